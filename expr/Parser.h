@@ -1,0 +1,119 @@
+#pragma once
+
+#include "expr/ParserAppInterface.h"
+#include "expr/Token.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// Parse flags, ORed.
+enum QX_ParseFlags : int {
+    kParseNoVariables = 1,      // identifiers other than true, false and class names are refused
+    kParseNoFunctionCalls = 2,  // function calls are refused; method calls are not
+};
+
+// The expression parser: a table-driven tokenizer and a recursive-descent parser with
+// one function per precedence level. Every node comes from the factory. Errors never
+// stop it: what cannot be parsed becomes an error node, and the caller finds them all
+// by walking the tree. One parse at a time; the factory must not call Parse.
+class QX_Parser {
+public:
+    explicit QX_Parser(std::unique_ptr<QX_ParserAppInterface> factory);
+    ~QX_Parser();
+    QX_Parser(const QX_Parser&) = delete;
+    QX_Parser& operator=(const QX_Parser&) = delete;
+
+    // The root of a new tree; never null, never throws.
+    QX_NodePtr Parse(const std::string& text, int flags);
+
+    QX_ParserAppInterface& GetFactory() { return *m_pFactory; }
+
+    // Deeper recursion or a deeper tree is refused with kTooDeepMessage, so no text
+    // can exhaust the stack here or in the tree's own recursive walks.
+    static constexpr int kMaxNesting = 200;
+    static constexpr int kMaxTreeDepth = 1000;
+    static constexpr const char* kTooDeepMessage = "Expression nested too deeply.";
+
+    // Tokenizer. Every token read since SetText is kept, so the parser can step back.
+    void SetText(const std::string& text);
+    void NextToken(QX_Token& token);
+    bool AcceptToken(int type, int subtype, bool peekOnly);
+    void UnreadTokens(int n);
+    void GetPreviousToken(QX_Token& token) const;
+    const QX_Token& GetCurrentToken() const { return m_tokens[static_cast<size_t>(m_nTokenIndex)]; }
+    static int GetCharClass(int c);
+
+    static int GetBinaryOperatorCode(const QX_Token& token);
+    static const char* GetBinaryOperatorName(int code);
+    static int GetUnaryOperatorCode(const QX_Token& token);
+    static const char* GetUnaryOperatorName(int code);
+
+private:
+    // A node under construction and the depth of its subtree.
+    struct Tree {
+        QX_NodePtr node;
+        int depth = 0;
+    };
+    struct TooDeep {};
+    class NestingGuard;
+
+    // Tokenizer internals.
+    void Advance();
+    void ReadToken();
+    int ReadChar(bool stepBack);
+    void UnreadChar() { ReadChar(true); }
+    bool AppendChar(int c);
+    bool AppendStringChar(int c);
+    void ClearToken();
+    void CheckIntegerLength();
+    void CheckRealLength();
+    void FinishToken(int action, int c, bool overflow);
+    void RaiseError(std::string message);
+
+    // Parser levels. Each returns 0 parsed (node in out), 1 nothing there (out
+    // untouched), 2 error (an error node, or a tree holding one, in out).
+    int ParseExpression(Tree& out, int flags);
+    int ParseTernaryTail(Tree& out, int flags);
+    int ParseOr(Tree& out, int flags);
+    int ParseOrTail(Tree& out, int flags);
+    int ParseAnd(Tree& out, int flags);
+    int ParseAndTail(Tree& out, int flags);
+    int ParseComparison(Tree& out, int flags);
+    int ParseComparisonTail(Tree& out, int flags);
+    int ParseAdditive(Tree& out, int flags);
+    int ParseAdditiveTail(Tree& out, int flags);
+    int ParseMultiplicative(Tree& out, int flags);
+    int ParseMultiplicativeTail(Tree& out, int flags);
+    int ParseMemberAccess(Tree& out, int flags);
+    int ParseMemberAccessTail(Tree& out, int flags);
+    int ParseUnary(Tree& out, int flags);
+    int ParseParenthesized(Tree& out, int flags);
+    int ParsePrimary(Tree& out, int flags);
+    int ParseFunctionCall(Tree& out, int flags, QX_ExpressionNode* object);
+    int ParseArguments(QX_ExpressionNode* call, int flags);
+    int ParseArgumentsTail(QX_ExpressionNode* call, int flags);
+    int ParseVectorConstant(Tree& out, int flags);
+    int ParseArrayConstant(Tree& out, int flags);
+    bool ParseVectorElement(float& value);
+
+    using Level = int (QX_Parser::*)(Tree&, int);
+    void ParseBinaryTail(Tree& out, int flags, int tokenType, Level next, const char* missing);
+    int FinishHead(Tree& out, int code);
+    Tree MakeError(const std::string& message);
+    void SetDepth(Tree& tree, int childDepth);
+    bool Accept(int type, int subtype = -1) { return AcceptToken(type, subtype, false); }
+    bool Peek(int type, int subtype = -1) const;
+
+    std::unique_ptr<QX_ParserAppInterface> m_pFactory;
+
+    std::string m_strText;
+    QX_Token m_token;              // the token being built
+    int m_nReadPos = 0;
+    bool m_bAtEnd = false;
+    std::vector<QX_Token> m_tokens;
+    int m_nTokenIndex = -1;
+
+    int m_nNesting = 0;
+    bool m_bParsing = false;
+};

@@ -1,0 +1,301 @@
+// The tokenizer half of QX_Parser: a finite automaton over 14 character classes.
+#include "expr/Parser.h"
+
+#include "expr/FormatString.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+// Row = state, column = class of the character just read. 0-13: next state;
+// 30 and above: the action that ends the token.
+constexpr int32_t kTransitions[14][14] = {
+    /* 0 */ {40, 1, 2, 0, 5, 8, 7, 9, 10, 11, 12, 13, 54, 32},
+    /* 1 */ {41, 1, 1, 41, 41, 41, 41, 41, 41, 41, 41, 41, 41, 41},
+    /* 2 */ {42, 42, 2, 42, 42, 42, 42, 42, 42, 42, 42, 3, 42, 42},
+    /* 3 */ {30, 30, 4, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30},
+    /* 4 */ {43, 43, 4, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43, 43},
+    /* 5 */ {31, 5, 5, 5, 6, 5, 5, 5, 5, 5, 5, 5, 5, 5},
+    /* 6 */ {44, 44, 44, 44, 5, 44, 44, 44, 44, 44, 44, 44, 44, 44},
+    /* 7 */ {45, 45, 45, 45, 45, 45, 45, 46, 45, 45, 45, 45, 45, 45},
+    /* 8 */ {47, 47, 47, 47, 47, 47, 47, 48, 47, 47, 47, 47, 47, 47},
+    /* 9 */ {32, 32, 32, 32, 32, 32, 32, 49, 32, 32, 32, 32, 32, 32},
+    /* 10 */ {53, 53, 53, 53, 53, 53, 53, 50, 53, 53, 53, 53, 53, 53},
+    /* 11 */ {32, 32, 32, 32, 32, 32, 32, 32, 32, 51, 32, 32, 32, 32},
+    /* 12 */ {32, 32, 32, 32, 32, 32, 32, 32, 32, 32, 52, 32, 32, 32},
+    /* 13 */ {55, 55, 4, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55, 55},
+};
+
+// ASCII ranges only, so the locale never changes what a letter or a blank is.
+constexpr std::array<uint8_t, 256> MakeClassTable() {
+    std::array<uint8_t, 256> t{};
+    for (int c = 0; c < 256; ++c) {
+        uint8_t k = 13;
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_')
+            k = 1;
+        else if (c >= '0' && c <= '9')
+            k = 2;
+        else if (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r')
+            k = 3;
+        else if (c == '"')
+            k = 4;
+        else if (c == '>')
+            k = 5;
+        else if (c == '<')
+            k = 6;
+        else if (c == '=')
+            k = 7;
+        else if (c == '!')
+            k = 8;
+        else if (c == '&')
+            k = 9;
+        else if (c == '|')
+            k = 10;
+        else if (c == '.')
+            k = 11;
+        else {
+            switch (c) {
+            case '%': case '(': case ')': case '*': case '+': case ',': case '-':
+            case '/': case ':': case '?': case '[': case ']': case '{': case '}':
+                k = 12;
+                break;
+            default:
+                break;
+            }
+        }
+        t[static_cast<size_t>(c)] = k;
+    }
+    return t;
+}
+
+constexpr std::array<uint8_t, 256> kCharClass = MakeClassTable();
+
+}  // namespace
+
+int QX_Parser::GetCharClass(int c) {
+    if (c < 0 || c > 255)
+        return 0;
+    return kCharClass[static_cast<size_t>(c)];
+}
+
+void QX_Parser::SetText(const std::string& text) {
+    m_strText = text;
+    m_nReadPos = 0;
+    m_bAtEnd = false;
+    m_tokens.clear();
+    m_nTokenIndex = -1;
+    Advance();
+}
+
+void QX_Parser::NextToken(QX_Token& token) {
+    Advance();
+    token = GetCurrentToken();
+}
+
+void QX_Parser::Advance() {
+    if (m_nTokenIndex < static_cast<int>(m_tokens.size()) - 1) {
+        ++m_nTokenIndex;  // stepped back before: replay the stored token
+        return;
+    }
+    ReadToken();
+    m_tokens.push_back(m_token);
+    ++m_nTokenIndex;
+}
+
+bool QX_Parser::AcceptToken(int type, int subtype, bool peekOnly) {
+    const QX_Token& t = GetCurrentToken();
+    if (t.type != type || (subtype != -1 && t.subtype != subtype))
+        return false;
+    if (!peekOnly)
+        Advance();
+    return true;
+}
+
+bool QX_Parser::Peek(int type, int subtype) const {
+    const QX_Token& t = GetCurrentToken();
+    return t.type == type && (subtype == -1 || t.subtype == subtype);
+}
+
+void QX_Parser::UnreadTokens(int n) {
+    m_nTokenIndex -= n;
+    if (m_nTokenIndex < 0)
+        m_nTokenIndex = 0;
+}
+
+void QX_Parser::GetPreviousToken(QX_Token& token) const {
+    if (m_nTokenIndex >= 1)
+        token = m_tokens[static_cast<size_t>(m_nTokenIndex - 1)];
+    else
+        token = QX_Token{};
+}
+
+int QX_Parser::ReadChar(bool stepBack) {
+    if (!stepBack) {
+        if (m_bAtEnd || m_nReadPos >= static_cast<int>(m_strText.size())) {
+            m_bAtEnd = true;
+            return -1;
+        }
+        return static_cast<unsigned char>(m_strText[static_cast<size_t>(m_nReadPos++)]);
+    }
+    if (m_nReadPos == 0 || m_bAtEnd)
+        return m_bAtEnd ? -1 : static_cast<unsigned char>(m_strText.empty() ? 0 : m_strText[0]);
+    --m_nReadPos;
+    return static_cast<unsigned char>(m_strText[static_cast<size_t>(m_nReadPos)]);
+}
+
+bool QX_Parser::AppendChar(int c) {
+    ++m_token.length;
+    if (static_cast<int>(m_token.text.size()) >= kMaxTokenText)
+        return true;
+    m_token.text.push_back(static_cast<char>(c));
+    return false;
+}
+
+bool QX_Parser::AppendStringChar(int c) {
+    if (c == '"' && m_token.text.empty())
+        return false;  // the opening quote, or the first of a doubled one
+    if (c == '\\') {
+        const int next = ReadChar(false);
+        switch (next) {
+        case '"': return AppendChar('"');
+        case '\\': return AppendChar('\\');
+        case 'n': return AppendChar('\n');
+        case 't': return AppendChar('\t');
+        default:
+            UnreadChar();
+            return AppendChar('\\');
+        }
+    }
+    return AppendChar(c);
+}
+
+void QX_Parser::ClearToken() {
+    m_token.text.clear();
+    m_token.length = 0;
+    m_token.type = kTokenEnd;
+    m_token.subtype = 0;
+}
+
+void QX_Parser::RaiseError(std::string message) {
+    m_token.type = kTokenError;
+    m_token.subtype = 0;
+    m_token.text = std::move(message);
+    m_token.length = static_cast<int>(m_token.text.size());
+}
+
+void QX_Parser::CheckIntegerLength() {
+    if (m_token.length > 10)
+        RaiseError(QX_FormatString("Integer constant '%s' too large.", m_token.text.c_str()));
+}
+
+void QX_Parser::CheckRealLength() {
+    if (m_token.length > 11)
+        RaiseError(QX_FormatString("Real constant '%s' too large.", m_token.text.c_str()));
+}
+
+void QX_Parser::ReadToken() {
+    ClearToken();
+    int state = 0;
+    bool overflow = false;
+    for (;;) {
+        const int c = ReadChar(false);
+        const int entry = kTransitions[state][GetCharClass(c)];
+        if (entry >= 30) {
+            FinishToken(entry, c, overflow);
+            return;
+        }
+        if (entry == 5)
+            overflow = AppendStringChar(c) || overflow;
+        else if (entry != 0 && entry != 6)
+            AppendChar(c);  // an identifier past the cap silently keeps its head
+        state = entry;
+    }
+}
+
+void QX_Parser::FinishToken(int action, int c, bool overflow) {
+    auto set = [this](int type, int subtype) {
+        m_token.type = type;
+        m_token.subtype = subtype;
+    };
+    switch (action) {
+    case 30:
+        RaiseError(QX_FormatString("Expecting digits after decimal in real constant '%s'\n",
+                                   m_token.text.c_str()));
+        break;
+    case 31:
+        RaiseError(QX_FormatString("Embedded EOF in comment/string constant '%s'.",
+                                   m_token.text.c_str()));
+        break;
+    case 32:
+        // At the end of the text (or on a NUL byte) there is no character to show.
+        if (c <= 0)
+            RaiseError("Invalid symbol ''.");
+        else
+            RaiseError(QX_FormatString("Invalid symbol '%c'.", c));
+        break;
+    case 40:
+        set(kTokenEnd, 0);
+        break;
+    case 41:
+        set(kTokenIdentifier, 0);
+        UnreadChar();
+        break;
+    case 42:
+        // The length check comes before the give-back, so a too-long integer also
+        // swallows the character after it.
+        set(kTokenInteger, 0);
+        CheckIntegerLength();
+        if (m_token.type == kTokenInteger)
+            UnreadChar();
+        break;
+    case 43:
+        set(kTokenReal, 0);
+        UnreadChar();
+        CheckRealLength();
+        break;
+    case 44:
+        if (overflow) {
+            RaiseError(QX_FormatString("String constant '%s' too long.", m_token.text.c_str()));
+        } else {
+            set(kTokenString, 0);
+            UnreadChar();
+        }
+        break;
+    case 45: set(kTokenComparison, 3); UnreadChar(); break;
+    case 46: set(kTokenComparison, 2); AppendChar(c); break;
+    case 47: set(kTokenComparison, 5); UnreadChar(); break;
+    case 48: set(kTokenComparison, 4); AppendChar(c); break;
+    case 49: set(kTokenComparison, 0); break;
+    case 50: set(kTokenComparison, 1); AppendChar(c); break;
+    case 51: set(kTokenAnd, 0); break;
+    case 52: set(kTokenOr, 0); break;
+    case 53: set(kTokenNot, 0); UnreadChar(); break;
+    case 54:
+        AppendChar(c);
+        switch (c) {
+        case '+': set(kTokenAdditive, 0); break;
+        case '-': set(kTokenAdditive, 1); break;
+        case '*': set(kTokenMultiplicative, 0); break;
+        case '/': set(kTokenMultiplicative, 1); break;
+        case '%': set(kTokenMultiplicative, 2); break;
+        case '(': set(kTokenParenthesis, 0); break;
+        case ')': set(kTokenParenthesis, 1); break;
+        case ',': set(kTokenComma, 0); break;
+        case '[': set(kTokenBracket, 0); break;
+        case ']': set(kTokenBracket, 1); break;
+        case '{': set(kTokenBrace, 0); break;
+        case '}': set(kTokenBrace, 1); break;
+        case '?': set(kTokenQuestion, 0); break;
+        case ':': set(kTokenColon, 0); break;
+        default: break;
+        }
+        break;
+    case 55:
+        set(kTokenDot, 0);
+        UnreadChar();
+        break;
+    default:
+        break;
+    }
+}
