@@ -64,6 +64,16 @@ protected:
     int m_nType;
 };
 
+// Factories receive nodes as QX_ExpressionNode; every node there is a
+// parse node. Anything else would be dropped (null comes back).
+inline QX_ParseNodePtr QX_AsParseNode(std::unique_ptr<QX_ExpressionNode> node) {
+    if (auto* parseNode = dynamic_cast<QX_ParseNode*>(node.get())) {
+        node.release();
+        return QX_ParseNodePtr(parseNode);
+    }
+    return nullptr;
+}
+
 class QX_ErrorNode : public QX_ParseNode {
 public:
     // text: the offending name, or empty.

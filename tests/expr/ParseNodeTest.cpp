@@ -307,6 +307,15 @@ TEST(ParseNodeFunction, SetArgumentHandsTheOldArgumentBack) {
     EXPECT_THROW(call->SetArgument(2, Int(0)), std::out_of_range);
 }
 
+TEST(ParseNodeFunction, FactoryCastKeepsOwnership) {
+    std::unique_ptr<QX_ExpressionNode> generic = std::make_unique<QX_VariableNode>("x", kNodeTypeFloat);
+    QX_ParseNodePtr node = QX_AsParseNode(std::move(generic));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(generic, nullptr);
+    EXPECT_EQ(node->ToString(), "x");
+    EXPECT_EQ(QX_AsParseNode(nullptr), nullptr);
+}
+
 TEST(ParseNodeFunction, MethodTakesItsTypeAndOverloadWhenChecked) {
     QX_MethodNode method("Robot", "Aim");
     EXPECT_EQ(method.GetType(), -4);
