@@ -39,8 +39,10 @@ public:
     virtual ~AI_Interface() = default;
 };
 
-// Registers the interface every AI_Param operation uses from now on; it is
-// not owned and must outlive every value. Null goes back to the built-in
-// heap storage, which is also used while nothing is registered.
+// Registers the interface every AI_Param operation uses from now on. It is
+// not owned, must outlive every value, and should be registered before the
+// first value is made: storage goes back to whichever interface is current.
+// Null goes back to the built-in heap storage, also used while nothing is
+// registered.
 void AI_SetInterface(AI_Interface* iface);
 AI_Interface& AI_GetInterface();

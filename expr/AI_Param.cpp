@@ -13,6 +13,11 @@ namespace {
 
 AI_Interface* g_interface = nullptr;
 
+// Values made before the frame registers its interface (tests, batch
+// tools) still need storage; the editor's own allocator serves them.
+// Constant-initialised, so it outlives every value with static storage.
+constinit QX_EditorParamInterface g_fallback;
+
 }  // namespace
 
 void AI_SetInterface(AI_Interface* iface) {
@@ -20,12 +25,7 @@ void AI_SetInterface(AI_Interface* iface) {
 }
 
 AI_Interface& AI_GetInterface() {
-    if (g_interface)
-        return *g_interface;
-    // Values made before the frame registers its interface (tests, batch
-    // tools) still need storage; the editor's own allocator serves them.
-    static QX_EditorParamInterface fallback;
-    return fallback;
+    return g_interface ? *g_interface : g_fallback;
 }
 
 void* AI_AllocParamArrayStorage(int n) {
