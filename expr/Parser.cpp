@@ -255,8 +255,8 @@ int QX_Parser::ParseMemberAccessTail(Tree& out, int flags) {
 
 // Level 8: "!" and "-" prefixes, and casts, which take a whole expression.
 int QX_Parser::ParseUnary(Tree& out, int flags) {
-    NestingGuard guard(*this);
     if (Peek(kTokenNot) || Peek(kTokenAdditive, 1)) {
+        NestingGuard guard(*this);  // "- - - ..." recurses without passing ParseExpression
         const int code = GetUnaryOperatorCode(GetCurrentToken());
         Advance();
         Tree operand;
