@@ -1,0 +1,134 @@
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Common base of the network library's classes.
+class KWX_NetBase {
+public:
+    virtual ~KWX_NetBase() = default;
+
+    // Packet types on the wire.
+    enum : int { kPacketData = 0, kPacketPing = 1, kPacketPong = 2 };
+
+    // Result codes inside the library.
+    enum : int {
+        kNoCommand = -1,
+        kDone = 0,
+        kNotReady = 2,
+        kNotListening = 3,
+        kNoConnection = 4,
+        kLimitReached = 5,
+        kNoSuchConnection = 6,
+        kAcceptFailed = 8,
+        kClosed = 10,
+        kSendFailed = 13,
+        kListenFailed = 14,
+    };
+
+    static constexpr int kDefaultPort = 7242;
+    static constexpr int kHeaderSize = 5;  // type byte, then a 32-bit little-endian length
+    static constexpr int kBufferSize = 50000;
+    // A peer frames each packet in a buffer of kBufferSize bytes, so no valid
+    // packet carries more; a longer announced length means a broken peer.
+    static constexpr int kMaxPayload = kBufferSize - kHeaderSize;
+
+    struct Packet {
+        std::vector<uint8_t> payload;
+        int type = kPacketData;
+        std::string connection;  // where it came from or goes to
+    };
+};
+
+// First-in first-out queue of owned items under its own lock. Besides the
+// plain push and pop, a consumer can sleep until something arrives, so that
+// nobody has to poll the queue on a timer to see a packet promptly.
+template <class T>
+class KWX_SafeQueue {
+public:
+    void Push(std::unique_ptr<T> item) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_items.push_back(std::move(item));
+        }
+        m_arrived.notify_all();
+    }
+
+    // Null when empty.
+    std::unique_ptr<T> Pop() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_items.empty())
+            return nullptr;
+        std::unique_ptr<T> item = std::move(m_items.front());
+        m_items.pop_front();
+        return item;
+    }
+
+    bool IsEmpty() const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_items.empty();
+    }
+
+    size_t Size() const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_items.size();
+    }
+
+    void Clear() {
+        std::deque<std::unique_ptr<T>> doomed;
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            doomed.swap(m_items);
+        }
+    }
+
+    // Drops the oldest items beyond maxItems; for queues nobody is obliged to drain.
+    void Trim(size_t maxItems) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        while (m_items.size() > maxItems)
+            m_items.pop_front();
+    }
+
+    // True when the queue holds something, waiting at most `timeout` for it.
+    bool WaitNotEmpty(std::chrono::milliseconds timeout) const {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_arrived.wait_for(lock, timeout, [this] { return !m_items.empty(); });
+    }
+
+private:
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_arrived;
+    std::deque<std::unique_ptr<T>> m_items;
+};
+
+// Auto-reset event: Set wakes one waiter, and the wait that sees the signal clears it.
+class KWX_AutoResetEvent {
+public:
+    void Set() {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_signalled = true;
+        }
+        m_cv.notify_one();
+    }
+
+    // True when the event was signalled within `timeout` (0 only tests it).
+    bool Wait(std::chrono::milliseconds timeout) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_cv.wait_for(lock, timeout, [this] { return m_signalled; }))
+            return false;
+        m_signalled = false;
+        return true;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_cv;
+    bool m_signalled = false;
+};

@@ -1,0 +1,175 @@
+#pragma once
+
+#include "debugger/NetBase.h"
+#include "debugger/PacketReader.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Command codes of the mailbox.
+enum : int {
+    KWX_CMD_LISTEN = 0,
+    KWX_CMD_CONNECT = 2,
+    KWX_CMD_DISCONNECT = 3,
+    KWX_CMD_SHUTDOWN = 4,
+    KWX_CMD_IS_CONNECTED = 5,
+    KWX_CMD_COUNT = 6,
+    KWX_CMD_NAMES = 7,
+    KWX_CMD_CHANGES = 8,
+    KWX_CMD_PORT = 9,
+};
+
+// The one-slot command mailbox between the user-interface thread and the
+// worker. The request and the reply are kept apart and both carry the
+// posting's serial number, so a reply that comes after its poster gave up can
+// never be taken for the answer to a later command.
+struct KWX_ThreadCmd {
+    struct Request {
+        int code = 0;
+        int result = 0;  // only echoed back by an unknown command
+        int number = 0;  // port (listen, connect)
+        int limit = 0;   // most accepted connections (listen); connect time-out in ms (connect)
+        std::string text;
+        uint64_t serial = 0;
+    };
+    struct Reply {
+        int code = 0;
+        int result = 0;
+        int number = 0;  // the port (command 9)
+        std::string text;
+        std::vector<std::string> names;                   // command 7
+        std::vector<std::pair<int, std::string>> changes;  // command 8: 0 opened, 1 closed
+        uint64_t serial = 0;
+    };
+
+    std::mutex lock;
+    KWX_AutoResetEvent posted;
+    KWX_AutoResetEvent done;
+    Request request;
+    Reply reply;
+    uint64_t lastSerial = 0;
+};
+
+// What the user-interface side and the worker share: the two packet queues,
+// the mailbox, a queue of notices (why a connection closed or a packet was
+// dropped) and a pipe that wakes the worker's poll when something is posted.
+struct KWX_NetShared {
+    KWX_NetShared();
+    ~KWX_NetShared();
+    KWX_NetShared(const KWX_NetShared&) = delete;
+    KWX_NetShared& operator=(const KWX_NetShared&) = delete;
+
+    void Wake();        // any thread
+    void DrainWake();   // worker
+    void Notice(std::string text);
+
+    KWX_SafeQueue<KWX_NetBase::Packet> outgoing;
+    KWX_SafeQueue<KWX_NetBase::Packet> incoming;
+    KWX_SafeQueue<std::string> notices;
+    KWX_ThreadCmd mailbox;
+    int wakeRead = -1;
+    int wakeWrite = -1;
+    std::atomic<bool> workerRunning{false};
+};
+
+class KWX_NetCore;
+
+// One TCP connection, owned by the worker thread. Outgoing bytes are framed
+// into a send backlog and written as the socket takes them, so a slow or
+// stalled peer never blocks the worker (and with it every command).
+class KWX_NetConnection : public KWX_NetBase {
+public:
+    explicit KWX_NetConnection(KWX_NetCore* core);
+    ~KWX_NetConnection() override;
+
+    // Takes ownership of the (non-blocking) socket. An outgoing connection keeps
+    // the name its caller formed; an accepted one is named after the peer.
+    void Attach(int socket, bool bOutgoing, const std::string& strName);
+
+    // Frames a packet into the backlog and writes what the socket takes now.
+    int Send(int nType, const uint8_t* pPayload, int32_t nLength);
+    // Writes as much of the backlog as the socket takes without blocking.
+    // 0, or kSendFailed (connection then closed, reason set).
+    int Flush();
+    // Tries to write the whole backlog within `limit`; false when bytes remain.
+    bool FlushFor(std::chrono::milliseconds limit);
+    bool HasBacklog() const { return m_outPos < m_out.size(); }
+    size_t BacklogSize() const { return m_out.size() - m_outPos; }
+
+    // Reads what has arrived. 0, or kClosed when the peer closed, the socket
+    // failed or the stream broke (reason set).
+    int Receive();
+
+    // Shuts the socket down in both directions; what was queued to the kernel
+    // still leaves, unread input is discarded so that the close sends no reset.
+    void Shutdown();
+
+    KWX_NetCore* core;
+    int socket = -1;
+    std::string peerHost;
+    int peerPort = 0;
+    std::string name;
+    bool outgoing = false;
+    bool connected = false;
+    bool changed = false;
+    std::string closeReason;
+
+private:
+    void Fail(const std::string& reason);
+
+    KWX_PacketReader m_partial;
+    std::vector<uint8_t> m_out;
+    size_t m_outPos = 0;
+};
+
+// The worker's sockets and connections; lives on the worker thread's stack.
+class KWX_NetCore : public KWX_NetBase {
+public:
+    explicit KWX_NetCore(KWX_NetShared& shared);
+    ~KWX_NetCore() override;
+
+    // Performs the posted command, if any, waiting at most `wait` for one.
+    // Returns its code, or kNoCommand.
+    int ExecuteCommand(std::chrono::milliseconds wait);
+    // Sleeps at most kWaitMs until a socket is ready or the pipe is woken,
+    // then accepts, sends, receives and flushes.
+    void RunOnce();
+
+    int Listen(int nPort, int nMax, const std::string& strAddress);
+    std::string Connect(const std::string& strHost, int nPort, int nLimitMs);
+    int Disconnect(const std::string& strName);
+    int ShutdownAll();
+    int Accept();
+    int SendOne();
+    void SendAll();
+    void CloseByPeer(KWX_NetConnection* pConn);
+
+    static constexpr int kWaitMs = 10;
+    static constexpr int kMaxConnectMs = 30000;
+    // A peer that stops reading gets at most this much queued before it is dropped.
+    static constexpr size_t kMaxBacklog = 16u << 20;
+
+    std::vector<uint8_t> readBuffer;  // one read's bytes, for every connection in turn
+    KWX_NetShared& shared;
+    int listener = -1;
+    int accepted = 0;
+    int maxAccepted = 10;
+    bool listening = false;
+    int port = kDefaultPort;
+    std::map<std::string, std::unique_ptr<KWX_NetConnection>> open;
+    std::map<std::string, std::unique_ptr<KWX_NetConnection>> closed;
+
+private:
+    void SweepClosed();
+    KWX_ThreadCmd::Reply Perform(const KWX_ThreadCmd::Request& request);
+};
+
+// Body of the worker thread; returns when it has executed the shut-down command.
+void KWX_NetThreadProc(KWX_NetShared* shared);

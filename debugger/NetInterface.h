@@ -1,0 +1,74 @@
+#pragma once
+
+#include "debugger/NetBase.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+class QX_DebugMessage;
+struct KWX_NetShared;
+struct KWX_ThreadCmd;
+
+// The user-interface thread's door to the network: it queues outgoing packets,
+// takes incoming ones and posts commands to the worker thread, which owns the
+// sockets. Every wait here is bounded, and a worker that has ended makes the
+// commands fail instead of blocking their caller.
+class KWX_NetInterface : public KWX_NetBase {
+public:
+    KWX_NetInterface();
+    ~KWX_NetInterface() override;  // shuts the worker down when it still runs
+    KWX_NetInterface(const KWX_NetInterface&) = delete;
+    KWX_NetInterface& operator=(const KWX_NetInterface&) = delete;
+
+    int Start();
+    // Sends what is still queued, closes every connection, then waits for the
+    // worker to end. Result of the shut-down command (0).
+    int Shutdown();
+
+    // The connection name ("host:port"), or empty when no connection could be
+    // made within `timeoutMs` (at most 30 s). An open connection of that name is reused.
+    std::string Connect(const std::string& strHost, int nPort = kDefaultPort, int timeoutMs = 5000);
+    // 0, or kNoSuchConnection.
+    int Disconnect(const std::string& strName);
+
+    // Serialises the message into a data packet for that connection. 0 when it
+    // was queued; kSendFailed when it is too long to be sent at all. An encoding
+    // error (a missing field) throws AI_Exception. Delivery failures are not
+    // reported: such packets are dropped by the worker with a notice.
+    int SendMessage(const QX_DebugMessage& message, const std::string& strConnection);
+    int SendMessage(std::unique_ptr<QX_DebugMessage> message, const std::string& strConnection);
+    // 0 with the message and its connection name, or 1 when nothing has arrived.
+    // A payload that is no message throws AI_Exception; the packet is gone then.
+    int ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, std::string* strConnection);
+
+    // The packets themselves, for peers and tools that speak the framing only.
+    int SendPacket(int nType, std::vector<uint8_t> payload, const std::string& strConnection);
+    std::unique_ptr<Packet> ReceivePacket();
+    // Sleeps until a packet has arrived or `timeout` has passed; true when one waits.
+    bool WaitForPacket(std::chrono::milliseconds timeout) const;
+
+    // Why connections closed and packets were dropped, oldest first; taking empties the list.
+    std::vector<std::string> TakeNotices();
+
+    // Commands for a listening peer of the same library.
+    int Listen(int nPort, int nMaxAccepted = 10, const std::string& strAddress = "127.0.0.1");
+    int IsConnected(const std::string& strName);  // 0 open, kClosed not
+    int GetConnectionCount();
+    std::vector<std::string> GetConnectionNames();
+    std::vector<std::pair<int, std::string>> GetChanges();  // (0 opened | 1 closed, name)
+    int GetListenPort(int* pPort);                         // 0, or kNotListening
+
+    bool IsRunning() const;
+
+private:
+    struct Reply;
+    Reply Post(int nCode, int nNumber, int nLimit, const std::string& strText, std::chrono::milliseconds bound);
+
+    std::unique_ptr<KWX_NetShared> m_shared;
+    std::thread m_thread;
+};

@@ -1,0 +1,33 @@
+// The message half of KWX_NetInterface: it encodes and decodes on the calling
+// (user-interface) thread, so the worker only ever handles bytes.
+#include "debugger/NetInterface.h"
+
+#include "debugger/DebugMessage.h"
+
+int KWX_NetInterface::SendMessage(const QX_DebugMessage& message, const std::string& strConnection) {
+    int length = 0;
+    const uint8_t* bytes = message.Serialize(&length, false);
+    if (length > kMaxPayload)
+        return kSendFailed;  // the peer could not take it in one packet
+    return SendPacket(kPacketData, std::vector<uint8_t>(bytes, bytes + length), strConnection);
+}
+
+int KWX_NetInterface::SendMessage(std::unique_ptr<QX_DebugMessage> message, const std::string& strConnection) {
+    return message ? SendMessage(*message, strConnection) : kSendFailed;
+}
+
+int KWX_NetInterface::ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, std::string* strConnection) {
+    for (;;) {
+        std::unique_ptr<Packet> packet = ReceivePacket();
+        if (!packet)
+            return 1;
+        if (packet->type != kPacketData)
+            continue;
+        if (strConnection)
+            *strConnection = packet->connection;
+        // The packet goes whether or not its payload is a message, so one bad
+        // payload cannot block the queue behind it.
+        *message = QX_DebugMessage::CreateFromBytes(packet->payload.data(), int(packet->payload.size()));
+        return 0;
+    }
+}
