@@ -36,10 +36,6 @@ const std::map<std::string, int>& PointMethods() {
     return k;
 }
 
-QX_ParseNodePtr AsParseNode(QX_NodePtr node) {
-    return QX_ParseNodePtr(static_cast<QX_ParseNode*>(node.release()));
-}
-
 int TypeOf(const QX_ExpressionNode* node) {
     return node ? static_cast<const QX_ParseNode*>(node)->GetType() : kNodeTypeError;
 }
@@ -97,7 +93,7 @@ QX_NodePtr CTestFactory::MakeFunctionCall(const std::string& name) {
 }
 
 void CTestFactory::AddArgument(QX_ExpressionNode& call, QX_NodePtr argument) {
-    static_cast<QX_FunctionNode&>(call).AddArgument(AsParseNode(std::move(argument)));
+    static_cast<QX_FunctionNode&>(call).AddArgument(QX_AsParseNode(std::move(argument)));
 }
 
 int CTestFactory::EndFunctionCall(QX_NodePtr& call) {
@@ -111,8 +107,8 @@ int CTestFactory::EndFunctionCall(QX_NodePtr& call) {
 QX_NodePtr CTestFactory::MakeTernaryOp(QX_NodePtr condition, QX_NodePtr thenBranch, QX_NodePtr elseBranch,
                                        int op) {
     const int type = TypeOf(thenBranch.get());
-    return std::make_unique<QX_TernaryOpNode>(AsParseNode(std::move(condition)), AsParseNode(std::move(thenBranch)),
-                                              AsParseNode(std::move(elseBranch)), op, type);
+    return std::make_unique<QX_TernaryOpNode>(QX_AsParseNode(std::move(condition)), QX_AsParseNode(std::move(thenBranch)),
+                                              QX_AsParseNode(std::move(elseBranch)), op, type);
 }
 
 QX_NodePtr CTestFactory::MakeBinaryOp(QX_NodePtr left, QX_NodePtr right, int op) {
@@ -130,18 +126,18 @@ QX_NodePtr CTestFactory::MakeBinaryOp(QX_NodePtr left, QX_NodePtr right, int op)
     } else {
         type = ArithmeticType(TypeOf(left.get()), TypeOf(right.get()));
     }
-    return std::make_unique<QX_BinaryOpNode>(AsParseNode(std::move(left)), AsParseNode(std::move(right)), op, type);
+    return std::make_unique<QX_BinaryOpNode>(QX_AsParseNode(std::move(left)), QX_AsParseNode(std::move(right)), op, type);
 }
 
 QX_NodePtr CTestFactory::MakeUnaryOp(QX_NodePtr operand, int op) {
-    return std::make_unique<QX_UnaryOpNode>(AsParseNode(std::move(operand)), op);
+    return std::make_unique<QX_UnaryOpNode>(QX_AsParseNode(std::move(operand)), op);
 }
 
 QX_NodePtr CTestFactory::MakeArray(std::vector<QX_NodePtr> elements) {
     std::vector<QX_ParseNodePtr> nodes;
     nodes.reserve(elements.size());
     for (QX_NodePtr& element : elements)
-        nodes.push_back(AsParseNode(std::move(element)));
+        nodes.push_back(QX_AsParseNode(std::move(element)));
     return std::make_unique<QX_ArrayNode>(std::move(nodes));
 }
 
