@@ -121,6 +121,8 @@ public:
     // True when the event was signalled within `timeout` (0 only tests it).
     bool Wait(std::chrono::milliseconds timeout) {
         std::unique_lock<std::mutex> lock(m_lock);
+        if (timeout.count() <= 0 && !m_signalled)  // a test, not a wait: no sleep at all
+            return false;
         if (!m_cv.wait_for(lock, timeout, [this] { return m_signalled; }))
             return false;
         m_signalled = false;
