@@ -6,6 +6,7 @@
 // arguments are clamped the way callers of the original class rely on.
 #include "platform/Types.h"
 
+#include <compare>
 #include <cstdarg>
 #include <functional>
 #include <string>
@@ -107,6 +108,9 @@ inline bool operator!=(const char* a, const CString& b) { return !(a == b); }
 inline bool operator<(const CString& a, const CString& b) { return a.str() < b.str(); }
 inline bool operator<(const CString& a, const char* b) { return a.Compare(b) < 0; }
 inline bool operator<(const char* a, const CString& b) { return b.Compare(a) > 0; }
+// Without these, pairs and tuples of texts would compare the converted pointers.
+inline std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.str() <=> b.str(); }
+inline std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
 inline bool operator>(const CString& a, const CString& b) { return b < a; }
 inline bool operator<=(const CString& a, const CString& b) { return !(b < a); }
 inline bool operator>=(const CString& a, const CString& b) { return !(a < b); }

@@ -132,3 +132,12 @@ TEST(CStringArray, AddInsertRemove) {
     arr.RemoveAll();
     EXPECT_TRUE(arr.IsEmpty());
 }
+
+TEST(CString, PairsCompareByText) {
+    // Two equal texts in different buffers: a comparison of pointers would differ.
+    const std::pair<CString, CString> a{CString("s"), CString("e")};
+    const std::pair<CString, CString> b{CString(std::string("s")), CString(std::string("e"))};
+    EXPECT_TRUE(a == b);
+    EXPECT_FALSE(a < b);
+    EXPECT_TRUE((std::pair<CString, int>{"a", 2} < std::pair<CString, int>{"b", 1}));
+}

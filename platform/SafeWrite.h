@@ -1,0 +1,36 @@
+#pragma once
+// Saving without losing the old file: the content goes to a temporary file in the
+// target's folder; only when every write, the flush to disk and the close succeeded
+// is it renamed over the target. On any failure the temporary file is removed, the
+// old file keeps its bytes, and the caller gets false and a reason to show.
+//
+//   CString reason;
+//   if (!SafeWriteFile(path, [&](CFile& f) {
+//           CArchive ar(&f, CArchive::store);
+//           behavior.Serialize(ar);
+//           ar.Close();
+//           return true;
+//       }, &reason))
+//       AfxMessageBox(reason);
+//
+// A writer reports its own failure by returning false (optionally filling the
+// reason) or by throwing; CException texts become the reason.
+// A target that exists and is read-only (owner write bit clear) is refused: callers
+// that may overwrite it make it writable first.
+#include "platform/File.h"
+#include "platform/String.h"
+
+#include <cstdint>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+bool SafeWriteFile(const CString& path, const std::function<bool(CFile&)>& write, CString* pReason = nullptr);
+// The stream is binary: it writes the bytes it is given (see TextFile.h for CR LF).
+bool SafeWriteStream(const CString& path, const std::function<bool(std::ostream&)>& write, CString* pReason = nullptr);
+bool SafeWriteBytes(const CString& path, const std::vector<uint8_t>& bytes, CString* pReason = nullptr);
+
+// Where a save fails, for tests of the callers' failure paths: the next safe write
+// fails at that point as if the disk had refused. Cleared after one use.
+enum class SafeWriteFault { none, create, write, flush, rename };
+void SetSafeWriteFaultForTesting(SafeWriteFault fault);
