@@ -1,0 +1,286 @@
+#pragma once
+// One page of the output window (Build, Debug or Find), without a display: the
+// coloured lines, one link record per line, error stepping, the Find page's
+// collected results and replacement, and the optional log file. The widget that
+// shows a page is a view over this store; model, build and debugger code write to
+// it through OutputWindow.h.
+//
+// A link record names the model object a line is about by references that are
+// looked up when the line is used (behaviour name and polymorphism indices,
+// element kind and id, binding position, object name), never by pointers, so a
+// line whose object went away since only beeps.
+#include "platform/Color.h"
+#include "platform/String.h"
+#include "platform/StringArray.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Link kind bits (value 4 of a record). They combine: a behaviour's parameter is
+// kLinkBehavior | kLinkParameter (20).
+enum : int32_t {
+    kLinkNone = 0x00,          // the polymorphism, element and binding alone
+    kLinkGlobal = 0x01,        // also polymorphic globals
+    kLinkConstant = 0x02,
+    kLinkBehavior = 0x04,      // the behaviour at its remembered tab
+    kLinkPolymorphism = 0x08,  // also shows the Descriptors tab
+    kLinkParameter = 0x10,
+    kLinkLocal = 0x20,
+    kLinkClass = 0x40,
+};
+
+// A polymorphism: its behaviour's name and its hierarchy index values. Two
+// polymorphisms of a behaviour may carry the same indices (the compile reports
+// that), so the position in the behaviour's list decides between them.
+struct COutputNetworkRef {
+    CString strBehavior;       // empty: no polymorphism
+    CStringArray indices;
+    int32_t nPosition = -1;    // in the behaviour's polymorphism list when written
+
+    bool IsSet() const { return !strBehavior.IsEmpty(); }
+    friend bool operator==(const COutputNetworkRef& a, const COutputNetworkRef& b) {
+        return a.strBehavior == b.strBehavior && a.indices == b.indices && a.nPosition == b.nPosition;
+    }
+};
+
+// Position of the referenced polymorphism among a behaviour's polymorphisms (their
+// index values in list order): the remembered position when its indices still
+// match, else the first one with those indices; -1 when none has them.
+int FindReferencedPolymorphism(const COutputNetworkRef& ref, const std::vector<CStringArray>& polymorphisms);
+
+// The seven values of a line's link; all unset means no link.
+struct COutputLink {
+    COutputNetworkRef network;   // 1: the polymorphism
+    int32_t nElementKind = -1;   // 2: element reference kind (0 rectangle, 1 condition,
+    int32_t nElementId = -1;     //    2 connector, 3 frame, 4 text) and id; -1 none
+    int32_t nBinding = -1;       // 3: position in the element's bindings, -1 none
+    int32_t nKind = kLinkNone;   // 4: kLink* bits
+    CString strObject;           // 5: the global, constant, class, parameter or local named
+    int32_t nHighlightStart = 0; // 6: 0 none; > 0 prefix length; < 0 minus the replacement's position
+    int32_t nHighlightPos = 0;   // 7: match position, or value 6 minus the replacement's length
+
+    bool HasElement() const { return nElementKind >= 0 && nElementId >= 0; }
+    bool HasBinding() const { return nBinding >= 0; }
+    // Any of values 1 to 5 set.
+    bool IsSet() const {
+        return network.IsSet() || HasElement() || HasBinding() || nKind != kLinkNone || !strObject.IsEmpty();
+    }
+    // Same polymorphism, element and binding.
+    bool SameObject(const COutputLink& other) const {
+        return network == other.network && nElementKind == other.nElementKind &&
+               nElementId == other.nElementId && nBinding == other.nBinding;
+    }
+};
+
+// What a line about an element shows: the prefix (behaviour, index text) and the
+// object text (a binding's text, or the element's expression).
+struct COutputElementTexts {
+    CString strPrefix;         // MakeElementPrefix
+    bool bBinding = false;     // the link names a binding
+    CString strVariableText;   // the binding's variable text with its member
+    CString strExpression;     // the binding's or the element's expression
+
+    // Binding: variable text, " = ", expression; else the expression.
+    CString GetObjectText() const { return bBinding ? strVariableText + " = " + strExpression : strExpression; }
+};
+
+// Behaviour name, ": ", the polymorphism's index text, ": ".
+CString MakeElementPrefix(const CString& strBehavior, const CString& strIndicesText);
+
+// What using a line does, implemented by the main frame (tests record the calls).
+// Every lookup checks that the object is still in the model; false means it is not
+// (or may not be changed) and nothing was done.
+class COutputLinkTarget {
+public:
+    virtual ~COutputLinkTarget() = default;
+
+    virtual void Beep() = 0;
+    // Shows the project bar's Catalog tab and selects the item by name.
+    virtual bool SelectGlobal(const CString& strName) = 0;     // ordinary or polymorphic
+    virtual bool SelectConstant(const CString& strName) = 0;
+    virtual bool SelectClass(const CString& strName) = 0;
+    // Makes the polymorphism's behaviour current: with bBehaviorOnly at the tab the
+    // behaviour remembers, else at the polymorphism's own tab.
+    virtual bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) = 0;
+    // The parameter under its behaviour in the catalog tree.
+    virtual bool SelectParameter(const COutputNetworkRef& network, const CString& strName) = 0;
+    // The locals bar shows the polymorphism (forced) and selects the local.
+    virtual bool SelectLocal(const COutputNetworkRef& network, const CString& strName) = 0;
+    virtual void ShowDescriptorsTab() = 0;
+    // Selects the element alone and scrolls it into view: centred with bCentre,
+    // else only when it is not fully visible.
+    virtual bool SelectElement(const COutputLink& link, bool bCentre) = 0;
+    // The binding's index in the bindings combo; the binding edit shows its
+    // expression and takes the focus.
+    virtual bool SelectBinding(const COutputLink& link) = 0;
+    // Clears the current polymorphism's canvas selection and repaints the view.
+    virtual void ClearCanvasSelection() = 0;
+
+    // The texts of the element (and binding) a Find result names, as they are now.
+    virtual bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) = 0;
+    // Undoable edits of a Find result's element: the element's expression, or the
+    // binding at its position. The implementation pushes the command onto the
+    // canvas history, marks the behaviour modified and repaints; it refuses (false)
+    // when the behaviour may not be edited (read-only file, debug mode).
+    virtual bool ReplaceExpression(const COutputLink& link, const CString& strExpression) = 0;
+    virtual bool ReplaceBinding(const COutputLink& link, const CString& strVariableText,
+                                const CString& strExpression) = 0;
+};
+
+// The widget showing a page listens here.
+class COutputPageView {
+public:
+    virtual ~COutputPageView() = default;
+    virtual void OnPageChanged() = 0;                 // lines, colours or selection changed
+    virtual void EnsureLineVisible(int nLine) = 0;
+};
+
+struct COutputLine {
+    CString strText;
+    COLORREF crText = 0;
+    COLORREF crBack = 0x00FFFFFF;
+    int32_t nRecord = -1;      // index among the page's records; -1 none (AppendLog)
+};
+
+class COutputPage {
+public:
+    static constexpr int kMaxLines = 500;
+    static constexpr COLORREF kBlack = 0;
+    static constexpr COLORREF kRed = 255;         // errors
+    static constexpr COLORREF kGreen = 0xC000;    // received debug messages
+
+    explicit COutputPage(CString strName) : m_strName(std::move(strName)) {}
+    ~COutputPage();
+    COutputPage(const COutputPage&) = delete;
+    COutputPage& operator=(const COutputPage&) = delete;
+
+    const CString& GetName() const { return m_strName; }
+
+    // The colours a line gets when it is added.
+    void SetTextColor(COLORREF cr) { m_crText = cr; }
+    COLORREF GetTextColor() const { return m_crText; }
+    void SetBackColor(COLORREF cr) { m_crBack = cr; }
+    COLORREF GetBackColor() const { return m_crBack; }
+
+    // Adding lines. While collecting (Find page) AddLine parks the record instead.
+    bool AddLine(const CString& strText, const COutputLink& link = COutputLink());
+    // AddLine unless the warning filter says warnings are suppressed.
+    bool AddWarningLine(const CString& strText, const COutputLink& link = COutputLink());
+    bool AddText(const CString& strText) { return AddLine(strText); }
+    // A line without a record (the Debug page's log).
+    bool AppendLog(const CString& strText);
+    // Prefix + object text, highlighted from the prefix length + nPosition.
+    bool AddElementMessage(const COutputLink& link, const COutputElementTexts& texts, int nPosition);
+    // Asked by AddWarningLine: the project's "Suppress compile warnings".
+    void SetWarningFilter(std::function<bool()> suppressed) { m_warningsSuppressed = std::move(suppressed); }
+
+    // Log file: while logging is on every added line is kept for the file with
+    // CR LF after it; switching logging off writes the file (a temporary file,
+    // then renamed, so a failure keeps the old log). False with a reason when the
+    // file cannot be written or no name was given.
+    void SetLogFileName(const CString& strPath) { m_strLogFile = strPath; }
+    const CString& GetLogFileName() const { return m_strLogFile; }
+    bool SetLogging(bool bOn, CString* pReason = nullptr);
+    bool IsLogging() const { return m_bLogging; }
+
+    // Lines shown, oldest first.
+    int GetLineCount() const { return int(m_lines.size()); }
+    const COutputLine& GetLine(int nLine) const { return m_lines.at(size_t(nLine)); }
+    // The line's record, or null.
+    const COutputLink* GetLineLink(int nLine) const;
+    // A linked line in red.
+    bool IsErrorLine(int nLine) const;
+    // Empties lines, records and collected results; selection and errors reset.
+    void Clear();
+    // Clipboard text: the selected line, or every line, each followed by "\n".
+    CString GetClipboardText(bool bAll) const;
+
+    int GetSelectedLine() const { return m_selectedLine; }
+    void SetSelectedLine(int nLine);
+
+    // Using lines (double-click, error stepping).
+    void SetLinkTarget(COutputLinkTarget* pTarget) { m_pTarget = pTarget; }
+    void SetView(COutputPageView* pView) { m_pView = pView; }
+    // The Find page always centres the element it goes to; the others scroll only
+    // when it is not fully visible.
+    void SetCentreElements(bool bCentre) { m_bCentreElements = bCentre; }
+    void GoToLine(int nLine);
+    bool HasPrevError() const;
+    bool HasNextError() const;
+    void PrevError();
+    void NextError();
+
+    // Records: one per line added since the last clear (possibly more than shown).
+    int GetRecordCount() const { return int(m_links.size()); }
+    const COutputLink& GetRecord(int nRecord) const { return m_links.at(size_t(nRecord)); }
+    int GetFirstError() const { return m_firstError; }
+    int GetLastError() const { return m_lastError; }
+
+    // Find page: the search that produced the results, set by the search.
+    void SetFindSettings(const CString& strFind, bool bMatchCase, bool bWholeWord, bool bAllBehaviors);
+    const CString& GetFindText() const { return m_findText; }
+    bool GetMatchCase() const { return m_matchCase; }
+    bool GetWholeWord() const { return m_wholeWord; }
+    bool GetAllBehaviors() const { return m_allBehaviors; }
+    void SetCollect(bool bCollect) { m_collect = bCollect; }
+    bool IsCollecting() const { return m_collect; }
+    int GetPendingCount() const { return int(m_pending.size()); }
+    // Drops the collected results; the lines shown stay.
+    void ClearFindResults();
+    bool HasMoreLines() const { return m_nextPending < int(m_pending.size()); }
+    // Shows the next collected result as the selected line; with bNavigate the
+    // canvas shows its element centred. False when nothing is left.
+    bool ShowNextFindResult(bool bNavigate);
+    // Replaces the match of the result shown last by strNew ("REPLACED: " line, or
+    // "RENAMED: " with bRename) through an undoable edit. False (with a beep) when
+    // nothing was shown, the element is gone or the edit was refused.
+    bool ReplaceCurrent(const CString& strNew, bool bRename);
+
+private:
+    struct Pending {
+        COutputLink link;
+        COutputElementTexts texts;   // as collected; used when the element is gone
+    };
+
+    bool Collect(const COutputLink& link, const COutputElementTexts& texts);
+    void StartIfEmpty();
+    void Log(const CString& strText);
+    // Adds a shown line with the current colours; nRecord may be -1.
+    void PushLine(const CString& strText, int32_t nRecord);
+    int RecordOfLine(int nLine) const;
+    int LineOfRecord(int nRecord) const;
+    int FindNextError(int nAfterLine) const;
+    int FindPrevError(int nBeforeLine) const;
+    bool ResolveTexts(const Pending& pending, COutputElementTexts& texts) const;
+    void Beep() const;
+    void Changed() const;
+
+    CString m_strName;
+    COLORREF m_crText = kBlack;
+    COLORREF m_crBack = 0x00FFFFFF;
+    std::deque<COutputLine> m_lines;
+
+    std::vector<COutputLink> m_links;
+    std::vector<Pending> m_pending;
+    int m_selectedLine = -1;
+    int m_firstError = -1;
+    int m_lastError = -1;
+    CString m_findText;
+    bool m_matchCase = false;
+    bool m_wholeWord = false;
+    bool m_allBehaviors = false;
+    bool m_collect = false;
+    int m_nextPending = 0;
+    int m_lastShown = -1;            // record of the Find result shown last
+
+    std::function<bool()> m_warningsSuppressed;
+    CString m_strLogFile;
+    bool m_bLogging = false;
+    std::string m_logBytes;
+
+    bool m_bCentreElements = false;
+    COutputLinkTarget* m_pTarget = nullptr;
+    COutputPageView* m_pView = nullptr;
+};
