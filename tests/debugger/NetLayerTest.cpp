@@ -441,3 +441,23 @@ TEST(NetListen, AcceptedConnectionsAreCountedAndLimited) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ScriptedEngineScript, GreetsAndHoldsActionsUntilTheEditorDials) {
+    ScriptedEngine engine;
+    const QX_DebugMessage hello = EntityCreated(1, "hello");
+    engine.Greet({&hello});
+    engine.SendMessage(EntityCreated(2, "queued before the connect"));
+
+    KWX_NetInterface net;
+    net.Start();
+    ASSERT_FALSE(net.Connect("127.0.0.1", engine.Port(), 2000).empty());
+    auto first = NextMessage(net);
+    auto second = NextMessage(net);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetString("name"), "hello");
+    EXPECT_EQ(second->GetString("name"), "queued before the connect");
+}
+
+}  // namespace

@@ -70,6 +70,15 @@ void ScriptedEngine::Answer(int messageType, const std::vector<const QX_DebugMes
     Answer(messageType, std::move(bytes));
 }
 
+void ScriptedEngine::Greet(const std::vector<const QX_DebugMessage*>& messages) {
+    std::vector<Bytes> bytes;
+    for (const QX_DebugMessage* message : messages)
+        bytes.push_back(message->Serialize());
+    std::lock_guard<std::mutex> lock(m_lock);
+    // Pushed to the front of the actions in reverse, so they go out in this order.
+    m_greetings.assign(bytes.rbegin(), bytes.rend());
+}
+
 void ScriptedEngine::AnswerWith(int messageType, std::function<std::vector<Bytes>(const Bytes&)> answer) {
     std::lock_guard<std::mutex> lock(m_lock);
     m_answerWith[messageType] = std::move(answer);
@@ -192,7 +201,8 @@ void ScriptedEngine::Run() {
         Action action;
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            if (m_actions.empty() || Clock::now() < m_nextAction)
+            // Actions wait for a connection, so a script can be written before the editor dials.
+            if (m_actions.empty() || Clock::now() < m_nextAction || m_conn < 0)
                 continue;
             action = std::move(m_actions.front());
             m_actions.pop_front();
@@ -241,6 +251,8 @@ void ScriptedEngine::AcceptOne() {
         ++m_connections;
         m_peerClosed = false;
         m_pending.clear();
+        for (const Bytes& greeting : m_greetings)
+            m_actions.push_front({Action::kWrite, Frame(0, greeting), {}});
     }
     m_changed.notify_all();
 }

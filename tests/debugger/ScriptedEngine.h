@@ -43,12 +43,15 @@ public:
     void Answer(int messageType, std::vector<Bytes> answers);
     void Answer(int messageType, const std::vector<const QX_DebugMessage*>& answers);
     void AnswerWith(int messageType, std::function<std::vector<Bytes>(const Bytes& payload)> answer);
+    // Messages sent as soon as a connection is accepted, before any other action.
+    void Greet(const std::vector<const QX_DebugMessage*>& messages);
     // Every data packet goes straight back (for round-trip measurements).
     void SetEcho(bool bEcho);
     // A peer that stops reading: nothing is taken from the socket while false.
     void SetReading(bool bReading);
 
-    // Actions on the current connection, done in order by the engine thread.
+    // Actions on the current connection, done in order by the engine thread;
+    // while there is no connection they wait for the next one.
     void SendPacket(int type, const Bytes& payload);
     void SendMessage(const QX_DebugMessage& message);
     // Writes each chunk with its own send, `gap` apart, so that the other side
@@ -108,6 +111,7 @@ private:
     Bytes m_pending;  // bytes of a packet still arriving
     Bytes m_received;
     std::vector<Packet> m_packets;
+    std::vector<Bytes> m_greetings;  // newest first
     std::map<int, std::vector<Bytes>> m_answers;
     std::map<int, std::function<std::vector<Bytes>(const Bytes&)>> m_answerWith;
 };
