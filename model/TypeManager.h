@@ -123,7 +123,8 @@ public:
     void SetClassSupport(bool bOn) { m_bClassSupport = bOn; }
     bool GetClassSupport() const { return m_bClassSupport; }
     // The catalog whose enumerated types tell integer from string values; without
-    // one the current catalog is asked.
+    // one the current catalog
+    // (CheckingContext.h) is asked.
     void SetCatalog(const CCatalog* pCatalog) { m_pCatalog = pCatalog; }
 
     const CTypeRecord* FindRecord(int id) const;       // deleted ones included
@@ -147,12 +148,8 @@ private:
     const CCatalog* m_pCatalog = nullptr;
 };
 
-// The registry of the open project, published by the project bar next to the
-// current catalog; null while no project is open.
-CTypeManager* GetCurrentTypeManager();
-void SetCurrentTypeManager(CTypeManager* pTypes);
-
-// The type name for display texts: the current registry's name, empty without one.
+// The type name for display texts: the name in the current registry (published
+// with the current catalog, CheckingContext.h), empty without one.
 CString TypeNameOf(int id);
 
 // Type-id readers of the file formats: one id, converted when the file is older

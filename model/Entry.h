@@ -1,0 +1,67 @@
+#pragma once
+// CEntry: the object behind one row of the debugger's report lists (variables,
+// breakpoints, entities, stack frames). The row fills its own cells and is told
+// when the user toggles one of its check boxes or edits one of its cells.
+//
+// The list itself is reached through CEntryList, which the debugger's list
+// control implements (tests implement it with a plain table), so rows are pure
+// logic.
+#include "platform/Color.h"
+#include "platform/String.h"
+
+class CDrawable;
+class CEntry;
+class CNetwork;
+
+// What a row needs of the list it is shown in. Rows and columns are 0-based.
+class CEntryList {
+public:
+    virtual ~CEntryList() = default;
+    virtual int GetItemCount() const = 0;
+    // Inserts a row with the text in column 0; the row, or -1 (index < 0).
+    virtual int InsertItem(int nRow, const CString& text) = 0;
+    virtual bool SetItemText(int nRow, int nColumn, const CString& text) = 0;
+    // Colours of -1 keep the list's default.
+    virtual bool SetItemTextAndColors(int nRow, int nColumn, const CString& text, COLORREF crText,
+                                      COLORREF crBackground) = 0;
+    virtual bool SetCheckbox(int nRow, int nColumn, int nCheckedState) = 0;   // -1 none, 0, 1
+    virtual int GetCheckbox(int nRow, int nColumn) const = 0;
+    virtual bool SetItemEditable(int nRow, int nColumn, bool bEditable) = 0;
+    // The row's object; the list does not own it.
+    virtual bool SetItemEntry(int nRow, CEntry* pEntry) = 0;
+    virtual CEntry* GetItemEntry(int nRow) const = 0;
+};
+
+// Brings an element of a behaviour canvas into view: the frame implements it.
+class CEntryNavigator {
+public:
+    virtual ~CEntryNavigator() = default;
+    // Finds the behaviour owning the canvas and makes it (and that canvas tab)
+    // current; with an element, selects it and scrolls it into view. False when
+    // there was no element to show.
+    virtual bool ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag) = 0;
+};
+void SetEntryNavigator(CEntryNavigator* pNavigator);
+CEntryNavigator* GetEntryNavigator();
+
+class CEntry {
+public:
+    virtual ~CEntry() = default;
+
+    // Inserts a row (-1 appends) with an empty first cell, fills it and stores this
+    // object as the row's entry; the result of storing.
+    virtual bool AddToList(CEntryList& list, int nRow = -1);
+    virtual void FillRow(CEntryList& list, int nRow) = 0;
+    virtual void OnCheckChanged(int nColumn, int nNewState);
+    // An in-place edit ended; true keeps the (possibly changed) text.
+    virtual bool OnEndEdit(int nColumn, CString& text);
+    virtual void OnEditAccepted(int nColumn);
+
+    // For rows that point into a behaviour (breakpoints, stack frames, error rows).
+    static bool ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag);
+
+protected:
+    CEntry() = default;
+    CEntry(const CEntry&) = default;
+    CEntry& operator=(const CEntry&) = default;
+};
