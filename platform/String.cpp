@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -331,4 +332,8 @@ CString operator+(char a, const CString& b) {
     CString r(a);
     r += b;
     return r;
+}
+
+std::ostream& operator<<(std::ostream& out, const CString& s) {
+    return out.write(s.GetString(), s.GetLength());
 }

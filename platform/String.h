@@ -9,6 +9,7 @@
 #include <compare>
 #include <cstdarg>
 #include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -114,6 +115,9 @@ inline std::strong_ordering operator<=>(const CString& a, const char* b) { retur
 inline bool operator>(const CString& a, const CString& b) { return b < a; }
 inline bool operator<=(const CString& a, const CString& b) { return !(b < a); }
 inline bool operator>=(const CString& a, const CString& b) { return !(a < b); }
+
+// Writes the bytes, embedded NULs included.
+std::ostream& operator<<(std::ostream& out, const CString& s);
 
 template <>
 struct std::hash<CString> {
