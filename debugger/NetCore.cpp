@@ -210,6 +210,7 @@ int KWX_NetConnection::Receive() {
             switch (packet.type) {
             case kPacketData:
                 packet.connection = name;
+                core->shared.incomingBytes += packet.payload.size();
                 core->shared.incoming.Push(std::make_unique<Packet>(std::move(packet)));
                 break;
             case kPacketPing:
@@ -534,9 +535,10 @@ void KWX_NetCore::RunOnce() {
     // A listener at its limit stays out of the poll, or the waiting peer would
     // keep it readable and the loop would spin.
     fds.push_back({acceptNow ? listener : -1, POLLIN, 0});
+    const short in = shared.incomingBytes < kMaxIncomingBytes ? POLLIN : 0;
     for (auto& [strName, conn] : open)
         if (conn->connected) {
-            fds.push_back({conn->socket, short(POLLIN | (conn->HasBacklog() ? POLLOUT : 0)), 0});
+            fds.push_back({conn->socket, short(in | (conn->HasBacklog() ? POLLOUT : 0)), 0});
             conns.push_back(conn.get());
         }
     const int ready = poll(fds.data(), nfds_t(fds.size()), kWaitMs);

@@ -73,6 +73,10 @@ struct KWX_NetShared {
     KWX_SafeQueue<KWX_NetBase::Packet> outgoing;
     KWX_SafeQueue<KWX_NetBase::Packet> incoming;
     KWX_SafeQueue<std::string> notices;
+    // Payload bytes on the incoming queue. Past kMaxIncomingBytes the worker
+    // stops reading, so a peer that sends faster than the editor takes its
+    // messages is held back by the connection instead of filling memory.
+    std::atomic<size_t> incomingBytes{0};
     KWX_ThreadCmd mailbox;
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -155,6 +159,7 @@ public:
     static constexpr int kMaxConnectMs = 30000;
     // A peer that stops reading gets at most this much queued before it is dropped.
     static constexpr size_t kMaxBacklog = 16u << 20;
+    static constexpr size_t kMaxIncomingBytes = 32u << 20;
 
     std::vector<uint8_t> readBuffer;  // one read's bytes, for every connection in turn
     KWX_NetShared& shared;

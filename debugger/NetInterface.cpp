@@ -79,6 +79,7 @@ int KWX_NetInterface::Shutdown() {
     }
     m_shared->outgoing.Clear();
     m_shared->incoming.Clear();
+    m_shared->incomingBytes = 0;
     return result;
 }
 
@@ -96,6 +97,8 @@ int KWX_NetInterface::Disconnect(const std::string& strName) {
 int KWX_NetInterface::SendPacket(int nType, std::vector<uint8_t> payload, const std::string& strConnection) {
     if (payload.size() > size_t(kMaxPayload))
         return kSendFailed;
+    if (!m_shared->workerRunning)
+        return kClosed;  // nobody would ever send it
     auto packet = std::make_unique<Packet>();
     packet->payload = std::move(payload);
     packet->type = nType;
@@ -106,7 +109,16 @@ int KWX_NetInterface::SendPacket(int nType, std::vector<uint8_t> payload, const 
 }
 
 std::unique_ptr<KWX_NetBase::Packet> KWX_NetInterface::ReceivePacket() {
-    return m_shared->incoming.Pop();
+    std::unique_ptr<Packet> packet = m_shared->incoming.Pop();
+    if (packet) {
+        // Below the limit again: the worker's next turn (at most 10 ms) reads on.
+        m_shared->incomingBytes -= packet->payload.size();
+    }
+    return packet;
+}
+
+size_t KWX_NetInterface::GetIncomingBytes() const {
+    return m_shared->incomingBytes;
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {

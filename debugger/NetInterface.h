@@ -37,7 +37,8 @@ public:
     int Disconnect(const std::string& strName);
 
     // Serialises the message into a data packet for that connection. 0 when it
-    // was queued; kSendFailed when it is too long to be sent at all. An encoding
+    // was queued; kSendFailed when it is too long to be sent at all, kClosed
+    // when the worker is not running. An encoding
     // error (a missing field) throws AI_Exception. Delivery failures are not
     // reported: such packets are dropped by the worker with a notice.
     int SendMessage(const QX_DebugMessage& message, const std::string& strConnection);
@@ -49,6 +50,8 @@ public:
     // The packets themselves, for peers and tools that speak the framing only.
     int SendPacket(int nType, std::vector<uint8_t> payload, const std::string& strConnection);
     std::unique_ptr<Packet> ReceivePacket();
+    // Payload bytes received and not yet taken.
+    size_t GetIncomingBytes() const;
     // Sleeps until a packet has arrived or `timeout` has passed; true when one waits.
     bool WaitForPacket(std::chrono::milliseconds timeout) const;
 

@@ -2,6 +2,7 @@
 
 #include "ScriptedEngine.h"
 #include "debugger/DebugMessage.h"
+#include "debugger/NetCore.h"
 #include "expr/AI_Exception.h"
 
 #include <gtest/gtest.h>
@@ -458,6 +459,34 @@ TEST(ScriptedEngineScript, GreetsAndHoldsActionsUntilTheEditorDials) {
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->GetString("name"), "hello");
     EXPECT_EQ(second->GetString("name"), "queued before the connect");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetLayer, AFloodingPeerIsHeldBackWithoutLosingAnything) {
+    constexpr int kPackets = 1400;  // 70 MB, twice what the editor keeps waiting
+    QX_DebugMessage big(QX_DM::eng_msg);
+    for (int i = 0; i < kPackets; ++i) {
+        big.SetString("message", std::to_string(i) + std::string(49990 - 8, 'x'));
+        engine.SendMessage(big);
+    }
+    // Nobody takes messages for a while: the worker must stop reading.
+    for (int i = 0; i < 50 && net.GetIncomingBytes() < KWX_NetCore::kMaxIncomingBytes; ++i)
+        std::this_thread::sleep_for(20ms);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_GE(net.GetIncomingBytes(), KWX_NetCore::kMaxIncomingBytes);
+    EXPECT_LT(net.GetIncomingBytes(), KWX_NetCore::kMaxIncomingBytes + (1u << 20));
+
+    for (int i = 0; i < kPackets; ++i) {
+        auto message = NextMessage(net);
+        ASSERT_TRUE(message) << i;
+        const std::string text = message->GetString("message");
+        ASSERT_EQ(text.substr(0, text.find('x')), std::to_string(i));
+    }
+    EXPECT_EQ(net.GetIncomingBytes(), 0u);
+    EXPECT_EQ(net.IsConnected(name), 0);
 }
 
 }  // namespace

@@ -324,15 +324,19 @@ void ScriptedEngine::TakePackets() {
 }
 
 void ScriptedEngine::WriteAll(const Bytes& bytes) {
+    // A packet is never cut short: that would break the framing of all that
+    // follows. A slow reader is waited for until the engine stops.
     size_t sent = 0;
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    while (m_conn >= 0 && sent < bytes.size() && Clock::now() < deadline) {
+    while (m_conn >= 0 && sent < bytes.size()) {
         const ssize_t n = send(m_conn, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += size_t(n);
         } else if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
             pollfd fd{m_conn, POLLOUT, 0};
             poll(&fd, 1, 10);
+            std::lock_guard<std::mutex> lock(m_lock);
+            if (m_stop)
+                return;
         } else {
             return;
         }
