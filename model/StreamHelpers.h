@@ -23,6 +23,17 @@ bool ReadLengthPrefixedString(std::istream& in, CString& text);
 // a carriage return read shows the file has real CR LF pairs and switches it off.
 void SetLineEndCompensation(bool bOn);
 bool GetLineEndCompensation();
+// Sets the compensation for one read and restores it however the read ends.
+class CLineEndCompensationScope {
+public:
+    explicit CLineEndCompensationScope(bool bOn) : m_bSaved(GetLineEndCompensation()) { SetLineEndCompensation(bOn); }
+    ~CLineEndCompensationScope() { SetLineEndCompensation(m_bSaved); }
+    CLineEndCompensationScope(const CLineEndCompensationScope&) = delete;
+    CLineEndCompensationScope& operator=(const CLineEndCompensationScope&) = delete;
+
+private:
+    bool m_bSaved;
+};
 
 // A decimal integer after white space, optional sign; false when none could be
 // read or it does not fit in 32 bits.

@@ -7,6 +7,8 @@
 #include "platform/Types.h"
 
 #include <compare>
+#include <concepts>
+#include <type_traits>
 #include <cstdarg>
 #include <functional>
 #include <iosfwd>
@@ -29,7 +31,15 @@ public:
     void Empty() { m_str.clear(); }
     char GetAt(int nIndex) const;             // out of range gives '\0'
     void SetAt(int nIndex, char ch);          // out of range does nothing
-    char operator[](int nIndex) const { return GetAt(nIndex); }
+    // Any integer type, so that s[i] never competes with the pointer conversion.
+    template <std::integral I>
+    char operator[](I nIndex) const {
+        if constexpr (std::is_signed_v<I>) {
+            if (nIndex < 0)
+                return '\0';
+        }
+        return uint64_t(nIndex) >= m_str.size() ? '\0' : m_str[size_t(nIndex)];
+    }
     operator const char*() const { return m_str.c_str(); }
     const char* GetString() const { return m_str.c_str(); }
     const std::string& str() const { return m_str; }

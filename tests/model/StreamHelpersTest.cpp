@@ -4,16 +4,6 @@
 
 #include <sstream>
 
-namespace {
-
-// Turns the compensation on for one test and off again whatever happens.
-struct CompensationOn {
-    CompensationOn() { SetLineEndCompensation(true); }
-    ~CompensationOn() { SetLineEndCompensation(false); }
-};
-
-}  // namespace
-
 TEST(LengthPrefixedString, RoundTripsEveryByte) {
     const char* texts[] = {"", " ", "  two  ", "line\nfeed", "cr\r\nlf", "tab\there", "\xE9t\xE9"};
     for (const char* t : texts) {
@@ -60,7 +50,7 @@ TEST(LengthPrefixedString, RefusesMalformedInput) {
 TEST(LengthPrefixedString, CompensationCountsLineFeedsTwiceUntilACarriageReturn) {
     {
         // Written as "a\r\nb" (4 characters), stored with the line end as one.
-        CompensationOn on;
+        CLineEndCompensationScope on(true);
         std::istringstream in("4 a\nbREST");
         CString text;
         ASSERT_TRUE(ReadLengthPrefixedString(in, text));
@@ -70,13 +60,14 @@ TEST(LengthPrefixedString, CompensationCountsLineFeedsTwiceUntilACarriageReturn)
     }
     {
         // A CR shows the pairs are really there: counting goes back to normal.
-        CompensationOn on;
+        CLineEndCompensationScope on(true);
         std::istringstream in("6 a\r\nb\ncREST");
         CString text;
         ASSERT_TRUE(ReadLengthPrefixedString(in, text));
         EXPECT_EQ(text, "a\r\nb\nc");
         EXPECT_FALSE(GetLineEndCompensation());
     }
+    EXPECT_FALSE(GetLineEndCompensation());   // each scope restored it
     // Off: a line feed is one character.
     std::istringstream in("3 a\nbc");
     CString text;

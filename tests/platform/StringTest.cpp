@@ -23,6 +23,9 @@ TEST(CString, ExtractionClampsOutOfRangeArguments) {
     EXPECT_EQ(s.Right(0), "");
     EXPECT_EQ(s.GetAt(9), '\0');
     EXPECT_EQ(s[1], 'b');
+    EXPECT_EQ(s[size_t(2)], 'c');   // any index type, out of range gives '\0'
+    EXPECT_EQ(s[long(-1)], '\0');
+    EXPECT_EQ(s[6u], '\0');
 }
 
 TEST(CString, FindsCharactersAndTexts) {
