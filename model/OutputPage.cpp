@@ -271,6 +271,27 @@ void COutputPage::GoToLine(int nLine) {
         target.Beep();
 }
 
+bool COutputPage::GetLineHighlight(int nLine, COutputHighlight& highlight) const {
+    const COutputLink* link = GetLineLink(nLine);
+    if (!link || link->nHighlightStart == 0)
+        return false;
+    const CString& text = m_lines[size_t(nLine)].strText;
+    if (link->nHighlightStart > 0) {
+        highlight.bReplacement = false;
+        highlight.nStart = link->nHighlightPos;
+        highlight.nLength = m_findText.GetLength();
+        // A search that respected case shows the find text; one that ignored it
+        // shows the line's own spelling.
+        highlight.strText = m_matchCase ? m_findText : text.Mid(highlight.nStart, highlight.nLength);
+    } else {
+        highlight.bReplacement = true;
+        highlight.nStart = -link->nHighlightStart;
+        highlight.nLength = link->nHighlightStart - link->nHighlightPos;
+        highlight.strText = text.Mid(highlight.nStart, highlight.nLength);
+    }
+    return highlight.nStart >= 0 && highlight.nLength > 0 && highlight.nStart < text.GetLength();
+}
+
 bool COutputPage::HasPrevError() const {
     const int selected = RecordOfLine(m_selectedLine);
     return m_firstError != -1 && selected >= 0 && m_firstError < selected;
@@ -345,7 +366,7 @@ bool COutputPage::ShowNextFindResult(bool bNavigate) {
     m_lastShown = record;
 
     if (bNavigate && m_pTarget) {
-        if (!link.network.IsSet() || !m_pTarget->ShowPolymorphism(link.network, false))
+        if (!link.network.IsSet() || !m_pTarget->ShowPolymorphism(link.network, (link.nKind & kLinkBehavior) != 0))
             m_pTarget->Beep();
         else if (link.HasElement() && !m_pTarget->SelectElement(link, true))
             m_pTarget->Beep();

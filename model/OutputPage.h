@@ -137,6 +137,15 @@ public:
     virtual void EnsureLineVisible(int nLine) = 0;
 };
 
+// The part of a Find page line drawn over the text: the match (red) or, after a
+// replacement, the new text (green 0xC000).
+struct COutputHighlight {
+    int nStart = 0;            // position in the line
+    int nLength = 0;
+    CString strText;           // what to draw there
+    bool bReplacement = false;
+};
+
 struct COutputLine {
     CString strText;
     COLORREF crText = 0;
@@ -192,6 +201,8 @@ public:
     const COutputLink* GetLineLink(int nLine) const;
     // A linked line in red.
     bool IsErrorLine(int nLine) const;
+    // False when the line has nothing to highlight.
+    bool GetLineHighlight(int nLine, COutputHighlight& highlight) const;
     // Empties lines, records and collected results; selection and errors reset.
     void Clear();
     // Clipboard text: the selected line, or every line, each followed by "\n".

@@ -446,6 +446,32 @@ TEST_F(FindPageTest, ReplacesAnElementsExpression) {
     EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "RENAMED: Move(pace)");
 }
 
+TEST_F(FindPageTest, HighlightsTheMatchAndTheReplacement) {
+    target.texts.strExpression = "Speed + speed2";
+    page.SetFindSettings("speed", false, false, true);
+    page.SetCollect(true);
+    Collect(8);
+    ASSERT_TRUE(page.ShowNextFindResult(false));
+    COutputHighlight h;
+    ASSERT_TRUE(page.GetLineHighlight(0, h));
+    EXPECT_EQ(h.nStart, 25);
+    EXPECT_EQ(h.strText, "Speed");   // ignoring case: the line's own spelling
+    EXPECT_FALSE(h.bReplacement);
+    page.SetFindSettings("speed", true, false, true);
+    ASSERT_TRUE(page.GetLineHighlight(0, h));
+    EXPECT_EQ(h.strText, "speed");   // respecting case: the find text
+
+    ASSERT_TRUE(page.ReplaceCurrent("pace", false));
+    ASSERT_TRUE(page.GetLineHighlight(1, h));
+    EXPECT_TRUE(h.bReplacement);
+    EXPECT_EQ(page.GetLine(1).strText.Mid(h.nStart, h.nLength), "pace");
+    EXPECT_EQ(h.strText, "pace");
+
+    page.SetCollect(false);
+    page.AddText("2 occurrences have been found.");
+    EXPECT_FALSE(page.GetLineHighlight(2, h));
+}
+
 TEST_F(FindPageTest, RefusedOrStaleReplacementsChangeNothing) {
     page.SetFindSettings("speed", true, true, true);
     EXPECT_FALSE(page.ReplaceCurrent("x", false));   // nothing shown yet
