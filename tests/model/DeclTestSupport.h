@@ -1,0 +1,83 @@
+#pragma once
+// Shared by the declaration-side model tests: archives over memory, a registry
+// with the built-in types published as the current one, and byte builders for
+// hand-made records.
+#include "model/Catalog.h"
+#include "model/CheckingContext.h"
+#include "model/FileVersions.h"
+#include "model/TypeManager.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Bytes of a little-endian record, built field by field.
+class CBytes {
+public:
+    CBytes& I32(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            m_bytes.push_back(uint8_t(uint32_t(v) >> (8 * i)));
+        return *this;
+    }
+    CBytes& Word(uint16_t v) {
+        m_bytes.push_back(uint8_t(v));
+        m_bytes.push_back(uint8_t(v >> 8));
+        return *this;
+    }
+    CBytes& Byte(uint8_t v) {
+        m_bytes.push_back(v);
+        return *this;
+    }
+    // Archive string with a one-byte length.
+    CBytes& Str(const std::string& s) {
+        m_bytes.push_back(uint8_t(s.size()));
+        m_bytes.insert(m_bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    CBytes& Raw(const std::string& s) {
+        m_bytes.insert(m_bytes.end(), s.begin(), s.end());
+        return *this;
+    }
+    const std::vector<uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<uint8_t> m_bytes;
+};
+
+inline std::vector<uint8_t> Store(const std::function<void(CArchive&)>& write) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return file.GetData();
+}
+
+inline void Load(const std::vector<uint8_t>& bytes, const std::function<void(CArchive&)>& read) {
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    read(ar);
+}
+
+// A project's registry and catalog, published for the test's life; the file
+// versions are those of current files.
+class CDeclFixtureBase {
+public:
+    CDeclFixtureBase() : m_scope(&catalog, &types, nullptr) {
+        types.AddBuiltInTypes();
+        types.SetCatalog(&catalog);
+        CurrentFileVersions().nDqx = kCurrentDqxVersion;
+        CurrentFileVersions().nBtn = kCurrentBtnVersion;
+    }
+
+    CTypeManager types;
+    CCatalog catalog;
+
+private:
+    CFileVersionsScope m_versions;
+    CCheckingContextScope m_scope;
+};
