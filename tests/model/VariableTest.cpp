@@ -106,8 +106,9 @@ TEST_F(VariableTest, OldRecordsFollowTheirFilesVersion) {
         });
         EXPECT_EQ(v->m_nType, c.type);
         EXPECT_EQ(v->m_strDescription, c.description);
-        if (c.initial)
+        if (c.initial) {
             EXPECT_EQ(static_cast<CGlobal*>(v.get())->m_strInitialValue, c.initial);
+        }
     }
 }
 
