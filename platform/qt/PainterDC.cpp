@@ -1,0 +1,229 @@
+#include "platform/qt/PainterDC.h"
+
+#include "platform/qt/QtColor.h"
+#include "platform/qt/QtText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace {
+
+QString FamilyFor(const CString& face) {
+    if (face.CompareNoCase("Courier") == 0 || face.CompareNoCase("Courier New") == 0)
+        return QStringLiteral("Liberation Mono");
+    if (face.CompareNoCase("Times New Roman") == 0 || face.CompareNoCase("Times") == 0)
+        return QStringLiteral("Liberation Serif");
+    return QStringLiteral("Liberation Sans");   // "Arial", "MS Sans Serif" and the rest
+}
+
+QVector<qreal> DashPattern(int nStyle) {
+    // Lengths in pen widths, close to what the original's dashed lines look like.
+    switch (nStyle) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+// Start angle and span (degrees, counter-clockwise, y up) of an arc from the ray
+// through a to the ray through b, around the box's centre.
+std::pair<double, double> ArcAngles(const CRect& rect, CPoint a, CPoint b) {
+    const double cx = (rect.left + rect.right) / 2.0;
+    const double cy = (rect.top + rect.bottom) / 2.0;
+    const double start = std::atan2(-(a.y - cy), a.x - cx) * 180.0 / M_PI;
+    const double end = std::atan2(-(b.y - cy), b.x - cx) * 180.0 / M_PI;
+    double span = end - start;
+    while (span <= 0)
+        span += 360.0;
+    while (span > 360.0)
+        span -= 360.0;
+    return {start, span};
+}
+
+}  // namespace
+
+CPainterDC::CPainterDC(QPainter& painter, bool bPrinting, int nDpiX, int nDpiY)
+    : m_painter(painter), m_baseTransform(painter.transform()), m_bPrinting(bPrinting), m_nDpiX(nDpiX), m_nDpiY(nDpiY) {
+    m_painter.save();
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+    m_painter.setRenderHint(QPainter::TextAntialiasing, true);
+    OnStateChanged();
+}
+
+CPainterDC::~CPainterDC() {
+    m_painter.restore();
+}
+
+int CPainterDC::GetDeviceCaps(int nIndex) const {
+    switch (nIndex) {
+    case LOGPIXELSX: return m_nDpiX;
+    case LOGPIXELSY: return m_nDpiY;
+    case HORZRES: return m_painter.device() ? m_painter.device()->width() : 0;
+    case VERTRES: return m_painter.device() ? m_painter.device()->height() : 0;
+    default: return 0;
+    }
+}
+
+QFont CPainterDC::ToQFont(const CFont& font) {
+    using Key = std::tuple<std::string, int, int, bool, bool, bool>;
+    static std::map<Key, int> s_pixelSizes;   // the search below measures; do it once per request
+    const QString family = FamilyFor(font.GetFaceName());
+    QFont qfont(family);
+    qfont.setStyleHint(family == QLatin1String("Liberation Mono") ? QFont::TypeWriter : QFont::SansSerif);
+    qfont.setWeight(font.IsBold() ? QFont::Bold : QFont::Normal);
+    qfont.setItalic(font.IsItalic());
+    qfont.setUnderline(font.IsUnderline());
+    qfont.setStrikeOut(font.IsStrikeOut());
+    qfont.setHintingPreference(QFont::PreferFullHinting);
+
+    const int nCell = font.GetCellHeight();
+    const Key key{family.toStdString(), nCell, font.GetWeight(), font.IsItalic(), font.IsUnderline(), font.IsStrikeOut()};
+    auto it = s_pixelSizes.find(key);
+    if (it == s_pixelSizes.end()) {
+        int nPixel = std::max(1, nCell);
+        for (; nPixel > 1; --nPixel) {
+            qfont.setPixelSize(nPixel);
+            if (QFontMetrics(qfont).height() <= nCell)
+                break;
+        }
+        it = s_pixelSizes.emplace(key, nPixel).first;
+    }
+    qfont.setPixelSize(it->second);
+    return qfont;
+}
+
+void CPainterDC::OnStateChanged() {
+    QTransform mapping;
+    mapping.translate(GetViewportOrg().x, GetViewportOrg().y);
+    if (GetMapMode() == MM_ANISOTROPIC)
+        mapping.scale(double(GetViewportExt().cx) / GetWindowExt().cx, double(GetViewportExt().cy) / GetWindowExt().cy);
+    mapping.translate(-GetWindowOrg().x, -GetWindowOrg().y);
+    m_painter.setTransform(mapping * m_baseTransform);
+    if (HasClip()) {
+        const CRect r = GetClipBox();
+        m_painter.setClipRect(QRect(r.left, r.top, r.Width(), r.Height()));
+    } else {
+        m_painter.setClipping(false);
+    }
+}
+
+void CPainterDC::ApplyPen(bool bOutline) {
+    const CPen& pen = GetCurrentPen();
+    if (!bOutline || pen.IsNull()) {
+        m_painter.setPen(Qt::NoPen);
+        return;
+    }
+    QPen qpen(ToQColor(pen.GetColor()));
+    qpen.setWidth(std::max(pen.GetWidth(), 1));
+    qpen.setCosmetic(pen.GetWidth() == 0);
+    qpen.setCapStyle(Qt::FlatCap);
+    qpen.setJoinStyle(Qt::MiterJoin);
+    // Styled lines exist only one unit wide; wider ones are solid.
+    if (pen.GetStyle() != PS_SOLID && pen.GetWidth() <= 1)
+        qpen.setDashPattern(DashPattern(pen.GetStyle()));
+    m_painter.setPen(qpen);
+    m_painter.setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+    m_painter.setBackground(QBrush(ToQColor(GetBkColor())));
+}
+
+void CPainterDC::ApplyBrush() {
+    const CBrush& brush = GetCurrentBrush();
+    if (brush.IsNull())
+        m_painter.setBrush(Qt::NoBrush);
+    else
+        m_painter.setBrush(QBrush(ToQColor(brush.GetColor())));
+}
+
+void CPainterDC::DoLine(const std::vector<CPoint>& points) {
+    ApplyPen(true);
+    m_painter.setBrush(Qt::NoBrush);
+    QPolygon poly;
+    for (const CPoint& p : points)
+        poly << QPoint(p.x, p.y);
+    m_painter.drawPolyline(poly);
+}
+
+void CPainterDC::DoBezier(const std::vector<CPoint>& points) {
+    ApplyPen(true);
+    m_painter.setBrush(Qt::NoBrush);
+    QPainterPath path(QPointF(points[0].x, points[0].y));
+    for (size_t i = 1; i + 2 < points.size(); i += 3)
+        path.cubicTo(QPointF(points[i].x, points[i].y), QPointF(points[i + 1].x, points[i + 1].y),
+                     QPointF(points[i + 2].x, points[i + 2].y));
+    m_painter.drawPath(path);
+}
+
+void CPainterDC::DoPolygon(const std::vector<CPoint>& points) {
+    ApplyPen(true);
+    ApplyBrush();
+    QPolygon poly;
+    for (const CPoint& p : points)
+        poly << QPoint(p.x, p.y);
+    m_painter.drawPolygon(poly, Qt::OddEvenFill);
+}
+
+void CPainterDC::DoArc(const CRect& rect, CPoint ptStart, CPoint ptEnd) {
+    ApplyPen(true);
+    m_painter.setBrush(Qt::NoBrush);
+    const auto [start, span] = ArcAngles(rect, ptStart, ptEnd);
+    m_painter.drawArc(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1), int(std::lround(start * 16)),
+                      int(std::lround(span * 16)));
+}
+
+void CPainterDC::DoRectangle(const CRect& rect) {
+    // The outline runs on the left and top edges and one unit inside the right
+    // and bottom ones, which the box does not include.
+    ApplyPen(true);
+    ApplyBrush();
+    m_painter.drawRect(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+}
+
+void CPainterDC::DoEllipse(const CRect& rect) {
+    ApplyPen(true);
+    ApplyBrush();
+    m_painter.setRenderHint(QPainter::Antialiasing, true);
+    m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void CPainterDC::DoFill(const CRect& rect, COLORREF crColor) {
+    m_painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(crColor));
+}
+
+void CPainterDC::DoText(CPoint ptTopLeft, const CString& str) {
+    const QFont qfont = ToQFont(GetCurrentFont());
+    const QFontMetrics fm(qfont);
+    const QString text = ToDisplay(str);
+    if (GetBkMode() == OPAQUE) {
+        const CSize size = MeasureLine(str);
+        m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y, size.cx, size.cy), ToQColor(GetBkColor()));
+    }
+    m_painter.setFont(qfont);
+    m_painter.setPen(ToQColor(GetTextColor()));
+    m_painter.setBackgroundMode(Qt::TransparentMode);
+    // Centre the font's line in the cell, which may be a little taller.
+    const int nOffset = (GetCurrentFont().GetCellHeight() - fm.height()) / 2;
+    m_painter.drawText(QPoint(ptTopLeft.x, ptTopLeft.y + nOffset + fm.ascent()), text);
+}
+
+CSize CPainterDC::MeasureLine(const CString& str) const {
+    const QFontMetrics fm(ToQFont(GetCurrentFont()));
+    return CSize(fm.horizontalAdvance(ToDisplay(str)), GetCurrentFont().GetCellHeight());
+}
+
+void CPainterDC::GetFontMetrics(TEXTMETRIC& tm) const {
+    const QFontMetrics fm(ToQFont(GetCurrentFont()));
+    tm.tmHeight = GetCurrentFont().GetCellHeight();
+    tm.tmAscent = fm.ascent() + (tm.tmHeight - fm.height()) / 2;
+    tm.tmDescent = tm.tmHeight - tm.tmAscent;
+    tm.tmAveCharWidth = fm.averageCharWidth();
+    tm.tmMaxCharWidth = fm.maxWidth();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// CPainterDC: the drawing context on a QPainter, for a widget, a printer or an
+// offscreen QImage. The painter's transform at construction (a widget's scroll
+// offset, say) stays underneath the context's own mapping.
+//
+// Fonts: "Arial" and "MS Sans Serif" are drawn with Liberation Sans, "Courier"
+// with Liberation Mono, at the largest pixel size whose line height fits the cell
+// height asked for; lines are spaced by the cell height.
+#include "platform/DrawContext.h"
+
+#include <QFont>
+#include <QTransform>
+
+class QPainter;
+
+class CPainterDC : public CDC {
+public:
+    // nDpiX, nDpiY answer LOGPIXELSX/LOGPIXELSY (the printer's resolution when printing).
+    explicit CPainterDC(QPainter& painter, bool bPrinting = false, int nDpiX = 96, int nDpiY = 96);
+    ~CPainterDC() override;
+
+    int GetDeviceCaps(int nIndex) const override;
+    bool IsPrinting() const override { return m_bPrinting; }
+    QPainter& GetPainter() const { return m_painter; }
+
+    // The Qt font that stands for a requested one.
+    static QFont ToQFont(const CFont& font);
+
+protected:
+    void DoLine(const std::vector<CPoint>& points) override;
+    void DoBezier(const std::vector<CPoint>& points) override;
+    void DoPolygon(const std::vector<CPoint>& points) override;
+    void DoArc(const CRect& rect, CPoint ptStart, CPoint ptEnd) override;
+    void DoRectangle(const CRect& rect) override;
+    void DoEllipse(const CRect& rect) override;
+    void DoFill(const CRect& rect, COLORREF crColor) override;
+    void DoText(CPoint ptTopLeft, const CString& str) override;
+    CSize MeasureLine(const CString& str) const override;
+    void GetFontMetrics(TEXTMETRIC& tm) const override;
+    void OnStateChanged() override;
+
+private:
+    void ApplyPen(bool bOutline);
+    void ApplyBrush();
+
+    QPainter& m_painter;
+    QTransform m_baseTransform;
+    bool m_bPrinting;
+    int m_nDpiX;
+    int m_nDpiY;
+};

@@ -1,0 +1,96 @@
+#include "platform/qt/PainterDC.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <memory>
+
+namespace {
+
+void EnsureGuiApp() {
+    if (!QCoreApplication::instance()) {
+        static int argc = 1;
+        static char arg0[] = "platform_qt_tests";
+        static char* argv[] = {arg0, nullptr};
+        static QGuiApplication app(argc, argv);
+    }
+}
+
+QImage WhiteImage(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return img;
+}
+
+}  // namespace
+
+TEST(PainterDC, RectangleLeavesOutTheRightAndBottomEdges) {
+    EnsureGuiApp();
+    QImage img = WhiteImage(40, 40);
+    {
+        QPainter painter(&img);
+        CPainterDC dc(painter);
+        dc.SelectObject(CBrush(RGB(255, 0, 0)));
+        dc.Rectangle(CRect(10, 10, 20, 20));
+    }
+    EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(19, 19), QColor(0, 0, 0));
+    EXPECT_EQ(img.pixelColor(15, 15), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(20, 15), QColor(255, 255, 255));
+    EXPECT_EQ(img.pixelColor(15, 20), QColor(255, 255, 255));
+}
+
+TEST(PainterDC, WindowOriginShiftsTheDrawing) {
+    EnsureGuiApp();
+    QImage img = WhiteImage(40, 40);
+    {
+        QPainter painter(&img);
+        CPainterDC dc(painter);
+        dc.SetWindowOrg(100, 100);
+        dc.FillSolidRect(CRect(105, 105, 110, 110), RGB(0, 0, 255));
+    }
+    EXPECT_EQ(img.pixelColor(7, 7), QColor(0, 0, 255));
+    EXPECT_EQ(img.pixelColor(12, 12), QColor(255, 255, 255));
+}
+
+TEST(PainterDC, FontsFitTheirCellHeights) {
+    EnsureGuiApp();
+    for (const auto& [face, height] : {std::pair{"Arial", 14}, {"MS Sans Serif", 16}, {"Courier", 15}}) {
+        SCOPED_TRACE(face);
+        const QFont font = CPainterDC::ToQFont(CFont(face, height));
+        EXPECT_LE(QFontMetrics(font).height(), height);
+        EXPECT_GE(QFontMetrics(font).height(), height - 2);
+    }
+    EXPECT_EQ(CPainterDC::ToQFont(CFont("Courier", 15)).family(), "Liberation Mono");
+    EXPECT_EQ(CPainterDC::ToQFont(CFont("Arial", 14, FW_BOLD)).family(), "Liberation Sans");
+}
+
+TEST(PainterDC, TextIsMeasuredAndDrawn) {
+    EnsureGuiApp();
+    QImage img = WhiteImage(200, 60);
+    QPainter painter(&img);
+    auto pDC = std::make_unique<CPainterDC>(painter);
+    CPainterDC& dc = *pDC;
+    dc.SelectObject(CFont("Arial", 14));
+    const CSize narrow = dc.GetTextExtent("i");
+    const CSize wide = dc.GetTextExtent("WWWW");
+    EXPECT_GT(wide.cx, narrow.cx * 4);
+    EXPECT_EQ(wide.cy, 14);
+    // A word wider than the box widens the measured box.
+    CRect r(0, 0, 10, 0);
+    dc.DrawText("WWWWWWWW", r, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GT(r.Width(), 10);
+    dc.SetBkMode(TRANSPARENT);
+    dc.TextOut(5, 5, "Hello");
+    pDC.reset();
+    painter.end();
+    bool bInk = false;
+    for (int y = 5; y < 19 && !bInk; ++y)
+        for (int x = 5; x < 60 && !bInk; ++x)
+            bInk = img.pixelColor(x, y) != QColor(255, 255, 255);
+    EXPECT_TRUE(bInk);
+}
