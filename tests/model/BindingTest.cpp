@@ -235,3 +235,110 @@ TEST_F(BindingTest, XmlAndHtmlForms) {
     CBindings().WriteHtml(emptyHtml);
     EXPECT_EQ(emptyHtml.str(), "(no bindings)<BR>\n");
 }
+
+// ---- The walks that resolve names, against a small project
+
+#include "ResolveFixture.h"
+
+namespace {
+
+class BindingCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override { GetBuildPage().Clear(); }
+    void TearDown() override { GetBuildPage().Clear(); }
+
+    CResolveProject m_project;
+    CCheckingContextScope m_context{&m_project.m_catalog, &m_project.m_types, nullptr};
+};
+
+std::vector<std::string> BuildLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < GetBuildPage().GetLineCount(); ++i)
+        lines.push_back(GetBuildPage().GetLine(i).strText.str());
+    return lines;
+}
+
+}  // namespace
+
+TEST_F(BindingCheckTest, ChecksReportAndWriteTheCompiledLine) {
+    struct Case {
+        const char* variable;
+        const char* member;
+        const char* expression;
+        std::vector<std::string> messages;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"speed", "", "MAX + 1", {}, "0 5 speed 6 10 + 1"},          // constants before parsing
+        {"g", "", "2", {}, "3 1 g 1 2"},                              // a global
+        {"g2", "", "pos", {}, "3 2 g2 3 pos"},                        // a polymorphic global
+        {"n", "", "count", {}, "0 1 n 5 count"},                      // a parameter
+        {"col", "", "Green", {}, "0 3 col 1 7"},                      // enumerators written as values
+        {"s", "", "Happy + \"!\"", {}, "0 1 s 9 \"h\" + \"!\""},
+        {"pt", "x", "1.5", {}, "128 2 pt 1 x 3 1.5"},                // a member: its type counts
+        {"pt", "x", "s", {"ERROR: Binding expression for variable 'pt' returns wrong type (string instead of float)      "},
+         "128 2 pt 1 x 1 s"},
+        {"pt", "z", "1", {"ERROR: Unknown member variable 'z'."}, "128 2 pt 1 z 1 1"},
+        {"speed", "", "\"a\"", {"ERROR: Binding expression for variable 'speed' returns wrong type (string instead of integer)      "},
+         "0 5 speed 3 \"a\""},
+        {"speed", "", "1.5", {}, "0 5 speed 3 1.5"},                  // float fits integer
+        {"col", "", "1", {"ERROR: Binding expression for variable 'col' returns wrong type (integer instead of Color)      "},
+         "0 3 col 1 1"},
+        {"nothing", "", "1", {"ERROR: Unknown variable 'nothing'."}, "0 7 nothing 1 1"},
+        {"speed", "", "foo(1) + bar", {"ERROR: Unknown function 'foo'."}, "0 5 speed 12 foo(1) + bar"},
+        {"speed", "", "Move + pt.z", {"ERROR: Action/behavior 'Move' is missing parentheses.",
+                                      "ERROR: 'pt' does not have a member variable 'z'."},
+         "0 5 speed 11 Move + pt.z"},
+        // An enumerator is found as a variable of its enumerated type.
+        {"Red", "", "1", {"ERROR: Binding expression for variable 'Red' returns wrong type (integer instead of Color)      "},
+         "0 3 Red 1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "." + c.member + " = " + c.expression);
+        GetBuildPage().Clear();
+        CBindings list = MakeList({MakeBinding("keep", "", "1"), MakeBinding(c.variable, c.member, c.expression)});
+        list.RemoveAt(0);   // the binding under test at position 0 of a list that had others
+        list.Add(MakeBinding("g", "", "1"));
+        CBindingOwner owner;
+        owner.link.nElementKind = 1;
+        owner.link.nElementId = 4;
+        std::ostringstream out;
+        int nErrors = 0;
+        list.Check(out, &m_project.m_canvas, owner, nErrors);
+        EXPECT_EQ(out.str(), "\t\t\t\t\t\t\t" + std::string(c.line) + "\n\t\t\t\t\t\t\t3 1 g 1 1\n");
+        EXPECT_EQ(BuildLines(), c.messages);
+        EXPECT_EQ(nErrors, int(c.messages.size()));
+        for (int i = 0; i < GetBuildPage().GetRecordCount(); ++i) {
+            EXPECT_EQ(GetBuildPage().GetRecord(i).nBinding, 0);
+            EXPECT_EQ(GetBuildPage().GetRecord(i).nElementId, 4);
+        }
+    }
+    EXPECT_EQ(GetCurrentCanvas(), nullptr);   // the check's canvas does not stay current
+}
+
+TEST_F(BindingCheckTest, CollectsBoundAndUsedParametersAndLocals) {
+    const CBindings list = MakeList({MakeBinding("count", "", "speed + n + g"), MakeBinding("pos", "", "pt.x + MAX"),
+                                     MakeBinding("g", "", "speed"), MakeBinding("s", "", "nothing +")});
+    CVariableCollection variables;
+    list.CollectVariables(variables, &m_project.m_canvas);
+    std::vector<std::string> names;
+    for (const CVariable* p : variables.GetItems())
+        names.push_back(p->GetName().str());
+    // Globals are not collected; an expression that does not parse adds nothing.
+    EXPECT_EQ(names, (std::vector<std::string>{"count", "n", "speed", "pos", "pt", "s"}));
+    EXPECT_TRUE(variables.Contains(m_project.m_canvas.FindParameter("count")));
+    EXPECT_EQ(GetCurrentCanvas(), nullptr);
+}
+
+TEST_F(BindingCheckTest, MarksTheClassesMembersAndMethodsItReaches) {
+    m_project.m_catalog.ClearClassUsage(false);
+    CClass& point = *m_project.m_pPoint;
+    const CBindings list = MakeList({MakeBinding("pt", "y", "1"), MakeBinding("speed", "", "pt.Scale(\"a\")")});
+    list.MarkUsedTypes(m_project.m_catalog, &m_project.m_canvas);
+    EXPECT_TRUE(point.IsUsed());
+    EXPECT_TRUE(point.FindMemberVariable("y")->IsUsed());
+    EXPECT_FALSE(point.FindMemberVariable("x")->IsUsed());
+    EXPECT_TRUE(point.FindMethod("Scale", 1)->IsUsed());
+    EXPECT_FALSE(point.FindMethod("Scale", 0)->IsUsed());
+    EXPECT_EQ(GetCurrentCanvas(), nullptr);
+}

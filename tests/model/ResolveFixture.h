@@ -11,7 +11,8 @@
 //   globals   speed float, count string, g integer; polymorphic global g2 vector,
 //             and a polymorphic global "count" (boolean) that shadows the ordinary one
 //   canvas    locals speed integer, pos vector, pt Point, s string, Point integer,
-//             any1 any; parameter count integer (in), n integer (out)
+//             any1 any, col Color; parameter count integer (in), n integer (out)
+//   constant  MAX integer 10
 #include "model/CanvasContext.h"
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
@@ -115,12 +116,19 @@ public:
         AddGlobal(m_catalog.GetPolymorphicGlobals(), "g2", kTypeVector);
         AddGlobal(m_catalog.GetPolymorphicGlobals(), "count", kTypeBoolean);
 
+        auto pMax = std::make_unique<CConstant>();
+        pMax->SetName("MAX");
+        pMax->SetType(kTypeInteger);
+        pMax->SetInitialValue("10");
+        m_catalog.GetConstants().Add(std::move(pMax));
+
         m_canvas.AddLocal("speed", kTypeInteger);
         m_canvas.AddLocal("pos", kTypeVector);
         m_canvas.AddLocal("pt", point);
         m_canvas.AddLocal("s", kTypeString);
         m_canvas.AddLocal("Point", kTypeInteger);
         m_canvas.AddLocal("any1", kTypeAny);
+        m_canvas.AddLocal("col", color);
         m_canvas.AddParam("count", kTypeInteger, 0);
         m_canvas.AddParam("n", kTypeInteger, 1);
     }

@@ -1,0 +1,127 @@
+// The binding walks that resolve names: collecting, marking used types and the
+// compile check.
+#include "model/Binding.h"
+
+#include "model/CanvasContext.h"
+#include "model/Catalog.h"
+#include "model/CheckingContext.h"
+#include "model/ExprCheck.h"
+#include "model/ExprLookup.h"
+#include "model/OutputWindow.h"
+#include "model/StreamHelpers.h"
+#include "model/TypeManager.h"
+#include "model/UserType.h"
+
+#include <ostream>
+
+void CBindings::CollectVariables(CVariableCollection& variables, CCanvasContext* pCanvas) const {
+    if (!pCanvas)
+        return;
+    CCatalog* pCatalog = GetCurrentCatalog();
+    for (const auto& pBinding : m_bindings) {
+        const CString strName = pBinding->GetVariable().GetName();
+        CVariable* pVariable = pCanvas->FindParameter(strName);
+        if (!pVariable)
+            pVariable = pCanvas->FindLocal(strName);
+        variables.Add(pVariable);
+
+        CString strExpression = pBinding->GetExpression();
+        if (pCatalog)
+            pCatalog->SubstituteConstants(strExpression);
+        CCurrentCanvasScope scope(pCanvas);
+        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        if (tree->IsValid())
+            CollectNamesUsed(*pCanvas, *tree, variables);
+    }
+}
+
+void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const {
+    for (const auto& pBinding : m_bindings) {
+        const CString strName = pBinding->GetVariable().GetName();
+        CVariable* pVariable = pCanvas ? pCanvas->FindParameter(strName) : nullptr;
+        if (!pVariable && pCanvas)
+            pVariable = pCanvas->FindLocal(strName);
+        if (!pVariable)
+            pVariable = catalog.FindGlobal(strName);
+        if (pVariable) {
+            if (CClass* pClass = catalog.GetClassById(pVariable->GetType())) {
+                pClass->m_bUsed = true;
+                if (!pBinding->GetMember().IsEmpty())
+                    if (CMemberVariable* pMember = pClass->FindMemberVariable(pBinding->GetMember()))
+                        pMember->SetUsed(true);
+            }
+        }
+        // Parsing marks what the expression resolves.
+        CString strExpression = pBinding->GetExpression();
+        catalog.SubstituteConstants(strExpression);
+        CCurrentCanvasScope scope(pCanvas);
+        ParseExpression(strExpression);
+    }
+}
+
+void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    CCurrentCanvasScope scope(pCanvas);
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const CBinding& binding = *m_bindings[i];
+        COutputLink link = owner.link;
+        link.nBinding = int32_t(i);
+        auto error = [&](const CString& text) {
+            GetBuildPage().AddLine(text, link);
+            ++nErrors;
+        };
+
+        const CString strName = binding.GetVariable().GetName();
+        const CString strMember = binding.GetMember();
+        const CVariable* pVariable = FindVariable(strName.str());
+        int nType = GetVariableType(strName.str());
+        if (nType == kTypeUnresolved) {
+            CString text;
+            text.Format("ERROR: Unknown variable '%s'.", strName.GetString());
+            error(text);
+        }
+        const bool bUserType = nType >= kFirstCoreUserType;
+        const bool bMember = bUserType && !strMember.IsEmpty();
+        if (bMember) {
+            if (CClass* pClass = pCatalog ? pCatalog->GetClassById(nType) : nullptr) {
+                if (const CMemberVariable* pMember = pClass->FindMemberVariable(strMember)) {
+                    nType = pMember->GetType();
+                } else {
+                    error("ERROR: Unknown member variable '" + strMember + "'.");
+                    nType = kTypeUnresolved;
+                }
+            }
+        }
+
+        CString strExpression = binding.GetExpression();
+        if (pCatalog)
+            pCatalog->SubstituteConstants(strExpression);
+        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        if (!tree->IsValid()) {
+            for (const std::string& message : GetErrorMessages(*tree))
+                error("ERROR: " + CString(message));
+        } else if (nType != kTypeUnresolved && !AreTypesCompatibleOf(nType, tree->GetType())) {
+            error("ERROR: Binding expression for variable '" + strName + "' returns wrong type (" +
+                  CString(GetTypeNameOf(tree->GetType())) + " instead of " + CString(GetTypeNameOf(nType)) +
+                  ")      ");
+        }
+
+        // The compiled line: kind 3 for globals (0 locals and parameters), plus 128
+        // when a member of a user-typed variable is bound (the member field follows).
+        int nKind = pVariable && pVariable->IsGlobal() ? 3 : 0;
+        if (bMember)
+            nKind += 128;
+        if (pCatalog)
+            pCatalog->SubstituteEnumValues(strExpression);
+        out << "\t\t\t\t\t\t\t" << nKind << ' ';
+        WriteLengthPrefixedString(out, binding.GetVariableText(false));
+        out << ' ';
+        if (bMember) {
+            WriteLengthPrefixedString(out, strMember);
+            out << ' ';
+        }
+        WriteLengthPrefixedString(out, strExpression);
+        out << '\n';
+    }
+}
+
