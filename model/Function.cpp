@@ -275,10 +275,21 @@ void CFunctionComposite::Serialize(CArchive& ar) {
             ar.WriteObject(child.get());
         return;
     }
+    // A damaged file can name a composite that is still being read as its own
+    // descendant; adopting it would make it own itself.
+    static std::vector<const CFunction*> s_reading;
+    struct ReadingGuard {
+        explicit ReadingGuard(const CFunction* p) { s_reading.push_back(p); }
+        ~ReadingGuard() { s_reading.pop_back(); }
+    } guard(this);
     // Every child is at least a two-byte class or object tag.
     const int32_t n = ar.ReadCount32(2);
-    for (int32_t i = 0; i < n; ++i)
-        m_children.push_back(ar.ReadNewObject<CFunction>());
+    for (int32_t i = 0; i < n; ++i) {
+        CFunction* pChild = ar.ReadObjectAs<CFunction>();
+        if (!pChild || std::find(s_reading.begin(), s_reading.end(), pChild) != s_reading.end())
+            ar.Fail(CArchiveException::badIndex);
+        m_children.push_back(ar.Adopt(pChild));
+    }
 }
 
 void CFunctionComposite::WriteCompiled(std::ostream& out, int& nErrors, int& nWarnings) {

@@ -41,6 +41,10 @@ public:
         m_bytes.insert(m_bytes.end(), s.begin(), s.end());
         return *this;
     }
+    CBytes& Append(const CBytes& other) {
+        m_bytes.insert(m_bytes.end(), other.m_bytes.begin(), other.m_bytes.end());
+        return *this;
+    }
     const std::vector<uint8_t>& bytes() const { return m_bytes; }
 
 private:
