@@ -292,3 +292,27 @@ TEST(ResolveWithoutProject, EveryNameIsUnknown) {
     EXPECT_EQ(GetErrorMessages(*tree), (std::vector<std::string>{"Unknown variable 'a'.", "Unknown function 'f'."}));
     EXPECT_EQ(ParseExpression("1 + 2.5")->GetType(), kTypeFloat);
 }
+
+// Inputs a modeller can type half-way; each must come back as a tree with the
+// right first error, nothing leaked or crashed (run under the sanitizers).
+TEST_F(ResolveTest, HalfTypedInputs) {
+    CheckRows({
+        {"pt.", true, "", 0, {"Missing right-hand argument to . operator."}},
+        {"pt.m(", true, "", 0, {"Function 'm' missing closing parenthesis."}},
+        {"pt.Scale(1", true, "", 0, {"Function 'Scale' missing closing parenthesis."}},
+        {"c.m(1, 2)", true, "", 0, {"Unknown variable 'c'.", "Cannot invoke method 'm' on non-class variable 'c'."}},
+        {"Take(Take(n))", true, "", 0,
+         {"Type mismatch on parameter 1 of function 'Take': expecting integer, got void instead"}},
+        {"{pt.x, Move}", true, "", 0, {"Action/behavior 'Move' is missing parentheses."}},
+        {"{pt.x, 1}", true, "{pt.x, 1}", kTypeArray, {}},
+        {"[1 2 3].y", false, "[1.0, 2.0, 3.0].y", kTypeFloat, {}},
+        {"(int)", false, "", 0, {"Malformed typecasting operator."}},
+        {"P((int)1.5, (float)2)", false, "P((int)1.500000,(float)2)", kTypeBoolean, {}},
+        {"pt.next.Length()", true, "", 0, {"Unknown class error in invocation of method 'Length'."}},
+    });
+    // Deep nesting is refused by the parser before the factory sees it.
+    std::string deep(300, '(');
+    deep += "pt.x" + std::string(300, ')');
+    CCurrentCanvasScope canvas(&m_project.m_canvas);
+    EXPECT_FALSE(ParseExpression(deep.c_str())->IsValid());
+}
