@@ -92,6 +92,12 @@ public:
 
     // The count of used classes and their records ("Classes " is the caller's).
     void WriteClassSpecs(std::ostream& out, int& nErrors, int& nWarnings);
+    // The count of polymorphic and ordinary globals and their records ("Globals "
+    // is the caller's); a polymorphic global is written as a string holding its
+    // name without the first character.
+    void WriteSimGlobals(std::ostream& out, int& nErrors);
+    // The compile's checks of every constant.
+    void CheckConstants(int& nErrors) const;
     // The XML export's constants and globals sections.
     void WriteXmlConstants(std::ostream& out) const;
     void WriteXmlGlobals(std::ostream& out) const;

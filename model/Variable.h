@@ -102,6 +102,13 @@ public:
     const CString& GetInitialValue() const { return m_strInitialValue; }
     void SetInitialValue(const CString& value) { m_strInitialValue = value; }
 
+    // The compiled record (name, published type, value) without the leading tab
+    // and the line end, with the checks of its type and initial value against the
+    // current catalog; errors go to the Build page and count in nErrors.
+    void WriteSimRecord(std::ostream& out, int& nErrors) const;
+    // A polymorphic global's name must be an identifier (no dots).
+    void CheckPolymorphicName(int& nErrors) const;
+
     // An expression for scalar types; the stored element list for arrays and tables.
     CString m_strInitialValue;
 };
@@ -118,6 +125,8 @@ public:
     // Replaces the constant's name, as an identifier outside string literals, by
     // its value.
     void SubstituteIn(CString& text) const;
+    // The compile's checks of its type and value (constants write no record).
+    void CheckForCompile(int& nErrors) const;
 };
 
 class CParam : public CVariable {
