@@ -3,6 +3,9 @@
 // action, a predicate, a behaviour, a class method), and the composite that
 // groups them (action and predicate lists, modules, the module list, the
 // behaviour list, the catalog). Composites own their children.
+//
+// The writers (compiled file, XML, HTML) end lines with "\n"; those files are
+// text-mode streams (CCrLfOStream, platform/TextFile.h), which store CR LF.
 #include "model/Variable.h"
 #include "platform/Object.h"
 #include "platform/String.h"
