@@ -78,7 +78,8 @@ int CTypeManager::AddType(const CString& name, bool bCore) {
 }
 
 int CTypeManager::AddClassType(const CString& name, const CString& javaName, bool bCore) {
-    int id = GetClassId(javaName);
+    // Classes without a Java name are not the same class: each gets an id of its own.
+    int id = javaName.IsEmpty() ? kTypeUnresolved : GetClassId(javaName);
     if (id == kTypeUnresolved) {
         id = NewUserTypeId(bCore);
         if (id == kTypeUnresolved)

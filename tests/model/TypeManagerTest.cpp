@@ -105,6 +105,12 @@ TEST_F(TypeManagerTest, DeletedClassKeepsItsIdForItsJavaName) {
     EXPECT_EQ(types.AddType("E", false), id);
 }
 
+TEST_F(TypeManagerTest, ClassesWithoutJavaNamesKeepIdsOfTheirOwn) {
+    const int a = types.AddClassType("A", "", false);
+    EXPECT_NE(types.AddClassType("B", "", false), a);
+    EXPECT_EQ(types.GetTypeName(a), "A");
+}
+
 TEST_F(TypeManagerTest, ReplaceTypeMovesToTheClassWithThatJavaName) {
     const int a = types.AddClassType("A", "p.A", false);
     const int b = types.AddClassType("B", "p.B", false);
