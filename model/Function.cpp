@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 IMPLEMENT_SERIAL(CFunction, CObject, 0)
@@ -249,10 +250,11 @@ int CFunctionComposite::GetFreeId(int nStart, bool bActions) const {
     std::vector<int> ids;
     CollectIds(bActions, ids);
     const std::set<int> used(ids.begin(), ids.end());
-    int id = nStart;
-    while (used.count(id))
+    // Ids come from files; counting past the largest id would overflow.
+    long long id = nStart;
+    while (used.count(int(id)) && id < INT_MAX)
         ++id;
-    return id;
+    return used.count(int(id)) ? -1 : int(id);
 }
 
 int CFunctionComposite::AssignId(int nStart, int nPreferred, bool bActions) const {

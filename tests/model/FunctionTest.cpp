@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -90,6 +91,11 @@ TEST_F(DeclarationTest, IdsArePerKind) {
     EXPECT_EQ(modules.AssignId(128, 130, false), 128);
     EXPECT_EQ(modules.AssignId(128, 140, true), 140);
     EXPECT_EQ(modules.AssignId(128, 129, true), 130);
+
+    // A file may hold the largest id; there is nothing above it.
+    modules.GetProject().AddAction(Decl("Last", -2, INT_MAX));
+    EXPECT_EQ(modules.GetFreeId(INT_MAX, true), -1);
+    EXPECT_EQ(modules.GetFreeId(INT_MAX - 1, true), INT_MAX - 1);
 }
 
 TEST_F(DeclarationTest, TextsOfADeclaration) {
