@@ -1,5 +1,6 @@
 #include "model/Catalog.h"
 
+#include "model/BehaviorComposite.h"
 #include "model/ModelHooks.h"
 #include "model/TextHelpers.h"
 #include "model/TypeManager.h"
@@ -12,18 +13,6 @@ IMPLEMENT_SERIAL(CCatalog, CFunctionComposite, 0)
 namespace {
 
 void Put(std::ostream& out, const CString& s) { out.write(s.GetString(), s.GetLength()); }
-
-std::unique_ptr<CFunctionComposite> MakeBehaviorList() {
-    const CRuntimeClass* pClass = CRuntimeClass::FromName("CBehaviorComposite");
-    if (pClass && pClass->IsDerivedFrom(RUNTIME_CLASS(CFunctionComposite))) {
-        std::unique_ptr<CObject> object = pClass->CreateObject();
-        if (auto* p = dynamic_cast<CFunctionComposite*>(object.get())) {
-            object.release();
-            return std::unique_ptr<CFunctionComposite>(p);
-        }
-    }
-    return std::make_unique<CFunctionComposite>();
-}
 
 }  // namespace
 
@@ -38,7 +27,7 @@ CCatalog::CCatalog() {
     auto modules = std::make_unique<CModuleComposite>();
     m_pModules = modules.get();
     m_children.push_back(std::move(modules));
-    std::unique_ptr<CFunctionComposite> behaviors = MakeBehaviorList();
+    auto behaviors = std::make_unique<CBehaviorComposite>();
     m_pBehaviors = behaviors.get();
     m_children.push_back(std::move(behaviors));
 }

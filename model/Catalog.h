@@ -1,12 +1,9 @@
 #pragma once
 // CCatalog: the root of a project's model. Every declaration, behaviour, global,
 // constant and user type is reachable from it. Its name is the project name;
-// its first child is the module list, its second the behaviour list.
-//
-// The behaviour list is a CBehaviorComposite, which lives with the behaviours:
-// the catalog creates it by class name through the runtime-class registry and
-// keeps it as a CFunctionComposite (until that class is linked in, a plain
-// composite stands in, which holds no behaviours).
+// its first child is the module list, its second the behaviour list (a
+// CBehaviorComposite, which BehaviorComposite.h declares; GetBehaviorComposite
+// there gives it with its own type).
 #include "model/Function.h"
 #include "model/Module.h"
 #include "model/UserType.h"
