@@ -203,6 +203,47 @@ void CPolyTreeCtrl::WriteSimHierarchies(std::ostream& out) const {
     }
 }
 
+void CPolyTreeCtrl::ExportItemXml(std::ostream& out, HTREEITEM hItem) const {
+    const int nDepth = GetItemDepth(hItem);
+    const char* pszElement = IsHierarchyItem(hItem) ? "category" : "descriptor";
+    for (int i = 0; i < nDepth + 2; ++i)
+        out.put('\t');
+    out << "<" << pszElement << ">\n";
+    for (int i = 0; i < nDepth + 3; ++i)
+        out.put('\t');
+    const CString strName = XmlEscape(GetItemText(hItem));
+    out << "<name>";
+    out.write(strName.GetString(), strName.GetLength());
+    out << "</name>\n";
+    for (HTREEITEM h = GetChildItem(hItem); h; h = GetNextSiblingItem(h))
+        ExportItemXml(out, h);
+    for (int i = 0; i < nDepth + 2; ++i)
+        out.put('\t');
+    out << "</" << pszElement << ">\n";
+}
+
+void CPolyTreeCtrl::ExportXml(std::ostream& out) const {
+    out << "\t\t<descriptors>\n";
+    if (const HTREEITEM hRoot = GetRootItem())
+        for (HTREEITEM h = GetChildItem(hRoot); h; h = GetNextSiblingItem(h))
+            ExportItemXml(out, h);
+    out << "\t\t</descriptors>\n";
+}
+
+void CPolyTreeCtrl::ExportHtml(std::ostream& out) const {
+    out << "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n";
+    if (const HTREEITEM hRoot = GetRootItem()) {
+        CTreeIterator it(*this, hRoot);
+        for (it.Next(); !it.IsDone(); it.Next()) {
+            const CString strText = HtmlEscapeLess(GetItemText(it.GetItem()));
+            out << "<LI style=\"margin-left: " << GetItemDepth(it.GetItem()) * 30 - 30 << "px;\">";
+            out.write(strText.GetString(), strText.GetLength());
+            out << "</LI>\n";
+        }
+    }
+    out << "</BL>\n<P>";
+}
+
 // ---- commands ----
 
 BOOL CPolyTreeCtrl::RefuseWhenReadOnly(const char* pszAction) const {

@@ -90,6 +90,12 @@ public:
     // item in pre-order: a tab, the length-prefixed text, a blank, its child count.
     void WriteSimHierarchies(std::ostream& out) const;
 
+    // The descriptors of the project XML export ("<descriptors>" with a category
+    // element per hierarchy and descriptor elements nested like the tree) and of
+    // the HTML documentation (a list item per item, 30 pixels per level).
+    void ExportXml(std::ostream& out) const;
+    void ExportHtml(std::ostream& out) const;
+
     // Commands. Each refuses with a message when the project APD file is read-only.
     HTREEITEM InsertDescriptorCategory();
     HTREEITEM InsertDescriptor(HTREEITEM hParent);
@@ -119,6 +125,7 @@ private:
                     int32_t nCount) const;
     void RemarkFromCanvas();
     HTREEITEM GetHierarchyAt(int nIndex) const;
+    void ExportItemXml(std::ostream& out, HTREEITEM hItem) const;
 
     CPolyTreeHost* m_pHost = nullptr;
     CCatalog* m_pCatalog = nullptr;

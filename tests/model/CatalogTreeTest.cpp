@@ -431,3 +431,45 @@ TEST_F(CatalogTree, EachSectionIsGuardedByItsFile) {
     EXPECT_TRUE(tree.IsSectionReadOnly(hParam));
     EXPECT_FALSE(tree.IsSectionReadOnly(tree.GetRootItem()));
 }
+
+TEST_F(CatalogTree, ExportsTheFolderTreesAsXml) {
+    LoadText(Layout({{"A&B <tools>", 12, "Project"}, {"Go", 2, "A&B <tools>"}, {"speed : integer [in]", 5, "Go"}}),
+             tree.m_hProjectActions, TRUE);
+    LoadText(Layout({{"Near : boolean", 4, "Project"}}), tree.m_hProjectPredicates, TRUE);
+    LoadText(Layout({{"Lib", 12, "Behaviors"}, {"Main", 3, "Lib"}}), tree.m_hBehaviors, FALSE);
+    tree.FillFromCatalog(&catalog, "Main", 12, 12, 20);
+    catalog.GetModules().GetProject().GetActions().GetAt(0)->SetId(130);
+
+    std::ostringstream out;
+    tree.ExportFunctionFoldersXml(out);
+    tree.ExportBehaviorFoldersXml(out);
+    EXPECT_EQ(out.str(),
+              "\t\t<actions>\n"
+              "\t\t\t<folder>\n\t\t\t\t<name>Core</name>\n\t\t\t</folder>\n"
+              "\t\t\t<folder>\n\t\t\t\t<name>Project</name>\n"
+              "\t\t\t\t<folder>\n\t\t\t\t\t<name>A&amp;B &lt;tools></name>\n"
+              "\t\t\t\t\t<action>\n"
+              "\t\t\t\t\t\t<name>Go</name>\n\t\t\t\t\t\t<id>130</id>\n\t\t\t\t\t\t<descr>about Go</descr>\n"
+              "\t\t\t\t\t\t<core>0</core>\n"
+              "\t\t\t\t\t\t<param>\n\t\t\t\t\t\t\t<name>speed</name>\n\t\t\t\t\t\t\t<type>5</type>\n"
+              "\t\t\t\t\t\t\t<dir>0</dir>\n\t\t\t\t\t\t</param>\n"
+              "\t\t\t\t\t</action>\n"
+              "\t\t\t\t</folder>\n"
+              "\t\t\t</folder>\n"
+              "\t\t</actions>\n"
+              "\t\t<predicates>\n"
+              "\t\t\t<folder>\n\t\t\t\t<name>Core</name>\n\t\t\t</folder>\n"
+              "\t\t\t<folder>\n\t\t\t\t<name>Project</name>\n"
+              "\t\t\t\t<predicate>\n"
+              "\t\t\t\t\t<name>Near</name>\n\t\t\t\t\t<id>-1</id>\n\t\t\t\t\t<descr>about Near</descr>\n"
+              "\t\t\t\t\t<core>0</core>\n\t\t\t\t\t<ret>6</ret>\n"
+              "\t\t\t\t</predicate>\n"
+              "\t\t\t</folder>\n"
+              "\t\t</predicates>\n"
+              "\t\t<main>Main</main>\n"
+              "\t\t<behaviors>\n"
+              "\t\t\t<folder>\n\t\t\t\t<name>Lib</name>\n"
+              "\t\t\t\t<behavior>\n\t\t\t\t\t<name>Main</name>\n\t\t\t\t</behavior>\n"
+              "\t\t\t</folder>\n"
+              "\t\t</behaviors>\n");
+}

@@ -335,3 +335,32 @@ TEST_F(Descriptors, WritesTheCompiledHierarchySection) {
               "\t5 Speed 1\n"
               "\t4 Fast 0\n");
 }
+
+TEST_F(Descriptors, ExportsTheHierarchiesAsXmlAndHtml) {
+    tree.SetItemText(hHappy, "<3 & more");
+    std::ostringstream xml;
+    tree.ExportXml(xml);
+    EXPECT_EQ(xml.str(),
+              "\t\t<descriptors>\n"
+              "\t\t\t<category>\n\t\t\t\t<name>Mood</name>\n"
+              "\t\t\t\t<descriptor>\n\t\t\t\t\t<name>&lt;3 &amp; more</name>\n\t\t\t\t</descriptor>\n"
+              "\t\t\t\t<descriptor>\n\t\t\t\t\t<name>Angry</name>\n"
+              "\t\t\t\t\t<descriptor>\n\t\t\t\t\t\t<name>Furious</name>\n\t\t\t\t\t</descriptor>\n"
+              "\t\t\t\t</descriptor>\n"
+              "\t\t\t</category>\n"
+              "\t\t\t<category>\n\t\t\t\t<name>Speed</name>\n"
+              "\t\t\t\t<descriptor>\n\t\t\t\t\t<name>Fast</name>\n\t\t\t\t</descriptor>\n"
+              "\t\t\t</category>\n"
+              "\t\t</descriptors>\n");
+    std::ostringstream html;
+    tree.ExportHtml(html);
+    EXPECT_EQ(html.str(),
+              "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n"
+              "<LI style=\"margin-left: 0px;\">Mood</LI>\n"
+              "<LI style=\"margin-left: 30px;\">&lt;3 & more</LI>\n"
+              "<LI style=\"margin-left: 30px;\">Angry</LI>\n"
+              "<LI style=\"margin-left: 60px;\">Furious</LI>\n"
+              "<LI style=\"margin-left: 0px;\">Speed</LI>\n"
+              "<LI style=\"margin-left: 30px;\">Fast</LI>\n"
+              "</BL>\n<P>");
+}
