@@ -175,6 +175,23 @@ TEST_F(CatalogTest, ProjectFilePieceKeepsTheGlobals) {
     EXPECT_TRUE(reread.GetConstants().IsEmpty());
 }
 
+TEST_F(CatalogTest, ProjectFilePieceBytes) {
+    CGlobal* g = AddGlobal(catalog.GetGlobals(), "g", kTypeInteger);
+    g->m_strInitialValue = "1";
+    EXPECT_EQ(Store([&](CArchive& ar) { catalog.SerializeBehaviorsAndGlobals(ar); }),
+              CBytes().I32(-1).I32(20).I32(1).Str("g").I32(6).Str("").Str("1").bytes());
+
+    // Files older than the version marker: no behaviours inline here, then the
+    // globals in their first form (no description, old type numbering).
+    CurrentFileVersions().nDqx = -1;
+    CCatalog old;
+    Load(CBytes().I32(0).I32(1).Str("g").I32(5).Str("1").bytes(),
+         [&](CArchive& ar) { old.SerializeBehaviorsAndGlobals(ar); });
+    ASSERT_EQ(old.GetGlobals().GetSize(), 1);
+    EXPECT_EQ(old.GetGlobals().GetAt(0)->m_nType, kTypeInteger);
+    EXPECT_EQ(old.GetGlobals().GetAt(0)->m_strInitialValue, "1");
+}
+
 TEST_F(CatalogTest, XmlSections) {
     CConstant* c = AddConstant("Msg", "\"a<b & c\"", kTypeString);
     c->m_strDescription = "unused";
