@@ -8,11 +8,13 @@
 //             Mood (enum 258, string values Happy="h")
 //   actions   Move(integer), Go(), Take(out integer), Odd(a type nobody knows)
 //   predicates P(integer, float) boolean, Near() boolean, Name() string
+//   behaviours Wander(out integer), and a behaviour Near that the predicate hides
 //   globals   speed float, count string, g integer; polymorphic global g2 vector,
 //             and a polymorphic global "count" (boolean) that shadows the ordinary one
 //   canvas    locals speed integer, pos vector, pt Point, s string, Point integer,
 //             any1 any, col Color; parameter count integer (in), n integer (out)
 //   constant  MAX integer 10
+#include "model/Behavior.h"
 #include "model/CanvasContext.h"
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
@@ -109,6 +111,14 @@ public:
         project.AddPredicate(MakeDecl("P", kTypeBoolean, {{"i", kTypeInteger, 0}, {"f", kTypeFloat, 0}}));
         project.AddPredicate(MakeDecl("Near", kTypeBoolean, {}));
         project.AddPredicate(MakeDecl("Name", kTypeString, {}));
+
+        auto pWander = std::make_unique<CBehavior>();
+        pWander->SetName("Wander");
+        AddParams(pWander->GetParams(), {{"steps", kTypeInteger, 1}});
+        m_catalog.GetBehaviorList().Add(std::move(pWander));
+        auto pNear = std::make_unique<CBehavior>();
+        pNear->SetName("Near");
+        m_catalog.GetBehaviorList().Add(std::move(pNear));
 
         AddGlobal(m_catalog.GetGlobals(), "speed", kTypeFloat);
         AddGlobal(m_catalog.GetGlobals(), "count", kTypeString);

@@ -2,6 +2,7 @@
 
 #include "expr/Parser.h"
 #include "model/ExprCheck.h"
+#include "model/Network.h"
 #include "model/ExprLookup.h"
 #include "model/ParserEditorInterface.h"
 
@@ -54,7 +55,8 @@ TEST_F(ResolveTest, NamesResolveInLookupOrder) {
         {"Red", false, "Red", CResolveProject::kColor, {}},   // an enumerator has its type
         {"Happy", true, "Happy", CResolveProject::kMood, {}},
         {"Move", false, "", 0, {"Action/behavior 'Move' is missing parentheses."}},
-        {"Near", false, "", 0, {"Predicate 'Near' is missing parentheses."}},
+        {"Near", false, "", 0, {"Predicate 'Near' is missing parentheses."}},   // modules before behaviours
+        {"Wander", false, "", 0, {"Action/behavior 'Wander' is missing parentheses."}},
         {"nothing", true, "", 0, {"Unknown variable 'nothing'."}},
         {"Speed", true, "", 0, {"Unknown variable 'Speed'."}},   // names are exact
     });
@@ -104,6 +106,10 @@ TEST_F(ResolveTest, CallArguments) {
         {"P(1)", false, "", 0, {"Too few arguments for function 'P'"}},
         {"foo(1)", false, "", 0, {"Unknown function 'foo'."}},
         {"Take(speed)", true, "Take(speed)", kTypeVoid, {}},
+        {"Wander(speed)", true, "Wander(speed)", kTypeVoid, {}},
+        {"Wander(2)", true, "", 0,
+         {"Parameter 1 of function 'Wander' is an 'out' param and requires a variable argument"}},
+        {"Near()", false, "Near()", kTypeBoolean, {}},
         {"Take(n)", true, "Take(n)", kTypeVoid, {}},
         {"Take(speed + 1)", true, "", 0,
          {"Parameter 1 of function 'Take' is an 'out' param and requires a variable argument"}},
@@ -315,4 +321,24 @@ TEST_F(ResolveTest, HalfTypedInputs) {
     deep += "pt.x" + std::string(300, ')');
     CCurrentCanvasScope canvas(&m_project.m_canvas);
     EXPECT_FALSE(ParseExpression(deep.c_str())->IsValid());
+}
+
+// The canvas itself as the context: its locals and its behaviour's parameters.
+TEST_F(ResolveTest, CanvasLocalsAndBehaviourParameters) {
+    auto* pWander = dynamic_cast<CBehavior*>(m_project.m_catalog.FindByName("Wander"));
+    ASSERT_NE(pWander, nullptr);
+    CNetwork* pNetwork = pWander->AddPolymorphism(std::make_unique<CNetwork>());
+    auto pLocal = std::make_unique<CVariable>();
+    pLocal->SetName("here");
+    pLocal->SetType(kTypeVector);
+    pNetwork->m_locals.Add(std::move(pLocal));
+
+    CCurrentCanvasScope canvas(pNetwork);
+    QX_ParseNodePtr tree = ParseExpression("Take(steps) || here.x > 1");
+    EXPECT_EQ(GetErrorMessages(*tree), std::vector<std::string>{
+        "Invalid argument type for binary operator '||'"});   // an action has no value
+    tree = ParseExpression("steps + here.y");
+    EXPECT_TRUE(tree->IsValid());
+    EXPECT_EQ(tree->GetType(), kTypeFloat);
+    EXPECT_EQ(GetVariableType("pos"), kTypeUnresolved);   // another canvas's local
 }
