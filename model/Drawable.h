@@ -1,0 +1,168 @@
+#pragma once
+// CDrawable: everything drawn on a canvas (rectangles, compound actions,
+// conditions, connectors, texts, sub-behaviour frames). CDrawableComposite: an
+// ordered, owning list of drawables that forwards the drawable operations to its
+// children; the order is the z-order (drawn first to last, hit-tested last to
+// first).
+//
+// Ids are dense per class within one composite (0 .. n-1); objects that point at
+// one another are always detached (DetachSelected) before they are deleted
+// (DeleteSelected).
+//
+// The selection mode: while one SerializeSelected call runs, composites and the
+// objects in them write and read only the selected objects, which makes the
+// clipboard image and the undo snapshots. CSelectionModeScope switches it on and
+// always off again, so a failed read or write never leaves it on (the next save
+// would then write only the selection).
+#include "platform/Geometry.h"
+#include "platform/Object.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class CArchive;
+class CBindings;
+class CDC;
+class CNetwork;
+
+bool IsSelectionMode();
+
+class CSelectionModeScope {
+public:
+    CSelectionModeScope();
+    ~CSelectionModeScope();
+    CSelectionModeScope(const CSelectionModeScope&) = delete;
+    CSelectionModeScope& operator=(const CSelectionModeScope&) = delete;
+
+private:
+    bool m_bSaved;
+};
+
+// The BTN version the records being read come from: the reader of the file or
+// image sets it (CurrentFileVersions), and the bindings read by the same rule.
+int32_t GetCanvasReadVersion();
+
+class CDrawable : public CObject {
+    DECLARE_DYNAMIC(CDrawable)
+
+public:
+    ~CDrawable() override = default;
+    CDrawable(const CDrawable&) = delete;
+    CDrawable& operator=(const CDrawable&) = delete;
+
+    // Loading: selects the object, then reads it; storing: writes it only when selected.
+    virtual void SerializeSelected(CArchive& ar);
+    virtual void Draw(CDC* pDC);
+    // The object without its selection marks (the clipboard picture).
+    virtual void DrawPlain(CDC* pDC);
+    virtual void DrawSelection(CDC* pDC);
+    virtual CDrawable* HitTest(CPoint point);
+    virtual bool HitTestRect(const CRect& rect);
+    virtual void Offset(int dx, int dy, bool bOnlySelected);
+    virtual CRect UnionBounds(CRect rect, bool bOnlySelected);
+    virtual CPoint GetCenter();
+    virtual bool IsSelected() const;
+    virtual void Select(bool bSelect);
+    virtual bool GetSavedSelection() const;
+    virtual void SetSavedSelection(bool bSaved);
+    virtual void SaveSelection();
+    virtual void BringSelectedToFront();
+    virtual void SelectInRectXorSaved(const CRect& rect);
+    // The number of selected leaves.
+    virtual int HasSelection() const;
+    virtual CDrawable* GetIfSelected();
+    // The only selected leaf, or null (none or several).
+    virtual CDrawable* FindSelected();
+    virtual void CollectSelected(std::vector<CDrawable*>& selected);
+    virtual CBindings* GetBindings();
+    virtual CString* GetComment();
+    virtual CString* GetReminder();
+    virtual bool IsComposite() const;
+    // A leaf takes no children: the child is dropped and false answered.
+    virtual bool AddChild(std::unique_ptr<CDrawable> pChild);
+    virtual bool Contains(const CDrawable* pDrawable) const;
+    virtual void DeleteSelected();
+    virtual void DetachSelected();
+    // Search kinds: 0 action, 1 behavior, 2 predicate, 3 global variable,
+    // 4 parameter, 5 local variable, 6 constant, 7 text, 8 text matching case,
+    // 9 whole words, 10 whole words matching case. Hits go to the Find page with
+    // the canvas as context; the number of hits.
+    virtual int FindOccurrences(const CString& strName, int nKind, CNetwork* pContext);
+    virtual CString GetLabel() const;
+
+    bool m_bSelected = false;
+    bool m_bSavedSelection = false;   // m_bSelected when a Ctrl rubber band started
+    int32_t m_nId = -1;               // within its composite and class; -1 none
+    int32_t m_nPrevId = -1;           // before the last renumbering that changed it; -1 unchanged
+
+protected:
+    CDrawable() = default;
+};
+
+class CDrawableComposite : public CDrawable {
+    DECLARE_DYNAMIC(CDrawableComposite)
+
+public:
+    CDrawableComposite() = default;
+    ~CDrawableComposite() override;
+
+    // An int32 count and that many objects; in the selection mode only the
+    // selected children, and reading selects what it reads. Reading appends.
+    void Serialize(CArchive& ar) override;
+    // Switches the selection mode on for the call; loading first deselects all.
+    void SerializeSelected(CArchive& ar) override;
+
+    void Draw(CDC* pDC) override;
+    void DrawPlain(CDC* pDC) override;
+    void DrawSelection(CDC* pDC) override;
+    CDrawable* HitTest(CPoint point) override;
+    bool HitTestRect(const CRect& rect) override;
+    void Offset(int dx, int dy, bool bOnlySelected) override;
+    CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    CPoint GetCenter() override;
+    bool IsSelected() const override;
+    void Select(bool bSelect) override;
+    bool GetSavedSelection() const override;
+    void SetSavedSelection(bool bSaved) override;
+    void SaveSelection() override;
+    void BringSelectedToFront() override;
+    void SelectInRectXorSaved(const CRect& rect) override;
+    int HasSelection() const override;
+    CDrawable* GetIfSelected() override;
+    CDrawable* FindSelected() override;
+    void CollectSelected(std::vector<CDrawable*>& selected) override;
+    CBindings* GetBindings() override;
+    CString* GetComment() override;
+    CString* GetReminder() override;
+    bool IsComposite() const override;
+    bool AddChild(std::unique_ptr<CDrawable> pChild) override;
+    bool Contains(const CDrawable* pDrawable) const override;
+    void DeleteSelected() override;
+    void DetachSelected() override;
+    int FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) override;
+    CString GetLabel() const override;
+
+    // Leaf children only; a null class means every leaf.
+    int CountOfClass(const CRuntimeClass* pClass) const;
+    // Ids 0 .. n-1 for the leaves of the class: ids below n stay, the others fill
+    // the gaps from the smallest upward in child order and keep the old id in m_nPrevId.
+    void AssignIds(const CRuntimeClass* pClass);
+    void ClearIds(bool bOnlySelected);
+    void BuildIdMap(std::map<int, CDrawable*>& idMap, const CRuntimeClass* pClass) const;
+    CDrawable* FindById(int nId, const CRuntimeClass* pClass) const;
+
+    int GetChildCount() const { return int(m_children.size()); }
+    CDrawable* GetChild(int i) const { return i >= 0 && i < int(m_children.size()) ? m_children[size_t(i)].get() : nullptr; }
+    // Takes a child out without deleting it; null when it is not a child.
+    std::unique_ptr<CDrawable> RemoveChild(const CDrawable* pChild);
+    int IndexOfChild(const CDrawable* pChild) const;
+
+    std::vector<std::unique_ptr<CDrawable>> m_children;   // z-order: last on top
+
+protected:
+    // The class every child read from an archive must have.
+    virtual const CRuntimeClass* GetChildClass() const;
+};
