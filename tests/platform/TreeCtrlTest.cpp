@@ -372,6 +372,22 @@ TEST_F(SelectionFixture, ShiftArrowsExtendAndShrinkTheRange) {
     EXPECT_EQ(tree.GetAnchor(), items[1]);
 }
 
+TEST_F(SelectionFixture, ShiftPageKeysSelectToTheNewCaretWithOneNotification) {
+    tree.SetVisibleCount(3);   // a page moves the caret by two rows
+    Click(0);
+    notes.clear();
+    tree.OnKeyDown(VK_NEXT, MK_SHIFT);
+    EXPECT_EQ(Marks(), "abc");
+    EXPECT_EQ(tree.GetSelectedItem(), items[2]);
+    EXPECT_EQ(Count(TVN_SELCHANGED), 1);
+    tree.OnKeyDown(VK_NEXT, MK_SHIFT);
+    tree.OnKeyDown(VK_NEXT, MK_SHIFT);   // stops at the last item
+    EXPECT_EQ(Marks(), "abcde");
+    tree.OnKeyDown(VK_PRIOR, 0);
+    EXPECT_EQ(Marks(), "c");
+    EXPECT_EQ(tree.GetAnchor(), items[2]);
+}
+
 TEST_F(SelectionFixture, RightClickMovesTheCaretOnlyWithoutAMultiSelection) {
     Click(1);
     tree.OnRButtonDown(0, CPoint(), items[3]);
