@@ -164,8 +164,9 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         AddFunctionItems(m_hBehaviors, pCatalog->GetBehaviorList());
         SortChildren(m_hBehaviors);
     }
-    if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
-        SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
+    if (!strMainBehavior.IsEmpty())
+        if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
+            SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
     if (nDqxVersion >= 4)
         ReconcileBehaviorItems();
     if (nProjectApdVersion <= 3) {
