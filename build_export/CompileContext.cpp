@@ -1,0 +1,49 @@
+#include "build_export/CompileContext.h"
+
+#include "model/TypeManager.h"
+#include "platform/StringArray.h"
+
+void CCompileContext::Error(const CString& strText, const COutputLink& link, int& nErrors) const {
+    m_page.AddLine(strText, link);
+    ++nErrors;
+}
+
+void CCompileContext::Warning(const CString& strText, const COutputLink& link, int& nWarnings,
+                              bool bHideable) const {
+    ++nWarnings;
+    if (bHideable && m_options.bSuppressWarnings)
+        return;
+    m_page.AddLine(strText, link);
+}
+
+void CCompileContext::Progress(const CString& strText, const COutputLink& link) const {
+    if (m_options.bDisplayOnlyErrors)
+        return;
+    const COLORREF crSaved = m_page.GetTextColor();
+    m_page.SetTextColor(COutputPage::kBlack);
+    m_page.AddLine(strText, link);
+    m_page.SetTextColor(crSaved);
+}
+
+bool CCompileContext::IsUndefinedType(int nType) const { return m_types.GetTypeName(nType).IsEmpty(); }
+
+int CCompileContext::PublishedType(int nType) const { return m_types.CheckSimTypeId(nType); }
+
+CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarnings, bool bSuppressWarnings,
+                             const CString& strSuffix) {
+    CString text;
+    if (bSuppressWarnings)
+        text.Format(" - %d %s", nErrors, nErrors == 1 ? "error" : "errors");
+    else
+        text.Format(" - %d %s, %d %s", nErrors, nErrors == 1 ? "error" : "errors", nWarnings,
+                    nWarnings == 1 ? "warning" : "warnings");
+    return strFileName + text + strSuffix;
+}
+
+COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CStringArray& indices, int nPosition) {
+    COutputNetworkRef ref;
+    ref.strBehavior = strBehavior;
+    ref.indices = indices;
+    ref.nPosition = nPosition;
+    return ref;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// What every writer of one compile run shares: the project's options, the catalog
+// and type registry being compiled, and the Build page the messages go to.
+// Messages are written in the page's current colour, which the driver keeps red
+// while checks run; progress lines are black and restore red afterwards.
+#include "model/OutputPage.h"
+#include "platform/String.h"
+#include "platform/StringArray.h"
+
+#include <ostream>
+
+class CCatalog;
+class CTypeManager;
+
+struct CCompileOptions {
+    bool bDisplayOnlyErrors = false;   // "Display only build errors"
+    bool bSuppressWarnings = false;    // "Suppress compile warnings"
+    bool bEnableModules = false;       // "Enable action/predicate modules"
+    bool bEnableClasses = false;       // "Enable classes"
+};
+
+class CCompileContext {
+public:
+    CCompileContext(CCatalog& catalog, CTypeManager& types, const CCompileOptions& options, COutputPage& page)
+        : m_catalog(catalog), m_types(types), m_options(options), m_page(page) {}
+
+    CCatalog& Catalog() const { return m_catalog; }
+    CTypeManager& Types() const { return m_types; }
+    const CCompileOptions& Options() const { return m_options; }
+    COutputPage& Page() const { return m_page; }
+
+    void SetColor(COLORREF cr) const { m_page.SetTextColor(cr); }
+    // An "ERROR: " line (the text carries the prefix); counts one error.
+    void Error(const CString& strText, const COutputLink& link, int& nErrors) const;
+    // A "WARNING: " line; counts one warning. Hideable warnings are not shown while
+    // warnings are suppressed.
+    void Warning(const CString& strText, const COutputLink& link, int& nWarnings, bool bHideable = true) const;
+    // A black line naming what is compiled next, unless only errors are shown.
+    void Progress(const CString& strText, const COutputLink& link) const;
+
+    // The type has no name in the registry (unknown or deleted).
+    bool IsUndefinedType(int nType) const;
+    // The id the compiled file carries for the type.
+    int PublishedType(int nType) const;
+
+private:
+    CCatalog& m_catalog;
+    CTypeManager& m_types;
+    const CCompileOptions& m_options;
+    COutputPage& m_page;
+};
+
+// Summary of a compiled file: name, " - %d %s, %d %s" (the warnings left out when
+// suppressed), then the suffix. A count of exactly 1 takes the singular.
+CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarnings, bool bSuppressWarnings,
+                             const CString& strSuffix);
+
+// A link to a behaviour's polymorphism, by name and indices.
+COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CStringArray& indices, int nPosition);

@@ -1,0 +1,322 @@
+#include "build_export/Compiler.h"
+
+#include "build_export/SimBehavior.h"
+#include "build_export/SimFile.h"
+#include "build_export/SimSections.h"
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
+#include "model/Catalog.h"
+#include "model/CheckingContext.h"
+#include "model/OutputWindow.h"
+#include "model/StreamHelpers.h"
+#include "model/TypeManager.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+const char* const kOwnBimPackage = "<bim file>";
+
+namespace {
+
+constexpr const char* kAborted = " (compile aborted)";
+
+// A package list entry equal to the name ignoring case, or -1.
+int FindPackage(const std::vector<CString>& list, const CString& name) {
+    for (int i = 0; i < int(list.size()); ++i)
+        if (list[size_t(i)].CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+// Opens and closes a packaging edit, as every packaging edit begins: each
+// behaviour's package takes the list's spelling, packages the list lacks are
+// added, the list is sorted; the working copies are left empty. Not a change the
+// user made, so nothing is marked modified.
+void BringPackagesUpToDate(std::vector<CString>* pList, CBehaviorComposite& behaviors) {
+    std::vector<CString> scratch;
+    std::vector<CString>& list = pList ? *pList : scratch;
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = behaviors.GetBehavior(i);
+        const CString strPackage = pBehavior->GetPackage();
+        if (strPackage == kMainSimPackage || strPackage == kOwnBimPackage)
+            continue;
+        const int n = FindPackage(list, strPackage);
+        if (n < 0)
+            list.push_back(strPackage);
+        else
+            pBehavior->SetPackage(list[size_t(n)]);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i)
+        behaviors.GetBehavior(i)->SetWorkingPackage(CString());
+}
+
+CString PackageFileOf(const CBehavior& behavior, int32_t nMode, const std::vector<CString>* pList) {
+    switch (nMode) {
+    case kPackageAllInSim:
+        return kMainSimPackage;
+    case kPackageAllInBim:
+        return behavior.GetName() + ".bim";
+    default: {
+        CString strPackage = behavior.GetPackage();
+        if (strPackage == kOwnBimPackage) {
+            strPackage = behavior.GetName() + ".bim";
+            if (pList)
+                if (const int n = FindPackage(*pList, strPackage); n >= 0)
+                    strPackage = (*pList)[size_t(n)];
+        }
+        return strPackage;
+    }
+    }
+}
+
+class CCompileRun {
+public:
+    explicit CCompileRun(CCompileProject& project)
+        : m_project(project),
+          m_paths(MakeSimPaths(project.strSimSetting, project.strProjectPath)),
+          m_page(GetBuildPage()),
+          m_context(project.catalog, project.types, project.options, m_page),
+          m_hierarchies(project.descriptorTree) {}
+
+    CCompileResult Run();
+
+private:
+    bool PrepareTarget();
+    void CompileAll(std::ostream& sim);
+    void WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors);
+    void Finish(bool bWritten);
+    void AbortBeforeWriting();
+    CString Summary(const CString& strFile, int nErrors, int nWarnings, const CString& strSuffix) const {
+        return FormatCompileSummary(strFile, nErrors, nWarnings, m_project.options.bSuppressWarnings, strSuffix);
+    }
+
+    CCompileProject& m_project;
+    CSimPaths m_paths;
+    COutputPage& m_page;
+    CCompileContext m_context;
+    CHierarchyIndex m_hierarchies;
+    std::vector<CBehavior*> m_allBehaviors;
+    int m_nErrors = 0;
+    int m_nWarnings = 0;
+    CCompileResult m_result;
+};
+
+void CCompileRun::AbortBeforeWriting() {
+    m_page.AddLine("");
+    m_page.AddLine(Summary(m_paths.GetSimFileName(), 1, 0, kAborted));
+    m_result.nErrors = 1;
+    m_result.bAborted = true;
+}
+
+// The target must be writable and its folder must exist; a missing folder is
+// created when the folder above it exists, and nothing is ever written elsewhere.
+bool CCompileRun::PrepareTarget() {
+    const CString& strSim = m_paths.strSimPath;
+    if (FileExists(strSim)) {
+        if (IsFileReadOnly(strSim)) {
+            m_page.AddLine("ERROR: '" + strSim + "' is read-only.");
+            AbortBeforeWriting();
+            return false;
+        }
+        return true;
+    }
+    if (m_paths.strDirectory.IsEmpty())
+        return true;
+    std::error_code ec;
+    std::filesystem::create_directory(m_paths.strDirectory.str(), ec);
+    if (ec == std::errc::no_such_file_or_directory) {
+        AfxMessageBox("Target directory for the .sim file does not exist!", MB_OK);
+        m_page.AddLine("ERROR: Target directory '" + m_paths.strDirectory + "' does not exist.");
+        AbortBeforeWriting();
+        return false;
+    }
+    return true;
+}
+
+CCompileResult CCompileRun::Run() {
+    m_result.strSimPath = m_paths.strSimPath;
+    CCheckingContextScope checking(&m_project.catalog, &m_project.types, nullptr);
+    m_page.SetTextColor(COutputPage::kRed);
+    if (!PrepareTarget())
+        return m_result;
+
+    CSimFileWriter sim;
+    if (!sim.Open(m_paths.strTmpPath)) {
+        m_context.Error("ERROR: Cannot write '" + m_paths.strTmpPath + "': " + sim.GetError(), COutputLink(),
+                        m_nErrors);
+        Finish(false);
+        return m_result;
+    }
+    sim << "Sim-Format " << kSimFormat << '\n';
+    sim << "File-Version " << GetSimFileVersion(m_project.strSimSetting, m_project.strProjectPath) + 1 << '\n';
+    sim << "Hierarchies ";
+    WriteSimHierarchies(sim, m_project.descriptorTree);
+    if (m_project.options.bEnableClasses) {
+        sim << "Classes ";
+        m_project.catalog.WriteClassSpecs(sim, m_nErrors, m_nWarnings);
+    } else {
+        sim << "Classes 0\n";
+    }
+    if (m_project.options.bEnableModules)
+        sim << "Actions 0\nPredicates 0\n";
+    WriteSimActionsPredicates(sim, m_context, m_project.moduleOrder, m_nErrors, m_nWarnings);
+    sim << "Globals ";
+    m_project.catalog.WriteSimGlobals(sim, m_nErrors);
+    m_project.catalog.CheckConstants(m_nErrors);
+
+    m_page.SetTextColor(COutputPage::kBlack);
+    BringPackagesUpToDate(m_project.pPackageList, GetBehaviorComposite(m_project.catalog));
+    sim << "Behaviors ";
+    CompileAll(sim);
+
+    const bool bWritten = sim.Close();
+    if (!bWritten) {
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error("ERROR: Cannot write '" + m_paths.strTmpPath + "': " + sim.GetError(), COutputLink(),
+                        m_nErrors);
+    }
+    Finish(bWritten);
+    return m_result;
+}
+
+void CCompileRun::CompileAll(std::ostream& sim) {
+    CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
+    list.SortByName();
+    std::map<CString, std::vector<CBehavior*>> files;   // byte order: "<sim file>" before letters
+    files[kMainSimPackage];
+    for (int i = 0; i < list.GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = list.GetBehavior(i);
+        m_allBehaviors.push_back(pBehavior);
+        files[PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList)].push_back(pBehavior);
+    }
+    for (const auto& [strFile, behaviors] : files) {
+        if (strFile != kMainSimPackage) {
+            WritePackage(strFile, behaviors);
+            continue;
+        }
+        sim << behaviors.size() << '\n';
+        for (CBehavior* pBehavior : behaviors)
+            CompileBehavior(sim, m_context, m_hierarchies, *pBehavior, m_nErrors, m_nWarnings);
+    }
+}
+
+// A package is written to a file of its own beside the compiled file, with
+// counters and a summary of its own that add into the run's. It is written to a
+// temporary name first, so that a package that fails (errors, or a write that did
+// not get through) never leaves a partial file behind; like every failed
+// package, the previous one is then removed too, so the engine cannot load a
+// package that no longer matches the compiled file.
+void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors) {
+    CString strName = strPackage;
+    if (!IsBareFileName(strName))   // stored in behaviour files: never leave the folder
+        strName = PathFileName(PathToSlashes(strName));
+    const CString strPath = m_paths.GetPackagePath(strName);
+    int nErrors = 0;
+    int nWarnings = 0;
+    if (!IsBareFileName(strName)) {
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error("ERROR: '" + strPackage + "' is not a valid package file name.", COutputLink(), nErrors);
+        m_page.AddLine(Summary(strPackage, nErrors, 0, kAborted));
+        m_nErrors += nErrors;
+        return;
+    }
+    if (FileExists(strPath) && IsFileReadOnly(strPath)) {
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error("ERROR: '" + strPath + "' is read-only.", COutputLink(), nErrors);
+        m_page.AddLine(Summary(strName, nErrors, 0, kAborted));
+        m_nErrors += nErrors;
+        return;
+    }
+    const CString strTmp = strPath + ".tmp";
+    CSimFileWriter out;
+    bool bWritten = out.Open(strTmp);
+    if (bWritten) {
+        out << "Sim-Format " << kSimFormat << '\n';
+        out << "Sim-File ";
+        WriteLengthPrefixedString(out, m_paths.GetSimFileName());
+        out << '\n';
+        out << "Behaviors " << behaviors.size() << '\n';
+        for (CBehavior* pBehavior : behaviors)
+            CompileBehavior(out, m_context, m_hierarchies, *pBehavior, nErrors, nWarnings);
+        bWritten = out.Close();
+    }
+    if (!bWritten) {
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error("ERROR: Cannot write '" + strPath + "': " + out.GetError(), COutputLink(), nErrors);
+    }
+    m_nErrors += nErrors;
+    m_nWarnings += nWarnings;
+    if (nErrors == 0 && std::rename(strTmp.GetString(), strPath.GetString()) != 0) {
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error("ERROR: Cannot replace '" + strPath + "': " + CString(std::strerror(errno)), COutputLink(),
+                        nErrors);
+        ++m_nErrors;
+    }
+    if (nErrors == 0) {
+        m_page.SetTextColor(COutputPage::kBlack);
+        m_page.AddLine(Summary(strName, nErrors, nWarnings, ""));
+        return;
+    }
+    std::remove(strTmp.GetString());
+    std::remove(strPath.GetString());
+    m_page.SetTextColor(COutputPage::kRed);
+    m_page.AddLine(Summary(strName, nErrors, nWarnings, kAborted));
+}
+
+void CCompileRun::Finish(bool bWritten) {
+    CString strSuffix;
+    const CString& strSim = m_paths.strSimPath;
+    const CString& strTmp = m_paths.strTmpPath;
+    if (m_nErrors == 0 && bWritten) {
+        m_page.SetTextColor(COutputPage::kBlack);
+        const CCompiledCounts counts = CountCompiledObjects(m_allBehaviors);
+        CString text;
+        m_page.AddLine("");
+        text.Format("# of rectangles = %d", counts.nRectangles);
+        m_page.AddLine(text);
+        text.Format("# of conditions = %d", counts.nConditions);
+        m_page.AddLine(text);
+        text.Format("# of connectors = %d", counts.nConnectors);
+        m_page.AddLine(text);
+        if (CompareSimFiles(strSim, strTmp) == 0) {
+            std::remove(strTmp.GetString());
+            strSuffix = " (no change)";
+            m_result.bUnchanged = true;
+        } else if (std::rename(strTmp.GetString(), strSim.GetString()) != 0) {
+            // The old file stays whole; the new one is left under the temporary name.
+            m_page.SetTextColor(COutputPage::kRed);
+            m_context.Error("ERROR: Cannot replace '" + strSim + "': " + CString(std::strerror(errno)),
+                            COutputLink(), m_nErrors);
+        }
+    }
+    if (m_nErrors > 0) {
+        m_page.SetTextColor(COutputPage::kRed);
+        std::remove(strTmp.GetString());
+        strSuffix = kAborted;
+        m_result.bAborted = true;
+    }
+    m_page.AddLine("");
+    m_page.AddLine(Summary(m_paths.GetSimFileName(), m_nErrors, m_nWarnings, strSuffix));
+    m_result.nErrors = m_nErrors;
+    m_result.nWarnings = m_nWarnings;
+}
+
+}  // namespace
+
+CCompileResult Compile(CCompileProject& project) {
+    CCompileRun run(project);
+    return run.Run();
+}
+
+int GetSimFileVersion(const CString& strSimSetting, const CString& strProjectPath) {
+    return ReadSimFileVersion(MakeSimPaths(strSimSetting, strProjectPath).strSimPath);
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The compile: turns the open project into the compiled file (.sim) that the
+// simulation engine loads, plus one package file (.bim) per behaviour package,
+// and reports every check on the Build page, closing with a summary line.
+//
+// The project bar owns everything a compile reads; it fills a CCompileProject
+// and calls Compile, synchronously on the user-interface thread:
+//
+//   CCompileProject project(catalog, types, descriptorTree);
+//   project.strSimSetting = m_strSimPath;
+//   project.strProjectPath = document path;
+//   project.pPackageList = &m_packages;
+//   ...
+//   CCompileResult result = Compile(project);
+//
+// The compiled file is only ever replaced as a whole by a fully written,
+// error-free file: a compile with errors, or one whose file could not be written,
+// leaves the previous file as it was, and its summary ends " (compile aborted)".
+#include "build_export/CompileContext.h"
+#include "build_export/SimPaths.h"
+#include "platform/String.h"
+#include "platform/StringArray.h"
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+class CBehavior;
+class CCatalog;
+class CTreeCtrl;
+class CTypeManager;
+
+// Packaging modes.
+enum : int32_t {
+    kPackageAllInSim = 0,        // "All behaviors in sim file"
+    kPackageAllInBim = 1,        // "All behaviors in individual bim files"
+    kPackageUserSpecified = 2,   // "User-specified behavior packaging"
+};
+
+// "<bim file>": a behaviour's own package, its name + ".bim".
+extern const char* const kOwnBimPackage;
+
+struct CCompileProject {
+    CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CTreeCtrl& rDescriptorTree)
+        : catalog(rCatalog), types(rTypes), descriptorTree(rDescriptorTree) {}
+
+    CCatalog& catalog;
+    CTypeManager& types;
+    const CTreeCtrl& descriptorTree;   // its first item is the root of the hierarchies
+    // Names of the module items under the catalog tree's Actions item, in tree order.
+    std::vector<CString> moduleOrder;
+    CString strSimSetting;             // "Path for compiled project (SIM) file:"; may be empty
+    CString strProjectPath;            // the project file; empty for a new project
+    int32_t nPackagingMode = kPackageAllInSim;
+    // The project's package list: brought up to date (written forms, missing
+    // entries added, sorted) as every packaging edit does; null for none.
+    std::vector<CString>* pPackageList = nullptr;
+    CCompileOptions options;
+};
+
+struct CCompileResult {
+    int nErrors = 0;
+    int nWarnings = 0;
+    bool bAborted = false;      // errors: the previous compiled file stays
+    bool bUnchanged = false;    // equal to the previous file, which stays with its File-Version
+    CString strSimPath;
+};
+
+// The whole compile. Lines go to the Build page (GetBuildPage()).
+CCompileResult Compile(CCompileProject& project);
+
+// File-Version of the existing compiled file of the project, 0 when there is none.
+int GetSimFileVersion(const CString& strSimSetting, const CString& strProjectPath);
+

@@ -1,0 +1,26 @@
+#pragma once
+// The behaviour records of the compiled files: a behaviour with its parameters
+// and polymorphisms, each polymorphism with its locals, rectangles (compound
+// actions cut into segments), conditions and transitions, and every check that
+// runs while they are written. Errors and warnings come out in red under the
+// progress lines of their behaviour and polymorphism.
+#include "build_export/CompileContext.h"
+
+#include <ostream>
+#include <vector>
+
+class CBehavior;
+class CHierarchyIndex;
+
+// Relinks the rectangles to the catalog (which of them call behaviours), then
+// writes the record.
+void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
+                     CBehavior& behavior, int& nErrors, int& nWarnings);
+
+struct CCompiledCounts {
+    int nRectangles = 0;   // compound actions included
+    int nConditions = 0;
+    int nConnectors = 0;
+};
+// Over every polymorphism of the behaviours.
+CCompiledCounts CountCompiledObjects(const std::vector<CBehavior*>& behaviors);

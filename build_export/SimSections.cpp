@@ -1,0 +1,115 @@
+// The hierarchy, declaration, global and constant sections of the compiled file.
+#include "build_export/SimSections.h"
+
+#include "expr/ParseNode.h"
+#include "model/ArrayValueText.h"
+#include "model/Catalog.h"
+#include "model/CheckingContext.h"
+#include "model/ExprCheck.h"
+#include "model/Module.h"
+#include "model/StreamHelpers.h"
+#include "model/TextHelpers.h"
+#include "model/TypeManager.h"
+#include "model/Variable.h"
+#include "platform/TreeIterator.h"
+
+#include <algorithm>
+
+namespace {
+
+void WriteHierarchyItems(std::ostream& out, const CTreeCtrl& tree, HTREEITEM hItem) {
+    for (CTreeIterator it(tree, hItem); !it.IsDone(); it.Next()) {
+        out << '\t';
+        WriteLengthPrefixedString(out, tree.GetItemText(it.GetItem()));
+        out << ' ' << tree.GetChildCount(it.GetItem()) << '\n';
+    }
+}
+
+// The plain declarations below a composite, in its order (sorted first, so the
+// compiled file is the same however the list was edited).
+void CollectDeclarations(CFunctionComposite& composite, std::vector<CFunction*>& out) {
+    composite.SortByName();
+    for (const auto& child : composite.GetChildren()) {
+        if (auto* pComposite = dynamic_cast<CFunctionComposite*>(child.get()))
+            CollectDeclarations(*pComposite, out);
+        else
+            out.push_back(child.get());
+    }
+}
+
+std::vector<CModule*> ModulesInOrder(const CCatalog& catalog, const std::vector<CString>& order) {
+    CModuleComposite& modules = catalog.GetModules();
+    std::vector<CModule*> all;
+    for (int i = 0; i < modules.GetModuleCount(); ++i)
+        if (CModule* pModule = modules.GetModule(i); pModule && pModule->GetName() != "Core")
+            all.push_back(pModule);
+    std::vector<CModule*> result;
+    for (const CString& name : order)
+        for (CModule* pModule : all)
+            if (pModule->GetName() == name && std::find(result.begin(), result.end(), pModule) == result.end())
+                result.push_back(pModule);
+    for (CModule* pModule : all)
+        if (std::find(result.begin(), result.end(), pModule) == result.end())
+            result.push_back(pModule);
+    return result;
+}
+
+}  // namespace
+
+void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree) {
+    const HTREEITEM hRoot = tree.GetRootItem();
+    out << (hRoot ? tree.GetChildCount(hRoot) : 0) << '\n';
+    if (!hRoot)
+        return;
+    for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h))
+        WriteHierarchyItems(out, tree, h);
+}
+
+CHierarchyIndex::CHierarchyIndex(const CTreeCtrl& tree) {
+    const HTREEITEM hRoot = tree.GetRootItem();
+    if (!hRoot)
+        return;
+    for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h)) {
+        std::set<CString>& names = m_descriptors.emplace_back();
+        for (CTreeIterator it(tree, h); !it.IsDone(); it.Next())
+            if (it.GetItem() != h)
+                names.insert(tree.GetItemText(it.GetItem()));
+    }
+}
+
+bool CHierarchyIndex::Matches(const CStringArray& indices) const {
+    if (indices.GetSize() != int(m_descriptors.size()))
+        return false;
+    for (int i = 0; i < indices.GetSize(); ++i)
+        if (!m_descriptors[size_t(i)].count(indices[i]))
+            return false;
+    return true;
+}
+
+void WriteSimActionsPredicates(std::ostream& out, const CCompileContext& context,
+                               const std::vector<CString>& moduleOrder, int& nErrors, int&) {
+    std::vector<CFunction*> actions;
+    std::vector<CFunction*> predicates;
+    for (CModule* pModule : ModulesInOrder(context.Catalog(), moduleOrder)) {
+        CollectDeclarations(pModule->GetActions(), actions);
+        CollectDeclarations(pModule->GetPredicates(), predicates);
+    }
+    if (context.Options().bEnableModules) {
+        for (CFunction* p : actions)
+            p->CheckSimReturnType(nErrors);
+        for (CFunction* p : predicates)
+            p->CheckSimReturnType(nErrors);
+        return;
+    }
+    out << "Actions " << actions.size() << '\n';
+    for (CFunction* p : actions) {
+        p->CheckSimReturnType(nErrors);
+        p->WriteSimDeclaration(out, nErrors);
+    }
+    out << "Predicates " << predicates.size() << '\n';
+    for (CFunction* p : predicates) {
+        p->CheckSimReturnType(nErrors);
+        p->WriteSimDeclaration(out, nErrors);
+    }
+}
+

@@ -1,0 +1,39 @@
+#pragma once
+// The sections of the compiled file before the behaviours: the hierarchies, the
+// actions and predicates, the globals (with the constants' checks). Each writer
+// checks what it writes and reports on the Build page, counting into the run's
+// counters.
+#include "build_export/CompileContext.h"
+#include "platform/String.h"
+#include "platform/StringArray.h"
+#include "platform/TreeCtrl.h"
+
+#include <ostream>
+#include <set>
+#include <vector>
+
+// The hierarchies' count and a line per hierarchy and descriptor, in pre-order:
+// "\t", the name as a string, " ", the number of its children. The tree's first
+// top-level item is the root whose children are the hierarchies.
+void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree);
+
+// The descriptors of each hierarchy, for the check of a polymorphism's indices.
+class CHierarchyIndex {
+public:
+    CHierarchyIndex() = default;
+    explicit CHierarchyIndex(const CTreeCtrl& tree);
+    // One index per hierarchy, each naming an item below its hierarchy.
+    bool Matches(const CStringArray& indices) const;
+    int GetHierarchyCount() const { return int(m_descriptors.size()); }
+
+private:
+    std::vector<std::set<CString>> m_descriptors;
+};
+
+// "Actions " and "Predicates " with their records, the modules other than "Core"
+// in the given order (the module items under the catalog tree's Actions item;
+// modules the order misses follow in catalog order). With modules enabled only
+// the predicates' result types are checked and nothing is written.
+void WriteSimActionsPredicates(std::ostream& out, const CCompileContext& context,
+                               const std::vector<CString>& moduleOrder, int& nErrors, int& nWarnings);
+
