@@ -1,5 +1,8 @@
 #include "model/Entry.h"
 
+#include "model/Behavior.h"
+#include "model/Network.h"
+
 namespace {
 CEntryNavigator*& Navigator() {
     static CEntryNavigator* pNavigator = nullptr;
@@ -28,5 +31,20 @@ void CEntry::OnEditAccepted(int) {}
 
 bool CEntry::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag) {
     CEntryNavigator* pNavigator = GetEntryNavigator();
-    return pNavigator ? pNavigator->ShowInCanvas(pCanvas, pElement, bFlag) : false;
+    CBehavior* pBehavior = pCanvas ? pCanvas->m_pBehavior : nullptr;
+    if (!pNavigator || !pBehavior)
+        return false;
+    const int nIndex = pBehavior->IndexOfPolymorphism(pCanvas);
+    if (!pElement) {
+        pNavigator->SetCurrentBehavior(pBehavior);
+        return false;
+    }
+    if (pNavigator->GetCurrentBehavior() == pBehavior) {
+        pNavigator->SelectPolymorphismTab(nIndex);
+    } else {
+        pBehavior->SetCurrentPolymorphism(nIndex);
+        pNavigator->SetCurrentBehavior(pBehavior);
+    }
+    pNavigator->SelectElement(pElement, bFlag);
+    return true;
 }

@@ -32,14 +32,19 @@ public:
     virtual CEntry* GetItemEntry(int nRow) const = 0;
 };
 
-// Brings an element of a behaviour canvas into view: the frame implements it.
+class CBehavior;
+
+// What showing a row's element needs of the main frame, which implements it.
 class CEntryNavigator {
 public:
     virtual ~CEntryNavigator() = default;
-    // Finds the behaviour owning the canvas and makes it (and that canvas tab)
-    // current; with an element, selects it and scrolls it into view. False when
-    // there was no element to show.
-    virtual bool ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag) = 0;
+    virtual CBehavior* GetCurrentBehavior() = 0;
+    // Shows the behaviour at its current-polymorphism tab.
+    virtual void SetCurrentBehavior(CBehavior* pBehavior) = 0;
+    // Selects a tab of the current behaviour.
+    virtual void SelectPolymorphismTab(int nIndex) = 0;
+    // The active canvas view selects the element and brings it into view.
+    virtual void SelectElement(CDrawable* pElement, bool bFlag) = 0;
 };
 void SetEntryNavigator(CEntryNavigator* pNavigator);
 CEntryNavigator* GetEntryNavigator();
@@ -57,7 +62,10 @@ public:
     virtual bool OnEndEdit(int nColumn, CString& text);
     virtual void OnEditAccepted(int nColumn);
 
-    // For rows that point into a behaviour (breakpoints, stack frames, error rows).
+    // For rows that point into a behaviour (breakpoints, stack frames, error rows):
+    // makes the canvas's behaviour current and, with an element, shows that canvas
+    // and selects the element (bFlag goes to the view). False when no element was
+    // shown.
     static bool ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag);
 
 protected:
