@@ -115,7 +115,8 @@ public:
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const;
     // Checks each binding against the canvas (locals, parameters) and the catalog,
     // writes "ERROR: " lines to the Build page (errors counted in nErrors) and the
-    // binding's compiled line to out whatever the outcome.
+    // binding's compiled line to out whatever the outcome. Lines end in "\n"; the
+    // compiled file's text-mode stream turns that into CR LF.
     void Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const;
 
     // "<bindings>" with nIndent tabs.
