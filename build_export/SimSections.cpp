@@ -71,9 +71,10 @@ CHierarchyIndex::CHierarchyIndex(const CTreeCtrl& tree) {
         return;
     for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h)) {
         std::set<CString>& names = m_descriptors.emplace_back();
+        // The hierarchy's own name is a value too: its default (a new project's
+        // canvas has "Empty" in the hierarchy "Empty").
         for (CTreeIterator it(tree, h); !it.IsDone(); it.Next())
-            if (it.GetItem() != h)
-                names.insert(tree.GetItemText(it.GetItem()));
+            names.insert(tree.GetItemText(it.GetItem()));
     }
 }
 

@@ -22,7 +22,7 @@ class CHierarchyIndex {
 public:
     CHierarchyIndex() = default;
     explicit CHierarchyIndex(const CTreeCtrl& tree);
-    // One index per hierarchy, each naming an item below its hierarchy.
+    // One index per hierarchy, each naming its hierarchy or an item below it.
     bool Matches(const CStringArray& indices) const;
     int GetHierarchyCount() const { return int(m_descriptors.size()); }
 
