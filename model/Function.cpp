@@ -29,11 +29,6 @@ bool IsUndefinedType(int nType) {
     return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
 }
 
-int PublishedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
-    return pTypes ? pTypes->CheckSimTypeId(nType) : kTypeUnresolved;
-}
-
 void MarkClassUsed(CCatalog& catalog, int nType) {
     if (CClass* pClass = catalog.GetClassById(nType))
         pClass->m_bUsed = true;
@@ -179,8 +174,8 @@ void CFunction::WriteSimDeclaration(std::ostream& out, int& nErrors) const {
             ++nErrors;
         }
         out << "\t\t\t";
-        WriteLengthPrefixedString(out, p->m_strName);
-        out << ' ' << PublishedType(p->m_nType) << ' ' << p->m_nDirection << '\n';
+        p->WriteSimRecord(out);
+        out << '\n';
     }
 }
 

@@ -1,5 +1,5 @@
-// The compiled form of globals and the compile's checks of globals and
-// constants. Initial values are expressions checked against the current catalog
+// The compiled form of globals and parameters, and the compile's checks of
+// globals and constants. Initial values are expressions checked against the current catalog
 // (constants substituted first); array and table values are split into their
 // elements, each written as a record of its own.
 #include "model/ArrayValueText.h"
@@ -150,6 +150,11 @@ void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkNa
 }
 
 }  // namespace
+
+void CParam::WriteSimRecord(std::ostream& out) const {
+    WriteLengthPrefixedString(out, m_strName);
+    out << ' ' << PublishedType(m_nType) << ' ' << m_nDirection;
+}
 
 void CGlobal::WriteSimRecord(std::ostream& out, int& nErrors) const { WriteRecord(out, *this, m_strName, nErrors); }
 

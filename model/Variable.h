@@ -147,6 +147,10 @@ public:
     int GetDirection() const { return m_nDirection; }
     void SetDirection(int nDirection) { m_nDirection = nDirection; }
 
+    // The compiled parameter record: name, published type, direction (no tabs,
+    // no line end), shared by declarations and behaviours.
+    void WriteSimRecord(std::ostream& out) const;
+
     int32_t m_nDirection = in;
 };
 
