@@ -38,6 +38,8 @@ void COutputPage::StartIfEmpty() {
 }
 
 void COutputPage::Log(const CString& strText) {
+    if (m_echo)
+        m_echo(strText);
     if (!m_bLogging)
         return;
     m_logBytes += strText.str();

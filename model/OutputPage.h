@@ -189,6 +189,8 @@ public:
     // CR LF after it; switching logging off writes the file (a temporary file,
     // then renamed, so a failure keeps the old log). False with a reason when the
     // file cannot be written or no name was given.
+    // Every line added is also handed to echo (batch runs print the page).
+    void SetEcho(std::function<void(const CString&)> echo) { m_echo = std::move(echo); }
     void SetLogFileName(const CString& strPath) { m_strLogFile = strPath; }
     const CString& GetLogFileName() const { return m_strLogFile; }
     bool SetLogging(bool bOn, CString* pReason = nullptr);
@@ -258,6 +260,7 @@ private:
     bool Collect(const COutputLink& link, const COutputElementTexts& texts);
     void StartIfEmpty();
     void Log(const CString& strText);
+    std::function<void(const CString&)> m_echo;
     // Adds a shown line with the current colours; nRecord may be -1.
     void PushLine(const CString& strText, int32_t nRecord);
     int RecordOfLine(int nLine) const;

@@ -1,0 +1,118 @@
+// Batch runs: the project opens without a window, the compile writes its file
+// (or the -o file) and the exit status tells whether it went well.
+#include "app/BatchRun.h"
+
+#include "app/CommandLineInfo.h"
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
+#include "model/Network.h"
+#include "model/Node.h"
+#include "model/OutputWindow.h"
+#include "model/ProjectBar.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = fs::temp_directory_path() /
+                 ("orvalent-batch-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "program");
+        fs::create_directories(m_root / "project");
+        const fs::path res = fs::path(ORVALENT_TEST_DATA_DIR) / ".." / ".." / "res";
+        fs::copy_file(res / "base.dat", m_root / "program" / "base.dat");
+        fs::copy_file(res / "base.tpd", m_root / "program" / "base.tpd");
+
+        CProjectBar bar(Program());
+        bar.NewProject();
+        // The new project's main behaviour gets the one rectangle a canvas needs
+        // to compile: where it starts and ends.
+        CBehavior* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main");
+        ASSERT_TRUE(pMain && pMain->GetPolymorphismCount() == 1);
+        auto node = std::make_unique<CNode>();
+        node->m_bInitial = 1;
+        node->m_bFinal = 1;
+        pMain->GetPolymorphism(0)->AddElement(std::move(node));
+        ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+        m_projectBytes = ReadBytes(Project().GetString());
+    }
+    void TearDown() override { fs::remove_all(m_root); }
+
+    CString Program() const { return CString((m_root / "program").string()); }
+    CString Project() const { return CString((m_root / "project" / "Demo.dqx").string()); }
+
+    // Runs the command line (after the program name); the printed lines land in m_output.
+    int Run(const std::vector<CString>& arguments) {
+        CVLCommandLineInfo info;
+        info.m_strProgramDir = Program();
+        ParseCommandLine(info, arguments);
+        EXPECT_TRUE(info.IsBatchRun());
+        GetBuildPage().Clear();
+        ::testing::internal::CaptureStdout();
+        const int nExit = RunBatch(info, Program());
+        m_output = ::testing::internal::GetCapturedStdout();
+        return nExit;
+    }
+
+    fs::path m_root;
+    std::string m_projectBytes;
+    std::string m_output;
+};
+
+TEST_F(BatchRunTest, CompileWritesTheProjectsCompiledFileAndNothingElse) {
+    EXPECT_EQ(Run({Project(), "-c"}), kBatchOk);
+    EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
+    EXPECT_NE(m_output.find("Compiling...\n"), std::string::npos) << m_output;
+    EXPECT_NE(m_output.find("Demo.sim - 0 errors, 0 warnings"), std::string::npos) << m_output;
+    // A batch run leaves the project's own files as they were.
+    EXPECT_EQ(ReadBytes(Project().GetString()), m_projectBytes);
+}
+
+TEST_F(BatchRunTest, OutputFileAndLogComeFromTheProgramFolderAndLeaveTheSettingAlone) {
+    EXPECT_EQ(Run({Project(), "/c", "build", "/o", "out"}), kBatchOk);
+    EXPECT_TRUE(fs::exists(m_root / "program" / "out.sim"));
+    EXPECT_FALSE(fs::exists(m_root / "project" / "Demo.sim"));
+    const std::string log = ReadBytes(m_root / "program" / "build.txt");
+    EXPECT_EQ(log.rfind("Compiling...\r\n", 0), 0u) << log;
+    EXPECT_EQ(ReadBytes(Project().GetString()), m_projectBytes);
+
+    // The next plain compile still goes to the project's own setting.
+    EXPECT_EQ(Run({Project(), "-c"}), kBatchOk);
+    EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
+}
+
+TEST_F(BatchRunTest, FailuresGiveANonZeroStatus) {
+    // The compiled file's folder cannot be made (its parent is missing too): the
+    // compile fails and nothing is written.
+    const CString missingFolder((m_root / "nowhere" / "deeper" / "out").string());
+    EXPECT_EQ(Run({Project(), "-c", "-o", missingFolder}), kBatchFailed);
+    EXPECT_FALSE(fs::exists(m_root / "nowhere"));
+
+    // A project that cannot be opened.
+    EXPECT_EQ(Run({CString((m_root / "project" / "Missing.dqx").string()), "-c"}), kBatchFailed);
+
+    // An operation this version cannot do yet is reported, after the compile ran.
+    EXPECT_EQ(Run({Project(), "-c", "-x", "export"}), kBatchUnavailable);
+    EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
+}
+
+}  // namespace
