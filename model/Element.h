@@ -106,8 +106,6 @@ public:
     // When there is no initial rectangle, the first one nothing leads to becomes
     // it; false when there is none.
     bool EnsureInitialNode(const CConnectorComposite& connectors);
-    template <class Canvas>
-    bool EnsureInitialNode(Canvas& canvas) { return EnsureInitialNode(canvas.Connectors()); }
     CNode* GetCatchNode() const;
     void SetCatchNode(CNode* pNode);
     CNode* GetAlwaysNode() const;
