@@ -153,6 +153,9 @@ public:
     const CString& GetProgramDir() const { return m_strProgramDir; }
     // The path of the project being read or written; empty for a new project.
     const CString& GetProjectPath() const { return m_strProjectPath; }
+    // Where the project lives before a Serialize on its own (OpenProject and
+    // SaveProject set it themselves).
+    void SetProjectPath(const CString& strPath) { m_strProjectPath = strPath; }
     CString GetProjectDirectory() const;
     CString GetProjectTitle() const;
     CString GetBaseApdPath() const;
