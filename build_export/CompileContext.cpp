@@ -1,5 +1,7 @@
 #include "build_export/CompileContext.h"
 
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
 #include "model/TypeManager.h"
 #include "platform/StringArray.h"
 
@@ -28,6 +30,17 @@ void CCompileContext::Progress(const CString& strText, const COutputLink& link) 
 bool CCompileContext::IsUndefinedType(int nType) const { return m_types.GetTypeName(nType).IsEmpty(); }
 
 int CCompileContext::PublishedType(int nType) const { return m_types.CheckSimTypeId(nType); }
+
+CBehavior* CCompileContext::FindBehavior(const CString& strName) const {
+    if (!m_bBehaviorsIndexed) {
+        const CBehaviorComposite& list = GetBehaviorComposite(m_catalog);
+        for (int i = list.GetBehaviorCount() - 1; i >= 0; --i)   // the first of a name wins
+            m_behaviors[list.GetBehavior(i)->GetName()] = list.GetBehavior(i);
+        m_bBehaviorsIndexed = true;
+    }
+    const auto it = m_behaviors.find(strName);
+    return it == m_behaviors.end() ? nullptr : it->second;
+}
 
 CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarnings, bool bSuppressWarnings,
                              const CString& strSuffix) {

@@ -8,7 +8,9 @@
 #include "platform/StringArray.h"
 
 #include <ostream>
+#include <unordered_map>
 
+class CBehavior;
 class CCatalog;
 class CTypeManager;
 
@@ -42,12 +44,17 @@ public:
     bool IsUndefinedType(int nType) const;
     // The id the compiled file carries for the type.
     int PublishedType(int nType) const;
+    // The behaviour of that exact name, or null. The behaviour list does not
+    // change during a compile, so the names are indexed once.
+    CBehavior* FindBehavior(const CString& strName) const;
 
 private:
     CCatalog& m_catalog;
     CTypeManager& m_types;
     const CCompileOptions& m_options;
     COutputPage& m_page;
+    mutable std::unordered_map<CString, CBehavior*> m_behaviors;
+    mutable bool m_bBehaviorsIndexed = false;
 };
 
 // Summary of a compiled file: name, " - %d %s, %d %s" (the warnings left out when

@@ -133,7 +133,7 @@ private:
         m_context.Warning(text, link, m_nWarnings, bHideable);
     }
     bool CallsBehavior(const CString& strName) const {
-        return GetBehaviorComposite(m_context.Catalog()).FindBehavior(strName) != nullptr;
+        return m_context.FindBehavior(strName) != nullptr;
     }
     bool HasIncoming(const CElement* pElement) const { return m_incoming.count(pElement) != 0; }
 
@@ -310,7 +310,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
             if (CFunction* pAction = catalog.GetModules().FindByName(strName); pAction && pAction->IsAction())
                 pCalled = pAction;
             else
-                pCalled = GetBehaviorComposite(catalog).FindBehavior(strName);
+                pCalled = m_context.FindBehavior(strName);
             pCall = pFunction;
         }
         if (!pCalled) {
@@ -459,7 +459,7 @@ void CPolyWriter::CheckIsDone(const std::vector<CNode*>& rectangles) {
         if (dynamic_cast<const CMultiNode*>(pNode) || pNode->m_strExpression.IsEmpty())
             continue;
         const CString strCalled = CalledName(pNode->m_strExpression);
-        const CBehavior* pCalled = GetBehaviorComposite(m_context.Catalog()).FindBehavior(strCalled);
+        const CBehavior* pCalled = m_context.FindBehavior(strCalled);
         if (!pCalled || pCalled->GetInterruptMode() != kInterruptible)
             continue;
         for (const CConnector* pConnector : pNode->m_outgoing) {
@@ -503,7 +503,19 @@ void WriteParameter(std::ostream& out, const CCompileContext& context, const CPa
 
 void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
                      CBehavior& behavior, int& nErrors, int& nWarnings) {
-    behavior.RelinkNodes(context.Catalog());
+    // The rectangles' link to the behaviours they call, as relinking after a load
+    // makes it, but through the run's name index: a project's every rectangle
+    // would otherwise search the whole behaviour list.
+    for (const auto& pNetwork : behavior.GetPolymorphisms()) {
+        for (CElement* pElement : pNetwork->Elements().GetElements()) {
+            auto* pNode = dynamic_cast<CNode*>(pElement);
+            if (!pNode)
+                continue;
+            const CBehavior* pCalled = context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
+            pNode->m_bCallsBehavior = pCalled ? 1 : 0;
+            pNode->m_bCallsNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
+        }
+    }
     COutputPage& page = context.Page();
     const CNetwork* pFirst = behavior.GetPolymorphism(0);
     const COutputNetworkRef firstRef =

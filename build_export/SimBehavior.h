@@ -12,8 +12,7 @@
 class CBehavior;
 class CHierarchyIndex;
 
-// Relinks the rectangles to the catalog (which of them call behaviours), then
-// writes the record.
+// Relinks the rectangles to the behaviours they call, then writes the record.
 void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
                      CBehavior& behavior, int& nErrors, int& nWarnings);
 

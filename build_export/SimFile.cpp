@@ -208,13 +208,21 @@ bool CSimFileBuf::FlushPending() {
     setp(m_in.data(), m_in.data() + m_in.size());
     if (m_fd < 0 || m_bFailed)
         return false;
-    m_out.clear();
-    for (; p < end; ++p) {
-        if (*p == '\n')
-            m_out.push_back('\r');
-        m_out.push_back(*p);
+    m_out.resize(size_t(end - p) * 2);
+    char* q = m_out.data();
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        const char* stop = nl ? nl : end;
+        std::memcpy(q, p, size_t(stop - p));
+        q += stop - p;
+        p = stop;
+        if (nl) {
+            *q++ = '\r';
+            *q++ = '\n';
+            ++p;
+        }
     }
-    return WriteRaw(m_out.data(), m_out.size());
+    return WriteRaw(m_out.data(), size_t(q - m_out.data()));
 }
 
 CSimFileBuf::int_type CSimFileBuf::overflow(int_type ch) {
