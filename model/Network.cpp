@@ -106,6 +106,7 @@ void CNetwork::ReadSelected(CArchive& ar) {
     Select(false);
     const CFileVersionsScope restoreVersions;
     CurrentFileVersions().nBtn = kCurrentBtnVersion;
+    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
     try {
         m_pTexts->SerializeSelected(ar);
         m_pElements->SerializeSelected(ar);
