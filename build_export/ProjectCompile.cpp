@@ -1,25 +1,14 @@
 #include "build_export/ProjectCompile.h"
 
+#include "build_export/SimPaths.h"
+#include "model/CatalogTree.h"
 #include "model/ProjectBar.h"
+#include "platform/TreeIterator.h"
 
-namespace {
-
-// Module items under the catalog's Actions item, in the order the tree shows them.
-std::vector<CString> ModuleOrder(const CCatTreeCtrl& tree) {
-    std::vector<CString> names;
-    for (HTREEITEM h = tree.GetChildItem(tree.m_hActions); h; h = tree.GetNextSiblingItem(h)) {
-        if (tree.IsModule(h))
-            names.push_back(tree.GetItemText(h));
-    }
-    return names;
-}
-
-}  // namespace
-
-CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {
+CCompileResult CompileProjectBar(CProjectBar& bar, const CString& strSimOverride) {
     CProjectSettings& settings = bar.GetSettings();
     CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptorTree());
-    project.moduleOrder = ModuleOrder(bar.GetCatalogTree());
+    project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());
     project.strSimSetting = strSimOverride.IsEmpty() ? settings.strSimPath : strSimOverride;
     project.strProjectPath = bar.GetProjectPath();
     project.nPackagingMode = settings.nPackagingMode;
@@ -28,5 +17,24 @@ CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {
     project.options.bSuppressWarnings = settings.bSuppressWarnings != 0;
     project.options.bEnableModules = settings.bEnableModules != 0;
     project.options.bEnableClasses = settings.bEnableClasses != 0;
+    settings.workingPackages.clear();   // a compile opens and ends a packaging edit
     return Compile(project);
+}
+
+std::vector<CString> GetModuleOrder(const CCatTreeCtrl& tree) {
+    std::vector<CString> names;
+    if (!tree.ItemExists(tree.m_hActions))
+        return names;
+    for (CTreeIterator it(tree, tree.m_hActions); !it.IsDone(); it.Next())
+        if (tree.IsModule(it.GetItem()))
+            names.push_back(tree.GetItemText(it.GetItem()));
+    return names;
+}
+
+CString GetProjectSimPath(const CProjectBar& bar) {
+    return MakeSimPaths(bar.GetSettings().strSimPath, bar.GetProjectPath()).strSimPath;
+}
+
+int GetProjectSimFileVersion(const CProjectBar& bar) {
+    return GetSimFileVersion(bar.GetSettings().strSimPath, bar.GetProjectPath());
 }

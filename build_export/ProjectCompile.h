@@ -1,13 +1,23 @@
 #pragma once
-// The compile of the open project: what the Compile command and a batch run call.
-// It gathers what the compile reads from the project bar (catalog, types,
-// hierarchies, module order, settings) and runs it.
+// The compile of the project the project bar holds: what the Compile command
+// (F7) and batch runs call, after the frame has saved the project and cleared
+// the Build page. A batch run's output override names the .sim file for this
+// run only; the project's setting is never changed by it.
 #include "build_export/Compiler.h"
 #include "platform/String.h"
 
+#include <vector>
+
+class CCatTreeCtrl;
 class CProjectBar;
 
-// Compiles the project the bar holds. A non-empty strSimOverride is the compiled
-// file to write in place of the project's setting; the setting itself is left as
-// it is, so the project is not marked modified.
-CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride = CString());
+CCompileResult CompileProjectBar(CProjectBar& bar, const CString& strSimOverride = CString());
+
+// The names of the module items under the catalog tree's Actions item, in tree
+// order (folders included): the order the compiled declarations follow.
+std::vector<CString> GetModuleOrder(const CCatTreeCtrl& tree);
+
+// The compiled file of the open project, as the compile derives it, and its
+// File-Version (0 when there is none), for the debugger's handshake.
+CString GetProjectSimPath(const CProjectBar& bar);
+int GetProjectSimFileVersion(const CProjectBar& bar);
