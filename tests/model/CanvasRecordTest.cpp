@@ -1,0 +1,608 @@
+// The stored records of the canvas objects: byte-exact round trips at the current
+// version, hand-built records of older versions, the selection-mode image, and
+// damaged records refused.
+#include "model/Condition.h"
+#include "model/Connector.h"
+#include "model/Element.h"
+#include "model/FileVersions.h"
+#include "model/Node.h"
+#include "model/SubBehavior.h"
+#include "model/Text.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The canvas record's composites, in stored order: texts (version 4 on),
+// elements, connectors, frames (version 13 on).
+struct CParts {
+    CTextComposite texts;
+    CElementComposite elements;
+    CConnectorComposite connectors;
+    CSubBehaviorComposite frames;
+
+    void Serialize(CArchive& ar, int32_t nVersion) {
+        if (nVersion > 3)
+            texts.Serialize(ar);
+        elements.Serialize(ar);
+        connectors.Serialize(ar);
+        if (nVersion > 12)
+            frames.Serialize(ar);
+    }
+    void SerializeSelected(CArchive& ar) {
+        texts.SerializeSelected(ar);
+        elements.SerializeSelected(ar);
+        connectors.SerializeSelected(ar);
+        frames.SerializeSelected(ar);
+    }
+};
+
+Bytes Write(CParts& parts, bool bSelection = false) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        if (bSelection)
+            parts.SerializeSelected(ar);
+        else
+            parts.Serialize(ar, kCurrentBtnVersion);
+        ar.Close();
+    }
+    return file.GetData();
+}
+
+void Read(const Bytes& bytes, CParts& parts, int32_t nVersion, bool bSelection = false) {
+    CFileVersionsScope versions;
+    CurrentFileVersions().nBtn = nVersion;
+    CMemFile file(bytes);
+    CArchive ar(&file, CArchive::load);
+    if (bSelection)
+        parts.SerializeSelected(ar);
+    else
+        parts.Serialize(ar, nVersion);
+    ar.CheckAllAdopted();
+}
+
+template <class T>
+T* Add(CDrawableComposite& composite, std::unique_ptr<T> p) {
+    T* raw = p.get();
+    composite.AddChild(std::move(p));
+    return raw;
+}
+
+CBinding MakeBinding(const char* name, const char* member, const char* expression) {
+    CVariable variable;
+    variable.SetName(name);
+    return CBinding(variable, member, expression);
+}
+
+// A canvas with one of everything, sharing objects along several paths.
+void BuildRichCanvas(CParts& parts) {
+    auto* text = Add(parts.texts, std::make_unique<CText>());
+    text->m_rect = CRect(5, 6, 70, 30);
+    text->m_strText = "a note\r\nwith two lines";
+    text->m_nId = 0;
+
+    auto* r = Add(parts.elements, std::make_unique<CNode>());
+    r->m_rect = CRect(10, 20, 110, 60);
+    r->m_strExpression = "Walk(speed)";
+    r->m_strComment = "first";
+    r->m_strReminder = "check";
+    r->m_nLabelMode = kLabelFull;
+    r->m_bindings.Add(MakeBinding("target", "pos", "GetPos(me)"));
+    r->m_bInitial = 1;
+    r->m_bCatch = 1;
+    r->m_nId = 0;
+    auto* m = Add(parts.elements, std::make_unique<CMultiNode>());
+    m->m_rect = CRect(200, 20, 300, 60);
+    m->m_entries.Add(std::make_unique<CMultiEntry>(MakeBinding("a", "", "1")));
+    m->m_entries.Add(std::make_unique<CMultiEntry>("Act(2)"));
+    m->m_bFinal = 1;
+    m->m_nId = 1;
+    auto* c = Add(parts.elements, std::make_unique<CCondition>());
+    c->m_rect = CRect(10, 200, 110, 240);
+    c->m_strExpression = "IsNear(\"x\")";
+    c->m_nLabelMode = kLabelComment;
+    c->m_nId = 0;
+
+    auto connect = [&](CElement* from, CElement* to, int32_t nElbow) {
+        auto* k = Add(parts.connectors, std::make_unique<CConnector>());
+        k->SetStartElement(from);
+        k->SetEndElement(to);
+        k->m_nElbow = nElbow;
+        k->m_nId = int32_t(parts.connectors.GetChildCount() - 1);
+        k->Reroute();
+        return k;
+    };
+    CConnector* rm = connect(r, m, kElbowNone);
+    rm->m_bindings.Add(MakeBinding("x", "", "x + 1"));
+    rm->m_strComment = "go on";
+    rm->m_bInterrupt = 1;
+    connect(r, c, kElbowClockwise);
+    connect(c, r, kElbowNone)->m_strReminder = "loop back";
+    connect(r, r, kElbowNone);   // a self loop
+    auto* dangling = Add(parts.connectors, std::make_unique<CConnector>());
+    dangling->m_ptStart = CPoint(400, 400);
+    dangling->m_ptEnd = CPoint(450, 420);
+    dangling->m_nId = 4;
+
+    auto* frame = Add(parts.frames, std::make_unique<CSubBehavior>());
+    frame->m_members = {r, m, rm};
+    r->m_pOwnerFrame = frame;
+    m->m_pOwnerFrame = frame;
+    rm->m_pOwnerFrame = frame;
+    frame->m_nExecMode = 2;
+    frame->UpdateBounds();
+    frame->m_nId = 0;
+}
+
+// Builds records by hand, counting classes and objects as the archive does.
+class CRecordBytes {
+public:
+    Bytes bytes;
+
+    void Byte(uint8_t v) { bytes.push_back(v); }
+    void Word(uint16_t v) {
+        Byte(uint8_t(v));
+        Byte(uint8_t(v >> 8));
+    }
+    void Int(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            Byte(uint8_t(uint32_t(v) >> (8 * i)));
+    }
+    void Str(const std::string& s) {
+        Byte(uint8_t(s.size()));
+        bytes.insert(bytes.end(), s.begin(), s.end());
+    }
+    void Rect(int l, int t, int r, int b) {
+        Int(l);
+        Int(t);
+        Int(r);
+        Int(b);
+    }
+    void Point(int x, int y) {
+        Int(x);
+        Int(y);
+    }
+    // A new object of the class: its class record the first time, then its tag.
+    // Answers the object's number.
+    uint16_t New(const std::string& className) {
+        auto it = m_classes.find(className);
+        if (it == m_classes.end()) {
+            Word(0xFFFF);
+            Word(0);
+            Word(uint16_t(className.size()));
+            bytes.insert(bytes.end(), className.begin(), className.end());
+            m_classes[className] = m_nNext++;
+        } else {
+            Word(uint16_t(0x8000 | it->second));
+        }
+        return m_nNext++;
+    }
+    void Ref(uint16_t nObject) { Word(nObject); }
+    void Null() { Word(0); }
+
+private:
+    std::map<std::string, uint16_t> m_classes;
+    uint16_t m_nNext = 1;
+};
+
+}  // namespace
+
+TEST(CanvasRecord, CurrentVersionRoundTripsByteForByte) {
+    CParts original;
+    BuildRichCanvas(original);
+    const Bytes first = Write(original);
+
+    CParts loaded;
+    Read(first, loaded, kCurrentBtnVersion);
+    EXPECT_EQ(Write(loaded), first);
+
+    // The shared objects are shared again.
+    ASSERT_EQ(loaded.elements.GetChildCount(), 3);
+    ASSERT_EQ(loaded.connectors.GetChildCount(), 5);
+    auto* r = dynamic_cast<CNode*>(loaded.elements.GetChild(0));
+    auto* m = dynamic_cast<CMultiNode*>(loaded.elements.GetChild(1));
+    auto* c = dynamic_cast<CCondition*>(loaded.elements.GetChild(2));
+    ASSERT_TRUE(r && m && c);
+    auto* rm = dynamic_cast<CConnector*>(loaded.connectors.GetChild(0));
+    ASSERT_EQ(r->m_outgoing.size(), 3u);
+    EXPECT_EQ(r->m_outgoing[0], rm);
+    EXPECT_EQ(rm->m_pStart, r);
+    EXPECT_EQ(rm->m_pEnd, m);
+    EXPECT_EQ(r->m_outgoing[2]->m_pEnd, r);
+    EXPECT_EQ(r->m_outgoing[1]->m_nElbow, kElbowClockwise);
+    auto* frame = dynamic_cast<CSubBehavior*>(loaded.frames.GetChild(0));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->m_members, (std::vector<CDrawable*>{r, m, rm}));
+    EXPECT_EQ(r->m_pOwnerFrame, frame);
+    EXPECT_EQ(rm->m_pOwnerFrame, frame);
+    EXPECT_EQ(c->m_pOwnerFrame, nullptr);
+    EXPECT_EQ(frame->m_nExecMode, 2);
+    EXPECT_EQ(r->m_bindings.GetAt(0)->GetMember(), "pos");
+    EXPECT_TRUE(r->m_bCatch);
+    EXPECT_EQ(r->m_strReminder, "check");
+    EXPECT_EQ(m->m_entries.GetText(), "[a]\nAct(2)");
+    EXPECT_EQ(c->m_nLabelMode, kLabelComment);
+    EXPECT_EQ(dynamic_cast<CText*>(loaded.texts.GetChild(0))->m_strText, "a note\r\nwith two lines");
+    auto* dangling = dynamic_cast<CConnector*>(loaded.connectors.GetChild(4));
+    EXPECT_EQ(dangling->m_pStart, nullptr);
+    EXPECT_EQ(dangling->m_nPriority, -1);
+    // Everything read is laid out again at its first drawing.
+    EXPECT_TRUE(r->m_bNeedsLayout && rm->m_bNeedsLayout);
+}
+
+TEST(CanvasRecord, SelfLoopIsWrittenInsideItsElement) {
+    CParts parts;
+    auto* r = Add(parts.elements, std::make_unique<CNode>());
+    r->m_rect = CRect(1, 2, 3, 4);
+    r->m_nId = 0;
+    r->m_bInitial = 1;
+    auto* k = Add(parts.connectors, std::make_unique<CConnector>());
+    k->SetStartElement(r);
+    k->SetEndElement(r);
+    k->m_ptStart = CPoint(1, 2);
+    k->m_ptEnd = CPoint(3, 4);
+    k->m_nId = 0;
+
+    // Expected bytes: texts; the rectangle with the connector in full inside its
+    // outgoing list; the connectors composite holding only a back-reference.
+    CRecordBytes b;
+    b.Int(0);                                 // no texts
+    b.Int(1);
+    const uint16_t nNode = b.New("CNode");    // class 1, object 2
+    b.Rect(1, 2, 3, 4);
+    b.Str("");                                // comment
+    b.Str("");                                // reminder
+    b.Str("");                                // expression
+    b.Int(0);                                 // bindings
+    b.Int(1);
+    const uint16_t nConnector = b.New("CConnector");
+    b.Ref(nNode);                             // start
+    b.Ref(nNode);                             // end
+    b.Point(1, 2);
+    b.Point(3, 4);
+    b.Int(1);                                 // priority
+    b.Int(0);                                 // interrupt
+    b.Int(0);                                 // elbow
+    b.Int(0);                                 // bindings
+    b.Int(0);                                 // id
+    b.Str("");
+    b.Str("");
+    b.Null();                                 // frame
+    b.Int(0);                                 // the rectangle's id
+    b.Int(32945);                             // label mode
+    b.Null();                                 // frame
+    b.Int(1);                                 // initial
+    b.Int(0);                                 // final
+    b.Int(0);                                 // catch
+    b.Int(0);                                 // always
+    b.Int(1);
+    b.Ref(nConnector);
+    b.Int(0);                                 // no frames
+    EXPECT_EQ(nNode, 2);
+    EXPECT_EQ(nConnector, 4);
+    EXPECT_EQ(Write(parts), b.bytes);
+}
+
+namespace {
+
+// A rectangle calling Go() with one binding and a connector to a condition, as
+// each version stored them.
+Bytes OldCanvas(int32_t v) {
+    CRecordBytes b;
+    if (v > 3) {
+        b.Int(1);
+        b.New("CText");
+        b.Rect(0, 0, 50, 20);
+        b.Str("note");
+        b.Int(0);
+    }
+    b.Int(2);
+    const uint16_t nNode = b.New("CNode");
+    b.Rect(10, 10, 60, 40);
+    b.Str("comment");
+    if (v > 9)
+        b.Str("reminder");
+    b.Str("Go()");
+    b.Int(1);
+    b.Str("x");
+    if (v > 14)
+        b.Str("m");
+    b.Str("1");
+    b.Int(1);
+    const uint16_t nConnector = b.New("CConnector");
+    b.Ref(nNode);
+    const uint16_t nCondition = b.New("CCondition");
+    b.Rect(10, 100, 60, 130);
+    b.Str("");
+    if (v > 9)
+        b.Str("");
+    b.Str("P()");
+    b.Int(0);   // bindings
+    b.Int(0);   // outgoing
+    b.Int(0);   // id
+    if (v > 5)
+        b.Int(32944);
+    if (v > 12)
+        b.Null();
+    b.Point(35, 40);
+    b.Point(35, 100);
+    b.Int(1);   // priority
+    b.Int(1);   // interrupt
+    if (v > 1)
+        b.Int(2);
+    b.Int(0);   // bindings
+    b.Int(0);   // id
+    if (v > 7)
+        b.Str("why");
+    if (v > 9)
+        b.Str("later");
+    if (v > 12)
+        b.Null();
+    b.Int(0);   // the rectangle's id
+    if (v > 5)
+        b.Int(32946);
+    if (v > 12)
+        b.Null();
+    b.Int(1);   // initial
+    b.Int(0);   // final
+    if (v >= 14) {
+        b.Int(1);   // catch
+        b.Int(0);
+    }
+    b.Ref(nCondition);
+    b.Int(1);
+    b.Ref(nConnector);
+    if (v > 12)
+        b.Int(0);
+    return b.bytes;
+}
+
+}  // namespace
+
+TEST(CanvasRecord, ReadsEveryOlderVersion) {
+    for (int32_t v : {1, 3, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16}) {
+        SCOPED_TRACE(v);
+        CParts parts;
+        ASSERT_NO_THROW(Read(OldCanvas(v), parts, v));
+        EXPECT_EQ(parts.texts.GetChildCount(), v > 3 ? 1 : 0);
+        ASSERT_EQ(parts.elements.GetChildCount(), 2);
+        auto* node = dynamic_cast<CNode*>(parts.elements.GetChild(0));
+        auto* cond = dynamic_cast<CCondition*>(parts.elements.GetChild(1));
+        ASSERT_TRUE(node && cond);
+        EXPECT_EQ(node->m_strExpression, "Go()");
+        EXPECT_EQ(node->m_strReminder, v > 9 ? "reminder" : "");
+        EXPECT_EQ(node->m_nLabelMode, v > 5 ? kLabelComment : kLabelTruncated);
+        EXPECT_EQ(cond->m_nLabelMode, v > 5 ? kLabelFull : kLabelTruncated);
+        EXPECT_EQ(node->m_bindings.GetAt(0)->GetMember(), v > 14 ? "m" : "");
+        EXPECT_EQ(node->m_bindings.GetAt(0)->GetExpression(), "1");
+        EXPECT_TRUE(node->m_bInitial);
+        EXPECT_EQ(node->m_bCatch, v >= 14 ? 1 : 0);
+        ASSERT_EQ(node->m_outgoing.size(), 1u);
+        CConnector* k = node->m_outgoing[0];
+        EXPECT_EQ(parts.connectors.GetChild(0), k);
+        EXPECT_EQ(k->m_pEnd, cond);
+        EXPECT_EQ(k->m_nElbow, v > 1 ? kElbowClockwise : kElbowNone);
+        EXPECT_EQ(k->m_strComment, v > 7 ? "why" : "");
+        EXPECT_EQ(k->m_strReminder, v > 9 ? "later" : "");
+        EXPECT_TRUE(k->m_bInterrupt);
+    }
+}
+
+TEST(CanvasRecord, SelectionImageCarriesOnlyTheSelection) {
+    CParts canvas;
+    BuildRichCanvas(canvas);
+    auto* r = dynamic_cast<CNode*>(canvas.elements.GetChild(0));
+    auto* c = dynamic_cast<CCondition*>(canvas.elements.GetChild(2));
+    r->Select(true);
+    r->m_nPrevId = 7;
+    // The connector to the condition goes along with a null end; the one to the
+    // compound action stays behind.
+    CConnector* toCondition = r->m_outgoing[1];
+    ASSERT_EQ(toCondition->m_pEnd, c);
+    toCondition->Select(true);
+    const Bytes image = Write(canvas, true);
+    EXPECT_FALSE(IsSelectionMode());
+
+    CParts pasted;
+    Read(image, pasted, kCurrentBtnVersion, true);
+    EXPECT_FALSE(IsSelectionMode());
+    EXPECT_EQ(pasted.texts.GetChildCount(), 0);
+    ASSERT_EQ(pasted.elements.GetChildCount(), 1);
+    ASSERT_EQ(pasted.connectors.GetChildCount(), 1);
+    EXPECT_EQ(pasted.frames.GetChildCount(), 0);
+    auto* copy = dynamic_cast<CNode*>(pasted.elements.GetChild(0));
+    auto* k = dynamic_cast<CConnector*>(pasted.connectors.GetChild(0));
+    ASSERT_TRUE(copy && k);
+    EXPECT_TRUE(copy->IsSelected() && k->IsSelected());
+    EXPECT_EQ(copy->m_nPrevId, 7);
+    EXPECT_EQ(copy->m_pOwnerFrame, nullptr);   // its frame was not selected
+    EXPECT_EQ(copy->m_outgoing, (std::vector<CConnector*>{k}));
+    EXPECT_EQ(k->m_nPriority, 1);              // renumbered: the others were left out
+    EXPECT_EQ(k->m_pStart, copy);
+    EXPECT_EQ(k->m_pEnd, nullptr);             // dangling after the paste
+
+    // Reading into a canvas deselects what was there.
+    CParts target;
+    auto* old = Add(target.elements, std::make_unique<CNode>());
+    old->Select(true);
+    Read(image, target, kCurrentBtnVersion, true);
+    EXPECT_FALSE(old->IsSelected());
+    EXPECT_EQ(target.elements.GetChildCount(), 2);
+}
+
+TEST(CanvasRecord, SelectionModeEndsWhenAReadFails) {
+    CParts canvas;
+    BuildRichCanvas(canvas);
+    canvas.elements.Select(true);
+    Bytes image = Write(canvas, true);
+    image.resize(image.size() / 2);
+    CParts pasted;
+    EXPECT_THROW(Read(image, pasted, kCurrentBtnVersion, true), CArchiveException);
+    EXPECT_FALSE(IsSelectionMode());
+    // The next ordinary write is whole again.
+    EXPECT_EQ(Write(canvas), [&] {
+        CParts again;
+        BuildRichCanvas(again);
+        return Write(again);
+    }());
+}
+
+namespace {
+
+// An elements composite holding one rectangle; fill() writes what follows its
+// expression.
+Bytes OneNode(void (*fill)(CRecordBytes&), int32_t nCount = 1) {
+    CRecordBytes b;
+    b.Int(0);
+    b.Int(nCount);
+    b.New("CNode");
+    b.Rect(0, 0, 10, 10);
+    b.Str("");
+    b.Str("");
+    b.Str("Go()");
+    fill(b);
+    return b.bytes;
+}
+
+}  // namespace
+
+TEST(CanvasRecord, DamagedRecordsAreRefused) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    std::vector<Case> cases;
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(1);
+        b.New("CFoo");
+        cases.push_back({"unknown class", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(1);
+        b.New("CText");   // a text among the elements
+        b.Rect(0, 0, 1, 1);
+        b.Str("t");
+        b.Int(0);
+        cases.push_back({"wrong class in a composite", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(-1);
+        cases.push_back({"negative count", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(0x7FFFFFFF);
+        cases.push_back({"huge count", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(1);
+        b.Null();
+        cases.push_back({"null child", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(1);
+        b.Ref(9);
+        cases.push_back({"reference to nothing", b.bytes});
+    }
+    cases.push_back({"negative binding count", OneNode([](CRecordBytes& b) { b.Int(-5); })});
+    cases.push_back({"huge outgoing count", OneNode([](CRecordBytes& b) {
+                         b.Int(0);
+                         b.Int(0x10000000);
+                     })});
+    cases.push_back({"null in the outgoing list", OneNode([](CRecordBytes& b) {
+                         b.Int(0);
+                         b.Int(1);
+                         b.Null();
+                     })});
+    cases.push_back({"an element where a connector belongs", OneNode([](CRecordBytes& b) {
+                         b.Int(0);
+                         b.Int(1);
+                         b.Ref(2);   // the rectangle itself
+                     })});
+    cases.push_back({"a text as owning frame", OneNode([](CRecordBytes& b) {
+                         b.Int(0);
+                         b.Int(0);
+                         b.Int(0);
+                         b.Int(32945);
+                         b.New("CText");
+                     })});
+    cases.push_back({"truncated rectangle", OneNode([](CRecordBytes& b) {
+                         b.Int(0);
+                         b.Int(0);
+                         b.Int(0);
+                     })});
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(1);
+        b.New("CMultiNode");
+        b.Rect(0, 0, 10, 10);
+        b.Str("");
+        b.Str("");
+        b.Str("");
+        b.Int(0);
+        b.Int(0);
+        b.Int(0);
+        b.Int(32945);
+        b.Null();
+        b.Int(0);
+        b.Int(0);
+        b.Int(0);
+        b.Int(0);
+        b.Int(1);   // one entry
+        b.Int(7);   // neither a binding nor a call
+        b.Str("x");
+        cases.push_back({"unknown entry kind", b.bytes});
+    }
+    {
+        CRecordBytes b;
+        b.Int(0);
+        b.Int(0);
+        b.Int(0);
+        b.Int(1);
+        b.New("CSubBehavior");
+        b.Int(1);
+        b.New("CText");   // only elements and connectors belong to frames
+        b.Rect(0, 0, 1, 1);
+        b.Str("t");
+        b.Int(0);
+        cases.push_back({"a text as frame member", b.bytes});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParts parts;
+        EXPECT_THROW(Read(c.bytes, parts, kCurrentBtnVersion), CArchiveException);
+    }
+}
+
+TEST(CanvasRecord, EveryTruncationIsRefused) {
+    CParts original;
+    BuildRichCanvas(original);
+    const Bytes full = Write(original);
+    for (size_t n = 0; n < full.size(); ++n) {
+        const Bytes cut(full.begin(), full.begin() + std::ptrdiff_t(n));
+        CParts parts;
+        EXPECT_THROW(Read(cut, parts, kCurrentBtnVersion), CArchiveException) << n << " bytes";
+    }
+}
