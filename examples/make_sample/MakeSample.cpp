@@ -213,17 +213,17 @@ private:
     }
 
     void BuildMain(CNetwork* pNet) {
-        CNode* pStart = AddNode(pNet, "Say(strName + \" is on duty\")", 150, 80);
+        CNode* pStart = AddNode(pNet, "Say(strName + \" is on duty\")", 300, 80);
         Bind(pStart->m_bindings, "nAlarms", "0");
         Bind(pStart->m_bindings, "mood", "Calm");
         CCondition* pDanger =
-            AddCondition(pNet, "SeesEnemy() && (EnemyDistance() < 10.0 || Health() <= MAX_HEALTH / 4)", 150, 240);
-        CNode* pFlee = AddNode(pNet, "Flee(RUN_SPEED * 2.0)", 150, 400);
-        CNode* pPatrol = AddNode(pNet, "Patrol()", 450, 80);
-        CCondition* pFled = AddCondition(pNet, "IsDone()", 150, 560);
-        CNode* pEnd = AddNode(pNet, "", 150, 720);
+            AddCondition(pNet, "SeesEnemy() && (EnemyDistance() < 10.0 || Health() <= MAX_HEALTH / 4)", 300, 240);
+        CNode* pFlee = AddNode(pNet, "Flee(RUN_SPEED * 2.0)", 300, 400);
+        CNode* pPatrol = AddNode(pNet, "Patrol()", 700, 80);
+        CCondition* pFled = AddCondition(pNet, "IsDone()", 300, 560);
+        CNode* pEnd = AddNode(pNet, "", 300, 720);
         pEnd->m_bFinal = 1;
-        CCondition* pRound = AddCondition(pNet, "IsDone() && gRole != \"Scout\"", 450, 240);
+        CCondition* pRound = AddCondition(pNet, "IsDone() && gRole != \"Scout\"", 740, 240);
 
         CConnector* pAlarm = Connect(pNet, pStart, pDanger);   // priority 1: danger first
         Bind(pAlarm->m_bindings, "nAlarms", "nAlarms + 1");
@@ -236,19 +236,19 @@ private:
         Connect(pNet, pPatrol, pRound);
         Connect(pNet, pRound, pStart);
         AddText(pNet, "Danger is checked before the patrol starts; the priorities say which way goes first.",
-                CRect(300, 600, 560, 660));
+                CRect(480, 540, 760, 600));
     }
 
     void BuildPatrolGuard(CNetwork* pNet) {
         AddLocal(pNet, "fDist", kTypeFloat);
         AddLocal(pNet, "target", m_nPoint);
-        CNode* pLook = AddNode(pNet, "MoveTo(target.x, target.y)", 150, 80);
+        CNode* pLook = AddNode(pNet, "MoveTo(target.x, target.y)", 300, 80);
         Bind(pLook->m_bindings, "fDist", "EnemyDistance()");
         Bind(pLook->m_bindings, "target", "EnemyPosition()");
-        CCondition* pNear = AddCondition(pNet, "fDist > ((float) Health()) / 10.0", 150, 240);
-        CNode* pAngry = AddNode(pNet, "SetMood(Angry)", 150, 400);
-        CNode* pWait = AddNode(pNet, "Wait(5 * 2)", 450, 240);
-        CNode* pEnd = AddNode(pNet, "", 300, 560);
+        CCondition* pNear = AddCondition(pNet, "fDist > ((float) Health()) / 10.0", 300, 240);
+        CNode* pAngry = AddNode(pNet, "SetMood(Angry)", 300, 400);
+        CNode* pWait = AddNode(pNet, "Wait(5 * 2)", 620, 240);
+        CNode* pEnd = AddNode(pNet, "", 460, 560);
         pEnd->m_bFinal = 1;
 
         Connect(pNet, pLook, pNear);
@@ -258,18 +258,18 @@ private:
         Connect(pNet, pAngry, pEnd);
         Connect(pNet, pWait, pEnd);
         // While waiting, low health breaks in at once.
-        CCondition* pHurt = AddCondition(pNet, "Health() < MAX_HEALTH / 5", 700, 240);
-        CNode* pEscape = AddNode(pNet, "Flee(RUN_SPEED)", 700, 400);
+        CCondition* pHurt = AddCondition(pNet, "Health() < MAX_HEALTH / 5", 850, 240);
+        CNode* pEscape = AddNode(pNet, "Flee(RUN_SPEED)", 850, 400);
         Connect(pNet, pWait, pHurt)->m_bInterrupt = 1;
         Connect(pNet, pHurt, pEscape);
     }
 
     void BuildPatrolScout(CNetwork* pNet) {
-        CNode* pOut = AddNode(pNet, "MoveTo(home.x + 5.0, home.y - 5.0 * fSpeed)", 150, 80);
+        CNode* pOut = AddNode(pNet, "MoveTo(home.x + 5.0, home.y - 5.0 * fSpeed)", 300, 80);
         Bind(pOut->m_bindings, "home", "EnemyDistance() / 2.0", "x");
-        CCondition* pFar = AddCondition(pNet, "home.Distance(EnemyPosition()) > 20.0", 150, 240);
-        CMultiNode* pReport = AddCompound(pNet, {"Say(\"All clear\")", "nAlarms = nAlarms - 1", "SetMood(Calm)"}, 150, 400);
-        CNode* pEnd = AddNode(pNet, "", 450, 400);
+        CCondition* pFar = AddCondition(pNet, "home.Distance(EnemyPosition()) > 20.0", 300, 240);
+        CMultiNode* pReport = AddCompound(pNet, {"Say(\"All clear\")", "nAlarms = nAlarms - 1", "SetMood(Calm)"}, 300, 400);
+        CNode* pEnd = AddNode(pNet, "", 620, 400);
         pEnd->m_bFinal = 1;
 
         Connect(pNet, pOut, pFar);
@@ -280,9 +280,9 @@ private:
 
     void BuildFlee(CNetwork* pNet) {
         AddLocal(pNet, "nSteps", kTypeInteger);
-        CNode* pRun = AddNode(pNet, "MoveTo(-speed * 3.0, speed / 2.0)", 150, 80);
-        CCondition* pSafe = AddCondition(pNet, "nSteps >= 3 || Health() > MAX_HEALTH - 10", 150, 240);
-        CNode* pEnd = AddNode(pNet, "", 150, 400);
+        CNode* pRun = AddNode(pNet, "MoveTo(-speed * 3.0, speed / 2.0)", 300, 80);
+        CCondition* pSafe = AddCondition(pNet, "nSteps >= 3 || Health() > MAX_HEALTH - 10", 300, 240);
+        CNode* pEnd = AddNode(pNet, "", 300, 400);
         pEnd->m_bFinal = 1;
 
         Connect(pNet, pRun, pSafe);
