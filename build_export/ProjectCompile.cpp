@@ -5,7 +5,7 @@
 #include "model/ProjectBar.h"
 #include "platform/TreeIterator.h"
 
-CCompileResult CompileProjectBar(CProjectBar& bar, const CString& strSimOverride) {
+CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {
     CProjectSettings& settings = bar.GetSettings();
     CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptorTree());
     project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());

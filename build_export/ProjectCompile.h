@@ -11,7 +11,7 @@
 class CCatTreeCtrl;
 class CProjectBar;
 
-CCompileResult CompileProjectBar(CProjectBar& bar, const CString& strSimOverride = CString());
+CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride = CString());
 
 // The names of the module items under the catalog tree's Actions item, in tree
 // order (folders included): the order the compiled declarations follow.
