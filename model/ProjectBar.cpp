@@ -21,6 +21,8 @@
 #include "platform/SafeWrite.h"
 #include "platform/StringArray.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <unistd.h>
 
@@ -407,6 +409,29 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
         m_pHost->ForgetExportPath();
     }
     PublishCurrent();
+}
+
+bool CProjectBar::RefreshReadOnlyFlags() {
+    const BOOL before[] = {m_bBaseApdReadOnly, m_bProjectApdReadOnly, m_bBaseTpdReadOnly, m_bProjectTpdReadOnly,
+                           m_bProjectFileReadOnly};
+    auto fileFlag = [](const CString& strPath, BOOL bKeep) -> BOOL {
+        return FileExists(strPath.GetString()) ? BOOL(IsFileReadOnly(strPath.GetString())) : bKeep;
+    };
+    if (FileExists(GetBaseApdPath().GetString()))
+        m_bBaseApdReadOnly = IsCoreFileReadOnly(GetBaseApdPath());
+    if (FileExists(GetBaseTpdPath().GetString()))
+        m_bBaseTpdReadOnly = IsCoreFileReadOnly(GetBaseTpdPath());
+    if (!m_strProjectPath.IsEmpty()) {
+        const CString strDir = GetProjectDirectory();
+        m_bProjectTpdReadOnly = fileFlag(PathJoin(strDir, GetProjectTitle() + ".tpd"), m_bProjectTpdReadOnly);
+        m_bProjectFileReadOnly = fileFlag(m_strProjectPath, m_bProjectFileReadOnly);
+        bool bProjectApdReadOnly = m_bProjectApdReadOnly != FALSE;
+        m_pCatalog->GetModules().CheckReadOnlyFiles(strDir, &bProjectApdReadOnly);
+        m_bProjectApdReadOnly = bProjectApdReadOnly;
+    }
+    const BOOL after[] = {m_bBaseApdReadOnly, m_bProjectApdReadOnly, m_bBaseTpdReadOnly, m_bProjectTpdReadOnly,
+                          m_bProjectFileReadOnly};
+    return !std::equal(std::begin(before), std::end(before), std::begin(after));
 }
 
 void CProjectBar::RenameProject(const CString& strPath) {

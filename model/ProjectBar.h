@@ -131,6 +131,10 @@ public:
     bool ReadTpd(const CString& strPath, bool bCore);
     bool WriteTpd(const CString& strPath, bool bCore);
 
+    // Reads the write protection of the project's files again (the main window
+    // does on every activation); true when any flag changed.
+    bool RefreshReadOnlyFlags();
+
     // ---- state ----
     // True when the declarations or the descriptors changed.
     bool IsModified() const;

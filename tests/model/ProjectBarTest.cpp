@@ -349,8 +349,9 @@ TEST_F(ProjectBarTest, DamagedDeclarationFilesAreRefusedWithTheirText) {
         WriteFile(PathJoin(dir, "Project.apd"), apd.substr(0, n));
         m_messages.Clear();
         CProjectBar bar(m_dir.Path("program"));
-        if (!bar.OpenProject(path))
+        if (!bar.OpenProject(path)) {
             EXPECT_EQ(Texts(m_messages).back(), "Format error in 'Project.apd' file.   ");
+        }
     }
     WriteFile(PathJoin(dir, "Project.apd"), apd);
     for (size_t n = 0; n + 1 < tpd.size(); ++n) {
@@ -358,8 +359,9 @@ TEST_F(ProjectBarTest, DamagedDeclarationFilesAreRefusedWithTheirText) {
         WriteFile(PathJoin(dir, "Demo.tpd"), tpd.substr(0, n));
         m_messages.Clear();
         CProjectBar bar(m_dir.Path("program"));
-        if (!bar.OpenProject(path))
+        if (!bar.OpenProject(path)) {
             EXPECT_EQ(Texts(m_messages).back(), "Format error in TPD file.   ");
+        }
     }
 }
 
@@ -377,4 +379,58 @@ TEST_F(ProjectBarTest, StoredNamesStayInsideTheProjectFolder) {
     auto bar = Reopen(path);
     EXPECT_EQ(bar->GetCatalog().GetModules().GetModuleCount(), 2);
     EXPECT_EQ(Texts(m_messages).back(), "Cannot find " + std::string(PathJoin(dir, "../Evil.apd")) + "     ");
+}
+
+TEST_F(ProjectBarTest, ChangedCoreContentIsSavedOnlyWhereWritable) {
+    const CString path = SaveNew("p");
+    const CString baseDat = m_dir.Path("program/base.dat");
+    const std::string oldCore = ReadFile(baseDat);
+    m_bar->GetCatalog().SetBaseApdModified(true);
+    SetReadOnly(baseDat, true);
+    m_messages.Clear();
+    EXPECT_FALSE(m_bar->SaveProject(path, path));
+    EXPECT_EQ(Texts(m_messages).front(), std::string(baseDat + " is read-only.    \nCannot save."));
+    EXPECT_TRUE(m_bar->GetCatalog().IsBaseApdModified());
+    EXPECT_EQ(ReadFile(baseDat), oldCore);
+
+    SetReadOnly(baseDat, false);
+    EXPECT_TRUE(m_bar->SaveProject(path, path));
+    EXPECT_FALSE(m_bar->GetCatalog().IsBaseApdModified());
+    EXPECT_EQ(ReadFile(baseDat), oldCore);   // same content, same bytes
+}
+
+TEST_F(ProjectBarTest, OpeningReplacesTheOpenProject) {
+    const CString a = SaveNew("a");
+    auto pGlobal = std::make_unique<CGlobal>();
+    pGlobal->SetName("OnlyInA");
+    m_bar->GetCatalog().GetGlobals().Add(std::move(pGlobal));
+    m_bar->SetModified(true);
+    ASSERT_TRUE(m_bar->SaveProject(a, a));
+    m_bar->NewProject();
+    const CString b = PathJoin(m_dir.MakeDir("b"), "Other.dqx");
+    ASSERT_TRUE(m_bar->SaveProject(b, CString()));
+
+    ASSERT_TRUE(m_bar->OpenProject(a));
+    EXPECT_EQ(m_bar->GetCatalog().GetName(), "Demo");
+    EXPECT_NE(m_bar->GetCatalog().FindGlobal("OnlyInA"), nullptr);
+    ASSERT_TRUE(m_bar->OpenProject(b));
+    EXPECT_EQ(m_bar->GetCatalog().GetName(), "Other");
+    EXPECT_EQ(m_bar->GetCatalog().FindGlobal("OnlyInA"), nullptr);
+    EXPECT_EQ(Behaviors(*m_bar).GetBehaviorCount(), 1);
+    EXPECT_EQ(m_bar->GetCatalogTree().GetMainBehaviorName(), "Main");
+}
+
+TEST_F(ProjectBarTest, FollowsTheWriteProtectionOfItsFiles) {
+    const CString path = SaveNew("p");
+    auto bar = Reopen(path);
+    EXPECT_FALSE(bar->IsDqxReadOnly());
+    EXPECT_FALSE(bar->RefreshReadOnlyFlags());
+    SetReadOnly(path, true);
+    SetReadOnly(PathJoin(PathDirectory(path), "Project.apd"), true);
+    EXPECT_TRUE(bar->RefreshReadOnlyFlags());
+    EXPECT_TRUE(bar->IsDqxReadOnly());
+    EXPECT_TRUE(bar->IsProjectApdReadOnly());
+    EXPECT_FALSE(bar->IsProjectTpdReadOnly());
+    // The trees see the same flags.
+    EXPECT_TRUE(bar->GetCatalogTree().IsDqxReadOnly());
 }
