@@ -201,6 +201,8 @@ private:
         BuildMain(pMain->GetPolymorphism(0));
 
         CBehavior* pPatrol = AddBehavior("Patrol", "Walks the agent's round", kExecMultiTick, kInterruptible, {});
+        // Agents of neither kind walk the default round.
+        BuildPatrolDefault(AddPoly(pPatrol, "Role"));
         BuildPatrolGuard(AddPoly(pPatrol, "Guard"));
         BuildPatrolScout(AddPoly(pPatrol, "Scout"));
 
@@ -237,6 +239,17 @@ private:
         Connect(pNet, pRound, pStart);
         AddText(pNet, "Danger is checked before the patrol starts; the priorities say which way goes first.",
                 CRect(480, 540, 760, 600));
+    }
+
+    void BuildPatrolDefault(CNetwork* pNet) {
+        CNode* pWalk = AddNode(pNet, "MoveTo(home.x, home.y)", 300, 80);
+        Bind(pWalk->m_bindings, "fSpeed", "bAlert ? RUN_SPEED : 1.5");
+        CNode* pWait = AddNode(pNet, "Wait(nAlarms % 3 + 1)", 300, 240);
+        CNode* pEnd = AddNode(pNet, "", 300, 400);
+        pEnd->m_bFinal = 1;
+
+        Connect(pNet, pWalk, pWait);
+        Connect(pNet, pWait, pEnd);
     }
 
     void BuildPatrolGuard(CNetwork* pNet) {
@@ -442,7 +455,7 @@ bool HasSampleContent(CProjectBar& bar) {
         int nWanted;
     } counts[] = {
         {"behaviours", behaviors.GetBehaviorCount(), 3},
-        {"Patrol canvases", pPatrol ? pPatrol->GetPolymorphismCount() : 0, 2},
+        {"Patrol canvases", pPatrol ? pPatrol->GetPolymorphismCount() : 0, 3},
         {"project actions", project.GetActions().GetCount(), 4},
         {"project predicates", project.GetPredicates().GetCount(), 5},
         {"globals", catalog.GetGlobals().GetSize(), 6},
