@@ -264,3 +264,41 @@ TEST_F(SimFormatTest, WritesEverySectionAndRecordKind) {
 }
 
 }  // namespace
+
+namespace {
+
+class SimFormatEdgeTest : public CompileFixture {};
+
+TEST_F(SimFormatEdgeTest, PolymorphismWithoutIndicesRunsOnToItsVariablesLine) {
+    AddAction("Go", 130);
+    CBehavior* pMain = AddBehavior("Main", kExecOneTick, kNonInterruptible);
+    CNetwork* pNet = AddPoly(pMain, {});
+    AddNode(pNet, "")->m_bFinal = 1;
+    const CCompileResult result = Run();
+    ASSERT_EQ(result.nErrors, 0) << ::testing::PrintToString(BuildLines());
+    const std::string sim = Unix(ReadFile(Path("Demo.sim")));
+    EXPECT_NE(sim.find("Hierarchies 0\nClasses 0\n"), std::string::npos) << sim;
+    EXPECT_NE(sim.find("\t4 Main 5\n\t\tParameters 0\n\t\tPolys 1\n\t\t\t\t\t\t\tVariables 0\n\t\t\t\tNodes 0 1\n"),
+              std::string::npos)
+        << sim;
+    EXPECT_NE(sim.find("\t\t\t\tConditions  0\n\t\t\t\tTransitions 0\n"), std::string::npos) << sim;
+}
+
+TEST_F(SimFormatEdgeTest, OptionsLeaveClassesAndDeclarationsOut) {
+    AddHierarchy("Empty", {});
+    AddAction("Go", 130);
+    const int point = m_types.AddClassType("Point", "geo.Point", false);
+    auto pPoint = std::make_unique<CClass>();
+    pPoint->SetName("Point");
+    pPoint->m_nTypeId = point;
+    m_catalog.AddType(std::move(pPoint));
+    AddGlobal("origin", point);
+    m_options.bEnableModules = true;
+    m_options.bEnableClasses = false;
+    const CCompileResult result = Run();
+    ASSERT_EQ(result.nErrors, 0) << ::testing::PrintToString(BuildLines());
+    EXPECT_NE(Unix(ReadFile(Path("Demo.sim"))).find("Classes 0\nActions 0\nPredicates 0\nGlobals 2\n"),
+              std::string::npos);
+}
+
+}  // namespace
