@@ -518,9 +518,7 @@ void CConnector::DetachSelected() {
 int CConnector::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
     if (nKind == 0 || nKind == 1)
         return 0;
-    CBindingOwner owner;
-    if (CanvasEnvironment().describeCanvas)
-        owner = CanvasEnvironment().describeCanvas(pContext);
+    CBindingOwner owner = MakeCanvasFindOwner(pContext);
     owner.link.nElementKind = 2;
     owner.link.nElementId = m_nId;
     return m_bindings.FindOccurrences(strName, nKind, owner);

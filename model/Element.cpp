@@ -1,10 +1,12 @@
 #include "model/Element.h"
 
+#include "model/Behavior.h"
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
 #include "model/Condition.h"
 #include "model/Connector.h"
 #include "model/ExprCheck.h"
+#include "model/Network.h"
 #include "model/Node.h"
 #include "model/OutputWindow.h"
 #include "model/SubBehavior.h"
@@ -34,6 +36,18 @@ enum : int {
 constexpr const char* kDelimiters = ",()[]=\"<>!";
 
 }  // namespace
+
+CBindingOwner MakeCanvasFindOwner(const CNetwork* pNetwork) {
+    CBindingOwner owner;
+    if (!pNetwork || !pNetwork->m_pBehavior)
+        return owner;
+    const CBehavior& behavior = *pNetwork->m_pBehavior;
+    owner.link.network.strBehavior = behavior.GetName();
+    owner.link.network.indices = pNetwork->GetIndices();
+    owner.link.network.nPosition = behavior.IndexOfPolymorphism(pNetwork);
+    owner.strPrefix = MakeElementPrefix(behavior.GetName(), pNetwork->GetIndicesText());
+    return owner;
+}
 
 // ---------------------------------------------------------------- labels
 
@@ -238,9 +252,7 @@ void CElement::DetachSelected() {
 int CElement::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
     if (strName.IsEmpty() || nKind < kFindAction || nKind > kFindWholeWordsMatchCase)
         return 0;
-    CBindingOwner owner;
-    if (CanvasEnvironment().describeCanvas)
-        owner = CanvasEnvironment().describeCanvas(pContext);
+    CBindingOwner owner = MakeCanvasFindOwner(pContext);
     owner.link.nElementKind = IsKindOf(RUNTIME_CLASS(CCondition)) ? 1 : 0;
     owner.link.nElementId = m_nId;
     COutputElementTexts texts;

@@ -19,6 +19,10 @@ class CConnectorComposite;
 class CNode;
 class CVariableCollection;
 
+// What Find results on a canvas link to: its behaviour and polymorphism, and the
+// line prefix; empty for no canvas or one without behaviour.
+CBindingOwner MakeCanvasFindOwner(const CNetwork* pNetwork);
+
 // The label text of a rectangle or condition in Truncated mode: long names and
 // quoted texts are cut to 12 characters and "...", and lines inside the binding
 // brackets break before they grow past 48 characters.

@@ -1,5 +1,6 @@
 #include "model/Node.h"
 
+#include "model/Behavior.h"
 #include "model/Binding.h"
 #include "model/Catalog.h"
 #include "model/TextHelpers.h"
@@ -178,10 +179,10 @@ CString CNode::GetLabel() const {
 }
 
 void CNode::LinkToFunction(CCatalog& catalog) {
-    CFunction* pBehavior = catalog.GetBehaviorList().FindByName(GetNameBeforeParen(m_strExpression));
+    CFunction* pFound = catalog.GetBehaviorList().FindByName(GetNameBeforeParen(m_strExpression));
+    const auto* pBehavior = dynamic_cast<const CBehavior*>(pFound);
     m_bCallsBehavior = pBehavior ? 1 : 0;
-    const auto& getExecMode = CanvasEnvironment().getExecMode;
-    m_bCallsNonMultiTick = (pBehavior && getExecMode && getExecMode(*pBehavior) != 0) ? 1 : 0;
+    m_bCallsNonMultiTick = (pBehavior && pBehavior->GetExecMode() != kExecMultiTick) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- entries

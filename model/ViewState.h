@@ -4,7 +4,6 @@
 // view), the fonts and settings the main frame holds, whether the debugger is
 // connected, and the breakpoint list. The front end fills these in; tests set
 // them directly. Single UI thread.
-#include "model/Binding.h"
 #include "platform/Color.h"
 #include "platform/DrawContext.h"
 
@@ -12,8 +11,6 @@
 
 class CBreakpoint;
 class CDrawable;
-class CFunction;
-class CNetwork;
 
 // Interaction states of the canvas view.
 enum : int {
@@ -58,11 +55,6 @@ struct CCanvasEnvironment {
     // Takes a breakpoint off the breakpoint list when its element goes away. Unset:
     // there is no list.
     std::function<void(CBreakpoint*)> removeBreakpoint;
-    // How a canvas names itself in Find results: its link (behaviour and
-    // polymorphism) and line prefix. Unset: an empty link and prefix.
-    std::function<CBindingOwner(const CNetwork*)> describeCanvas;
-    // The execution mode of a behaviour of the catalog (0 multi-tick). Unset: 0.
-    std::function<int32_t(const CFunction&)> getExecMode;
 };
 
 CCanvasViewState& CanvasViewState();

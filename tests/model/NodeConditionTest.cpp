@@ -1,5 +1,7 @@
 // Rectangles, compound actions and conditions: what they draw, their hit tests
 // and border geometry, and the compound action's entry text.
+#include "model/Behavior.h"
+#include "model/Catalog.h"
 #include "model/Condition.h"
 #include "model/Node.h"
 #include "model/ViewState.h"
@@ -259,4 +261,28 @@ TEST(ConditionDraw, OvalHighlightAndLabel) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rect.top, 13);   // taller than 37
     CanvasEnvironment().crConditionHighlight = RGB(0, 255, 255);
+}
+
+TEST(NodeLink, FindsTheCalledBehaviourAndItsMode) {
+    CCatalog catalog;
+    auto addBehavior = [&](const char* name, int32_t nMode) {
+        auto pBehavior = std::make_unique<CBehavior>();
+        pBehavior->SetName(name);
+        pBehavior->SetExecMode(nMode);
+        catalog.GetBehaviorList().Add(std::move(pBehavior));
+    };
+    addBehavior("Patrol", kExecMultiTick);
+    addBehavior("Glance", kExecOneTick);
+    struct Case {
+        const char* expression;
+        int32_t calls, nonMultiTick;
+    } cases[] = {{"Patrol(1, 2)", 1, 0}, {"Glance()", 1, 1}, {"Glance", 1, 1}, {"Walk()", 0, 0}, {"patrol()", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        CNode node;
+        node.SetExpression(c.expression);
+        node.LinkToFunction(catalog);
+        EXPECT_EQ(node.m_bCallsBehavior, c.calls);
+        EXPECT_EQ(node.m_bCallsNonMultiTick, c.nonMultiTick);
+    }
 }
