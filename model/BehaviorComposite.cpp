@@ -351,6 +351,13 @@ void CBehaviorComposite::ClearDebugValues() {
         GetBehavior(i)->ClearDebugValues();
 }
 
+void CBehaviorComposite::UpdateDescriptorIndices(const CHierarchyEdit& edit) {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->UpdateDescriptorIndices(edit);
+    if (g_pHost)
+        g_pHost->RedrawCanvas();
+}
+
 int CBehaviorComposite::CountObjectsOfClass(const CRuntimeClass* pClass) const {
     int nCount = 0;
     for (int i = 0; i < GetBehaviorCount(); ++i)

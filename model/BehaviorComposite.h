@@ -19,6 +19,7 @@ class CBehavior;
 class CCatalog;
 class CNetwork;
 class CObject;
+struct CHierarchyEdit;
 struct CRuntimeClass;
 
 class CBehaviorListHost {
@@ -97,6 +98,8 @@ public:
     bool ContainsPolymorphism(const CNetwork* pNetwork) const;
 
     void ClearDebugValues();
+    // Every behaviour's canvases follow the hierarchy change; then the canvas is redrawn.
+    void UpdateDescriptorIndices(const CHierarchyEdit& edit);
     int CountObjectsOfClass(const CRuntimeClass* pClass) const;
     void MarkUsedTypes(CCatalog& catalog) override;
 

@@ -370,4 +370,26 @@ TEST_F(BehaviorList, SearchReport) {
         EXPECT_EQ(find.GetLine(1).strText, "0 occurrences have been found.");
     }
     EXPECT_EQ(m_host.nBeeps, 4);
+
+    EXPECT_EQ(m_list.FindOccurrences("Walk", 7, nullptr, false, false), 1);
+    EXPECT_EQ(find.GetLine(find.GetLineCount() - 1).strText, "1 occurrence has been found.");
+    // Replacing collects the results and reports no count.
+    EXPECT_EQ(m_list.FindOccurrences("Walk", 7, nullptr, false, true), 1);
+    EXPECT_EQ(find.GetLine(find.GetLineCount() - 1).strText.Left(13), "Searching for");
+}
+
+TEST_F(BehaviorList, HierarchyEditsReachEveryWritableBehaviour) {
+    CBehavior* a = AddRich("A");
+    CBehavior* b = AddRich("B");
+    b->SetReadOnly(true);
+    CHierarchyEdit edit;
+    edit.nKind = CHierarchyEdit::rename;
+    edit.nIndex = 0;
+    edit.strOldValue = "Soldier";
+    edit.strValue = "Trooper";
+    m_list.UpdateDescriptorIndices(edit);
+    EXPECT_EQ(a->GetPolymorphism(0)->m_indices[0], "Trooper");
+    EXPECT_EQ(a->GetPolymorphism(1)->m_indices[0], "Civilian");
+    EXPECT_EQ(b->GetPolymorphism(0)->m_indices[0], "Soldier");
+    EXPECT_EQ(m_host.events, (std::vector<std::string>{"redraw"}));
 }

@@ -352,3 +352,45 @@ TEST(NetworkSelectionImage, WholeCanvasSnapshotRestoresTheRecord) {
     net.Select(false);
     EXPECT_EQ(record(net), before);
 }
+
+// Breakpoints cross a canvas rebuild as pairs of 1 and a record, closed by any
+// other int; the debugger's context reads each record.
+TEST(NetworkBreakpoints, ReadingStopsAtTheFirstOtherMark) {
+    class CIdsContext : public CBreakpointContext {
+    public:
+        void WriteBreakpoint(CArchive& ar, const CElement& element) override { ar << element.m_nId; }
+        void ReadBreakpoint(CArchive& ar, CNetwork&) override { ids.push_back(ar.ReadInt32()); }
+        std::vector<int32_t> ids;
+    } context;
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar << int32_t(1) << int32_t(4) << int32_t(1) << int32_t(7) << int32_t(2) << int32_t(1) << int32_t(9);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CNetwork net;
+    CArchive ar(&file, CArchive::load);
+    net.SerializeBreakpoints(ar, context);
+    EXPECT_EQ(context.ids, (std::vector<int32_t>{4, 7}));
+
+    // Storing writes one pair per element with a breakpoint.
+    CNetwork source;
+    AddNode(source, "A()", 0, 0);
+    CNode* b = AddNode(source, "B()", 0, 100);
+    int token = 0;
+    b->m_pBreakpoint = reinterpret_cast<CBreakpoint*>(&token);   // only its presence counts here
+    CMemFile out;
+    {
+        CArchive store(&out, CArchive::store);
+        source.SerializeBreakpoints(store, context);
+        store.Close();
+    }
+    b->m_pBreakpoint = nullptr;
+    out.SeekToBegin();
+    context.ids.clear();
+    CArchive load(&out, CArchive::load);
+    net.SerializeBreakpoints(load, context);
+    EXPECT_EQ(context.ids, (std::vector<int32_t>{1}));
+    EXPECT_EQ(load.Remaining(), 0u);
+}
