@@ -239,6 +239,15 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
     // 5. Every imported module, every time.
     for (int i = 2; i < modules.GetModuleCount(); ++i) {
         const CModule* pModule = modules.GetModule(i);
+        // A module's file is named after it, inside the project folder only.
+        if (!IsBareFileName(pModule->GetName() + ".apd")) {
+            CString strFailure;
+            strFailure.Format("Failed to write actions and predicates to file \"%s\"",
+                              (pModule->GetName() + ".apd").GetString());
+            AfxMessageBox(strFailure);
+            bResult = false;
+            continue;
+        }
         bResult = WriteApd(PathJoin(strDir, pModule->GetName() + ".apd"), false, false, pModule) && bResult;
     }
     // 6.

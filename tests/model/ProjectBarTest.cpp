@@ -434,3 +434,15 @@ TEST_F(ProjectBarTest, FollowsTheWriteProtectionOfItsFiles) {
     // The trees see the same flags.
     EXPECT_TRUE(bar->GetCatalogTree().IsDqxReadOnly());
 }
+
+TEST_F(ProjectBarTest, ModuleFilesAreNeverWrittenOutsideTheProjectFolder) {
+    const CString path = SaveNew("p");
+    const CString module = m_dir.Path("Motion.apd");
+    WriteFile(module, std::string("12\nActions\n0\nPredicates\n0\n0\n0\n0\n"));
+    ASSERT_TRUE(m_bar->ReadApd(module, false, false, true));
+    m_bar->GetCatalog().GetModules().GetModule(2)->SetName("../Out");
+    m_messages.Clear();
+    EXPECT_FALSE(m_bar->SaveProject(path, path));
+    EXPECT_FALSE(Exists(m_dir.Path("Out.apd")));
+    EXPECT_EQ(Texts(m_messages).front(), "Failed to write actions and predicates to file \"../Out.apd\"");
+}
