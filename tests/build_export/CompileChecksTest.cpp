@@ -339,3 +339,48 @@ INSTANTIATE_TEST_SUITE_P(Messages, CompileChecksTest, ::testing::ValuesIn(kCases
                          [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// What going to a message's line shows: its link kind and object.
+TEST_F(CompileChecksTest, MessagesNameTheirObjects) {
+    AddGlobal("odd", kUnknownType);
+    AddConstant("K", kUnknownType, "1");
+    CBehavior* pMain = GetBehaviorComposite(m_catalog).FindBehavior("Main");
+    AddParams(pMain->GetParams(), {{"p", kUnknownType, 0}});
+    AddLocal(m_pNet, "l", kUnknownType);
+    AddNode(AddPoly(pMain, {"Empty"}), "")->m_bFinal = 1;
+    Run();
+    struct Expect {
+        const char* text;
+        int32_t nKind;
+        const char* object;
+        int nPosition;   // of the polymorphism; -1 none
+    } expected[] = {
+        {"ERROR: Global 'odd' has unknown user-defined type.", kLinkGlobal, "odd", -1},
+        {"ERROR: Constant 'K' has unknown user-defined type.", kLinkConstant, "K", -1},
+        {"ERROR: Parameter 'p' has unknown user-defined type.", kLinkBehavior | kLinkParameter, "p", 0},
+        {"ERROR: Local 'l' has unknown user-defined type.", kLinkLocal, "l", 0},
+        {"ERROR: Repeated hierarchy index 'Empty'.", kLinkPolymorphism, "", 1},
+    };
+    const COutputPage& page = GetBuildPage();
+    size_t next = 0;
+    for (int i = 0; i < page.GetLineCount() && next < std::size(expected); ++i) {
+        if (page.GetLine(i).strText != expected[next].text)
+            continue;
+        SCOPED_TRACE(expected[next].text);
+        const COutputLink* pLink = page.GetLineLink(i);
+        ASSERT_NE(pLink, nullptr);
+        EXPECT_EQ(pLink->nKind, expected[next].nKind);
+        EXPECT_EQ(pLink->strObject, expected[next].object);
+        EXPECT_EQ(pLink->network.nPosition, expected[next].nPosition);
+        if (expected[next].nPosition >= 0) {
+            EXPECT_EQ(pLink->network.strBehavior, "Main");
+        }
+        EXPECT_TRUE(page.IsErrorLine(i));
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(expected)) << ::testing::PrintToString(Messages());
+}
+
+}  // namespace
