@@ -358,7 +358,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
         CString strModulePath;
         // A stored name leaves the project folder only as a missing file.
         if (ResolveStoredFileName(strDir, strModule + ".apd", strModulePath) == StoredNameResult::found)
-            ReadApd(strModulePath, false, false);
+            ReadApd(strModulePath, false, false, false, strModule);
         else
             AfxMessageBox(CannotFind(PathJoin(strDir, strModule + ".apd")));
     }
@@ -484,7 +484,8 @@ bool CProjectBar::ReadDeclarationLayouts(std::istream& in, bool bCore, bool bPro
            m_catInterface.LoadText(in, FindModuleItem(m_catTree.m_hPredicates, strModule), TRUE);
 }
 
-bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, bool bImport) {
+bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, bool bImport,
+                          const CString& strModuleName) {
     CFileVersions& versions = CurrentFileVersions();
     // A module file has a version of its own; the project's counter stays.
     int32_t nModuleVersion = 0;
@@ -500,7 +501,10 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
         m_bProjectApdReadOnly = IsFileReadOnly(strPath.GetString());
 
     CModuleComposite& modules = m_pCatalog->GetModules();
-    CString strName = bCore ? CString("Core") : bProject ? CString("Project") : PathFileTitle(strPath);
+    CString strName = bCore        ? CString("Core")
+                      : bProject   ? CString("Project")
+                      : strModuleName.IsEmpty() ? PathFileTitle(strPath)
+                                                : strModuleName;
     if (bImport)
         strName = modules.MakeUniqueModuleName(strName);
     const CString strFormatError =

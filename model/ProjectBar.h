@@ -124,8 +124,10 @@ public:
     // Core: base.dat; project: Project.apd; otherwise a module file. With bImport
     // the module is imported by the user (unique name, ids fixed up). False (with
     // a message) when the file is missing; throws CLoadException when it is
-    // damaged or too new.
-    bool ReadApd(const CString& strPath, bool bCore, bool bProject, bool bImport = false);
+    // damaged or too new. strModuleName: the name a module file was stored under
+    // (its file may have been found in another case); empty: the file's title.
+    bool ReadApd(const CString& strPath, bool bCore, bool bProject, bool bImport = false,
+                 const CString& strModuleName = CString());
     // pModule: the module a module file holds (others: "Core" or "Project").
     bool WriteApd(const CString& strPath, bool bCore, bool bProject, const CModule* pModule = nullptr);
     bool ReadTpd(const CString& strPath, bool bCore);

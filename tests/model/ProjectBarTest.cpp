@@ -446,3 +446,16 @@ TEST_F(ProjectBarTest, ModuleFilesAreNeverWrittenOutsideTheProjectFolder) {
     EXPECT_FALSE(Exists(m_dir.Path("Out.apd")));
     EXPECT_EQ(Texts(m_messages).front(), "Failed to write actions and predicates to file \"../Out.apd\"");
 }
+
+TEST_F(ProjectBarTest, ModuleKeepsItsStoredNameWhenItsFileDiffersInCase) {
+    const CString path = SaveNew("p");
+    const CString dir = PathDirectory(path);
+    WriteFile(m_dir.Path("Motion.apd"), std::string("12\nActions\n1\n4 Walk\n0\n0 1 128 1\nPredicates\n0\n0\n0\n0\n"));
+    ASSERT_TRUE(m_bar->ReadApd(m_dir.Path("Motion.apd"), false, false, true));
+    ASSERT_TRUE(m_bar->SaveProject(path, path));
+    std::filesystem::rename(PathJoin(dir, "Motion.apd").GetString(), PathJoin(dir, "motion.apd").GetString());
+    auto bar = Reopen(path);
+    const CModule* pModule = bar->GetCatalog().GetModules().FindModule("Motion");
+    ASSERT_NE(pModule, nullptr);
+    EXPECT_EQ(pModule->GetActions().GetCount(), 1);
+}
