@@ -97,6 +97,8 @@ void CConnector::Serialize(CArchive& ar) {
     m_pStart = ar.ReadObjectAs<CElement>();
     m_pEnd = ar.ReadObjectAs<CElement>();
     ar >> m_ptStart >> m_ptEnd >> m_nPriority >> m_bInterrupt;
+    m_ptStart = ClampStoredPoint(m_ptStart);
+    m_ptEnd = ClampStoredPoint(m_ptEnd);
     m_nElbow = kElbowNone;
     if (nVersion > 1)
         ar >> m_nElbow;

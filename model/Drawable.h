@@ -45,6 +45,13 @@ private:
 // image sets it (CurrentFileVersions), and the bindings read by the same rule.
 int32_t GetCanvasReadVersion();
 
+// Coordinates read from a file are kept within this distance of the origin, so
+// that a damaged record cannot make the geometry overflow. Real canvases are a
+// few thousand units wide.
+constexpr int32_t kMaxStoredCoordinate = 1 << 24;
+CPoint ClampStoredPoint(CPoint point);
+CRect ClampStoredRect(const CRect& rect);
+
 class CDrawable : public CObject {
     DECLARE_DYNAMIC(CDrawable)
 

@@ -134,6 +134,7 @@ void CElement::Serialize(CArchive& ar) {
 
     const int32_t nVersion = GetCanvasReadVersion();
     ar >> m_rect >> m_strComment;
+    m_rect = ClampStoredRect(m_rect);
     m_strReminder.Empty();
     if (nVersion > 9)
         ar >> m_strReminder;

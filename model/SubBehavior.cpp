@@ -48,6 +48,7 @@ void CSubBehavior::Serialize(CArchive& ar) {
     }
     m_members = std::move(members);
     ar >> m_rect >> m_nExecMode >> m_nId;
+    m_rect = ClampStoredRect(m_rect);
 }
 
 void CSubBehavior::Draw(CDC* pDC) {

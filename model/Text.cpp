@@ -24,6 +24,7 @@ void CText::Serialize(CArchive& ar) {
         return;
     }
     ar >> m_rect >> m_strText >> m_nId;
+    m_rect = ClampStoredRect(m_rect);
     m_bNeedsSize = true;
 }
 

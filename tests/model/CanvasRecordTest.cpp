@@ -10,6 +10,7 @@
 #include "model/Text.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -605,4 +606,53 @@ TEST(CanvasRecord, EveryTruncationIsRefused) {
         CParts parts;
         EXPECT_THROW(Read(cut, parts, kCurrentBtnVersion), CArchiveException) << n << " bytes";
     }
+}
+
+TEST(CanvasRecord, ChangedBytesAreReadOrRefusedNeverTrusted) {
+    // Every byte of a good record set changed three ways: each result is either
+    // refused by the archive or a consistent set that draws and writes again.
+    CParts original;
+    BuildRichCanvas(original);
+    const Bytes full = Write(original);
+    int nAccepted = 0;
+    for (size_t i = 0; i < full.size(); ++i) {
+        for (uint8_t delta : {uint8_t(1), uint8_t(0x80), uint8_t(0xFF)}) {
+            Bytes changed = full;
+            changed[i] = uint8_t(changed[i] + delta);
+            CParts parts;
+            try {
+                Read(changed, parts, kCurrentBtnVersion);
+            } catch (const CArchiveException&) {
+                continue;
+            }
+            ++nAccepted;
+            CRecordingDC dc;
+            dc.SelectObject(CFont("Arial", 14));
+            parts.texts.Draw(&dc);
+            parts.elements.Draw(&dc);
+            parts.connectors.RerouteAll();
+            parts.connectors.Draw(&dc);
+            parts.frames.UpdateBounds();
+            parts.frames.Draw(&dc);
+            const Bytes again = Write(parts);
+            CParts reread;
+            EXPECT_NO_THROW(Read(again, reread, kCurrentBtnVersion)) << "byte " << i;
+        }
+    }
+    EXPECT_GT(nAccepted, 0);   // changed coordinates and texts still load
+}
+
+TEST(CanvasRecord, AbsurdCoordinatesAreBroughtIn) {
+    CParts parts;
+    auto* node = Add(parts.elements, std::make_unique<CNode>());
+    node->m_rect = CRect(INT32_MIN + 5, 0, INT32_MAX, 10);
+    auto* k = Add(parts.connectors, std::make_unique<CConnector>());
+    k->m_ptEnd = CPoint(INT32_MAX, INT32_MIN);
+    CParts loaded;
+    Read(Write(parts), loaded, kCurrentBtnVersion);
+    const auto* pNode = dynamic_cast<CNode*>(loaded.elements.GetChild(0));
+    const auto* pConnector = dynamic_cast<CConnector*>(loaded.connectors.GetChild(0));
+    ASSERT_TRUE(pNode && pConnector);
+    EXPECT_EQ(pNode->m_rect, CRect(-kMaxStoredCoordinate, 0, kMaxStoredCoordinate, 10));
+    EXPECT_EQ(pConnector->m_ptEnd, CPoint(kMaxStoredCoordinate, -kMaxStoredCoordinate));
 }
