@@ -94,3 +94,48 @@ TEST(PainterDC, TextIsMeasuredAndDrawn) {
             bInk = img.pixelColor(x, y) != QColor(255, 255, 255);
     EXPECT_TRUE(bInk);
 }
+
+TEST(PainterDC, AnisotropicMappingScalesLikeAPrintout) {
+    EnsureGuiApp();
+    QImage img = WhiteImage(100, 100);
+    {
+        QPainter painter(&img);
+        CPainterDC dc(painter, true, 170, 170);
+        EXPECT_TRUE(dc.IsPrinting());
+        EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 170);
+        // 85 logical units make one inch of 170 pixels: everything doubles.
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(85, 85);
+        dc.SetViewportExt(dc.GetDeviceCaps(LOGPIXELSX), dc.GetDeviceCaps(LOGPIXELSY));
+        dc.FillSolidRect(CRect(5, 5, 10, 10), RGB(0, 128, 0));
+        // The clip is in logical units too.
+        dc.IntersectClipRect(CRect(20, 20, 30, 30));
+        dc.FillSolidRect(CRect(20, 20, 40, 40), RGB(255, 0, 0));
+    }
+    EXPECT_EQ(img.pixelColor(10, 10), QColor(0, 128, 0));
+    EXPECT_EQ(img.pixelColor(19, 19), QColor(0, 128, 0));
+    EXPECT_EQ(img.pixelColor(21, 21), QColor(255, 255, 255));
+    EXPECT_EQ(img.pixelColor(45, 45), QColor(255, 0, 0));
+    EXPECT_EQ(img.pixelColor(65, 65), QColor(255, 255, 255));   // clipped away
+}
+
+TEST(PainterDC, ArcRunsCounterClockwise) {
+    EnsureGuiApp();
+    QImage img = WhiteImage(60, 60);
+    {
+        QPainter painter(&img);
+        CPainterDC dc(painter);
+        // The self-loop's arc: from the top of the circle to its right, the long way round.
+        dc.Arc(CRect(10, 10, 50, 50), CPoint(30, 10), CPoint(50, 30));
+    }
+    auto inked = [&](int x0, int y0, int x1, int y1) {
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (img.pixelColor(x, y) != QColor(255, 255, 255))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(inked(8, 28, 12, 32));     // the left side is on the arc
+    EXPECT_TRUE(inked(28, 47, 32, 51));    // the bottom too
+    EXPECT_FALSE(inked(42, 14, 46, 18));   // the top-right quarter is left out
+}
