@@ -262,7 +262,9 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     CCatalog& catalog = m_context.Catalog();
     const bool bSegment = rect.pNode == nullptr;
     const CString strCalled = CalledName(rect.strExpression);
-    const bool bHasExpression = !rect.strExpression.IsEmpty() && !rect.pCompound;
+    CString strTrimmed = rect.strExpression;
+    strTrimmed.Trim();
+    const bool bHasExpression = !strTrimmed.IsEmpty() && !rect.pCompound;   // blanks alone call nothing
     const bool bCallsBehavior = bHasExpression && CallsBehavior(strCalled);
 
     int nKind = kRectCall;
@@ -276,7 +278,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
           << rect.nAlways << '\n';
 
     // 1. A final rectangle runs nothing.
-    if (rect.bFinal && (!rect.strExpression.IsEmpty() || rect.pCompound)) {
+    if (rect.bFinal && (!strTrimmed.IsEmpty() || rect.pCompound)) {
         Error("ERROR: Final can only be specified on 'None' action.", rect.link);
         return;
     }
