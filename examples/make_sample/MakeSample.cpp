@@ -8,7 +8,7 @@
 // <res dir> holds base.dat and base.tpd (res/ or the build's bin folder); they
 // are copied to a scratch folder first, so the save can never rewrite them.
 // Running it twice gives the same bytes.
-#include "build_export/Compiler.h"
+#include "build_export/ProjectCompile.h"
 #include "model/Behavior.h"
 #include "model/BehaviorComposite.h"
 #include "model/Catalog.h"
@@ -490,22 +490,10 @@ bool VerifySaved(const CString& strProgramDir, const CString& strProject, const 
         return false;
     }
 
-    CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptorTree());
-    CCatTreeCtrl& tree = bar.GetCatalogTree();
-    for (HTREEITEM h = tree.GetChildItem(tree.m_hActions); h; h = tree.GetNextSiblingItem(h))
-        if (tree.IsModule(h))
-            project.moduleOrder.push_back(tree.GetItemText(h));
-    const CProjectSettings& settings = bar.GetSettings();
-    project.strSimSetting = CString((simDir / (std::string(kProjectTitle) + ".sim")).string().c_str());
-    project.strProjectPath = strProject;
-    project.nPackagingMode = settings.nPackagingMode;
-    std::vector<CString> packages = settings.packages;
-    project.pPackageList = &packages;
-    project.options.bDisplayOnlyErrors = false;
-    project.options.bSuppressWarnings = false;
-    project.options.bEnableModules = settings.bEnableModules != 0;
-    project.options.bEnableClasses = settings.bEnableClasses != 0;
-    const CCompileResult result = Compile(project);
+    // As the Compile command would, but into the scratch folder: the sample's
+    // own folder gets no .sim file.
+    const CString strSim((simDir / (std::string(kProjectTitle) + ".sim")).string().c_str());
+    const CCompileResult result = CompileProject(bar, strSim);
     PrintBuildPage();
     if (result.nErrors != 0 || result.bAborted || g_nMessages != nMessagesBefore) {
         std::cerr << "make_sample: the saved project does not compile\n";
