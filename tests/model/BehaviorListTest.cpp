@@ -6,6 +6,7 @@
 #include "BtnTestCanvas.h"
 #include "BtnTestWriter.h"
 #include "model/Behavior.h"
+#include "model/FileVersions.h"
 #include "model/LoadException.h"
 #include "model/ModelHooks.h"
 #include "model/Network.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -288,6 +290,82 @@ TEST_F(BehaviorList, NameListSavesModifiedBehaviours) {
     ar.ReadStringArray(names);
     EXPECT_EQ(names.items(), (std::vector<CString>{"A", "B"}));
     (void)b;
+}
+
+// A read-only behaviour renamed in the editor stays listed under its file.
+TEST_F(BehaviorList, NameListKeepsTheFileTitleOfReadOnlyBehaviours) {
+    CBehavior* a = AddRich("A");
+    ASSERT_TRUE(m_list.SaveBehavior(*a));
+    SetReadOnly(PathOf("A.btn"));
+    a->SetReadOnly(true);
+    a->SetName("Renamed");
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        m_list.SerializeBehaviorFiles(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CStringArray names;
+    ar.ReadStringArray(names);
+    EXPECT_EQ(names.items(), (std::vector<CString>{"A"}));
+}
+
+// The behaviour-list piece of the project file: the version marker, or in files
+// older than the marker the behaviours themselves, without a version of their own.
+TEST_F(BehaviorList, ProjectFilePiece) {
+    CFileVersions& versions = CurrentFileVersions();
+    const CFileVersionsScope restore;
+    {
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            m_list.Serialize(ar);
+            ar.Close();
+        }
+        EXPECT_EQ(file.GetData(), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF, 20, 0, 0, 0}));
+        versions.nDqx = -1;
+        file.SeekToBegin();
+        CArchive ar(&file, CArchive::load);
+        m_list.Serialize(ar);
+        EXPECT_EQ(versions.nDqx, 20);
+    }
+    {
+        CBtnBytes b(16);
+        b.Int(-1);
+        b.Int(21);
+        CMemFile file(b.Bytes());
+        CArchive ar(&file, CArchive::load);
+        try {
+            m_list.Serialize(ar);
+            FAIL() << "a newer project file was read";
+        } catch (const CLoadException& e) {
+            EXPECT_EQ(e.GetErrorMessage(), "Orvalent must be updated to open DQX file.   ");
+        }
+    }
+    {
+        // One inline behaviour: the version-16 record without its version field.
+        std::vector<uint8_t> record = CBtnFixture::Build(16);
+        CBtnBytes b(16);
+        b.Int(1);
+        std::vector<uint8_t> bytes = b.Bytes();
+        // Find the version field after the declaration part: the first 16 after
+        // the id 130.
+        const uint8_t id[] = {130, 0, 0, 0, 16, 0, 0, 0};
+        auto at = std::search(record.begin(), record.end(), std::begin(id), std::end(id));
+        ASSERT_NE(at, record.end());
+        record.erase(at + 4, at + 8);
+        bytes.insert(bytes.end(), record.begin(), record.end());
+        versions.nDqx = -1;
+        CMemFile file(bytes);
+        CArchive ar(&file, CArchive::load);
+        m_list.Serialize(ar);
+        ASSERT_EQ(m_list.GetBehaviorCount(), 1);
+        EXPECT_EQ(m_list.GetBehavior(0)->GetName(), "Patrol");
+        EXPECT_EQ(m_list.GetBehavior(0)->GetPackage(), "pkg.bim");
+        EXPECT_EQ(versions.nDqx, -1);
+    }
 }
 
 TEST_F(BehaviorList, ChangedFileIsReloadedOnYes) {
