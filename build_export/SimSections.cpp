@@ -1,16 +1,9 @@
-// The hierarchy, declaration, global and constant sections of the compiled file.
+// The hierarchy and declaration sections of the compiled file.
 #include "build_export/SimSections.h"
 
-#include "expr/ParseNode.h"
-#include "model/ArrayValueText.h"
 #include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/ExprCheck.h"
 #include "model/Module.h"
 #include "model/StreamHelpers.h"
-#include "model/TextHelpers.h"
-#include "model/TypeManager.h"
-#include "model/Variable.h"
 #include "platform/TreeIterator.h"
 
 #include <algorithm>

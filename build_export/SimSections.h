@@ -1,8 +1,7 @@
 #pragma once
-// The sections of the compiled file before the behaviours: the hierarchies, the
-// actions and predicates, the globals (with the constants' checks). Each writer
-// checks what it writes and reports on the Build page, counting into the run's
-// counters.
+// The hierarchies and the actions and predicates of the compiled file (the
+// globals are the catalog's own records). Each writer checks what it writes and
+// reports on the Build page, counting into the run's counters.
 #include "build_export/CompileContext.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
