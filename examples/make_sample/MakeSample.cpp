@@ -95,6 +95,10 @@ public:
         Declarations();
         Variables();
         Behaviors();
+        // The tree shows every section sorted, folders first, as after edits by hand.
+        for (HTREEITEM h : {m_tree.m_hProjectActions, m_tree.m_hProjectPredicates, m_tree.m_hBehaviors,
+                            m_tree.m_hGlobals, m_tree.m_hConstants, m_tree.m_hTypes})
+            m_tree.SortItemChildren(h);
         m_catalog.SetProjectApdModified(true);
         m_catalog.SetProjectTpdModified(true);
         m_bar.SetModified(true);
