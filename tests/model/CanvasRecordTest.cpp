@@ -656,3 +656,29 @@ TEST(CanvasRecord, AbsurdCoordinatesAreBroughtIn) {
     EXPECT_EQ(pNode->m_rect, CRect(-kMaxStoredCoordinate, 0, kMaxStoredCoordinate, 10));
     EXPECT_EQ(pConnector->m_ptEnd, CPoint(kMaxStoredCoordinate, -kMaxStoredCoordinate));
 }
+
+TEST(CanvasRecord, SelectedFrameTravelsWithItsMembers) {
+    CParts canvas;
+    BuildRichCanvas(canvas);
+    auto* frame = dynamic_cast<CSubBehavior*>(canvas.frames.GetChild(0));
+    frame->Select(true);
+    canvas.frames.SelectMembersOfSelected(true);   // as the canvas does before writing an image
+    const Bytes image = Write(canvas, true);
+
+    CParts pasted;
+    Read(image, pasted, kCurrentBtnVersion, true);
+    ASSERT_EQ(pasted.frames.GetChildCount(), 1);
+    ASSERT_EQ(pasted.elements.GetChildCount(), 2);     // the rectangle and the compound action
+    ASSERT_EQ(pasted.connectors.GetChildCount(), 1);   // the connector between them
+    auto* copy = dynamic_cast<CSubBehavior*>(pasted.frames.GetChild(0));
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->m_members, (std::vector<CDrawable*>{pasted.elements.GetChild(0), pasted.elements.GetChild(1),
+                                                        pasted.connectors.GetChild(0)}));
+    for (CDrawable* pMember : copy->m_members) {
+        EXPECT_TRUE(pMember->IsSelected());
+        const auto* pData = dynamic_cast<CElemConnData*>(pMember);
+        ASSERT_TRUE(pData);
+        EXPECT_EQ(pData->m_pOwnerFrame, copy);
+    }
+    EXPECT_EQ(copy->m_nExecMode, 2);
+}

@@ -272,3 +272,39 @@ TEST(ElementSearch, KindsChooseWhatMatches) {
         EXPECT_EQ(node.FindOccurrences(c.name, c.kind, nullptr), c.hits);
     }
 }
+
+TEST(ElementLayout, AnUnchangedCanvasIsNotLaidOutAgain) {
+    CElementComposite elements;
+    CConnectorComposite connectors;
+    auto a = std::make_unique<CNode>();
+    auto b = std::make_unique<CCondition>();
+    a->SetExpression("Go()");
+    b->SetExpression("Near()");
+    b->MoveCenterTo(CPoint(300, 200));
+    auto k = std::make_unique<CConnector>();
+    k->SetStartElement(a.get());
+    k->SetEndElement(b.get());
+    CNode* pA = a.get();
+    CConnector* pK = k.get();
+    elements.AddChild(std::move(a));
+    elements.AddChild(std::move(b));
+    connectors.AddChild(std::move(k));
+
+    CCanvasDC dc;
+    elements.Draw(&dc);
+    connectors.Draw(&dc);
+    EXPECT_FALSE(elements.NeedsLayout());
+    EXPECT_FALSE(connectors.NeedsLayout());
+    // Moved by hand: a second drawing neither lays out nor re-routes.
+    const CPoint routed = pK->m_ptStart;
+    pK->m_ptStart.Offset(1, 1);
+    elements.Draw(&dc);
+    connectors.Draw(&dc);
+    EXPECT_EQ(pK->m_ptStart, routed + CSize(1, 1));
+    // A changed label lays out again.
+    pA->SetExpression("GoFaster()");
+    pK->m_bNeedsLayout = true;
+    elements.Draw(&dc);
+    connectors.Draw(&dc);
+    EXPECT_NE(pK->m_ptStart, routed + CSize(1, 1));
+}
