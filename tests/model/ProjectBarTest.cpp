@@ -459,3 +459,22 @@ TEST_F(ProjectBarTest, ModuleKeepsItsStoredNameWhenItsFileDiffersInCase) {
     ASSERT_NE(pModule, nullptr);
     EXPECT_EQ(pModule->GetActions().GetCount(), 1);
 }
+
+TEST_F(ProjectBarTest, FailedProjectFileWriteKeepsTheOldFileAndTheFlag) {
+    const CString path = SaveNew("p");
+    const std::string oldDqx = ReadFile(path);
+    m_bar->GetSettings().nTimeout = 5;
+    m_bar->SetModified(true);
+    for (SafeWriteFault fault : {SafeWriteFault::create, SafeWriteFault::rename}) {
+        m_messages.Clear();
+        SetSafeWriteFaultForTesting(fault);
+        EXPECT_FALSE(m_bar->SaveProject(path, path));
+        EXPECT_EQ(ReadFile(path), oldDqx);
+        EXPECT_TRUE(m_bar->GetModifiedFlag());
+        EXPECT_FALSE(m_messages.Messages().empty());
+    }
+    SetSafeWriteFaultForTesting(SafeWriteFault::none);
+    EXPECT_TRUE(m_bar->SaveProject(path, path));
+    EXPECT_NE(ReadFile(path), oldDqx);
+    EXPECT_EQ(Reopen(path)->GetSettings().nTimeout, 5);
+}
