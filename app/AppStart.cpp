@@ -1,9 +1,16 @@
 #include "app/AppStart.h"
 
+#include "app/CommandLineInfo.h"
+#include "platform/Profile.h"
+#include "platform/qt/SettingsProfile.h"
+#include "ui/MainFrame.h"
+#include "ui/QtMessageBox.h"
+
 #include <QApplication>
 #include <QMainWindow>
 
 #include <clocale>
+#include <filesystem>
 
 namespace orvalent {
 
@@ -12,16 +19,38 @@ void UseClassicNumericLocale() {
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow() {
-    auto window = std::make_unique<QMainWindow>();
-    window->setWindowTitle("Orvalent");
-    window->resize(1024, 768);
-    return window;
+    return std::make_unique<CMainFrame>(GetProgramFileDirectory(), GetAppProfile());
 }
 
-int RunEditor(QApplication& app) {
-    auto window = CreateMainWindow();
-    window->show();
-    return app.exec();
+int RunEditor(QApplication& app, const CVLCommandLineInfo& info) {
+    // The profile lives in the user's configuration folder, under "KWX" / "Orvalent".
+    QApplication::setOrganizationName("KWX");
+    QApplication::setApplicationName("Orvalent");
+    CSettingsProfile profile;
+    SetAppProfile(&profile);
+    InstallQtMessageBoxHandler();
+
+    int nExit = 0;
+    {
+        auto pFrame = std::make_unique<CMainFrame>(GetProgramFileDirectory(), profile);
+        // The project named on the command line is taken from the current folder.
+        CString strProject = info.m_strFileName;
+        if (!strProject.IsEmpty()) {
+            std::error_code error;
+            const std::filesystem::path absolute = std::filesystem::absolute(strProject.GetString(), error);
+            if (!error)
+                strProject = CString(absolute.string());
+        }
+        if (pFrame->StartWith(strProject)) {
+            pFrame->show();
+            nExit = app.exec();
+        } else {
+            nExit = 1;
+        }
+    }
+    profile.Sync();
+    SetAppProfile(nullptr);
+    return nExit;
 }
 
 }  // namespace orvalent

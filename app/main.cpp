@@ -15,5 +15,5 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     orvalent::UseClassicNumericLocale();
-    return orvalent::RunEditor(app);
+    return orvalent::RunEditor(app, info);
 }

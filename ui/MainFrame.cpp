@@ -1,0 +1,905 @@
+#include "ui/MainFrame.h"
+
+#include "build_export/ProjectCompile.h"
+#include "model/Behavior.h"
+#include "model/Catalog.h"
+#include "model/Network.h"
+#include "model/UserType.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "platform/Profile.h"
+#include "platform/qt/QtText.h"
+#include "ui/AboutDialog.h"
+#include "ui/DebugMode.h"
+#include "ui/GraphViewPlaceholder.h"
+#include "ui/OutputView.h"
+#include "ui/TreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// Where the bar layout is kept in the profile.
+const char* const kBarStateSection = "BarState";
+const char* const kBarStateEntry = "Layout";
+
+QString DisplayPath(const CString& strPath) { return QString::fromLocal8Bit(strPath.GetString()); }
+CString PathFromDisplay(const QString& path) { return CString(path.toLocal8Bit().toStdString()); }
+
+// Standard images where the desktop has one; the others show their text.
+QIcon CommandIcon(UINT nId) {
+    QStyle* pStyle = QApplication::style();
+    switch (nId) {
+    case ID_FILE_NEW: return pStyle->standardIcon(QStyle::SP_FileIcon);
+    case ID_FILE_OPEN: return pStyle->standardIcon(QStyle::SP_DialogOpenButton);
+    case ID_FILE_SAVE: return pStyle->standardIcon(QStyle::SP_DialogSaveButton);
+    case ID_BACK: return pStyle->standardIcon(QStyle::SP_ArrowBack);
+    case ID_FORWARD: return pStyle->standardIcon(QStyle::SP_ArrowForward);
+    case ID_MAIN: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
+    case ID_HELP: return pStyle->standardIcon(QStyle::SP_DialogHelpButton);
+    default: return QIcon();
+    }
+}
+
+// The catalog's item kinds as pictures: folders, and one file image for the rest.
+QIcon CatalogIcon(int nImage) {
+    QStyle* pStyle = QApplication::style();
+    switch (nImage) {
+    case kCatRoot: return pStyle->standardIcon(QStyle::SP_DriveHDIcon);
+    case kCatSection:
+    case kCatFolderClosed:
+    case kCatModule: return pStyle->standardIcon(QStyle::SP_DirClosedIcon);
+    case kCatFolderOpen: return pStyle->standardIcon(QStyle::SP_DirOpenIcon);
+    case kCatMainBehavior: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
+    default: return pStyle->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget* pParent)
+    : QMainWindow(pParent),
+      m_strProgramDir(strProgramDir),
+      m_profile(profile),
+      m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
+      m_doc(*m_pProjectBar) {
+    setObjectName("MainFrame");
+    setWindowTitle("Orvalent");
+    if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
+        const QRect screen = pScreen->geometry();
+        const CRect rect = MainWindowRect(screen.width(), screen.height());
+        setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    }
+
+    m_pProjectBar->SetHost(this);
+    m_pPreviousListHost = SetBehaviorListHost(this);
+    GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
+
+    CreateActions();
+    CreateMenus();
+    CreateToolbars();
+    CreateBars();
+    m_pGraphView = new CGraphViewPlaceholder(this);
+    setCentralWidget(m_pGraphView);
+    statusBar()->showMessage("Ready");
+    m_pPreviousOutputHost = SetOutputWindowHost(m_pOutputBar);
+    SetOutputLinkTarget(this);
+
+    m_doc.SetChangeHandler([this] { UpdateTitle(); });
+    m_doc.SetSaveAsChooser([this](const CString& strProposed) {
+        const QString path = QFileDialog::getSaveFileName(this, "Save As", DisplayPath(strProposed),
+                                                          "Orvalent Project (*.dqx)");
+        if (path.isEmpty())
+            return CString();
+        CString strPath = PathFromDisplay(path);
+        if (PathExtension(strPath).IsEmpty())
+            strPath += ".dqx";
+        return strPath;
+    });
+
+    m_recentFiles.Load(m_profile);
+    RebuildRecentFileMenu();
+    LoadBarState();
+    setAcceptDrops(true);
+
+    // The commands' grey and check states follow the model at idle moments.
+    m_pUpdateTimer = new QTimer(this);
+    m_pUpdateTimer->setInterval(250);
+    connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
+    m_pUpdateTimer->start();
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            OnActivateApp();
+    });
+    UpdateCommandUI();
+}
+
+CMainFrame::~CMainFrame() {
+    m_pUpdateTimer->stop();
+    SetOutputLinkTarget(nullptr);
+    SetOutputWindowHost(m_pPreviousOutputHost);
+    SetBehaviorListHost(m_pPreviousListHost);
+    GetBuildPage().SetWarningFilter({});
+    m_pProjectBar->SetHost(nullptr);
+    // The tree views listen to the project bar's trees: they go before the bar.
+    delete m_pProjectDock;
+    m_pProjectDock = nullptr;
+    delete m_pOutputBar;
+    m_pOutputBar = nullptr;
+}
+
+// ---------------------------------------------------------------- commands
+
+void CMainFrame::CreateActions() {
+    for (const CCommandInfo& command : GetCommandTable()) {
+        auto* pAction = new QAction(ToDisplay(MenuLabel(command.pszText)), this);
+        pAction->setData(command.nId);
+        QList<QKeySequence> keys;
+        for (const char* pszKey : command.keys)
+            keys.push_back(QKeySequence(QString::fromLatin1(pszKey)));
+        pAction->setShortcuts(keys);
+        if (command.pszTooltip)
+            pAction->setToolTip(QString::fromLatin1(command.pszTooltip));
+        pAction->setIcon(CommandIcon(command.nId));
+        pAction->setCheckable(command.check != ECommandCheck::none);
+        const UINT nId = command.nId;
+        connect(pAction, &QAction::triggered, this, [this, nId] { ExecuteCommand(nId); });
+        addAction(pAction);   // accelerators work without a menu or toolbar
+        m_actions[nId] = pAction;
+    }
+}
+
+QAction* CMainFrame::GetAction(UINT nId) const {
+    const auto it = m_actions.find(nId);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QMenu* CMainFrame::BuildMenu(const CMenuDesc& desc, QWidget* pParent) {
+    auto* pMenu = new QMenu(ToDisplay(desc.pszText), pParent);
+    connect(pMenu, &QMenu::aboutToShow, this, [this] { UpdateCommandUI(); });
+    for (const CMenuDesc& item : desc.items) {
+        if (item.IsSeparator()) {
+            pMenu->addSeparator();
+        } else if (item.IsPopup()) {
+            pMenu->addMenu(BuildMenu(item, pMenu));
+        } else if (item.nId == ID_FILE_MRU_FILE1) {
+            m_pFileMenu = pMenu;
+            m_pRecentPlaceholder = pMenu->addAction(ToDisplay(item.pszText));
+            m_pRecentPlaceholder->setEnabled(false);
+        } else if (QAction* pAction = GetAction(item.nId)) {
+            pMenu->addAction(pAction);
+        }
+    }
+    return pMenu;
+}
+
+void CMainFrame::CreateMenus() {
+    for (const CMenuDesc& popup : GetMainMenu()) {
+        QMenu* pMenu = BuildMenu(popup, this);
+        if (popup.pszText == GetBuildMenu().pszText) {
+            m_pBuildMenu = pMenu;
+            m_pBuildPosition = menuBar()->addMenu(pMenu);
+        } else {
+            menuBar()->addMenu(pMenu);
+        }
+    }
+    m_pDebugMenu = BuildMenu(GetDebugMenu(), this);
+}
+
+QMenu* CMainFrame::GetBuildPositionMenu() const { return m_pBuildPosition ? m_pBuildPosition->menu() : nullptr; }
+
+void CMainFrame::CreateToolbars() {
+    const bool bWideScreen = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->geometry().width() > 800;
+    for (const CToolbarDesc& desc : GetToolbars()) {
+        auto* pBar = new QToolBar(QString::fromLatin1(desc.pszCaption), this);
+        pBar->setObjectName(QString::fromLatin1(desc.pszCaption).remove('/') + "Bar");
+        pBar->setIconSize(QSize(16, 16));
+        pBar->setToolButtonStyle(desc.nBarId == 0xE809 && bWideScreen ? Qt::ToolButtonTextBesideIcon
+                                                                      : Qt::ToolButtonFollowStyle);
+        for (UINT nId : desc.buttons) {
+            if (nId == 0) {
+                pBar->addSeparator();
+            } else if (nId == IDC_BEHAVIOR_COMBO) {
+                m_pBehaviorCombo = new QComboBox(pBar);
+                m_pBehaviorCombo->setObjectName("BehaviorCombo");
+                m_pBehaviorCombo->setEditable(true);
+                m_pBehaviorCombo->setInsertPolicy(QComboBox::NoInsert);
+                m_pBehaviorCombo->setMinimumWidth(150);
+                m_pBehaviorCombo->setMaxVisibleItems(40);
+                QFont font = m_pBehaviorCombo->font();
+                font.setBold(true);
+                m_pBehaviorCombo->setFont(font);
+                connect(m_pBehaviorCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int nIndex) {
+                    SetCurrentBehavior(FindBehavior(FromDisplay(m_pBehaviorCombo->itemText(nIndex))), true);
+                    setFocus();
+                });
+                connect(m_pBehaviorCombo->lineEdit(), &QLineEdit::editingFinished, this,
+                        [this] { OnBehaviorComboEdited(m_pBehaviorCombo->lineEdit()->text()); });
+                pBar->addWidget(m_pBehaviorCombo);
+            } else if (nId == IDC_EXPRESSION_EDIT || nId == IDC_BINDING_EDIT) {
+                auto* pEdit = new QLineEdit(pBar);
+                pEdit->setObjectName(nId == IDC_EXPRESSION_EDIT ? "ExpressionEdit" : "BindingEdit");
+                pEdit->setMinimumWidth(279);
+                pEdit->setMaxLength(2499);
+                (nId == IDC_EXPRESSION_EDIT ? m_pExpressionEdit : m_pBindingEdit) = pEdit;
+                pBar->addWidget(pEdit);
+            } else if (nId == IDC_BINDINGS_COMBO) {
+                m_pBindingsCombo = new QComboBox(pBar);
+                m_pBindingsCombo->setObjectName("BindingsCombo");
+                m_pBindingsCombo->setMinimumWidth(160);
+                m_pBindingsCombo->addItem(QString());
+                pBar->addWidget(m_pBindingsCombo);
+            } else if (QAction* pAction = GetAction(nId)) {
+                pBar->addAction(pAction);
+                if (nId == ID_BACK || nId == ID_FORWARD) {
+                    // Back and Forward drop down their history.
+                    auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction));
+                    auto* pMenu = new QMenu(pBar);
+                    const bool bBack = nId == ID_BACK;
+                    connect(pMenu, &QMenu::aboutToShow, this, [this, pMenu, bBack] { FillHistoryMenu(pMenu, bBack); });
+                    if (pButton) {
+                        pButton->setMenu(pMenu);
+                        pButton->setPopupMode(QToolButton::MenuButtonPopup);
+                    }
+                }
+            }
+        }
+        addToolBar(Qt::TopToolBarArea, pBar);
+        // Expression keeps a row of its own; the others share the first.
+        if (desc.nBarId == 0xE80A)
+            insertToolBarBreak(pBar);
+        m_toolbars[desc.nBarId] = pBar;
+        if (desc.nToggleId)
+            m_toggleToBar[desc.nToggleId] = desc.nBarId;
+    }
+    GetToolbar(0xE80D)->hide();   // Debug: only while debugging
+}
+
+QToolBar* CMainFrame::GetToolbar(UINT nBarId) const {
+    const auto it = m_toolbars.find(nBarId);
+    return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+void CMainFrame::FillHistoryMenu(QMenu* pMenu, bool bBack) {
+    pMenu->clear();
+    const std::vector<CString>& list = bBack ? m_history.GetBack() : m_history.GetForward();
+    for (int k = 1; k <= int(list.size()); ++k) {
+        const CString& strName = list[list.size() - size_t(k)];
+        pMenu->addAction(QString("&%1 ").arg(k) + ToDisplay(strName), this, [this, k, bBack] {
+            const CString strCurrent = m_pCurrentBehavior ? m_pCurrentBehavior->GetName() : CString();
+            const CString strTarget = bBack ? m_history.PickBack(strCurrent, k) : m_history.PickForward(strCurrent, k);
+            if (CBehavior* pTarget = FindBehavior(strTarget))
+                SetCurrentBehavior(pTarget, false);
+            UpdateCommandUI();
+        });
+    }
+}
+
+void CMainFrame::CreateBars() {
+    m_pProjectDock = new QDockWidget("Project", this);
+    m_pProjectDock->setObjectName("ProjectBar");
+    m_pProjectTabs = new QTabWidget(m_pProjectDock);
+    m_pProjectTabs->setTabPosition(QTabWidget::South);
+    m_pCatalogView = new CTreeView(m_pProjectBar->GetCatalogTree(), m_pProjectTabs);
+    m_pCatalogView->setObjectName("CatalogTree");
+    m_pCatalogView->GetModel()->SetIconProvider(CatalogIcon);
+    m_pDescriptorView = new CTreeView(m_pProjectBar->GetDescriptorTree(), m_pProjectTabs);
+    m_pDescriptorView->setObjectName("DescriptorTree");
+    m_pDescriptorView->GetModel()->SetIconProvider([](int nImage) {
+        return QApplication::style()->standardIcon(nImage == 0 ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon);
+    });
+    m_pProjectTabs->addTab(m_pCatalogView, "Catalog ");
+    m_pProjectTabs->addTab(m_pDescriptorView, "Descriptors ");
+    m_pProjectDock->setWidget(m_pProjectTabs);
+    m_pProjectDock->resize(260, 260);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pProjectDock);
+
+    m_pOutputBar = new COutputBar(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+}
+
+CFrameCommandState CMainFrame::GetCommandState() const {
+    CFrameCommandState state;
+    state.bDebugMode = IsDebugMode();
+    state.bDocumentModified = m_doc.IsModified();
+    state.bHasBack = m_history.HasBack();
+    state.bHasForward = m_history.HasForward();
+    state.bHasPrevError = GetBuildPage().HasPrevError();
+    state.bHasNextError = GetBuildPage().HasNextError();
+    state.bCurrentBehaviorReadOnly = m_pCurrentBehavior && m_pCurrentBehavior->IsReadOnly();
+    state.bConnectorMode = m_bConnectorMode;
+    state.bTextMode = m_bTextMode;
+    // Whether the bar would show with the window: the frame may not be on screen yet.
+    auto* pSelf = const_cast<CMainFrame*>(this);
+    state.bProjectBarVisible = m_pProjectDock && m_pProjectDock->isVisibleTo(pSelf);
+    state.bOutputBarVisible = m_pOutputBar && m_pOutputBar->isVisibleTo(pSelf);
+    state.bStatusBarVisible = pSelf->statusBar()->isVisibleTo(pSelf);
+    return state;
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const CFrameCommandState state = GetCommandState();
+    for (const auto& [nId, pAction] : m_actions) {
+        const CCommandInfo* pCommand = FindCommand(nId);
+        if (!pCommand)
+            continue;
+        pAction->setEnabled(IsCommandEnabled(*pCommand, state));
+        if (pAction->isCheckable()) {
+            bool bToolbarVisible = false;
+            if (const auto it = m_toggleToBar.find(nId); it != m_toggleToBar.end())
+                bToolbarVisible = GetToolbar(it->second)->isVisibleTo(this);
+            pAction->setChecked(IsCommandChecked(*pCommand, state, bToolbarVisible));
+        }
+    }
+    for (QAction* pAction : m_recentActions)
+        pAction->setEnabled(IsRecentFileEnabled(state));
+}
+
+void CMainFrame::ToggleDock(QDockWidget* pDock) {
+    pDock->setVisible(!pDock->isVisibleTo(this));
+}
+
+void CMainFrame::ExecuteCommand(UINT nId) {
+    const CCommandInfo* pCommand = FindCommand(nId);
+    if (!pCommand || !IsCommandEnabled(*pCommand, GetCommandState()))
+        return;
+    switch (nId) {
+    case ID_FILE_NEW:
+        FileNew();
+        break;
+    case ID_FILE_OPEN: {
+        const QString path = QFileDialog::getOpenFileName(this, "Open", QString(), "Orvalent Project (*.dqx)");
+        if (!path.isEmpty())
+            FileOpen(PathFromDisplay(path));
+        break;
+    }
+    case ID_FILE_SAVE:
+        FileSave();
+        break;
+    case ID_FILE_SAVE_AS:
+        FileSaveAs();
+        break;
+    case ID_APP_EXIT:
+        close();
+        break;
+    case ID_APP_ABOUT:
+        OnAbout();
+        break;
+    case ID_HELP:
+        OnHelp();
+        break;
+    case ID_VIEW_STATUS_BAR:
+        statusBar()->setVisible(!statusBar()->isVisibleTo(this));
+        break;
+    case ID_VIEW_PROJECT:
+        ToggleDock(m_pProjectDock);
+        break;
+    case ID_VIEW_OUTPUT:
+        ToggleDock(m_pOutputBar);
+        break;
+    case ID_BACK:
+    case ID_FORWARD: {
+        const CString strCurrent = m_pCurrentBehavior ? m_pCurrentBehavior->GetName() : CString();
+        const CString strTarget = nId == ID_BACK ? m_history.GoBack(strCurrent) : m_history.GoForward(strCurrent);
+        if (CBehavior* pTarget = FindBehavior(strTarget))
+            SetCurrentBehavior(pTarget, false);
+        else
+            Beep();
+        break;
+    }
+    case ID_MAIN:
+        if (CBehavior* pMain = FindBehavior(m_pProjectBar->GetCatalogTree().GetMainBehaviorName()))
+            SetCurrentBehavior(pMain, true);
+        break;
+    case ID_PREV_ERROR:
+    case ID_NEXT_ERROR:
+        m_pOutputBar->ShowPage(GetBuildPage(), true);
+        if (nId == ID_PREV_ERROR)
+            GetBuildPage().PrevError();
+        else
+            GetBuildPage().NextError();
+        break;
+    case ID_COMPILE:
+        OnCompile();
+        break;
+    case ID_PARAMS:
+        ShowCatalogTab();
+        if (m_pCurrentBehavior)
+            m_pProjectBar->GetCatalogTree().SelectBehavior(m_pCurrentBehavior->GetName());
+        break;
+    case ID_GLOBALS: {
+        ShowCatalogTab();
+        CCatTreeCtrl& tree = m_pProjectBar->GetCatalogTree();
+        tree.SelectItem(tree.m_hGlobals);
+        tree.ExpandGlobals();
+        tree.EnsureVisible(tree.m_hGlobals);
+        break;
+    }
+    case ID_CONSTS: {
+        ShowCatalogTab();
+        CCatTreeCtrl& tree = m_pProjectBar->GetCatalogTree();
+        tree.SelectItem(tree.m_hConstants);
+        tree.ExpandConstants();
+        tree.EnsureVisible(tree.m_hConstants);
+        break;
+    }
+    case ID_SELECT_MODE:
+        m_bConnectorMode = m_bTextMode = false;
+        break;
+    case ID_CONNECTOR_MODE:
+        m_bConnectorMode = true;
+        m_bTextMode = false;
+        break;
+    case ID_TEXT_MODE:
+        m_bTextMode = true;
+        m_bConnectorMode = false;
+        break;
+    default:
+        if (const auto it = m_toggleToBar.find(nId); it != m_toggleToBar.end()) {
+            QToolBar* pBar = GetToolbar(it->second);
+            pBar->setVisible(!pBar->isVisibleTo(this));
+        }
+        break;
+    }
+    UpdateCommandUI();
+}
+
+void CMainFrame::SetDebugMode(bool bOn) {
+    SetDebugModeFlag(bOn);
+    // The Debug popup stands where the Build popup was, and back.
+    QMenu* pWanted = bOn ? m_pDebugMenu : m_pBuildMenu;
+    if (m_pBuildPosition && m_pBuildPosition->menu() != pWanted) {
+        const QList<QAction*> entries = menuBar()->actions();
+        const qsizetype nAt = entries.indexOf(m_pBuildPosition);
+        QAction* pBefore = nAt >= 0 && nAt + 1 < entries.size() ? entries[nAt + 1] : nullptr;
+        menuBar()->removeAction(m_pBuildPosition);
+        m_pBuildPosition = pBefore ? menuBar()->insertMenu(pBefore, pWanted) : menuBar()->addMenu(pWanted);
+    }
+    GetToolbar(0xE80D)->setVisible(bOn);
+    UpdateCommandUI();
+}
+
+void CMainFrame::OnCompile() {
+    // A project that has a file is saved first, without asking.
+    if (m_doc.HasPath() && m_doc.IsModified())
+        m_doc.OnSaveDocument(m_doc.GetPathName());
+    COutputPage& build = GetBuildPage();
+    m_pOutputBar->show();
+    build.Clear();
+    build.SetTextColor(0);
+    build.AddLine("Compiling...");
+    m_pOutputBar->ShowPage(build, true);
+    CompileProject(*m_pProjectBar);
+    UpdateCommandUI();
+}
+
+void CMainFrame::ShowCatalogTab() {
+    m_pProjectDock->show();
+    m_pProjectTabs->setCurrentWidget(m_pCatalogView);
+}
+
+void CMainFrame::OnHelp() {
+    const CString strPath = HelpFilePath(m_strProgramDir);
+    if (!FileExists(strPath.GetString())) {
+        AfxMessageBox(HelpMissingText(strPath), MB_OK);
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayPath(strPath))))
+        AfxMessageBox(HelpCannotOpenText(strPath), MB_OK);
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDialog dialog(this);
+    dialog.exec();
+}
+
+QMenu* CMainFrame::createPopupMenu() {
+    auto* pMenu = new QMenu(this);
+    pMenu->addAction("P&roject", this, [this] { ExecuteCommand(ID_VIEW_PROJECT); });
+    pMenu->addAction("&Output", this, [this] { ExecuteCommand(ID_VIEW_OUTPUT); });
+    QAction* pBreakpoints = pMenu->addAction("&Breakpoints", this, [this] { ExecuteCommand(ID_BREAKPOINT_LIST); });
+    pBreakpoints->setEnabled(IsCommandEnabled(*FindCommand(ID_BREAKPOINT_LIST), GetCommandState()));
+    pMenu->addSeparator();
+    for (const CMenuDesc& popup : GetMainMenu())
+        for (const CMenuDesc& item : popup.items)
+            if (item.IsPopup() && MenuLabel(item.pszText) == "&Toolbars")
+                for (const CMenuDesc& entry : item.items)
+                    if (QAction* pAction = GetAction(entry.nId))
+                        pMenu->addAction(pAction);
+    UpdateCommandUI();
+    return pMenu;
+}
+
+// ---------------------------------------------------------------- document
+
+void CMainFrame::SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser) { m_doc.SetSaveAsChooser(std::move(chooser)); }
+
+bool CMainFrame::FileNew() {
+    if (!m_doc.SaveModified())
+        return false;
+    DetachCanvasView();
+    m_doc.OnNewDocument();
+    UpdateCommandUI();
+    return true;
+}
+
+bool CMainFrame::FileOpen(const CString& strPath) {
+    if (!m_doc.SaveModified())
+        return false;
+    DetachCanvasView();
+    m_bCloseRequested = false;
+    if (!m_doc.OnOpenDocument(strPath)) {
+        // The load was refused part-way: an empty project is shown rather than
+        // half of the one that failed (what was open before was offered for saving).
+        m_bCloseRequested = false;
+        DetachCanvasView();
+        m_doc.OnNewDocument();
+        UpdateCommandUI();
+        return false;
+    }
+    RememberRecentFile(strPath);
+    UpdateCommandUI();
+    return true;
+}
+
+bool CMainFrame::StartWith(const CString& strProjectFile) {
+    DetachCanvasView();
+    if (strProjectFile.IsEmpty())
+        return m_doc.OnNewDocument();
+    if (!m_doc.OnOpenDocument(strProjectFile))
+        return false;
+    RememberRecentFile(strProjectFile);
+    UpdateCommandUI();
+    return true;
+}
+
+bool CMainFrame::FileSave() {
+    const bool bSaved = m_doc.DoFileSave();
+    if (bSaved)
+        RememberRecentFile(m_doc.GetPathName());
+    UpdateCommandUI();
+    return bSaved;
+}
+
+bool CMainFrame::FileSaveAs() {
+    const bool bSaved = m_doc.DoSaveAs();
+    if (bSaved)
+        RememberRecentFile(m_doc.GetPathName());
+    UpdateCommandUI();
+    return bSaved;
+}
+
+void CMainFrame::RememberRecentFile(const CString& strPath) {
+    m_recentFiles.Add(strPath);
+    m_recentFiles.Save(m_profile);
+    RebuildRecentFileMenu();
+}
+
+void CMainFrame::RebuildRecentFileMenu() {
+    if (!m_pFileMenu)
+        return;
+    for (QAction* pAction : m_recentActions)
+        delete pAction;
+    m_recentActions.clear();
+    const std::vector<CString>& files = m_recentFiles.GetFiles();
+    for (int i = 0; i < int(files.size()); ++i) {
+        auto* pAction = new QAction(QString("&%1 ").arg(i + 1) + DisplayPath(files[size_t(i)]), m_pFileMenu);
+        pAction->setData(ID_FILE_MRU_FILE1 + UINT(i));
+        connect(pAction, &QAction::triggered, this, [this, i] { OpenRecentFile(i); });
+        m_pFileMenu->insertAction(m_pRecentPlaceholder, pAction);
+        m_recentActions.push_back(pAction);
+    }
+    m_pRecentPlaceholder->setVisible(files.empty());
+}
+
+void CMainFrame::OpenRecentFile(int nIndex) {
+    if (IsDebugMode() || nIndex < 0 || nIndex >= int(m_recentFiles.GetFiles().size()))
+        return;
+    const CString strPath = m_recentFiles.GetFiles()[size_t(nIndex)];
+    if (!FileOpen(strPath) && !FileExists(strPath.GetString())) {
+        m_recentFiles.Remove(nIndex);
+        m_recentFiles.Save(m_profile);
+        RebuildRecentFileMenu();
+    }
+}
+
+void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    SaveBarState();
+    if (!m_doc.SaveModified()) {
+        pEvent->ignore();
+        return;
+    }
+    m_recentFiles.Save(m_profile);
+    pEvent->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent) {
+    if (pEvent->mimeData()->hasUrls())
+        pEvent->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* pEvent) {
+    for (const QUrl& url : pEvent->mimeData()->urls())
+        if (url.isLocalFile()) {
+            pEvent->acceptProposedAction();
+            FileOpen(PathFromDisplay(url.toLocalFile()));
+            return;
+        }
+}
+
+void CMainFrame::SaveBarState() {
+    const QByteArray state = saveState();
+    m_profile.WriteProfileBinary(kBarStateSection, kBarStateEntry, std::vector<uint8_t>(state.begin(), state.end()));
+}
+
+bool CMainFrame::LoadBarState() {
+    std::vector<uint8_t> bytes;
+    if (!m_profile.GetProfileBinary(kBarStateSection, kBarStateEntry, bytes) || bytes.empty())
+        return false;
+    const bool bRestored = restoreState(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    // The Debug toolbar belongs to debug mode, whatever the layout said.
+    GetToolbar(0xE80D)->setVisible(IsDebugMode());
+    return bRestored;
+}
+
+void CMainFrame::OnActivateApp() {
+    // The questions below reactivate the window; one check at a time.
+    if (m_bActivating)
+        return;
+    m_bActivating = true;
+    if (m_doc.HasPath()) {
+        CProjectBar& bar = *m_pProjectBar;
+        bar.RefreshReadOnlyFlags();
+        const bool bDqxReadOnly = bar.IsDqxReadOnly() != FALSE;
+        if (bDqxReadOnly && !m_bWasDqxReadOnly && m_doc.IsModified())
+            AfxMessageBox(kDqxNowReadOnly, MB_OK);
+        const bool bTpdReadOnly = bar.IsProjectTpdReadOnly() != FALSE;
+        if (bTpdReadOnly && !m_bWasTpdReadOnly && bar.GetCatalog().IsProjectTpdModified())
+            AfxMessageBox(kTpdNowReadOnly, MB_OK);
+        m_bWasDqxReadOnly = bDqxReadOnly;
+        m_bWasTpdReadOnly = bTpdReadOnly;
+        GetBehaviorComposite(bar.GetCatalog()).CheckFiles(true);
+        UpdateTitle();
+    }
+    m_bActivating = false;
+}
+
+// ---------------------------------------------------------------- current behaviour
+
+CBehavior* CMainFrame::FindBehavior(const CString& strName) const {
+    if (strName.IsEmpty())
+        return nullptr;
+    return GetBehaviorComposite(m_pProjectBar->GetCatalog()).FindBehavior(strName);
+}
+
+void CMainFrame::SetCurrentBehavior(CBehavior* pBehavior, bool bRecord) {
+    if (pBehavior == m_pCurrentBehavior)
+        return;
+    if (m_pCurrentBehavior)
+        m_history.Leave(m_pCurrentBehavior->GetName(), bRecord);
+    m_pCurrentBehavior = pBehavior;
+    m_pProjectBar->SetCurrentBehavior(pBehavior);
+    if (pBehavior) {
+        SelectBehaviorInCombo(pBehavior->GetName());
+        pBehavior->RelinkNodes(m_pProjectBar->GetCatalog());
+    }
+    m_pGraphView->ShowBehavior(pBehavior);
+    UpdateTitle();
+    UpdateCommandUI();
+}
+
+void CMainFrame::FillBehaviorCombo() {
+    std::vector<CString> names;
+    CBehaviorComposite& behaviors = GetBehaviorComposite(m_pProjectBar->GetCatalog());
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i)
+        names.push_back(behaviors.GetBehavior(i)->GetName());
+    SortBehaviorNames(names);
+    m_pBehaviorCombo->clear();
+    for (const CString& strName : names)
+        m_pBehaviorCombo->addItem(ToDisplay(strName));
+    m_history.Clear();
+    m_pCurrentBehavior = nullptr;
+    m_pProjectBar->SetCurrentBehavior(nullptr);
+}
+
+namespace {
+std::vector<CString> ComboNames(const QComboBox* pCombo) {
+    std::vector<CString> names;
+    for (int i = 0; i < pCombo->count(); ++i)
+        names.push_back(FromDisplay(pCombo->itemText(i)));
+    return names;
+}
+}  // namespace
+
+void CMainFrame::AddBehaviorToCombo(const CString& strName) {
+    std::vector<CString> names = ComboNames(m_pBehaviorCombo);
+    names.push_back(strName);
+    SortBehaviorNames(names);
+    const auto it = std::find(names.begin(), names.end(), strName);
+    m_pBehaviorCombo->insertItem(int(it - names.begin()), ToDisplay(strName));
+}
+
+void CMainFrame::RemoveBehaviorFromCombo(const CString& strName) {
+    const int nIndex = m_pBehaviorCombo->findText(ToDisplay(strName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (nIndex >= 0)
+        m_pBehaviorCombo->removeItem(nIndex);
+    m_history.Remove(strName);
+}
+
+void CMainFrame::RenameBehaviorInCombo(const CString& strOld, const CString& strNew) {
+    const bool bSelected = FromDisplay(m_pBehaviorCombo->currentText()) == strOld;
+    RemoveBehaviorFromCombo(strOld);
+    AddBehaviorToCombo(strNew);
+    m_history.Rename(strOld, strNew);
+    if (bSelected)
+        SelectBehaviorInCombo(strNew);
+}
+
+void CMainFrame::SelectBehaviorInCombo(const CString& strName) {
+    const int nIndex = m_pBehaviorCombo->findText(ToDisplay(strName), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_pBehaviorCombo->setCurrentIndex(nIndex);
+    if (nIndex < 0)
+        m_pBehaviorCombo->setEditText(ToDisplay(strName));
+}
+
+void CMainFrame::OnBehaviorComboEdited(const QString& text) {
+    const int nIndex = FindBehaviorByPrefix(ComboNames(m_pBehaviorCombo), FromDisplay(text));
+    CBehavior* pFound = nIndex >= 0 ? FindBehavior(FromDisplay(m_pBehaviorCombo->itemText(nIndex))) : nullptr;
+    if (pFound && pFound != m_pCurrentBehavior) {
+        SetCurrentBehavior(pFound, true);
+        return;
+    }
+    if (m_pCurrentBehavior)
+        SelectBehaviorInCombo(m_pCurrentBehavior->GetName());
+}
+
+void CMainFrame::UpdateTitle() {
+    const CString strName = m_pCurrentBehavior ? m_pCurrentBehavior->GetName() : CString();
+    const bool bReadOnly = m_pCurrentBehavior && m_pCurrentBehavior->IsReadOnly();
+    if (bReadOnly)
+        m_bConnectorMode = false;
+    m_pExpressionEdit->setReadOnly(bReadOnly);
+    m_pBindingEdit->setReadOnly(bReadOnly);
+    const CString strDocTitle = MakeDocumentTitle(m_doc.GetTitle(), m_doc.HasPath());
+    // "[*]" is where the window shows that the project has unsaved changes.
+    QString caption = ToDisplay(MakeWindowCaption(strDocTitle, MakeFrameTitle(strName, bReadOnly)));
+    caption.insert(ToDisplay(strDocTitle).size(), "[*]");
+    setWindowTitle(caption);
+    setWindowModified(m_doc.IsModified());
+}
+
+// ---------------------------------------------------------------- CProjectBarHost
+
+void CMainFrame::DetachCanvasView() {
+    m_pCurrentBehavior = nullptr;
+    m_pProjectBar->SetCurrentBehavior(nullptr);
+    m_pGraphView->ShowBehavior(nullptr);
+}
+
+void CMainFrame::ShowBehaviors(CBehavior* pMain) {
+    FillBehaviorCombo();
+    SetCurrentBehavior(pMain, false);
+    m_pCatalogView->SyncExpansion();
+    m_pDescriptorView->SyncExpansion();
+}
+
+void CMainFrame::SetCompileMenuText(const CString& strText) {
+    if (QAction* pCompile = GetAction(ID_COMPILE))
+        pCompile->setText(ToDisplay(MenuLabel(strText.GetString())));
+}
+
+void CMainFrame::RequestClose() {
+    m_bCloseRequested = true;
+}
+
+// ---------------------------------------------------------------- CBehaviorListHost
+
+void CMainFrame::MarkProjectModified() { m_pProjectBar->SetModified(true); }
+
+void CMainFrame::BeforeBehaviorReload(CBehavior& oldBehavior) { m_bReloadingCurrent = &oldBehavior == m_pCurrentBehavior; }
+
+void CMainFrame::AfterBehaviorReload(CBehavior& newBehavior) {
+    m_pProjectBar->GetCatalogTree().RefreshBehaviorParameters(newBehavior);
+    if (m_bReloadingCurrent && m_pCurrentBehavior != &newBehavior)
+        SetCurrentBehavior(&newBehavior, false);
+    m_bReloadingCurrent = false;
+}
+
+void CMainFrame::RedrawCanvas() { m_pGraphView->ShowBehavior(m_pCurrentBehavior); }
+
+void CMainFrame::Beep() { QApplication::beep(); }
+
+// ---------------------------------------------------------------- COutputLinkTarget
+
+bool CMainFrame::SelectGlobal(const CString& strName) {
+    // The tree shows a variable by its display text; the link names it.
+    const CGlobal* pGlobal = m_pProjectBar->GetCatalog().FindGlobal(strName);
+    if (!pGlobal)
+        return false;
+    ShowCatalogTab();
+    return m_pProjectBar->GetCatalogTree().SelectGlobal(pGlobal->GetDisplayText(), TRUE) != FALSE;
+}
+
+bool CMainFrame::SelectConstant(const CString& strName) {
+    const CConstant* pConstant = m_pProjectBar->GetCatalog().GetConstants().FindByName(strName);
+    if (!pConstant)
+        return false;
+    ShowCatalogTab();
+    return m_pProjectBar->GetCatalogTree().SelectConstant(pConstant->GetDisplayText()) != FALSE;
+}
+
+bool CMainFrame::SelectClass(const CString& strName) {
+    bool bFound = false;
+    for (const auto& pType : m_pProjectBar->GetCatalog().GetTypes())
+        bFound = bFound || pType->GetName() == strName;
+    if (!bFound)
+        return false;
+    ShowCatalogTab();
+    return m_pProjectBar->GetCatalogTree().SelectType(strName) != FALSE;
+}
+
+bool CMainFrame::ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) {
+    CBehavior* pBehavior = FindBehavior(network.strBehavior);
+    if (!pBehavior)
+        return false;
+    if (!bBehaviorOnly) {
+        std::vector<CStringArray> polymorphisms;
+        for (int i = 0; i < pBehavior->GetPolymorphismCount(); ++i)
+            polymorphisms.push_back(pBehavior->GetPolymorphism(i)->GetIndices());
+        const int nIndex = FindReferencedPolymorphism(network, polymorphisms);
+        if (nIndex < 0)
+            return false;
+        pBehavior->SetCurrentPolymorphism(nIndex);
+    }
+    SetCurrentBehavior(pBehavior, true);
+    m_pGraphView->ShowBehavior(pBehavior);
+    return true;
+}
+
+bool CMainFrame::SelectParameter(const COutputNetworkRef& network, const CString& strName) {
+    const CBehavior* pBehavior = FindBehavior(network.strBehavior);
+    const CParam* pParam = pBehavior ? pBehavior->GetParams().FindByName(strName) : nullptr;
+    if (!pParam)
+        return false;
+    ShowCatalogTab();
+    return m_pProjectBar->GetCatalogTree().SelectBehaviorParameter(network.strBehavior, pParam->GetDisplayText(),
+                                                                   TRUE) != FALSE;
+}
+
+// The locals panel, the canvas selection and the Find page's edits come with the
+// canvas view; until then their links answer that there is nothing to show.
+bool CMainFrame::SelectLocal(const COutputNetworkRef&, const CString&) { return false; }
+
+void CMainFrame::ShowDescriptorsTab() {
+    m_pProjectDock->show();
+    m_pProjectTabs->setCurrentWidget(m_pDescriptorView);
+}
+
+bool CMainFrame::SelectElement(const COutputLink&, bool) { return true; }
+bool CMainFrame::SelectBinding(const COutputLink&) { return true; }
+void CMainFrame::ClearCanvasSelection() { m_pGraphView->update(); }
+bool CMainFrame::GetElementTexts(const COutputLink&, COutputElementTexts&) { return false; }
+bool CMainFrame::ReplaceExpression(const COutputLink&, const CString&) { return false; }
+bool CMainFrame::ReplaceBinding(const COutputLink&, const CString&, const CString&) { return false; }

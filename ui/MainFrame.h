@@ -1,0 +1,197 @@
+#pragma once
+// CMainFrame: the editor's one top-level window. It owns the project bar (the
+// project model with its trees), the document, the toolbars with their embedded
+// controls, the Project and Output bars and the central canvas area, and it
+// answers what the model asks of the windows (CProjectBarHost,
+// CBehaviorListHost, the output links and pages). What it decides lives in
+// Commands.h, FrameLogic.h and Document.h, which tests call without a window.
+#include "model/BehaviorComposite.h"
+#include "model/OutputWindow.h"
+#include "model/ProjectBar.h"
+#include "ui/Commands.h"
+#include "ui/Document.h"
+#include "ui/FrameLogic.h"
+
+#include <QMainWindow>
+
+#include <map>
+#include <memory>
+
+class CBehavior;
+class CGraphViewPlaceholder;
+class COutputBar;
+class CProfile;
+class CTreeView;
+class QAction;
+class QComboBox;
+class QDockWidget;
+class QLineEdit;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+class CMainFrame : public QMainWindow,
+                   public CProjectBarHost,
+                   public CBehaviorListHost,
+                   public COutputLinkTarget {
+public:
+    // strProgramDir: the folder of base.dat, base.tpd and the help file.
+    // profile: where the recent files and the bar layout are kept.
+    CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget* pParent = nullptr);
+    ~CMainFrame() override;
+
+    // ---- the document ----
+    // New and Open ask to save a modified project first; false when nothing changed.
+    bool FileNew();
+    bool FileOpen(const CString& strPath);
+    bool FileSave();
+    bool FileSaveAs();
+    // Start-up: a new project, or the project of the command line. False when
+    // the project could not be opened (the program then ends).
+    bool StartWith(const CString& strProjectFile);
+    // Asks where to save a project that has no path yet (a file dialog; tests replace it).
+    void SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser);
+
+    CVelmoraDoc& GetDocument() { return m_doc; }
+    CProjectBar& GetProjectBar() { return *m_pProjectBar; }
+
+    // ---- commands ----
+    QAction* GetAction(UINT nId) const;
+    // Runs a command as its menu item would (nothing when it is grey).
+    void ExecuteCommand(UINT nId);
+    CFrameCommandState GetCommandState() const;
+    // Greys and checks every command as the state says.
+    void UpdateCommandUI();
+    QMenu* GetRecentFileMenu() const { return m_pFileMenu; }
+    const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
+    // The popup at the "&Build" position ("&Build", or "&Debug" while debugging).
+    QMenu* GetBuildPositionMenu() const;
+    // The debugger session switches the frame: Debug menu and toolbar, greying.
+    void SetDebugMode(bool bOn);
+
+    void OnCompile();
+
+    // ---- current behaviour ----
+    CBehavior* GetCurrentBehavior() override { return m_pCurrentBehavior; }
+    void SetCurrentBehavior(CBehavior* pBehavior) override { SetCurrentBehavior(pBehavior, false); }
+    void SetCurrentBehavior(CBehavior* pBehavior, bool bRecord);
+    void FillBehaviorCombo();
+    void AddBehaviorToCombo(const CString& strName);
+    void RemoveBehaviorFromCombo(const CString& strName);
+    void RenameBehaviorInCombo(const CString& strOld, const CString& strNew);
+    void SelectBehaviorInCombo(const CString& strName);
+    // Leaving the combo with a typed text.
+    void OnBehaviorComboEdited(const QString& text);
+    const CNavigationHistory& GetHistory() const { return m_history; }
+    void UpdateTitle();
+    bool IsConnectorMode() const { return m_bConnectorMode; }
+    bool IsTextMode() const { return m_bTextMode; }
+
+    // ---- bars ----
+    QDockWidget* GetProjectDock() const { return m_pProjectDock; }
+    QTabWidget* GetProjectTabs() const { return m_pProjectTabs; }
+    CTreeView* GetCatalogView() const { return m_pCatalogView; }
+    CTreeView* GetDescriptorView() const { return m_pDescriptorView; }
+    COutputBar* GetOutputBar() const { return m_pOutputBar; }
+    QToolBar* GetToolbar(UINT nBarId) const;
+    QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
+    CGraphViewPlaceholder* GetGraphView() const { return m_pGraphView; }
+    // The bar layout under "BarState" in the profile.
+    void SaveBarState();
+    bool LoadBarState();
+
+    // The re-check when the application becomes active again: read-only flags
+    // (with a warning for a modified file that became read-only) and the
+    // behaviour files changed outside the editor.
+    void OnActivateApp();
+
+    // CProjectBarHost
+    void DetachCanvasView() override;
+    void ShowBehaviors(CBehavior* pMain) override;
+    void SetCompileMenuText(const CString& strText) override;
+    void RequestClose() override;
+
+    // CBehaviorListHost
+    void RefreshTitle() override { UpdateTitle(); }
+    void MarkProjectModified() override;
+    void BeforeBehaviorReload(CBehavior& oldBehavior) override;
+    void AfterBehaviorReload(CBehavior& newBehavior) override;
+    void RedrawCanvas() override;
+    void Beep() override;
+
+    // COutputLinkTarget
+    bool SelectGlobal(const CString& strName) override;
+    bool SelectConstant(const CString& strName) override;
+    bool SelectClass(const CString& strName) override;
+    bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) override;
+    bool SelectParameter(const COutputNetworkRef& network, const CString& strName) override;
+    bool SelectLocal(const COutputNetworkRef& network, const CString& strName) override;
+    void ShowDescriptorsTab() override;
+    bool SelectElement(const COutputLink& link, bool bCentre) override;
+    bool SelectBinding(const COutputLink& link) override;
+    void ClearCanvasSelection() override;
+    bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) override;
+    bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override;
+    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression) override;
+
+protected:
+    void closeEvent(QCloseEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
+    QMenu* createPopupMenu() override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    QMenu* BuildMenu(const CMenuDesc& desc, QWidget* pParent);
+    void CreateToolbars();
+    void CreateBars();
+    void RebuildRecentFileMenu();
+    void OpenRecentFile(int nIndex);
+    void RememberRecentFile(const CString& strPath);
+    void FillHistoryMenu(QMenu* pMenu, bool bBack);
+    void ShowCatalogTab();
+    void OnHelp();
+    void OnAbout();
+    void ToggleDock(QDockWidget* pDock);
+    CBehavior* FindBehavior(const CString& strName) const;
+
+    CString m_strProgramDir;
+    CProfile& m_profile;
+    std::unique_ptr<CProjectBar> m_pProjectBar;
+    CVelmoraDoc m_doc;
+    CNavigationHistory m_history;
+    CRecentFileList m_recentFiles;
+    CBehavior* m_pCurrentBehavior = nullptr;
+    bool m_bReloadingCurrent = false;
+    bool m_bConnectorMode = false;
+    bool m_bTextMode = false;
+    bool m_bCloseRequested = false;
+    bool m_bActivating = false;
+    bool m_bWasDqxReadOnly = false;
+    bool m_bWasTpdReadOnly = false;
+
+    std::map<UINT, QAction*> m_actions;
+    std::map<UINT, QToolBar*> m_toolbars;
+    std::map<UINT, UINT> m_toggleToBar;          // View > Toolbars command -> bar id
+    QMenu* m_pFileMenu = nullptr;
+    QAction* m_pRecentPlaceholder = nullptr;
+    std::vector<QAction*> m_recentActions;
+    QMenu* m_pBuildMenu = nullptr;
+    QMenu* m_pDebugMenu = nullptr;
+    QAction* m_pBuildPosition = nullptr;         // the menu bar's entry at the Build position
+    QComboBox* m_pBehaviorCombo = nullptr;
+    QLineEdit* m_pExpressionEdit = nullptr;
+    QComboBox* m_pBindingsCombo = nullptr;
+    QLineEdit* m_pBindingEdit = nullptr;
+    QDockWidget* m_pProjectDock = nullptr;
+    QTabWidget* m_pProjectTabs = nullptr;
+    CTreeView* m_pCatalogView = nullptr;
+    CTreeView* m_pDescriptorView = nullptr;
+    COutputBar* m_pOutputBar = nullptr;
+    CGraphViewPlaceholder* m_pGraphView = nullptr;
+    QTimer* m_pUpdateTimer = nullptr;
+    CBehaviorListHost* m_pPreviousListHost = nullptr;
+    COutputWindowHost* m_pPreviousOutputHost = nullptr;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The Output bar: three pages ("Build", "Debug", " Find ") shown as lists over
+// the process-wide page stores (model/OutputWindow.h). The stores hold the lines,
+// colours, links and selection; these widgets only draw them and hand clicks,
+// double-clicks and the context menu back to the store.
+#include "model/OutputWindow.h"
+
+#include <QAbstractListModel>
+#include <QDockWidget>
+#include <QListView>
+
+class QTabWidget;
+
+class COutputPageModel : public QAbstractListModel {
+public:
+    explicit COutputPageModel(COutputPage& page, QObject* pParent = nullptr);
+    COutputPage& GetPage() const { return m_page; }
+    // The store changed: the rows are read again.
+    void Reload();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    COutputPage& m_page;
+};
+
+// One page (the history control of the original bar).
+class CHistoryCtrl : public QListView, public COutputPageView {
+public:
+    explicit CHistoryCtrl(COutputPage& page, QWidget* pParent = nullptr);
+    ~CHistoryCtrl() override;
+
+    COutputPage& GetPage() const { return m_pModel->GetPage(); }
+
+    // COutputPageView
+    void OnPageChanged() override;
+    void EnsureLineVisible(int nLine) override;
+
+protected:
+    void mousePressEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+
+private:
+    void CopyToClipboard(bool bAll);
+
+    COutputPageModel* m_pModel;
+};
+
+class COutputBar : public QDockWidget, public COutputWindowHost {
+public:
+    explicit COutputBar(QWidget* pParent = nullptr);
+    ~COutputBar() override;
+
+    CHistoryCtrl* GetPageView(EOutputPage page) const { return m_pages[int(page)]; }
+    QTabWidget* GetTabs() const { return m_pTabs; }
+    // The active page's store.
+    COutputPage& GetActivePage() const;
+
+    // COutputWindowHost
+    void ShowPage(COutputPage& page, bool bFocus) override;
+
+private:
+    QTabWidget* m_pTabs;
+    CHistoryCtrl* m_pages[3];
+};
