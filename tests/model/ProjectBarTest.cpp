@@ -171,7 +171,14 @@ TEST_F(ProjectBarTest, ReopenedProjectSavesTheSameBytes) {
     EXPECT_NE(q->GetCatalog().FindGlobal("Speed"), nullptr);
     EXPECT_NE(q->GetCatalog().FindEnumType("Color"), nullptr);
     CCatTreeCtrl& qTree = q->GetCatalogTree();
-    EXPECT_TRUE(qTree.FindItem("Tools", qTree.m_hBehaviors) || qTree.GetChildItem(qTree.m_hBehaviors));
+    bool bFoundTools = false;
+    for (HTREEITEM h = qTree.GetChildItem(qTree.m_hBehaviors); h; h = qTree.GetNextSiblingItem(h))
+        bFoundTools = bFoundTools || (qTree.GetItemText(h) == "Tools" && qTree.IsFolderItem(h));
+    EXPECT_TRUE(bFoundTools);
+    bool bFoundLimits = false;
+    for (HTREEITEM h = qTree.GetChildItem(qTree.m_hConstants); h; h = qTree.GetNextSiblingItem(h))
+        bFoundLimits = bFoundLimits || (qTree.GetItemText(h) == "Limits" && qTree.IsFolderItem(h));
+    EXPECT_TRUE(bFoundLimits);
     const CString qPath = PathJoin(m_dir.MakeDir("q"), "Demo.dqx");
     ASSERT_TRUE(q->SaveProject(qPath, p));
     auto r = Reopen(qPath);
