@@ -14,8 +14,6 @@
 #include "platform/Archive.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -176,8 +174,11 @@ int CNetwork::FindOccurrences(const CString& strName, int nKind, CNetwork*) {
 // ---------------------------------------------------------------------------
 // Adding and numbering
 
+// The text, connector and frame composites hold one class each (their readers
+// refuse any other), so their counts are their sizes: adding stays constant time
+// however large the canvas.
 CText* CNetwork::AddText(std::unique_ptr<CText> pText) {
-    pText->m_nId = m_pTexts->CountOfClass(RUNTIME_CLASS(CText));
+    pText->m_nId = m_pTexts->GetChildCount();
     return AddOwned(*m_pTexts, std::move(pText));
 }
 
@@ -192,13 +193,13 @@ CElement* CNetwork::AddElement(std::unique_ptr<CElement> pElement) {
 }
 
 CConnector* CNetwork::AddConnector(std::unique_ptr<CConnector> pConnector) {
-    pConnector->m_nId = m_pConnectors->CountOfClass(RUNTIME_CLASS(CConnector));
+    pConnector->m_nId = m_pConnectors->GetChildCount();
     return AddOwned(*m_pConnectors, std::move(pConnector));
 }
 
 CSubBehavior* CNetwork::AddSubBehavior(std::unique_ptr<CSubBehavior> pFrame, int nPosition) {
     if (nPosition < 0) {
-        pFrame->m_nId = m_pFrames->CountOfClass(RUNTIME_CLASS(CSubBehavior));
+        pFrame->m_nId = m_pFrames->GetChildCount();
     } else {
         for (const auto& pChild : m_pFrames->m_children)
             if (!pChild->IsComposite() && pChild->m_nId >= nPosition)
@@ -403,6 +404,30 @@ namespace {
 
 [[noreturn]] void Refuse() { throw CArchiveException(CArchiveException::badIndex); }
 
+// The children of a composite by address: position of an object among them.
+class CPositionTable {
+public:
+    explicit CPositionTable(const CDrawableComposite& composite) {
+        m_entries.reserve(composite.m_children.size());
+        for (size_t i = 0; i < composite.m_children.size(); ++i)
+            m_entries.emplace_back(composite.m_children[i].get(), int(i));
+        std::sort(m_entries.begin(), m_entries.end());
+    }
+    // -1 when the object is not a child.
+    int Find(const void* p) const {
+        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(p, -1));
+        return it != m_entries.end() && it->first == p ? it->second : -1;
+    }
+    bool HasDuplicates() const {
+        return std::adjacent_find(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
+                   return a.first == b.first;
+               }) != m_entries.end();
+    }
+
+private:
+    std::vector<std::pair<const void*, int>> m_entries;
+};
+
 // Ids of one class must be 0 .. n-1 once each; the first holder of an id keeps it.
 void RepairIds(CDrawableComposite& composite, const CRuntimeClass* pClass) {
     const int n = composite.CountOfClass(pClass);
@@ -434,42 +459,43 @@ void RepairIds(CDrawableComposite& composite, const CRuntimeClass* pClass) {
 }  // namespace
 
 void CNetwork::CheckLoaded() {
-    std::unordered_set<const CDrawable*> elements, connectors, frames;
-    elements.reserve(m_pElements->m_children.size());
-    connectors.reserve(m_pConnectors->m_children.size());
-    for (const auto& p : m_pElements->m_children) {
-        if (!dynamic_cast<CElement*>(p.get()) || !elements.insert(p.get()).second)
-            Refuse();
-    }
-    for (const auto& p : m_pConnectors->m_children) {
-        if (!dynamic_cast<CConnector*>(p.get()) || !connectors.insert(p.get()).second)
-            Refuse();
-    }
-    for (const auto& p : m_pFrames->m_children) {
-        if (!dynamic_cast<CSubBehavior*>(p.get()) || !frames.insert(p.get()).second)
-            Refuse();
-    }
-    for (const auto& p : m_pTexts->m_children)
-        if (!dynamic_cast<CText*>(p.get()))
-            Refuse();
+    // Every check is a lookup of a pointer among a composite's children: sorted
+    // tables of (object, position) keep the walk to a few allocations whatever
+    // the canvas's size.
+    const CPositionTable elements(*m_pElements), connectors(*m_pConnectors), frames(*m_pFrames);
+    if (elements.HasDuplicates() || connectors.HasDuplicates() || frames.HasDuplicates())
+        Refuse();
+    // The composites' readers take only their own class; this holds for images
+    // read into canvases built in other ways too.
+    const std::pair<const CDrawableComposite*, const CRuntimeClass*> kinds[] = {
+        {m_pElements, RUNTIME_CLASS(CElement)},
+        {m_pConnectors, RUNTIME_CLASS(CConnector)},
+        {m_pFrames, RUNTIME_CLASS(CSubBehavior)},
+        {m_pTexts, RUNTIME_CLASS(CText)},
+    };
+    for (const auto& [pComposite, pClass] : kinds)
+        for (const auto& p : pComposite->m_children)
+            if (!p->IsKindOf(pClass))
+                Refuse();
 
     // Outgoing lists: connectors of this canvas, each listed once, by its start.
-    std::unordered_set<const CConnector*> listed;
-    listed.reserve(connectors.size());
+    std::vector<bool> listed(m_pConnectors->m_children.size(), false);
     for (const auto& p : m_pElements->m_children) {
         auto* pElement = static_cast<CElement*>(p.get());
         for (CConnector* pConnector : pElement->m_outgoing) {
-            if (!connectors.count(pConnector) || pConnector->m_pStart != pElement || !listed.insert(pConnector).second)
+            const int n = connectors.Find(pConnector);
+            if (n < 0 || pConnector->m_pStart != pElement || listed[size_t(n)])
                 Refuse();
+            listed[size_t(n)] = true;
         }
         pElement->RenumberPriorities();
         pElement->m_bNeedsLayout = true;
     }
-    for (const auto& p : m_pConnectors->m_children) {
-        auto* pConnector = static_cast<CConnector*>(p.get());
-        if (pConnector->m_pStart && (!elements.count(pConnector->m_pStart) || !listed.count(pConnector)))
+    for (size_t i = 0; i < m_pConnectors->m_children.size(); ++i) {
+        auto* pConnector = static_cast<CConnector*>(m_pConnectors->m_children[i].get());
+        if (pConnector->m_pStart && (elements.Find(pConnector->m_pStart) < 0 || !listed[i]))
             Refuse();
-        if (pConnector->m_pEnd && !elements.count(pConnector->m_pEnd))
+        if (pConnector->m_pEnd && elements.Find(pConnector->m_pEnd) < 0)
             Refuse();
         if (!pConnector->m_pStart)
             pConnector->m_nPriority = -1;
@@ -478,27 +504,30 @@ void CNetwork::CheckLoaded() {
 
     // Frames: members are elements and connectors of this canvas; a member that
     // two frames list stays with the first; owners follow the member lists.
-    std::unordered_map<const CDrawable*, CSubBehavior*> owner;
+    std::vector<CSubBehavior*> elementOwner(m_pElements->m_children.size(), nullptr);
+    std::vector<CSubBehavior*> connectorOwner(m_pConnectors->m_children.size(), nullptr);
     for (const auto& p : m_pFrames->m_children) {
         auto* pFrame = static_cast<CSubBehavior*>(p.get());
-        std::vector<CDrawable*> kept;
-        kept.reserve(pFrame->m_members.size());
+        size_t nKept = 0;
         for (CDrawable* pMember : pFrame->m_members) {
-            if (!elements.count(pMember) && !connectors.count(pMember))
+            CSubBehavior** ppOwner = nullptr;
+            if (const int n = elements.Find(pMember); n >= 0)
+                ppOwner = &elementOwner[size_t(n)];
+            else if (const int k = connectors.Find(pMember); k >= 0)
+                ppOwner = &connectorOwner[size_t(k)];
+            else
                 Refuse();
-            if (owner.emplace(pMember, pFrame).second)
-                kept.push_back(pMember);
+            if (!*ppOwner) {
+                *ppOwner = pFrame;
+                pFrame->m_members[nKept++] = pMember;
+            }
         }
-        pFrame->m_members = std::move(kept);
+        pFrame->m_members.resize(nKept);
     }
-    auto ownerOf = [&owner](const CDrawable* p) -> CSubBehavior* {
-        const auto it = owner.find(p);
-        return it == owner.end() ? nullptr : it->second;
-    };
-    for (const auto& p : m_pElements->m_children)
-        static_cast<CElement*>(p.get())->m_pOwnerFrame = ownerOf(p.get());
-    for (const auto& p : m_pConnectors->m_children)
-        static_cast<CConnector*>(p.get())->m_pOwnerFrame = ownerOf(p.get());
+    for (size_t i = 0; i < elementOwner.size(); ++i)
+        static_cast<CElement*>(m_pElements->m_children[i].get())->m_pOwnerFrame = elementOwner[i];
+    for (size_t i = 0; i < connectorOwner.size(); ++i)
+        static_cast<CConnector*>(m_pConnectors->m_children[i].get())->m_pOwnerFrame = connectorOwner[i];
 
     RepairIds(*m_pTexts, RUNTIME_CLASS(CText));
     RepairIds(*m_pElements, RUNTIME_CLASS(CNode));
