@@ -177,6 +177,22 @@ CString CProjectBar::GetPackageName(int i) const {
     return i >= 0 && size_t(i) < m_settings.packages.size() ? m_settings.packages[size_t(i)] : CString();
 }
 
+void CProjectBar::ApplySettings(const CProjectSettings& settings) {
+    const CProjectSettings& old = m_settings;
+    const bool bChanged =
+        old.strExecutable != settings.strExecutable || old.strArguments != settings.strArguments ||
+        old.strSimPath != settings.strSimPath || old.nPackagingMode != settings.nPackagingMode ||
+        old.packages != settings.packages || old.strServerAddress != settings.strServerAddress ||
+        old.nTimeout != settings.nTimeout || old.bDisplayOnlyErrors != settings.bDisplayOnlyErrors ||
+        old.bSuppressWarnings != settings.bSuppressWarnings || old.bEnableModules != settings.bEnableModules ||
+        old.bEnableClasses != settings.bEnableClasses || old.bFullBindings != settings.bFullBindings;
+    m_settings = settings;
+    m_pTypes->SetClassSupport(m_settings.bEnableClasses != 0);
+    UpdateCompileMenu();
+    if (bChanged)
+        SetModified(true);
+}
+
 bool CProjectBar::IsModified() const {
     return m_pCatalog->IsProjectApdModified() || m_polyTree.m_bModified;
 }

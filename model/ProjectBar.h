@@ -153,6 +153,10 @@ public:
     CProjectDescriptorTree& GetDescriptorTree() { return m_polyTree; }
     CProjectSettings& GetSettings() { return m_settings; }
     const CProjectSettings& GetSettings() const { return m_settings; }
+    // Settings edited by the settings dialog: stored, the class support of the
+    // type lists follows, the compile command is renamed, and the project file
+    // must be written when anything changed.
+    void ApplySettings(const CProjectSettings& settings);
     CString GetSimPath() const { return m_settings.strSimPath; }
     CString GetHtmlPath() const { return m_settings.strHtmlPath; }
     CString GetPackageName(int i) const;

@@ -485,3 +485,16 @@ TEST_F(ProjectBarTest, FailedProjectFileWriteKeepsTheOldFileAndTheFlag) {
     EXPECT_NE(ReadFile(path), oldDqx);
     EXPECT_EQ(Reopen(path)->GetSettings().nTimeout, 5);
 }
+
+TEST_F(ProjectBarTest, AppliedSettingsMarkTheProjectFile) {
+    SaveNew("p");
+    CProjectSettings settings = m_bar->GetSettings();
+    m_bar->ApplySettings(settings);
+    EXPECT_FALSE(m_bar->GetModifiedFlag());
+    settings.strSimPath = "/out/Run.sim";
+    settings.bEnableClasses = 1;
+    m_bar->ApplySettings(settings);
+    EXPECT_TRUE(m_bar->GetModifiedFlag());
+    EXPECT_TRUE(m_bar->GetTypeManager().GetClassSupport());
+    EXPECT_EQ(m_host.m_strCompileText, "&Compile Run.sim \tF7");
+}
