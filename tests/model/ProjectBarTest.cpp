@@ -498,3 +498,80 @@ TEST_F(ProjectBarTest, AppliedSettingsMarkTheProjectFile) {
     EXPECT_TRUE(m_bar->GetTypeManager().GetClassSupport());
     EXPECT_EQ(m_host.m_strCompileText, "&Compile Run.sim \tF7");
 }
+
+namespace {
+
+// A project file of the given version with the fields that version holds: no
+// globals, no folders, no behaviours; server "10.0.0.1", time-out 60, every
+// option set.
+std::vector<uint8_t> ProjectFileOfVersion(int32_t v) {
+    CBytes b;
+    b.Str("Main").I32(-1).I32(v).I32(0);
+    if (v > 1)
+        b.I32(0);
+    if (v > 7)
+        b.I32(0);
+    if (v > 3)
+        b.Word(0);
+    if (v >= 3)
+        b.Str("sim.exe").Str("").Str("");
+    if (v >= 11)
+        b.I32(1).I32(1).Str("p.bim");
+    if (v >= 5)
+        b.Str("10.0.0.1");
+    if (v >= 10)
+        b.I32(60);
+    for (int32_t since : {14, 9, 15, 16, 19})
+        if (v >= since)
+            b.I32(1);
+    if (v >= 12)
+        b.I32(0);
+    if (v >= 20)
+        b.I32(0);
+    return b.bytes();
+}
+
+}  // namespace
+
+TEST_F(ProjectBarTest, ReadsEveryProjectFileVersion) {
+    const CString dir = m_dir.MakeDir("versions");
+    WriteFile(PathJoin(dir, "Project.apd"), std::string("12\nActions\n0\nPredicates\n0\n1\n3 New 6 1 10 \n0\n0\n0\n0\n"));
+    WriteFile(PathJoin(dir, "Demo.apd"), std::string("12\nActions\n0\nPredicates\n0\n1\n3 Old 6 1 10 \n0\n0\n0\n0\n"));
+    WriteFile(PathJoin(dir, "Demo.tpd"), std::string("5\n1\n0\n5 Color 256 1\n0 0\n0\n"));
+    const CString path = PathJoin(dir, "Demo.dqx");
+    for (int32_t v = 1; v <= 20; ++v) {
+        SCOPED_TRACE(v);
+        WriteFile(path, ProjectFileOfVersion(v));
+        auto bar = Reopen(path);
+        const CProjectSettings& s = bar->GetSettings();
+        EXPECT_EQ(bar->GetDqxVersion(), v);
+        EXPECT_EQ(BuildLines("Loaded DQX").back(),
+                  "Loaded DQX file (v" + std::to_string(v) + (v < 20 ? " *converted*" : "") + ") [" +
+                      std::string(path) + "]");
+        // Older projects kept their declarations in <title>.apd, and had no type file.
+        EXPECT_NE(bar->GetCatalog().GetConstants().FindByName(v > 11 ? "New" : "Old"), nullptr);
+        EXPECT_EQ(bar->GetCatalog().FindEnumType("Color") != nullptr, v > 16);
+        EXPECT_EQ(s.strExecutable, v >= 3 ? "sim.exe" : "");
+        EXPECT_EQ(s.nPackagingMode, v >= 11 ? 1 : 0);
+        EXPECT_EQ(s.packages.size(), v >= 11 ? 1u : 0u);
+        EXPECT_EQ(s.strServerAddress, v >= 5 ? "10.0.0.1" : "127.0.0.1");
+        EXPECT_EQ(s.nTimeout, v >= 10 ? 60 : 30);
+        EXPECT_EQ(s.bDisplayOnlyErrors, v >= 14 ? 1 : 0);
+        EXPECT_EQ(s.bSuppressWarnings, v >= 9 ? 1 : 0);
+        EXPECT_EQ(s.bEnableModules, v >= 15 ? 1 : 0);
+        EXPECT_EQ(s.bEnableClasses, v >= 16 ? 1 : 0);
+        EXPECT_EQ(s.bFullBindings, v >= 19 ? 1 : 0);
+        EXPECT_TRUE(s.strHtmlPath.IsEmpty());
+    }
+}
+
+TEST_F(ProjectBarTest, OlderTypeFilesAreConverted) {
+    const CString path = m_dir.Path("Old.tpd");
+    // Version 1: enumerated types only, old ids (none below 128 here).
+    WriteFile(path, std::string("1\n1\n5 Color 256 1\n1\n3 Red 1 0\n0\n"));
+    ASSERT_TRUE(m_bar->ReadTpd(path, false));
+    EXPECT_EQ(BuildLines("Loaded TPD").back(), "Loaded TPD file (v1 *converted*) [" + std::string(path) + "]");
+    const CEnumType* pColor = m_bar->GetCatalog().FindEnumType("Color");
+    ASSERT_NE(pColor, nullptr);
+    EXPECT_EQ(m_bar->GetTypeManager().GetTypeName(256), "Color");
+}
