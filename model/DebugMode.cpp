@@ -1,4 +1,4 @@
-#include "ui/DebugMode.h"
+#include "model/DebugMode.h"
 
 namespace {
 bool g_bDebugMode = false;
