@@ -150,7 +150,8 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
     // written, so that a failed save loses nothing.
     CString strOldPath;
     const CString strTitle = behavior.GetFileTitle();
-    if (!strTitle.IsEmpty() && strTitle != behavior.GetName()) {
+    const bool bRenamed = !strTitle.IsEmpty() && strTitle != behavior.GetName();
+    if (bRenamed) {
         const CBehavior* pOther = FindBehavior(strTitle);
         if (pOther == &behavior)
             pOther = nullptr;
@@ -165,7 +166,7 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
     }
     // A write-protected file standing on the new name is replaced.
     bool bUnprotected = false;
-    if (strOldPath != strPath && FileExists(strPath) && IsFileReadOnly(strPath))
+    if (bRenamed && strOldPath != strPath && FileExists(strPath) && IsFileReadOnly(strPath))
         bUnprotected = MakeFileWritable(strPath);
 
     const CString strSavedTitle = behavior.m_strFileTitle;

@@ -170,6 +170,17 @@ TEST_F(BehaviorList, RenamedBehaviourLeavesNoOldFile) {
     EXPECT_EQ(b->GetFileTitle(), "B");
 }
 
+TEST_F(BehaviorList, RenameReplacesAProtectedFileOnTheNewName) {
+    WriteBytes(PathOf("B.btn"), CBtnFixture::Build(16));
+    SetReadOnly(PathOf("B.btn"));
+    CBehavior* x = AddRich("X");
+    ASSERT_TRUE(m_list.SaveBehavior(*x));
+    x->SetName("B");
+    ASSERT_TRUE(m_list.SaveBehavior(*x));
+    EXPECT_FALSE(fs::exists(m_dir / "X.btn"));
+    EXPECT_EQ(Bytes(PathOf("B.btn")), WriteBehavior(*x));
+}
+
 TEST_F(BehaviorList, SwappedNamesRewriteBothFiles) {
     CBehavior* a = AddRich("A");
     CBehavior* b = AddRich("B");
