@@ -1,0 +1,134 @@
+// What the frame decides without a window: size, titles, history, the combo's
+// prefix search, the close prompt and the recent-file list.
+#include "ui/FrameLogic.h"
+
+#include "platform/Profile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainWindowRect, FollowsTheScreen) {
+    struct Case { int w, h, x, y, cx, cy; } cases[] = {
+        {1024, 768, 14, 5, 995, 725},
+        {800, 600, 25, 21, 750, 525},
+        {1920, 1080, 462, 161, 995, 725},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        const CRect rect = MainWindowRect(c.w, c.h);
+        EXPECT_EQ(rect.left, c.x);
+        EXPECT_EQ(rect.top, c.y);
+        EXPECT_EQ(rect.Width(), c.cx);
+        EXPECT_EQ(rect.Height(), c.cy);
+    }
+}
+
+TEST(FrameTitle, NamesTheBehaviourAndItsReadOnlyState) {
+    EXPECT_EQ(MakeFrameTitle("Main", false), "Orvalent - [Main]");
+    EXPECT_EQ(MakeFrameTitle("Main", true), "Orvalent - [Main (Read-Only)]");
+    EXPECT_EQ(MakeFrameTitle("", false), "Orvalent");
+    EXPECT_EQ(MakeDocumentTitle("Demo", true), "Demo.dqx");
+    EXPECT_EQ(MakeDocumentTitle("Untitled", false), "Untitled");
+    EXPECT_EQ(MakeWindowCaption("Demo.dqx", "Orvalent - [Main]"), "Demo.dqx - Orvalent - [Main]");
+}
+
+TEST(SavePrompt, NamesTheBareProject) {
+    EXPECT_EQ(SavePromptName("C:\\work\\Demo.dqx", "Demo.dqx"), "Demo");
+    EXPECT_EQ(SavePromptName("/home/a/my.project/Demo.dqx", "Demo.dqx"), "Demo");
+    EXPECT_EQ(SavePromptName("", "Untitled"), "Untitled");
+    EXPECT_EQ(SavePromptName("", ""), "Untitled");
+    EXPECT_EQ(SavePromptText("Demo"), "Save changes to project 'Demo'?");
+}
+
+TEST(NavigationHistory, KeepsTheLastTenVisits) {
+    CNavigationHistory history;
+    // Main, B1 ... B11 visited in a row: leaving each records it.
+    CString strCurrent = "Main";
+    for (int i = 1; i <= 11; ++i) {
+        history.Leave(strCurrent, true);
+        strCurrent = "B" + std::to_string(i);
+    }
+    ASSERT_EQ(history.GetBack().size(), 10u);
+    EXPECT_EQ(history.GetBack().front(), "B1");
+    EXPECT_EQ(history.GetBack().back(), "B10");
+    // Leaving without recording (Back, Forward, a reload) adds nothing.
+    history.Leave(strCurrent, false);
+    EXPECT_EQ(history.GetBack().size(), 10u);
+}
+
+TEST(NavigationHistory, PickingFromTheDropDownCanBeWalkedBack) {
+    CNavigationHistory history;
+    for (const char* name : {"A", "B", "C", "D"})
+        history.Leave(name, true);
+    // Now at E; Back holds A B C D. Entry 3 from the newest is B.
+    EXPECT_EQ(history.PickBack("E", 3), "B");
+    EXPECT_EQ(history.GetBack(), (std::vector<CString>{"A"}));
+    EXPECT_EQ(history.GetForward(), (std::vector<CString>{"E", "D", "C"}));
+    // Forward walks the skipped behaviours back one by one.
+    CString strCurrent = "B";
+    for (const char* expected : {"C", "D", "E"}) {
+        strCurrent = history.GoForward(strCurrent);
+        EXPECT_EQ(strCurrent, expected);
+    }
+    EXPECT_FALSE(history.HasForward());
+    EXPECT_EQ(history.GetBack(), (std::vector<CString>{"A", "B", "C", "D"}));
+    EXPECT_EQ(history.GoBack("E"), "D");
+    EXPECT_EQ(history.GetForward(), (std::vector<CString>{"E"}));
+    EXPECT_EQ(history.PickBack("D", 9), "");
+}
+
+TEST(NavigationHistory, FollowsDeletedAndRenamedBehaviours) {
+    CNavigationHistory history;
+    for (const char* name : {"A", "B", "A", "C"})
+        history.Leave(name, true);
+    history.GoBack("D");   // Forward: D
+    history.Rename("A", "Alpha");
+    EXPECT_EQ(history.GetBack(), (std::vector<CString>{"Alpha", "B", "Alpha"}));
+    history.Remove("Alpha");
+    history.Remove("D");
+    EXPECT_EQ(history.GetBack(), (std::vector<CString>{"B"}));
+    EXPECT_FALSE(history.HasForward());
+}
+
+TEST(BehaviorCombo, PrefixSearchIgnoresCase) {
+    std::vector<CString> names{"patrol", "Main", "mapRead", "Attack", "MAX"};
+    SortBehaviorNames(names);
+    EXPECT_EQ(names, (std::vector<CString>{"Attack", "Main", "mapRead", "MAX", "patrol"}));
+    EXPECT_EQ(FindBehaviorByPrefix(names, "ma"), 1);
+    EXPECT_EQ(FindBehaviorByPrefix(names, "MAP"), 2);
+    EXPECT_EQ(FindBehaviorByPrefix(names, "zzz"), -1);
+    EXPECT_EQ(FindBehaviorByPrefix(names, ""), 0);
+    EXPECT_EQ(FindBehaviorByPrefix(names, "Mainly"), -1);
+}
+
+TEST(RecentFiles, FourNewestFirstThroughTheProfile) {
+    CRecentFileList list;
+    for (const char* path : {"/p/a.dqx", "/p/b.dqx", "/p/c.dqx", "/p/d.dqx", "/p/e.dqx", "/p/c.dqx"})
+        list.Add(path);
+    EXPECT_EQ(list.GetFiles(), (std::vector<CString>{"/p/c.dqx", "/p/e.dqx", "/p/d.dqx", "/p/b.dqx"}));
+
+    CMemoryProfile profile;
+    list.Save(profile);
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File1"), "/p/c.dqx");
+    CRecentFileList loaded;
+    loaded.Load(profile);
+    EXPECT_EQ(loaded.GetFiles(), list.GetFiles());
+
+    // Fewer entries remove the stale ones.
+    loaded.Remove(0);
+    loaded.Save(profile);
+    EXPECT_EQ(profile.GetProfileString("Recent File List", "File4"), "");
+    CRecentFileList again;
+    again.Load(profile);
+    EXPECT_EQ(again.GetFiles().size(), 3u);
+}
+
+TEST(Help, MessagesNameThePath) {
+    const CString strPath = HelpFilePath("/opt/orvalent");
+    EXPECT_EQ(strPath, "/opt/orvalent/Orvalent Help.html");
+    EXPECT_EQ(HelpMissingText(strPath), "Cannot find /opt/orvalent/Orvalent Help.html     ");
+    EXPECT_EQ(HelpCannotOpenText(strPath), "Cannot open /opt/orvalent/Orvalent Help.html     ");
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// The main window on a saved project: its trees, title, commands, close prompt,
+// compile, output links and bar layout.
+#include "ui/MainFrame.h"
+
+#include "UiTestSupport.h"
+#include "model/OutputWindow.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "platform/qt/QtText.h"
+#include "ui/DebugMode.h"
+#include "ui/GraphViewPlaceholder.h"
+#include "ui/OutputView.h"
+#include "ui/TreeView.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+// Every text of the model below parent, depth first.
+QStringList AllTexts(const QAbstractItemModel& model, const QModelIndex& parent = QModelIndex()) {
+    QStringList texts;
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex index = model.index(row, 0, parent);
+        texts << index.data().toString();
+        texts << AllTexts(model, index);
+    }
+    return texts;
+}
+
+class MainFrameTest : public SavedProjectTest {
+protected:
+    std::unique_ptr<CMainFrame> OpenFrame() {
+        auto frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        EXPECT_TRUE(frame->StartWith(Project()));
+        return frame;
+    }
+    CMemoryProfile m_profile;
+};
+
+TEST_F(MainFrameTest, OpensTheProjectAndShowsItsBehavioursInTheCatalog) {
+    auto frame = OpenFrame();
+    const QStringList texts = AllTexts(*frame->GetCatalogView()->model());
+    EXPECT_TRUE(texts.contains("Main")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Patrol")) << texts.join("|").toStdString();
+    EXPECT_GT(frame->GetDescriptorView()->model()->rowCount(), 0);
+    EXPECT_EQ(frame->GetProjectTabs()->tabText(0), "Catalog ");
+    EXPECT_EQ(frame->GetProjectTabs()->tabText(1), "Descriptors ");
+
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Main");
+    EXPECT_EQ(frame->windowTitle(), "Demo.dqx[*] - Orvalent - [Main]");
+    EXPECT_FALSE(frame->isWindowModified());
+    QComboBox* pCombo = frame->GetBehaviorCombo();
+    ASSERT_EQ(pCombo->count(), 2);
+    EXPECT_EQ(pCombo->itemText(0), "Main");
+    EXPECT_EQ(pCombo->itemText(1), "Patrol");
+    EXPECT_EQ(pCombo->currentText(), "Main");
+    EXPECT_TRUE(frame->GetGraphView()->GetText().startsWith("Main"));
+    EXPECT_EQ(frame->GetRecentFiles().GetFiles(), (std::vector<CString>{Project()}));
+
+    // A change shows in the title and enables Save.
+    frame->GetProjectBar().SetModified(true);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->isWindowModified());
+    EXPECT_TRUE(frame->GetAction(ID_FILE_SAVE)->isEnabled());
+}
+
+TEST_F(MainFrameTest, BehaviourComboAndHistoryNavigate) {
+    auto frame = OpenFrame();
+    frame->OnBehaviorComboEdited("pa");
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Patrol");
+    EXPECT_EQ(frame->windowTitle(), "Demo.dqx[*] - Orvalent - [Patrol]");
+    // A text that begins no name puts the current name back.
+    frame->OnBehaviorComboEdited("xyz");
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Patrol");
+    EXPECT_EQ(frame->GetBehaviorCombo()->currentText(), "Patrol");
+
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_BACK)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_FORWARD)->isEnabled());
+    frame->ExecuteCommand(ID_BACK);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Main");
+    EXPECT_TRUE(frame->GetAction(ID_FORWARD)->isEnabled());
+    frame->ExecuteCommand(ID_FORWARD);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Patrol");
+}
+
+TEST_F(MainFrameTest, MenusGreyWhileDebuggingAndForReadOnlyBehaviours) {
+    auto frame = OpenFrame();
+    EXPECT_EQ(frame->GetBuildPositionMenu()->title(), "&Build");
+    EXPECT_EQ(frame->GetAction(ID_COMPILE)->shortcut(), QKeySequence("F7"));
+    EXPECT_FALSE(frame->GetAction(ID_EDIT_UNDO)->isEnabled());   // the canvas is not there yet
+
+    frame->SetDebugMode(true);
+    EXPECT_EQ(frame->GetBuildPositionMenu()->title(), "&Debug");
+    EXPECT_FALSE(frame->GetAction(ID_FILE_NEW)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_FILE_OPEN)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_CONNECTOR_MODE)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_COMPILE)->isEnabled());
+    // The recent files are there and grey.
+    int nRecent = 0;
+    for (QAction* pAction : frame->GetRecentFileMenu()->actions())
+        if (pAction->data().toUInt() == ID_FILE_MRU_FILE1 && pAction->isVisible()) {
+            ++nRecent;
+            EXPECT_FALSE(pAction->isEnabled());
+        }
+    EXPECT_EQ(nRecent, 1);
+    frame->SetDebugMode(false);
+    EXPECT_EQ(frame->GetBuildPositionMenu()->title(), "&Build");
+    EXPECT_TRUE(frame->GetAction(ID_FILE_NEW)->isEnabled());
+    EXPECT_FALSE(IsDebugMode());
+
+    frame->ExecuteCommand(ID_CONNECTOR_MODE);
+    EXPECT_TRUE(frame->IsConnectorMode());
+    frame->GetCurrentBehavior()->SetReadOnly(true);
+    frame->UpdateTitle();
+    frame->UpdateCommandUI();
+    EXPECT_EQ(frame->windowTitle(), "Demo.dqx[*] - Orvalent - [Main (Read-Only)]");
+    EXPECT_FALSE(frame->IsConnectorMode());
+    EXPECT_FALSE(frame->GetAction(ID_CONNECTOR_MODE)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_TEXT_MODE)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_SELECT_MODE)->isChecked());
+}
+
+TEST_F(MainFrameTest, ClosingAModifiedProjectAsksFirst) {
+    auto frame = OpenFrame();
+    frame->show();
+    frame->GetProjectBar().SetModified(true);
+    {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDCANCEL);
+        EXPECT_FALSE(frame->close());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, "Save changes to project 'Demo'?");
+        EXPECT_TRUE(frame->isVisible());
+    }
+    {
+        // New asks the same; No keeps the files and gives an empty project.
+        CMessageBoxRecorder messages;
+        messages.Answer(IDNO);
+        EXPECT_TRUE(frame->FileNew());
+        EXPECT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(frame->windowTitle(), "Untitled[*] - Orvalent - [Main]");
+    }
+    CMessageBoxRecorder messages;
+    EXPECT_TRUE(frame->close());
+    EXPECT_TRUE(messages.Messages().empty());
+}
+
+TEST_F(MainFrameTest, CompileSavesFirstAndWritesTheBuildPage) {
+    auto frame = OpenFrame();
+    frame->GetProjectBar().SetModified(true);
+    frame->ExecuteCommand(ID_COMPILE);
+    COutputPage& build = GetBuildPage();
+    ASSERT_GT(build.GetLineCount(), 1);
+    EXPECT_EQ(build.GetLine(0).strText, "Compiling...");
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(std::filesystem::exists(ProjectFile("Demo.sim").GetString()));
+    EXPECT_EQ(frame->GetOutputBar()->GetTabs()->currentIndex(), 0);
+    // The Build page's view follows the store.
+    EXPECT_EQ(frame->GetOutputBar()->GetPageView(EOutputPage::build)->model()->rowCount(), build.GetLineCount());
+}
+
+TEST_F(MainFrameTest, AnErrorLineLeadsToItsGlobal) {
+    auto frame = OpenFrame();
+    frame->resize(1000, 700);
+    frame->show();
+    COutputPage& build = GetBuildPage();
+    build.Clear();
+    build.SetTextColor(COutputPage::kRed);
+    COutputLink link;
+    link.nKind = kLinkGlobal;
+    link.strObject = "Speed";
+    build.AddLine("ERROR: 'Speed' is wrong.", link);
+    build.SetTextColor(0);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_NEXT_ERROR)->isEnabled());
+
+    CHistoryCtrl* pView = frame->GetOutputBar()->GetPageView(EOutputPage::build);
+    ASSERT_EQ(pView->model()->rowCount(), 1);
+    const QRect rect = pView->visualRect(pView->model()->index(0, 0));
+    QTest::mouseDClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    ASSERT_TRUE(tree.GetSelectedItem());
+    EXPECT_TRUE(tree.IsGlobal(tree.GetSelectedItem()));
+    EXPECT_EQ(frame->GetProjectTabs()->currentIndex(), 0);
+    EXPECT_EQ(build.GetSelectedLine(), 0);
+    build.Clear();
+}
+
+TEST_F(MainFrameTest, BarLayoutRoundTripsThroughTheProfile) {
+    {
+        auto frame = OpenFrame();
+        ASSERT_TRUE(frame->GetOutputBar()->isVisibleTo(frame.get()));
+        frame->ExecuteCommand(ID_VIEW_OUTPUT);   // Esc: hides the shown bar
+        EXPECT_FALSE(frame->GetOutputBar()->isVisibleTo(frame.get()));
+        EXPECT_FALSE(frame->GetAction(ID_VIEW_OUTPUT)->isChecked());
+        frame->ExecuteCommand(ID_VIEW_NAVIGATE);
+        EXPECT_TRUE(frame->GetAction(ID_VIEW_NAVIGATE)->isEnabled());
+        EXPECT_TRUE(frame->close());   // closing keeps the layout
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(m_profile.GetProfileBinary("BarState", "Layout", bytes));
+    EXPECT_FALSE(bytes.empty());
+
+    auto frame = OpenFrame();
+    EXPECT_FALSE(frame->GetOutputBar()->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->GetProjectDock()->isVisibleTo(frame.get()));
+    EXPECT_FALSE(frame->GetToolbar(0xE806)->isVisibleTo(frame.get()));   // Navigate
+    EXPECT_FALSE(frame->GetToolbar(0xE80D)->isVisibleTo(frame.get()));   // Debug stays hidden
+    frame->ExecuteCommand(ID_VIEW_OUTPUT);
+    EXPECT_TRUE(frame->GetOutputBar()->isVisibleTo(frame.get()));
+}
+
+TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
+    CMessageBoxRecorder messages;
+    CMainFrame frame(Program(), m_profile);
+    EXPECT_FALSE(frame.StartWith(ProjectFile("Missing.dqx")));
+    EXPECT_FALSE(messages.Messages().empty());
+    // From the menu, a refused project leaves an empty one, never half of it.
+    ASSERT_TRUE(frame.StartWith(Project()));
+    std::filesystem::copy_file(Program().GetString() + std::string("/base.tpd"),
+                               ProjectFile("Broken.dqx").GetString());
+    EXPECT_FALSE(frame.FileOpen(ProjectFile("Broken.dqx")));
+    EXPECT_FALSE(frame.GetDocument().HasPath());
+    EXPECT_EQ(frame.GetDocument().GetTitle(), "Untitled");
+    ASSERT_NE(frame.GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame.GetCurrentBehavior()->GetName(), "Main");
+}
+
+}  // namespace

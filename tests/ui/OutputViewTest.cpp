@@ -1,0 +1,92 @@
+// The Output pages' view over a page store: it follows the store and hands
+// clicks and double-clicks back to it.
+#include "ui/OutputView.h"
+
+#include "UiTestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+struct RecordingTarget : COutputLinkTarget {
+    std::vector<CString> globals;
+    int nBeeps = 0;
+    void Beep() override { ++nBeeps; }
+    bool SelectGlobal(const CString& strName) override {
+        globals.push_back(strName);
+        return true;
+    }
+    bool SelectConstant(const CString&) override { return true; }
+    bool SelectClass(const CString&) override { return true; }
+    bool ShowPolymorphism(const COutputNetworkRef&, bool) override { return true; }
+    bool SelectParameter(const COutputNetworkRef&, const CString&) override { return true; }
+    bool SelectLocal(const COutputNetworkRef&, const CString&) override { return true; }
+    void ShowDescriptorsTab() override {}
+    bool SelectElement(const COutputLink&, bool) override { return true; }
+    bool SelectBinding(const COutputLink&) override { return true; }
+    void ClearCanvasSelection() override {}
+    bool GetElementTexts(const COutputLink&, COutputElementTexts&) override { return false; }
+    bool ReplaceExpression(const COutputLink&, const CString&) override { return false; }
+    bool ReplaceBinding(const COutputLink&, const CString&, const CString&) override { return false; }
+};
+
+TEST(OutputView, FollowsThePageAndItsColours) {
+    UiApp();
+    COutputPage page("Build");
+    CHistoryCtrl view(page);
+    QAbstractItemModel* pModel = view.model();
+    EXPECT_EQ(pModel->rowCount(), 0);
+
+    page.AddLine("Compiling...");
+    page.SetTextColor(COutputPage::kRed);
+    COutputLink link;
+    link.nKind = kLinkGlobal;
+    link.strObject = "Speed";
+    page.AddLine("ERROR: bad", link);
+    ASSERT_EQ(pModel->rowCount(), 2);
+    EXPECT_EQ(pModel->index(1, 0).data().toString(), "ERROR: bad");
+    EXPECT_EQ(pModel->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(0, 0, 0));
+    EXPECT_EQ(pModel->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
+
+    // A selected red line is drawn light red on the highlight.
+    page.SetSelectedLine(1);
+    EXPECT_EQ(pModel->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 64, 64));
+
+    // Full pages keep their last 500 lines.
+    for (int i = 0; i < 600; ++i)
+        page.AddLine("line");
+    EXPECT_EQ(pModel->rowCount(), COutputPage::kMaxLines);
+    page.Clear();
+    EXPECT_EQ(pModel->rowCount(), 0);
+}
+
+TEST(OutputView, ADoubleClickGoesToTheLinesLink) {
+    UiApp();
+    COutputPage page("Build");
+    RecordingTarget target;
+    page.SetLinkTarget(&target);
+    CHistoryCtrl view(page);
+    view.resize(400, 200);
+    view.show();
+
+    page.AddLine("Project loaded.");
+    page.SetTextColor(COutputPage::kRed);
+    COutputLink link;
+    link.nKind = kLinkGlobal;
+    link.strObject = "Speed";
+    page.AddLine("ERROR: 'Speed' has no type.", link);
+
+    const QRect second = view.visualRect(view.model()->index(1, 0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    EXPECT_EQ(target.globals, (std::vector<CString>{"Speed"}));
+    EXPECT_EQ(page.GetSelectedLine(), 1);
+
+    // A line without a link only beeps.
+    const QRect first = view.visualRect(view.model()->index(0, 0));
+    QTest::mouseDClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    EXPECT_EQ(target.nBeeps, 1);
+    EXPECT_EQ(target.globals.size(), 1u);
+    page.SetLinkTarget(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+// The Qt view of a tree store: rows follow inserts, removals and sorting, and
+// clicks select through the store.
+#include "ui/TreeView.h"
+
+#include "UiTestSupport.h"
+
+#include <QTest>
+
+namespace {
+
+TEST(TreeView, FollowsTheStore) {
+    UiApp();
+    CTreeCtrlEx tree;
+    CTreeView view(tree);
+    CTreeModel& model = *view.GetModel();
+
+    const HTREEITEM hRoot = tree.InsertItem("Root");
+    const HTREEITEM hB = tree.InsertItem("b", hRoot);
+    const HTREEITEM hA = tree.InsertItem("A", hRoot);
+    tree.InsertItem("leaf", hB);
+    ASSERT_EQ(model.rowCount(), 1);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(root.data().toString(), "Root");
+    ASSERT_EQ(model.rowCount(root), 2);
+    EXPECT_EQ(model.index(0, 0, root).data().toString(), "b");
+    EXPECT_EQ(CTreeModel::ItemOf(model.index(1, 0, root)), hA);
+    EXPECT_EQ(model.parent(model.index(1, 0, root)), root);
+
+    // Sorting moves rows; an index kept across it still names its item.
+    QPersistentModelIndex kept(model.IndexOf(hB));
+    tree.SortChildren(hRoot);
+    EXPECT_EQ(model.index(0, 0, root).data().toString(), "A");
+    EXPECT_EQ(kept.row(), 1);
+    EXPECT_EQ(CTreeModel::ItemOf(kept), hB);
+
+    tree.SetItemText(hA, "Alpha");
+    EXPECT_EQ(model.index(0, 0, root).data().toString(), "Alpha");
+    tree.DeleteItem(hB);
+    EXPECT_EQ(model.rowCount(root), 1);
+    EXPECT_FALSE(kept.isValid());
+
+    tree.Expand(hRoot, TVE_EXPAND);
+    EXPECT_TRUE(view.isExpanded(root));
+    tree.DeleteAllItems();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(TreeView, AClickSelectsThroughTheStore) {
+    UiApp();
+    CTreeCtrlEx tree;
+    CTreeView view(tree);
+    view.resize(300, 300);
+    view.show();
+    const HTREEITEM hRoot = tree.InsertItem("Root");
+    const HTREEITEM hOne = tree.InsertItem("One", hRoot);
+    const HTREEITEM hTwo = tree.InsertItem("Two", hRoot);
+    tree.Expand(hRoot, TVE_EXPAND);
+
+    auto click = [&](HTREEITEM hItem, Qt::KeyboardModifiers modifiers) {
+        const QRect rect = view.visualRect(view.GetModel()->IndexOf(hItem));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, modifiers, rect.center());
+    };
+    click(hOne, Qt::NoModifier);
+    EXPECT_EQ(tree.GetSelectedItem(), hOne);
+    EXPECT_TRUE(view.GetModel()->IndexOf(hOne).data(Qt::BackgroundRole).isValid());
+    click(hTwo, Qt::ControlModifier);
+    EXPECT_EQ(tree.GetSelectedCount(), 2u);
+    EXPECT_TRUE(tree.IsSelected(hOne));
+    EXPECT_TRUE(tree.IsSelected(hTwo));
+
+    // The keys walk the store's caret.
+    click(hOne, Qt::NoModifier);
+    QTest::keyClick(&view, Qt::Key_Down);
+    EXPECT_EQ(tree.GetSelectedItem(), hTwo);
+}
+
+}  // namespace
