@@ -170,6 +170,23 @@ TEST_F(BehaviorList, RenamedBehaviourLeavesNoOldFile) {
     EXPECT_EQ(b->GetFileTitle(), "B");
 }
 
+// The file under the old name goes only once the new one is written.
+TEST_F(BehaviorList, FailedSaveAfterARenameKeepsTheOldFile) {
+    CBehavior* b = AddRich("A");
+    ASSERT_TRUE(m_list.SaveBehavior(*b));
+    const std::vector<uint8_t> before = Bytes(PathOf("A.btn"));
+    b->SetName("B");
+    b->SetModified(true);
+    SetSafeWriteFaultForTesting(SafeWriteFault::write);
+    EXPECT_FALSE(m_list.SaveBehavior(*b));
+    EXPECT_EQ(Bytes(PathOf("A.btn")), before);
+    EXPECT_FALSE(fs::exists(m_dir / "B.btn"));
+    EXPECT_EQ(b->GetFileTitle(), "A");
+    EXPECT_TRUE(b->IsModified());
+    ASSERT_TRUE(m_list.SaveBehavior(*b));
+    EXPECT_FALSE(fs::exists(m_dir / "A.btn"));
+}
+
 TEST_F(BehaviorList, RenameReplacesAProtectedFileOnTheNewName) {
     WriteBytes(PathOf("B.btn"), CBtnFixture::Build(16));
     SetReadOnly(PathOf("B.btn"));
