@@ -1,5 +1,6 @@
 #include "ui/FrameLogic.h"
 
+#include "model/Binding.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
@@ -169,3 +170,27 @@ void CRecentFileList::Remove(int nIndex) {
 CString HelpFilePath(const CString& strProgramDir) { return PathJoin(strProgramDir, "Orvalent Help.html"); }
 CString HelpMissingText(const CString& strPath) { return "Cannot find " + strPath + "     "; }
 CString HelpCannotOpenText(const CString& strPath) { return "Cannot open " + strPath + "     "; }
+
+CBindingsComboState MakeBindingsComboState(const CBindings* pBindings, bool bDebugMode, bool bReadOnly) {
+    CBindingsComboState state;
+    if (!pBindings) {
+        state.items.push_back(CString());
+        return state;
+    }
+    if (pBindings->IsEmpty())
+        state.items.push_back("(no bindings)");
+    for (int i = 0; i < pBindings->GetSize(); ++i)
+        state.items.push_back(pBindings->GetAt(i)->GetVariableText(true));
+    if (!bDebugMode && !bReadOnly)
+        state.items.push_back("Insert Binding...");
+    state.bEnabled = true;
+    if (!pBindings->IsEmpty())
+        state.strEdit = pBindings->GetAt(0)->GetExpression();
+    return state;
+}
+
+CString FirstEditLine(const CString& strText) {
+    const std::string& text = strText.str();
+    const size_t nEnd = std::min(text.find_first_of("\r\n"), size_t(2499));
+    return CString(text.substr(0, nEnd));
+}

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class CBindings;
 class CProfile;
 
 // The window's first placement on a screen of that size.
@@ -79,6 +80,17 @@ public:
 private:
     std::vector<CString> m_files;
 };
+
+// The bindings combo for the selected canvas object's bindings (null: nothing
+// selected): its items, and the text the binding edit starts with.
+struct CBindingsComboState {
+    std::vector<CString> items;
+    CString strEdit;
+    bool bEnabled = false;
+};
+CBindingsComboState MakeBindingsComboState(const CBindings* pBindings, bool bDebugMode, bool bReadOnly);
+// What the toolbar edits hand out: the first line, at most 2499 characters.
+CString FirstEditLine(const CString& strText);
 
 // The help file in the program's folder, and the message when it cannot be shown.
 CString HelpFilePath(const CString& strProgramDir);

@@ -790,6 +790,45 @@ void CMainFrame::UpdateTitle() {
     setWindowModified(m_doc.IsModified());
 }
 
+CNetwork* CMainFrame::GetCurrentNetwork() const {
+    return m_pCurrentBehavior ? m_pCurrentBehavior->GetPolymorphism(m_pCurrentBehavior->GetCurrentPolymorphism())
+                              : nullptr;
+}
+
+CString CMainFrame::GetExpressionText() const { return FirstEditLine(FromDisplay(m_pExpressionEdit->text())); }
+
+namespace {
+// Everything replaced, the caret at the start and scrolled there.
+void ReplaceEditText(QLineEdit* pEdit, const CString& strText) {
+    pEdit->selectAll();
+    pEdit->insert(ToDisplay(strText));
+    pEdit->setCursorPosition(0);
+}
+}  // namespace
+
+void CMainFrame::SetExpressionText(const CString& strText) { ReplaceEditText(m_pExpressionEdit, strText); }
+CString CMainFrame::GetBindingText() const { return FirstEditLine(FromDisplay(m_pBindingEdit->text())); }
+void CMainFrame::SetBindingText(const CString& strText) { ReplaceEditText(m_pBindingEdit, strText); }
+int CMainFrame::GetBindingSel() const { return m_pBindingsCombo->currentIndex(); }
+void CMainFrame::SetBindingSel(int nIndex) { m_pBindingsCombo->setCurrentIndex(nIndex); }
+
+void CMainFrame::FocusBindingText() {
+    m_pBindingEdit->end(false);
+    m_pBindingEdit->setFocus();
+}
+
+void CMainFrame::FillBindings(const CBindings* pBindings) {
+    const bool bReadOnly = m_pCurrentBehavior && m_pCurrentBehavior->IsReadOnly();
+    const CBindingsComboState state = MakeBindingsComboState(pBindings, IsDebugMode(), bReadOnly);
+    m_pBindingsCombo->clear();
+    for (const CString& strItem : state.items)
+        m_pBindingsCombo->addItem(ToDisplay(strItem));
+    m_pBindingsCombo->setCurrentIndex(0);
+    if (pBindings)
+        m_pBindingsCombo->setEnabled(state.bEnabled);
+    SetBindingText(state.strEdit);
+}
+
 // ---------------------------------------------------------------- CProjectBarHost
 
 void CMainFrame::DetachCanvasView() {

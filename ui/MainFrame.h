@@ -18,7 +18,9 @@
 #include <memory>
 
 class CBehavior;
+class CBindings;
 class CGraphViewPlaceholder;
+class CNetwork;
 class COutputBar;
 class CProfile;
 class CTreeView;
@@ -85,6 +87,23 @@ public:
     void OnBehaviorComboEdited(const QString& text);
     const CNavigationHistory& GetHistory() const { return m_history; }
     void UpdateTitle();
+    // The canvas of the current behaviour at its selected tab, or null.
+    CNetwork* GetCurrentNetwork() const;
+
+    // ---- the toolbar edits ----
+    CString GetExpressionText() const;
+    void SetExpressionText(const CString& strText);
+    int GetBindingSel() const;
+    void SetBindingSel(int nIndex);
+    CString GetBindingText() const;
+    void SetBindingText(const CString& strText);
+    void FocusBindingText();
+    // The selected canvas object's bindings, or null.
+    void FillBindings(const CBindings* pBindings);
+    QLineEdit* GetExpressionEdit() const { return m_pExpressionEdit; }
+    QLineEdit* GetBindingEdit() const { return m_pBindingEdit; }
+    QComboBox* GetBindingsCombo() const { return m_pBindingsCombo; }
+
     bool IsConnectorMode() const { return m_bConnectorMode; }
     bool IsTextMode() const { return m_bTextMode; }
 

@@ -132,3 +132,44 @@ TEST(Help, MessagesNameThePath) {
 }
 
 }  // namespace
+
+#include "model/Binding.h"
+#include "model/Variable.h"
+
+namespace {
+
+TEST(BindingsCombo, ListsTheSelectedObjectsBindings) {
+    CBindingsComboState none = MakeBindingsComboState(nullptr, false, false);
+    EXPECT_EQ(none.items, (std::vector<CString>{""}));
+    EXPECT_FALSE(none.bEnabled);
+
+    CBindings empty;
+    CBindingsComboState state = MakeBindingsComboState(&empty, false, false);
+    EXPECT_EQ(state.items, (std::vector<CString>{"(no bindings)", "Insert Binding..."}));
+    EXPECT_TRUE(state.bEnabled);
+    EXPECT_EQ(state.strEdit, "");
+
+    CGlobal speed;
+    speed.SetName("Speed");
+    CGlobal range;
+    range.SetName("Range");
+    CBindings bindings;
+    bindings.Add(CBinding(speed, CString(), "2 * 3"));
+    bindings.Add(CBinding(range, CString(), "10"));
+    state = MakeBindingsComboState(&bindings, false, false);
+    ASSERT_EQ(state.items.size(), 3u);
+    EXPECT_EQ(state.items[0], bindings.GetAt(0)->GetVariableText(true));
+    EXPECT_EQ(state.items[2], "Insert Binding...");
+    EXPECT_EQ(state.strEdit, "2 * 3");
+    // Nothing can be inserted while debugging or into a read-only behaviour.
+    EXPECT_EQ(MakeBindingsComboState(&bindings, true, false).items.size(), 2u);
+    EXPECT_EQ(MakeBindingsComboState(&bindings, false, true).items.size(), 2u);
+}
+
+TEST(ToolbarEdits, HandOutTheFirstLineOnly) {
+    EXPECT_EQ(FirstEditLine("a + b\r\nc"), "a + b");
+    EXPECT_EQ(FirstEditLine("x\ny"), "x");
+    EXPECT_EQ(FirstEditLine(CString(std::string(3000, 'q'))).GetLength(), 2499);
+}
+
+}  // namespace

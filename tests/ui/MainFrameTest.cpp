@@ -3,6 +3,7 @@
 #include "ui/MainFrame.h"
 
 #include "UiTestSupport.h"
+#include "model/Binding.h"
 #include "model/OutputWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QDockWidget>
 #include <QMenu>
 #include <QTabWidget>
@@ -236,6 +238,67 @@ TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
     EXPECT_EQ(frame.GetDocument().GetTitle(), "Untitled");
     ASSERT_NE(frame.GetCurrentBehavior(), nullptr);
     EXPECT_EQ(frame.GetCurrentBehavior()->GetName(), "Main");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ActivationWarnsOnceWhenTheModifiedProjectBecameReadOnly) {
+    auto frame = OpenFrame();
+    frame->GetProjectBar().SetModified(true);
+    std::filesystem::permissions(Project().GetString(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    CMessageBoxRecorder messages;
+    frame->OnActivateApp();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text,
+              "WARNING: Modified DQX file is now read-only.   \nYou won't be able to save the changes.");
+    EXPECT_TRUE(frame->GetProjectBar().IsDqxReadOnly());
+    frame->OnActivateApp();
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    frame->GetProjectBar().SetModified(false);
+    frame->GetDocument().SetModifiedFlag(false);
+}
+
+TEST_F(MainFrameTest, ActivationReloadsABehaviourChangedOutsideTheEditor) {
+    auto frame = OpenFrame();
+    CBehavior* pBefore = frame->GetCurrentBehavior();
+    ASSERT_NE(pBefore, nullptr);
+    const std::filesystem::path btn = m_root / "project" / "Main.btn";
+    ASSERT_TRUE(std::filesystem::exists(btn));
+    std::filesystem::last_write_time(btn, std::filesystem::last_write_time(btn) + std::chrono::seconds(30));
+
+    CMessageBoxRecorder messages;
+    messages.Answer(IDYES);
+    frame->OnActivateApp();
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_NE(messages.Messages()[0].text.Find("has been modified outside the editor"), -1);
+    // The canvas shows the behaviour read from the file, which replaced the old one.
+    CBehavior* pAfter = frame->GetCurrentBehavior();
+    ASSERT_NE(pAfter, nullptr);
+    EXPECT_EQ(pAfter, GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Main"));
+    EXPECT_EQ(frame->windowTitle(), "Demo.dqx[*] - Orvalent - [Main]");
+    EXPECT_EQ(frame->GetCurrentNetwork(), pAfter->GetPolymorphism(0));
+}
+
+TEST_F(MainFrameTest, ToolbarEditsAndBindings) {
+    auto frame = OpenFrame();
+    frame->SetExpressionText("speed > 2");
+    EXPECT_EQ(frame->GetExpressionText(), "speed > 2");
+    EXPECT_EQ(frame->GetExpressionEdit()->cursorPosition(), 0);
+    frame->FillBindings(nullptr);
+    EXPECT_EQ(frame->GetBindingsCombo()->count(), 1);
+    CGlobal speed;
+    speed.SetName("Speed");
+    CBindings bindings;
+    bindings.Add(CBinding(speed, CString(), "4"));
+    frame->FillBindings(&bindings);
+    EXPECT_EQ(frame->GetBindingsCombo()->count(), 2);
+    EXPECT_EQ(frame->GetBindingSel(), 0);
+    EXPECT_EQ(frame->GetBindingText(), "4");
+    frame->FocusBindingText();
+    EXPECT_EQ(frame->GetBindingEdit()->cursorPosition(), 1);
 }
 
 }  // namespace
