@@ -63,6 +63,9 @@ protected:
         GetBuildPage().Clear();
     }
     void TearDown() override {
+        // A replacing search leaves the Find page collecting for the Replace dialog.
+        GetFindPage().SetCollect(false);
+        GetFindPage().Clear();
         SetBehaviorListHost(m_previousHost);
         SetSafeWriteFaultForTesting(SafeWriteFault::none);
         std::error_code ec;
