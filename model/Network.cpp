@@ -12,6 +12,7 @@
 #include "model/SubBehavior.h"
 #include "model/Text.h"
 #include "platform/Archive.h"
+#include "platform/File.h"
 
 #include <algorithm>
 #include <utility>
@@ -124,6 +125,25 @@ void CNetwork::ReadSelected(CArchive& ar) {
             p->Select(true);
         throw;
     }
+}
+
+std::unique_ptr<CNetwork> CNetwork::Duplicate() {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        Serialize(ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    auto pCopy = std::make_unique<CNetwork>();
+    const CFileVersionsScope restoreVersions;
+    CurrentFileVersions().nBtn = kCurrentBtnVersion;
+    CArchive ar(&file, CArchive::load);
+    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
+    pCopy->Serialize(ar);
+    ar.CheckAllAdopted();
+    pCopy->CheckLoaded();
+    return pCopy;
 }
 
 void CNetwork::SerializeBreakpoints(CArchive& ar, CBreakpointContext& context) {

@@ -65,6 +65,9 @@ public:
     // image leaves the canvas as it was.
     void SerializeSelected(CArchive& ar) override;
     void SerializeBreakpoints(CArchive& ar, CBreakpointContext& context);
+    // A copy through the canvas record (duplicating a polymorphism): the same
+    // size, objects, locals and index values; no history, no owner yet.
+    std::unique_ptr<CNetwork> Duplicate();
 
     void Draw(CDC* pDC) override;
     void BringSelectedToFront() override;

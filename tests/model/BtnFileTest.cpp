@@ -215,24 +215,12 @@ TEST(BtnFile, NewerVersionIsRefused) {
 TEST(BtnFile, CanvasRecordCopiesThroughMemory) {
     CNetwork net;
     FillRichCanvas(net);
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        net.Serialize(ar);
-        ar.Close();
-    }
-    file.SeekToBegin();
-    CNetwork copy;
-    {
-        const CFileVersionsScope scope;
-        CurrentFileVersions().nBtn = kCurrentBtnVersion;
-        CArchive ar(&file, CArchive::load);
-        copy.Serialize(ar);
-        ar.CheckAllAdopted();
-        copy.CheckLoaded();
-    }
+    std::unique_ptr<CNetwork> pCopy = net.Duplicate();
+    CNetwork& copy = *pCopy;
     EXPECT_EQ(copy.m_nWidth, 1400);
     EXPECT_EQ(copy.m_locals.GetSize(), 2);
     EXPECT_EQ(copy.m_indices, net.m_indices);
     EXPECT_EQ(copy.Elements().GetChildCount(), net.Elements().GetChildCount());
+    EXPECT_EQ(copy.Frames().GetChildCount(), 1);
+    EXPECT_NE(copy.Elements().GetChild(0), net.Elements().GetChild(0));
 }
