@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 
 IMPLEMENT_SERIAL(CBehavior, CFunction, 0)
@@ -46,7 +47,7 @@ int BtnObjectDepthLimit() {
     size_t nSize = 0;
     if (pthread_attr_getstack(&attr, &pLow, &nSize) == 0 && pLow) {
         const char here = 0;
-        const auto nLeft = size_t(&here - static_cast<const char*>(pLow));
+        const auto nLeft = size_t(reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(pLow));
         if (nLeft > kStackReserve && nLeft <= nSize)
             nLimit = int(std::min<size_t>((nLeft - kStackReserve) / kStackPerObjectLevel, 1000000));
     }
