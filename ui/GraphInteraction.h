@@ -146,6 +146,5 @@ private:
     CRect m_rcSavedText;
     uint64_t m_dwConnectorTime = 0;
     CDrawable* m_pTipObject = nullptr;
-    bool m_bTipLoaded = false;
     CString m_strTip;
 };
