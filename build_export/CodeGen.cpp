@@ -1,0 +1,163 @@
+#include "build_export/CodeGen.h"
+
+#include "build_export/ProjectCompile.h"
+#include "model/Catalog.h"
+#include "model/Module.h"
+#include "model/ProjectBar.h"
+#include "model/UserType.h"
+#include "platform/Path.h"
+#include "platform/SafeWrite.h"
+#include "platform/TextFile.h"
+
+CCodeProject MakeCodeProject(CProjectBar& bar) {
+    CCodeProject project(bar.GetCatalog(), bar.GetTypeManager());
+    project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());
+    project.nSimFileVersion = GetProjectSimFileVersion(bar);
+    return project;
+}
+
+namespace {
+
+bool IsBlank(char c) { return c == ' '; }
+
+void AddWrapped(std::vector<CString>& lines, std::string rest, size_t nWidth) {
+    while (rest.size() >= nWidth) {
+        size_t nCut = rest.find_last_of(' ', nWidth - 1);
+        std::string piece;
+        if (nCut == std::string::npos || nCut == 0) {
+            piece = rest.substr(0, nWidth);
+            nCut = nWidth;
+        } else {
+            piece = rest.substr(0, nCut);
+            ++nCut;   // the blank goes
+        }
+        while (!piece.empty() && IsBlank(piece.back()))
+            piece.pop_back();
+        lines.emplace_back(piece);
+        size_t nNext = nCut;
+        while (nNext < rest.size() && IsBlank(rest[nNext]))
+            ++nNext;
+        rest.erase(0, nNext);
+        if (rest.empty())
+            return;
+    }
+    lines.emplace_back(rest);
+}
+
+}  // namespace
+
+std::vector<CString> WrapText(const CString& text, int nWidth) {
+    std::vector<CString> lines;
+    if (text.IsEmpty())
+        return lines;
+    const size_t width = nWidth > 1 ? size_t(nWidth) : 1;
+    const std::string s = text.str();
+    size_t nStart = 0;
+    while (true) {
+        size_t nEnd = s.find_first_of("\r\n", nStart);
+        AddWrapped(lines, s.substr(nStart, nEnd == std::string::npos ? std::string::npos : nEnd - nStart), width);
+        if (nEnd == std::string::npos)
+            break;
+        nStart = nEnd + (s[nEnd] == '\r' && nEnd + 1 < s.size() && s[nEnd + 1] == '\n' ? 2 : 1);
+        if (nStart >= s.size())
+            break;
+    }
+    return lines;
+}
+
+CString GetParamDirName(int nDirection) {
+    switch (nDirection) {
+    case 0: return "kIn";
+    case 1: return "kOut";
+    case 2: return "kInOut";
+    default: return "kNone";
+    }
+}
+
+CString GetModuleNameOfTitle(const CString& strTitle) {
+    std::string module = strTitle.str();
+    const std::string suffix = "_Interface";
+    if (module.size() > 10 && module.compare(module.size() - suffix.size(), suffix.size(), suffix) == 0)
+        module.erase(module.size() - suffix.size());
+    for (char& c : module)
+        if (c == '-' || c == ' ')
+            c = '_';
+    return CString(module);
+}
+
+namespace {
+
+void AppendChildren(CFunctionList& list, const CFunctionComposite& functions) {
+    for (const auto& pChild : functions.GetChildren())
+        list.push_back(pChild.get());
+}
+
+void CollectAll(const CCodeProject& project, CFunctionList& list, bool bActions) {
+    for (const CString& strName : project.moduleOrder) {
+        if (strName == "Core")
+            continue;
+        if (CModule* pModule = project.catalog.GetModules().FindModule(strName))
+            AppendChildren(list, bActions ? pModule->GetActions() : pModule->GetPredicates());
+    }
+}
+
+}  // namespace
+
+void CollectAllActions(const CCodeProject& project, CFunctionList& list) { CollectAll(project, list, true); }
+void CollectAllPredicates(const CCodeProject& project, CFunctionList& list) { CollectAll(project, list, false); }
+
+void CollectModuleActions(CFunctionList& list, CModule& module) {
+    module.GetActions().SortByName();
+    AppendChildren(list, module.GetActions());
+}
+
+void CollectModulePredicates(CFunctionList& list, CModule& module) {
+    module.GetPredicates().SortByName();
+    AppendChildren(list, module.GetPredicates());
+}
+
+CString GetConstantsPath(const CString& strGiven, const CString& strInterfacePath, const CString& strModule,
+                         const char* pszExtension) {
+    if (!strGiven.IsEmpty() && strGiven.CompareNoCase(strInterfacePath) != 0)
+        return strGiven;
+    return PathJoin(PathDirectory(strInterfacePath), strModule + "_constants" + pszExtension);
+}
+
+bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
+    CString strWhy;
+    const bool bOk = SafeWriteStream(
+        strPath,
+        [&](std::ostream& file) {
+            CCrLfOStream out(file);
+            write(out);
+            out.flush();
+            return bool(out) && bool(file);
+        },
+        &strWhy);
+    if (!bOk && pReason) {
+        if (!pReason->IsEmpty())
+            *pReason += "\n";
+        *pReason += "Cannot write '" + strPath + "': " + strWhy;
+    }
+    return bOk;
+}
+
+CString CommentSafe(const CString& text) {
+    CString s = text;
+    s.Replace("*/", "* /");
+    return s;
+}
+
+CString QuoteLiteral(const CString& text) {
+    CString s = text;
+    s.Replace("\\", "\\\\");
+    s.Replace("\"", "\\\"");
+    return s;
+}
+
+int LeadingInteger(const CString& text) {
+    int n = 0;
+    return CEnumType::ParseInteger(text, n) ? n : 0;
+}
+
+void PutText(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }

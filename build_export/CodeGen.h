@@ -1,0 +1,109 @@
+#pragma once
+// Skeleton code for the simulation engine's host program, in C++ and in Java:
+// per module of actions and predicates an interface class with the ids, the
+// function specifications, name lookups, dispatch switches and one empty stub
+// per declaration; constants files with the ids, the user-defined constants and
+// the enumerated types; and Java classes for the user-defined classes.
+//
+// The generated texts name the engine's programming interface (AI_Interface,
+// OV_Interface, ...) as text only. Files are written with CR LF line ends through
+// a temporary file. A file that cannot be written is reported in the reason and
+// the others are still written.
+#include "platform/String.h"
+
+#include <functional>
+#include <ostream>
+#include <vector>
+
+class CCatalog;
+class CClass;
+class CFunction;
+class CModule;
+class CProjectBar;
+class CTypeManager;
+
+// What the generators read of the open project.
+struct CCodeProject {
+    CCodeProject(CCatalog& c, const CTypeManager& t) : catalog(c), types(t) {}
+    CCatalog& catalog;
+    const CTypeManager& types;
+    // The module items under the catalog tree's Actions item, in tree order.
+    std::vector<CString> moduleOrder;
+    // File-Version of the compiled file, 0 when there is none yet.
+    int nSimFileVersion = 0;
+    // Shows a generated file (the desktop's text editor); empty: nothing is shown.
+    std::function<void(const CString&)> openFile;
+};
+CCodeProject MakeCodeProject(CProjectBar& bar);
+
+using CFunctionList = std::vector<CFunction*>;
+
+// ---- shared helpers ----
+// The text cut into lines of fewer than nWidth characters, at blanks where it can.
+std::vector<CString> WrapText(const CString& text, int nWidth);
+CString GetParamDirName(int nDirection);
+// Title without a final "_Interface" (only past 10 characters), "-" and blanks as "_".
+CString GetModuleNameOfTitle(const CString& strTitle);
+// Every module but "Core", in module order, each in its own order.
+void CollectAllActions(const CCodeProject& project, CFunctionList& list);
+void CollectAllPredicates(const CCodeProject& project, CFunctionList& list);
+// The module's declarations after sorting its list by name (the sort stays).
+void CollectModuleActions(CFunctionList& list, CModule& module);
+void CollectModulePredicates(CFunctionList& list, CModule& module);
+// The constants path an interface uses with a separate constants file: the given
+// one unless it is empty or names the interface file itself (ignoring case), else
+// <folder>/<module>_constants<extension>.
+CString GetConstantsPath(const CString& strGiven, const CString& strInterfacePath, const CString& strModule,
+                         const char* pszExtension);
+
+// ---- C++ ----
+CString GetCppDeclarationType(const CCodeProject& project, int nType, int nDirection);
+CString GetCppParamAccessor(const CCodeProject& project, int nType);
+void WriteCppStubCall(std::ostream& out, const CCodeProject& project, const CFunction& function);
+void WriteCppStubSignature(std::ostream& out, const CCodeProject& project, const CFunction& function);
+void WriteCppStub(std::ostream& out, const CCodeProject& project, const CString& strTitle, const CFunction& function);
+void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CString& strModule,
+                       const CFunctionList& actions, const CFunctionList& predicates, bool bWriteIds,
+                       bool bUserConstants);
+// Null lists stand for all actions and all predicates.
+bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
+                           const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
+                           const CString& strModule, CString* pReason = nullptr);
+bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath, const CFunctionList& actions,
+                       const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
+                       bool bOpenFiles, const CString& strConstantsPath, CString* pReason = nullptr);
+bool ExportCppInterfaces(const CCodeProject& project, const CString& strPath, bool bSeparateConstants,
+                         bool bUserConstants, bool bOpenFiles, const CString& strConstantsPath,
+                         CString* pReason = nullptr);
+
+// ---- Java ----
+CString GetJavaVarTypeExpr(int nType);
+CString GetJavaFieldType(const CCodeProject& project, int nType);
+void WriteJavaStubCall(std::ostream& out, const CFunction& function);
+void WriteJavaStub(std::ostream& out, const CCodeProject& project, const CFunction& function);
+void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CFunctionList& actions,
+                        const CFunctionList& predicates, bool bWriteIds, bool bUserConstants);
+bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
+                            const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
+                            CString* pReason = nullptr);
+bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, const CFunctionList& actions,
+                        const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
+                        bool bOpenFiles, const CString& strConstantsPath, CString* pReason = nullptr);
+bool ExportJavaInterfaces(const CCodeProject& project, const CString& strPath, bool bSeparateConstants,
+                          bool bUserConstants, bool bOpenFiles, const CString& strConstantsPath,
+                          CString* pReason = nullptr);
+bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
+                      bool bOpenFiles, CString* pReason = nullptr);
+// The vector constant's initialiser, or false when its text holds fewer than three numbers.
+bool FormatJavaVector(const CString& strValue, CString& strExpression);
+
+// ---- internal to the generators ----
+// Writes strPath as a CR LF text file; a failure is added to *pReason.
+bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason);
+// Comment text that cannot end the comment it sits in.
+CString CommentSafe(const CString& text);
+// A text inside a double-quoted literal.
+CString QuoteLiteral(const CString& text);
+// "%d" of the text's leading integer (0 when there is none).
+int LeadingInteger(const CString& text);
+void PutText(std::ostream& out, const CString& text);

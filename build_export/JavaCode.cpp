@@ -1,0 +1,488 @@
+// The Java skeleton: one class per module with the ids, the specifications,
+// lookups, switches and stub methods; constants classes; and one class per
+// user-defined class of the project.
+#include "build_export/CodeGen.h"
+
+#include "model/Catalog.h"
+#include "model/Function.h"
+#include "model/Module.h"
+#include "model/TypeManager.h"
+#include "model/UserType.h"
+#include "platform/Path.h"
+#include "platform/TextFile.h"
+
+#include <charconv>
+#include <string>
+
+namespace {
+
+void IdConstants(std::ostream& out, const CFunctionList& actions, const CFunctionList& predicates) {
+    out << "// actions\n";
+    for (const CFunction* p : actions) {
+        out << "\tpublic static final int ACTION_";
+        PutText(out, p->GetName());
+        out << " = " << p->GetId() << ";\n";
+    }
+    out << "\n// predicates\n";
+    for (const CFunction* p : predicates) {
+        out << "\tpublic static final int PRED_";
+        PutText(out, p->GetName());
+        out << " = " << p->GetId() << ";\n";
+    }
+}
+
+void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) {
+    out << "\t\t// ";
+    PutText(out, function.GetDisplayName());
+    out << "\n\t\tparams = new ArrayList();\n";
+    for (const auto& pParam : function.GetParams()) {
+        out << "\t\tfps = new OV_FuncParamSpec(\"";
+        PutText(out, pParam->GetName());
+        out << "\", OV_ParamDir.";
+        PutText(out, GetParamDirName(pParam->GetDirection()));
+        out << ", ";
+        PutText(out, GetJavaVarTypeExpr(pParam->GetType()));
+        out << ");\n\t\tparams.add(fps);\n";
+    }
+    out << "\t\tfs = new OV_FuncSpec(\"";
+    PutText(out, function.GetName());
+    out << "\", " << function.GetId() << ", ";
+    PutText(out, GetJavaVarTypeExpr(function.GetReturnType()));
+    out << ", params);\n\t\t" << pszList << ".add(fs);\n\n";
+}
+
+void NameSwitch(std::ostream& out, const CFunctionList& list, bool bActions) {
+    out << (bActions ? "\tpublic String getActionName(int actionId)\n\t{\n\t\tswitch (actionId)\n\t\t{\n"
+                     : "\tpublic String getPredicateName(int predId)\n\t{\n\t\tswitch (predId)\n\t\t{\n");
+    for (const CFunction* p : list) {
+        out << (bActions ? "\t\tcase ACTION_" : "\t\tcase PRED_");
+        PutText(out, p->GetName());
+        out << ":\n\t\t\treturn \"";
+        PutText(out, p->GetName());
+        out << "\";\n";
+    }
+    out << "\t\tdefault:\n" << (bActions ? "\t\t\t// unknown action\n" : "\t\t\t// unknown predicate\n")
+        << "\t\t\treturn \"\";\n\t\t}\n\t}\n\n";
+}
+
+CString Capitalised(const CString& name) {
+    std::string s = name.str();
+    if (!s.empty() && s[0] >= 'a' && s[0] <= 'z')
+        s[0] = char(s[0] - 'a' + 'A');
+    return CString(s);
+}
+
+// Locale-free "%f".
+std::string Fixed6(double value) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 6);
+    return std::string(buffer, result.ptr);
+}
+
+}  // namespace
+
+CString GetJavaVarTypeExpr(int nType) {
+    const CString strName = CTypeManager::GetTypeEnumName(nType);
+    if (strName == "kNoSuchName") {
+        CString s;
+        s.Format("%d", nType);
+        return s;
+    }
+    return "OV_VarType." + strName;
+}
+
+CString GetJavaFieldType(const CCodeProject& project, int nType) {
+    switch (nType) {
+    case kTypeVoid: return "void";
+    case kTypeFloat: return "float";
+    case kTypeString: return "String";
+    case kTypeEntity: return "long";
+    case kTypeVector: return "OV_Vector";
+    case kTypeData:
+    case kTypeAny: return "Object";
+    case kTypeInteger: return "int";
+    case kTypeBoolean: return "boolean";
+    case kTypeArray:
+    case kTypeTable: return "Vector";
+    default: return project.types.GetTypeName(nType);
+    }
+}
+
+void WriteJavaStubCall(std::ostream& out, const CFunction& function) {
+    out << "\t\t\t" << (function.IsAction() ? "" : "return ");
+    PutText(out, function.GetName());
+    out << '(';
+    for (int i = 0; i < function.GetParams().GetSize(); ++i)
+        out << (i > 0 ? ", " : "") << "(OV_Param)params.get(" << i << ')';
+    out << ");\n";
+    if (function.IsAction())
+        out << "\t\t\tbreak;\n";
+}
+
+void WriteJavaStub(std::ostream& out, const CCodeProject& project, const CFunction& function) {
+    out << "\t/**\n";
+    for (const CString& line : WrapText(function.GetDescription(), 65)) {
+        out << "\t * ";
+        PutText(out, CommentSafe(line));
+        out << '\n';
+    }
+    for (const auto& pParam : function.GetParams()) {
+        out << "\t * @param ";
+        PutText(out, CommentSafe(pParam->GetDisplayText()));
+        if (!pParam->GetDescription().IsEmpty()) {
+            out << " - ";
+            PutText(out, CommentSafe(pParam->GetDescription()));
+        }
+        out << '\n';
+    }
+    if (!function.IsAction()) {
+        out << "\t * @return ";
+        PutText(out, project.types.GetTypeName(function.GetReturnType()));
+        out << '\n';
+    }
+    out << "\t */\n\t" << (function.IsAction() ? "void " : "OV_Param ");
+    PutText(out, function.GetName());
+    out << '(';
+    bool bFirst = true;
+    for (const auto& pParam : function.GetParams()) {
+        out << (bFirst ? "" : ", ") << "OV_Param ";
+        PutText(out, pParam->GetName());
+        bFirst = false;
+    }
+    out << ") throws OV_Exception\n\t{\n\t\t// your ";
+    PutText(out, function.GetName());
+    out << " implementation here\n";
+    if (!function.IsAction())
+        out << "\t\treturn new OV_Param();\n";
+    out << "\t}\n";
+}
+
+bool FormatJavaVector(const CString& strValue, CString& strExpression) {
+    std::string text = strValue.str();
+    for (char& c : text)
+        if (c == '[' || c == ',' || c == ']')
+            c = ' ';
+    float values[3];
+    const char* p = text.c_str();
+    const char* pEnd = p + text.size();
+    for (float& v : values) {
+        while (p < pEnd && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+            ++p;
+        if (p < pEnd && *p == '+')
+            ++p;
+        const auto result = std::from_chars(p, pEnd, v);
+        if (result.ec != std::errc())
+            return false;
+        p = result.ptr;
+    }
+    strExpression = CString("new OV_Vector(" + Fixed6(values[0]) + "f," + Fixed6(values[1]) + "f," +
+                            Fixed6(values[2]) + "f)");
+    return true;
+}
+
+void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CFunctionList& actions,
+                        const CFunctionList& predicates, bool bWriteIds, bool bUserConstants) {
+    if (bWriteIds)
+        IdConstants(out, actions, predicates);
+    if (!bUserConstants)
+        return;
+    out << "\n// constants\n";
+    CVariables<CConstant>& constants = project.catalog.GetConstants();
+    constants.SortByName();
+    for (const auto& pConstant : constants) {
+        // One comment line per line of the description: a line end must not
+        // carry the rest of it into the code.
+        for (const CString& line : SplitLines(pConstant->GetDescription())) {
+            out << "\t// ";
+            PutText(out, line);
+            out << '\n';
+        }
+        const int nType = pConstant->GetType();
+        CString strValue = pConstant->GetInitialValue();
+        CString strType;
+        if (const CEnumType* pEnum = project.catalog.GetEnumTypeById(nType)) {
+            strType = pEnum->m_bInteger ? "int" : "String";
+        } else {
+            switch (nType) {
+            case kTypeFloat: strType = "float"; strValue += "f"; break;
+            case kTypeString: strType = "String"; break;
+            case kTypeInteger: strType = "int"; break;
+            case kTypeBoolean: strType = "boolean"; break;
+            case kTypeVector:
+                strType = "OV_Vector";
+                if (!FormatJavaVector(pConstant->GetInitialValue(), strValue)) {
+                    out << "// parse error in vector constant\n";
+                    continue;
+                }
+                break;
+            default: break;
+            }
+        }
+        out << "\tpublic static final ";
+        PutText(out, strType);
+        out << ' ';
+        PutText(out, pConstant->GetName());
+        out << " = ";
+        PutText(out, strValue);
+        out << ";\n";
+    }
+    for (const auto& pType : project.catalog.GetTypes()) {
+        const auto* pEnum = dynamic_cast<const CEnumType*>(pType.get());
+        if (!pEnum)
+            continue;
+        out << "\n\tinterface ";
+        PutText(out, pEnum->GetName());
+        out << "\n\t{\n";
+        for (int i = 0; i < pEnum->m_names.GetSize(); ++i) {
+            out << "\t\tpublic static final " << (pEnum->m_bInteger ? "int " : "String ");
+            PutText(out, pEnum->m_names[i]);
+            out << " = ";
+            if (pEnum->m_bInteger) {
+                out << LeadingInteger(pEnum->m_values.GetAt(i));
+            } else {
+                out << '"';
+                PutText(out, QuoteLiteral(pEnum->m_values.GetAt(i)));
+                out << '"';
+            }
+            out << ";\n";
+        }
+        out << "\t}\n";
+    }
+}
+
+bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
+                            const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
+                            CString* pReason) {
+    CFunctionList allActions;
+    CFunctionList allPredicates;
+    if (!pActions) {
+        CollectAllActions(project, allActions);
+        pActions = &allActions;
+    }
+    if (!pPredicates) {
+        CollectAllPredicates(project, allPredicates);
+        pPredicates = &allPredicates;
+    }
+    const CString strTitle = PathFileTitle(strPath);
+    const bool bOk = WriteGeneratedFile(
+        strPath,
+        [&](std::ostream& out) {
+            out << "// ";
+            PutText(out, strTitle);
+            out << ".java : behavior editor generated constants\n"
+                   "package com. // your package here\n\n"
+                   "import com.kitewell.orvalent.api.OV_Vector;\n\n"
+                   "public class ";
+            PutText(out, strTitle);
+            out << "\n{";
+            WriteJavaConstants(out, project, *pActions, *pPredicates, bWriteIds, bUserConstants);
+            out << "};\n";
+        },
+        pReason);
+    if (bOk && bOpenFiles && project.openFile)
+        project.openFile(strPath);
+    return bOk;
+}
+
+bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, const CFunctionList& actions,
+                        const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
+                        bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
+    const CString strTitle = PathFileTitle(strPath);
+    const CString strModule = GetModuleNameOfTitle(strTitle);
+    const int nVersion = project.nSimFileVersion == 0 ? 1 : project.nSimFileVersion;
+    bool bOk = true;
+    const bool bWritten = WriteGeneratedFile(
+        strPath,
+        [&](std::ostream& out) {
+            out << "// ";
+            PutText(out, strTitle);
+            out << ".java : behavior editor generated Java class\n"
+                   "package com. // your package here\n\n"
+                   "import com.kitewell.orvalent.api.*;\n"
+                   "import java.util.ArrayList;\n\n"
+                   "public class ";
+            PutText(out, strTitle);
+            out << " extends OV_Interface\n{\n"
+                   "// sim revision number\n"
+                   "\tpublic static final int SIM_REV = "
+                << nVersion << ";\n\n";
+            IdConstants(out, actions, predicates);
+            if (bSeparateConstants) {
+                const CString strConstants = GetConstantsPath(strConstantsPath, strPath, strModule, ".java");
+                if (!WriteJavaConstantsFile(project, strConstants, &actions, &predicates, false, bUserConstants,
+                                            bOpenFiles, pReason))
+                    bOk = false;
+            } else {
+                WriteJavaConstants(out, project, actions, predicates, false, bUserConstants);
+            }
+            out << "\n\tpublic ";
+            PutText(out, strTitle);
+            out << "()\n\t{\n\t}\n\n"
+                   "\tpublic String getModuleName()\n\t{\n\t\treturn \"";
+            PutText(out, strModule);
+            out << "\";\n\t}\n\n";
+
+            out << "\tpublic ArrayList getModuleActions()\n\t{\n\t\tArrayList actions = new ArrayList();\n\n"
+                   "\t\tOV_FuncSpec fs;\n\t\tOV_FuncParamSpec fps;\n\t\tArrayList params;\n\n";
+            for (const CFunction* p : actions)
+                WriteSpecBlock(out, *p, "actions");
+            if (strModule == "Core")
+                out << "\t\t// None\n"
+                       "\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, NULL);\n"
+                       "\t\tactions.add(fs);\n\n";
+            out << "\t\treturn actions;\n\t}\n\n";
+
+            out << "\tpublic ArrayList getModulePredicates()\n\t{\n\t\tArrayList preds = new ArrayList();\n\n"
+                   "\t\tOV_FuncSpec fs;\n\t\tOV_FuncParamSpec fps;\n\t\tArrayList params;\n\n";
+            for (const CFunction* p : predicates)
+                WriteSpecBlock(out, *p, "preds");
+            out << "\t\treturn preds;\n\t}\n\n";
+
+            NameSwitch(out, actions, true);
+            NameSwitch(out, predicates, false);
+
+            out << "\tpublic void doAction(int actionId, long entityId, ArrayList params) throws OV_Exception\n"
+                   "\t{\n\t\tswitch (actionId)\n\t\t{\n";
+            for (const CFunction* p : actions) {
+                out << "\t\tcase ACTION_";
+                PutText(out, p->GetName());
+                out << ":\n";
+                WriteJavaStubCall(out, *p);
+            }
+            out << "\t\tdefault:\n\t\t\t// unknown action\n\t\t\tbreak;\n\t\t}\n\t}\n\n";
+
+            out << "\tpublic OV_Param doPredicate(int predId, long entityId, ArrayList params) throws OV_Exception\n"
+                   "\t{\n\t\tswitch (predId)\n\t\t{\n";
+            for (const CFunction* p : predicates) {
+                out << "\t\tcase PRED_";
+                PutText(out, p->GetName());
+                out << ":\n";
+                WriteJavaStubCall(out, *p);
+            }
+            out << "\t\tdefault:\n\t\t\t// unknown predicate\n\t\t\treturn new OV_Param();\n\t\t}\n\t}\n\n";
+
+            out << "\t// ---- Action Implementations\n";
+            for (const CFunction* p : actions) {
+                out << '\n';
+                WriteJavaStub(out, project, *p);
+            }
+            out << "\n\t// ---- Predicate Implementations\n";
+            for (const CFunction* p : predicates) {
+                out << '\n';
+                WriteJavaStub(out, project, *p);
+            }
+            out << "};\n";
+        },
+        pReason);
+    if (bWritten && bOpenFiles && project.openFile)
+        project.openFile(strPath);
+    return bOk && bWritten;
+}
+
+bool ExportJavaInterfaces(const CCodeProject& project, const CString& strPath, bool bSeparateConstants,
+                          bool bUserConstants, bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
+    bool bOk = true;
+    for (const CString& strName : project.moduleOrder) {
+        if (strName == "Core")
+            continue;
+        CModule* pModule = project.catalog.GetModules().FindModule(strName);
+        if (!pModule)
+            continue;
+        CFunctionList actions;
+        CFunctionList predicates;
+        CollectModuleActions(actions, *pModule);
+        CollectModulePredicates(predicates, *pModule);
+        const bool bWritten =
+            strName == "Project"
+                ? WriteJavaInterface(project, strPath, actions, predicates, bSeparateConstants, bUserConstants,
+                                     bOpenFiles, strConstantsPath, pReason)
+                : WriteJavaInterface(project, PathJoin(PathDirectory(strPath), strName + "_Interface.java"),
+                                     actions, predicates, false, false, bOpenFiles, CString(), pReason);
+        bOk = bWritten && bOk;
+    }
+    return bOk;
+}
+
+bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
+                      bool bOpenFiles, CString* pReason) {
+    const CString strName = userClass.GetName();
+    const CString strPath = PathJoin(strDirectory, strName + ".java");
+    const bool bOk = WriteGeneratedFile(
+        strPath,
+        [&](std::ostream& out) {
+            out << "// ";
+            PutText(out, strName);
+            out << ".java : behavior editor generated Java user-defined class\n"
+                   "package com. // your package here\n\npublic class ";
+            PutText(out, strName);
+            out << "\n{\n";
+            const auto& members = userClass.GetMembers();
+            for (const auto& pMember : members) {
+                out << '\t' << (pMember->IsStatic() ? "static " : "") << "private ";
+                PutText(out, GetJavaFieldType(project, pMember->GetType()));
+                out << " _";
+                PutText(out, pMember->GetName());
+                out << ";\n";
+            }
+            if (!members.IsEmpty())
+                out << '\n';
+            bool bFirst = true;
+            for (const auto& pMember : members) {
+                if (!bFirst)
+                    out << '\n';
+                bFirst = false;
+                const char* pszStatic = pMember->IsStatic() ? "static " : "";
+                const CString strType = GetJavaFieldType(project, pMember->GetType());
+                const CString strCap = Capitalised(pMember->GetName());
+                out << '\t' << pszStatic << "public ";
+                PutText(out, strType);
+                out << " get";
+                PutText(out, strCap);
+                out << "() { return _";
+                PutText(out, pMember->GetName());
+                out << "; }\n\t" << pszStatic << "public void set";
+                PutText(out, strCap);
+                out << '(';
+                PutText(out, strType);
+                out << ' ';
+                PutText(out, pMember->GetName());
+                out << ") { _";
+                PutText(out, pMember->GetName());
+                out << " = ";
+                PutText(out, pMember->GetName());
+                out << "; }\n";
+            }
+            if (!members.IsEmpty())
+                out << '\n';
+            bFirst = true;
+            for (const auto& pChild : userClass.GetMethods().GetChildren()) {
+                const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+                if (!pMethod)
+                    continue;
+                if (!bFirst)
+                    out << '\n';
+                bFirst = false;
+                out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
+                PutText(out, GetJavaFieldType(project, pMethod->GetReturnType()));
+                out << ' ';
+                PutText(out, pMethod->GetName());
+                out << '(';
+                bool bFirstParam = true;
+                for (const auto& pParam : pMethod->GetParams()) {
+                    out << (bFirstParam ? "" : ", ");
+                    bFirstParam = false;
+                    PutText(out, GetJavaFieldType(project, pParam->GetType()));
+                    out << ' ';
+                    PutText(out, pParam->GetName());
+                }
+                out << ")\n\t{\n\t\t// your ";
+                PutText(out, pMethod->GetName());
+                out << " implementation here\n\t}\n";
+            }
+            out << "}\n";
+        },
+        pReason);
+    if (bOk && bOpenFiles && project.openFile)
+        project.openFile(strPath);
+    return bOk;
+}
