@@ -1,0 +1,296 @@
+// The commands that change one property of one object (swaps and toggles), and
+// the sink and breakpoint hooks every command uses.
+#include "ui/EditCommand.h"
+
+#include "ui/EditCommandSupport.h"
+
+#include "model/CheckingContext.h"
+#include "model/Connector.h"
+#include "model/Element.h"
+#include "model/Network.h"
+#include "model/Node.h"
+#include "model/SubBehavior.h"
+#include "model/Text.h"
+#include "model/ViewState.h"
+
+#include <utility>
+
+namespace {
+
+CEditCommandSink g_nullSink;
+CEditCommandSink* g_pSink = nullptr;
+CBreakpointContext* g_pBreakpoints = nullptr;
+
+}  // namespace
+
+CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink) { return std::exchange(g_pSink, pSink); }
+CEditCommandSink& EditCommandSink() { return g_pSink ? *g_pSink : g_nullSink; }
+
+CBreakpointContext* SetEditBreakpointContext(CBreakpointContext* pContext) {
+    return std::exchange(g_pBreakpoints, pContext);
+}
+CBreakpointContext* GetEditBreakpointContext() { return g_pBreakpoints; }
+
+namespace edit_command {
+
+void SelectOnly(CNetwork& network, CDrawable* pObject) {
+    network.Select(false);
+    if (pObject)
+        pObject->Select(true);
+}
+
+CElemConnData* ResolveData(CNetwork& network, const CElemRef& ref) {
+    return dynamic_cast<CElemConnData*>(ref.Resolve(network));
+}
+
+void RelinkToCatalog(CNetwork& network) {
+    if (CCatalog* pCatalog = GetCurrentCatalog())
+        network.RelinkNodes(*pCatalog);
+}
+
+void ForgetCurrentObject(CNetwork& network) {
+    CCanvasViewState& state = CanvasViewState();
+    if (state.pCurrent && (state.pCurrent == &network || network.Contains(state.pCurrent)))
+        state.pCurrent = nullptr;
+}
+
+}  // namespace edit_command
+
+using namespace edit_command;
+
+// ---------------------------------------------------------------- bindings
+
+CBindingsCommand::CBindingsCommand(CNetwork* pNetwork, const CElemRef& ref, const CBindings& bindings, int nNewSel)
+    : CCommand(pNetwork), m_ref(ref), m_bindings(bindings), m_nNewSel(nNewSel), m_nOldSel(-1) {
+    CDrawable* pObject = m_ref.Resolve(*m_pNetwork);
+    CBindings* pOld = pObject ? pObject->GetBindings() : nullptr;
+    if (pOld && !pOld->IsEmpty())
+        m_nOldSel = EditCommandSink().GetBindingSelection();
+}
+
+void CBindingsCommand::Apply(int nSel) {
+    CDrawable* pObject = m_ref.Resolve(*m_pNetwork);
+    CElemConnData* pData = dynamic_cast<CElemConnData*>(pObject);
+    if (!pData)
+        return;
+    SelectOnly(*m_pNetwork, pObject);
+    EditCommandSink().RefreshCurrent(*m_pNetwork);
+    CBindings previous = pData->m_bindings;
+    pData->m_bindings = m_bindings;
+    EditCommandSink().ShowBindings(pData->m_bindings, nSel);
+    pData->m_bNeedsLayout = true;
+    m_bindings = std::move(previous);
+}
+
+CBindingCommand::CBindingCommand(CNetwork* pNetwork, const CElemRef& ref, const CBinding& binding, int nIndex)
+    : CCommand(pNetwork), m_ref(ref), m_binding(binding), m_nIndex(nIndex) {}
+
+void CBindingCommand::Swap() {
+    CDrawable* pObject = m_ref.Resolve(*m_pNetwork);
+    CElemConnData* pData = dynamic_cast<CElemConnData*>(pObject);
+    if (!pData)
+        return;
+    SelectOnly(*m_pNetwork, pObject);
+    EditCommandSink().RefreshCurrent(*m_pNetwork);
+    CBinding* pBinding = pData->m_bindings.GetAt(m_nIndex);
+    if (!pBinding)
+        return;
+    CBinding previous = *pBinding;
+    *pBinding = m_binding;
+    EditCommandSink().ShowBindings(pData->m_bindings, m_nIndex);
+    pData->m_bNeedsLayout = true;
+    m_binding = std::move(previous);
+}
+
+// ---------------------------------------------------------------- expression, priority, texts
+
+CExprCommand::CExprCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strExpression)
+    : CCommand(pNetwork), m_ref(ref), m_strExpression(strExpression) {}
+
+void CExprCommand::Swap() {
+    auto* pElement = dynamic_cast<CElement*>(m_ref.Resolve(*m_pNetwork));
+    if (!pElement)
+        return;
+    SelectOnly(*m_pNetwork, pElement);
+    CString previous = pElement->GetExpression();
+    pElement->SetExpression(m_strExpression);
+    EditCommandSink().ShowExpression(m_strExpression);
+    if (auto* pNode = dynamic_cast<CNode*>(pElement))
+        if (CCatalog* pCatalog = GetCurrentCatalog())
+            pNode->LinkToFunction(*pCatalog);
+    m_strExpression = std::move(previous);
+}
+
+CReprioritizeCommand::CReprioritizeCommand(CNetwork* pNetwork, const CElemRef& connector, int nPriority)
+    : CCommand(pNetwork), m_ref(connector), m_nPriority(nPriority) {}
+
+void CReprioritizeCommand::Swap() {
+    auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
+    if (!pConnector || !pConnector->m_pStart)
+        return;
+    SelectOnly(*m_pNetwork, pConnector);
+    const int nPrevious = pConnector->m_nPriority;
+    pConnector->m_pStart->SetConnectorPriority(pConnector, m_nPriority);
+    m_nPriority = nPrevious;
+}
+
+CCommentCommand::CCommentCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText)
+    : CCommand(pNetwork), m_ref(ref), m_strText(strText) {}
+
+void CCommentCommand::Swap() {
+    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
+    if (!pData)
+        return;
+    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
+    std::swap(pData->m_strComment, m_strText);
+    pData->m_bNeedsLayout = true;
+}
+
+CReminderCommand::CReminderCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText)
+    : CCommand(pNetwork), m_ref(ref), m_strText(strText) {}
+
+void CReminderCommand::Swap() {
+    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
+    if (!pData)
+        return;
+    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
+    std::swap(pData->m_strReminder, m_strText);
+    pData->m_bNeedsLayout = true;
+}
+
+CLabelCommand::CLabelCommand(CNetwork* pNetwork, const CElemRef& ref, int nLabelMode)
+    : CCommand(pNetwork), m_ref(ref), m_nLabelMode(nLabelMode) {}
+
+void CLabelCommand::Swap() {
+    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
+    if (!pData)
+        return;
+    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
+    std::swap(pData->m_nLabelMode, m_nLabelMode);
+    pData->m_bNeedsLayout = true;
+}
+
+CResizeCommand::CResizeCommand(CNetwork* pNetwork, int nWidth, int nHeight)
+    : CCommand(pNetwork), m_nWidth(nWidth), m_nHeight(nHeight) {}
+
+void CResizeCommand::Swap() {
+    std::swap(m_pNetwork->m_nWidth, m_nWidth);
+    std::swap(m_pNetwork->m_nHeight, m_nHeight);
+    EditCommandSink().CanvasResized(*m_pNetwork);
+}
+
+// ---------------------------------------------------------------- rectangle roles
+
+CInitialCommand::CInitialCommand(CNetwork* pNetwork, const CElemRef& rectangle)
+    : CCommand(pNetwork), m_ref(rectangle) {}
+
+void CInitialCommand::Swap() {
+    CElementComposite& elements = m_pNetwork->Elements();
+    const CElemRef previous(elements.GetInitialNode());
+    auto* pNode = dynamic_cast<CNode*>(m_ref.Resolve(*m_pNetwork));
+    elements.SetInitialNode(pNode);
+    SelectOnly(*m_pNetwork, pNode);
+    m_ref = previous;
+}
+
+CFinalCommand::CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+
+void CFinalCommand::Toggle() {
+    auto* pNode = dynamic_cast<CNode*>(m_ref.Resolve(*m_pNetwork));
+    if (!pNode)
+        return;
+    SelectOnly(*m_pNetwork, pNode);
+    pNode->m_bFinal = pNode->m_bFinal ? 0 : 1;
+}
+
+namespace {
+
+// The catch and always roles: the stored rectangle takes the role, or loses it
+// when it already has it.
+template <CNode* (CElementComposite::*Get)() const, void (CElementComposite::*Set)(CNode*)>
+void SwapRole(CNetwork& network, CElemRef& ref) {
+    CElementComposite& elements = network.Elements();
+    const CElemRef current((elements.*Get)());
+    CNode* pNew = nullptr;
+    if (ref != current)
+        pNew = dynamic_cast<CNode*>(ref.Resolve(network));
+    (elements.*Set)(pNew);
+    SelectOnly(network, pNew);
+    ref = current;
+}
+
+}  // namespace
+
+CCatchCommand::CCatchCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+
+void CCatchCommand::Swap() {
+    SwapRole<&CElementComposite::GetCatchNode, &CElementComposite::SetCatchNode>(*m_pNetwork, m_ref);
+}
+
+CAlwaysCommand::CAlwaysCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+
+void CAlwaysCommand::Swap() {
+    SwapRole<&CElementComposite::GetAlwaysNode, &CElementComposite::SetAlwaysNode>(*m_pNetwork, m_ref);
+}
+
+// ---------------------------------------------------------------- connectors, texts, frames
+
+CInterruptCommand::CInterruptCommand(CNetwork* pNetwork, const CElemRef& connector)
+    : CCommand(pNetwork), m_ref(connector) {}
+
+void CInterruptCommand::Toggle() {
+    auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
+    if (!pConnector)
+        return;
+    SelectOnly(*m_pNetwork, pConnector);
+    pConnector->m_bInterrupt = pConnector->m_bInterrupt ? 0 : 1;
+}
+
+CElbowCommand::CElbowCommand(CNetwork* pNetwork, const CElemRef& connector, int nElbow)
+    : CCommand(pNetwork), m_ref(connector), m_nElbow(nElbow) {}
+
+void CElbowCommand::Swap() {
+    auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
+    if (!pConnector)
+        return;
+    SelectOnly(*m_pNetwork, pConnector);
+    std::swap(pConnector->m_nElbow, m_nElbow);
+    pConnector->Reroute();
+}
+
+CTextCommand::CTextCommand(CNetwork* pNetwork, const CElemRef& text, const CString& strText, const CRect& box)
+    : CCommand(pNetwork), m_ref(text), m_strText(strText), m_rcBox(box) {}
+
+void CTextCommand::Swap() {
+    auto* pText = dynamic_cast<CText*>(m_ref.Resolve(*m_pNetwork));
+    if (!pText)
+        return;
+    SelectOnly(*m_pNetwork, pText);
+    std::swap(pText->m_strText, m_strText);
+    std::swap(pText->m_rect, m_rcBox);
+}
+
+CExecCommand::CExecCommand(CNetwork* pNetwork, const CElemRef& frame, int nExecMode)
+    : CCommand(pNetwork), m_ref(frame), m_nExecMode(nExecMode) {}
+
+void CExecCommand::Swap() {
+    auto* pFrame = dynamic_cast<CSubBehavior*>(m_ref.Resolve(*m_pNetwork));
+    if (!pFrame)
+        return;
+    SelectOnly(*m_pNetwork, pFrame);
+    std::swap(pFrame->m_nExecMode, m_nExecMode);
+}
+
+CMultiNodeCommand::CMultiNodeCommand(CNetwork* pNetwork, const CElemRef& multiNode, const CMultiEntries& entries)
+    : CCommand(pNetwork), m_ref(multiNode), m_entries(entries) {}
+
+void CMultiNodeCommand::Swap() {
+    auto* pNode = dynamic_cast<CMultiNode*>(m_ref.Resolve(*m_pNetwork));
+    if (!pNode)
+        return;
+    SelectOnly(*m_pNetwork, pNode);
+    CMultiEntries previous = pNode->m_entries;
+    pNode->m_entries = m_entries;
+    m_entries = std::move(previous);
+    pNode->m_bNeedsLayout = true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// What the edit commands share among their source files.
+#include "model/Command.h"
+
+class CDrawable;
+class CElemConnData;
+class CNetwork;
+
+namespace edit_command {
+
+// Deselects the canvas, then selects the object (null: nothing).
+void SelectOnly(CNetwork& network, CDrawable* pObject);
+CElemConnData* ResolveData(CNetwork& network, const CElemRef& ref);
+// Every rectangle takes the catalog entry its expression names (when a project is open).
+void RelinkToCatalog(CNetwork& network);
+// The view's current object is cleared before objects of the canvas go away.
+void ForgetCurrentObject(CNetwork& network);
+
+}  // namespace edit_command
