@@ -10,8 +10,49 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
+
+namespace {
+
+// Draws a Find page line's highlight over its text: the match in red (light red
+// on the selection), a replacement in green.
+class CFindHighlightDelegate : public QStyledItemDelegate {
+public:
+    CFindHighlightDelegate(COutputPage& page, QObject* pParent) : QStyledItemDelegate(pParent), m_page(page) {}
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(pPainter, option, index);
+        COutputHighlight highlight;
+        if (!m_page.GetLineHighlight(index.row(), highlight) || highlight.nLength <= 0)
+            return;
+        const COutputLine& line = m_page.GetLine(index.row());
+        const QString before = ToDisplay(line.strText.Left(highlight.nStart));
+        const QFontMetrics metrics(option.font);
+        const int nMargin = option.widget ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 : 3;
+        QRect rect = option.rect;
+        rect.setLeft(rect.left() + nMargin + metrics.horizontalAdvance(before));
+        const QString text = ToDisplay(highlight.strText);
+        const bool bSelected = index.row() == m_page.GetSelectedLine();
+        QColor colour = highlight.bReplacement ? QColor(0, 0xC0, 0) : bSelected ? QColor(255, 64, 64) : QColor(255, 0, 0);
+        // The plain text under the highlight is covered first.
+        pPainter->save();
+        pPainter->fillRect(QRect(rect.left(), rect.top(), metrics.horizontalAdvance(text), rect.height()),
+                           index.data(Qt::BackgroundRole).value<QBrush>());
+        pPainter->setFont(option.font);
+        pPainter->setPen(colour);
+        pPainter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        pPainter->restore();
+    }
+
+private:
+    COutputPage& m_page;
+};
+
+}  // namespace
 
 COutputPageModel::COutputPageModel(COutputPage& page, QObject* pParent) : QAbstractListModel(pParent), m_page(page) {}
 
@@ -57,6 +98,8 @@ CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
     font.setFixedPitch(true);
     font.setPixelSize(13);
     setFont(font);
+    if (&page == &GetFindPage())
+        setItemDelegate(new CFindHighlightDelegate(page, this));
     page.SetView(this);
 }
 
@@ -67,6 +110,10 @@ void CHistoryCtrl::OnPageChanged() {
     QScrollBar* pBar = verticalScrollBar();
     const bool bAtEnd = !pBar || pBar->value() >= pBar->maximum();
     m_pModel->Reload();
+    // The focus frame stays on the store's selection.
+    const int nSelected = GetPage().GetSelectedLine();
+    if (nSelected >= 0 && nSelected < m_pModel->rowCount())
+        setCurrentIndex(m_pModel->index(nSelected));
     if (bAtEnd)
         scrollToBottom();
 }
@@ -87,6 +134,16 @@ void CHistoryCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
     const QModelIndex index = indexAt(pEvent->position().toPoint());
     if (index.isValid() && pEvent->button() == Qt::LeftButton)
         GetPage().GoToLine(index.row());
+}
+
+void CHistoryCtrl::keyPressEvent(QKeyEvent* pEvent) {
+    // The edit commands go to the focused page first.
+    if (pEvent->matches(QKeySequence::Copy)) {
+        if (GetPage().GetSelectedLine() >= 0)
+            CopyToClipboard(false);
+        return;
+    }
+    QListView::keyPressEvent(pEvent);
 }
 
 void CHistoryCtrl::CopyToClipboard(bool bAll) {

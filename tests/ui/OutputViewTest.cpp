@@ -90,3 +90,24 @@ TEST(OutputView, ADoubleClickGoesToTheLinesLink) {
 }
 
 }  // namespace
+
+#include <QClipboard>
+
+namespace {
+
+TEST(OutputView, CopyOnAFocusedPageTakesTheSelectedLine) {
+    UiApp();
+    COutputPage page("Build");
+    CHistoryCtrl view(page);
+    page.AddLine("first");
+    page.AddLine("second");
+    QApplication::clipboard()->setText("untouched");
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "untouched");   // nothing selected
+    page.SetSelectedLine(1);
+    EXPECT_EQ(view.currentIndex().row(), 1);
+    QTest::keyClick(&view, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "second\n");
+}
+
+}  // namespace
