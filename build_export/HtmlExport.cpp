@@ -1,0 +1,267 @@
+#include "build_export/HtmlExport.h"
+
+#include "build_export/HtmlImageMap.h"
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
+#include "model/Catalog.h"
+#include "model/CheckingContext.h"
+#include "model/Connector.h"
+#include "model/Element.h"
+#include "model/Module.h"
+#include "model/Network.h"
+#include "model/ProjectBar.h"
+#include "model/StreamHelpers.h"
+#include "model/Variable.h"
+#include "platform/Path.h"
+#include "platform/SafeWrite.h"
+#include "platform/TextFile.h"
+#include "platform/TreeCtrl.h"
+#include "platform/TreeIterator.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
+
+// The pages are text files with CR LF line ends.
+bool WriteTextPage(const CString& strPath, const std::function<void(std::ostream&)>& write,
+                   CHtmlExportResult& result) {
+    CString strReason;
+    const bool bOk = SafeWriteStream(
+        strPath,
+        [&](std::ostream& file) {
+            CCrLfOStream out(file);
+            write(out);
+            out.flush();
+            return bool(out) && bool(file);
+        },
+        &strReason);
+    if (!bOk) {
+        result.bPagesWritten = false;
+        result.errors.push_back("Cannot write '" + strPath + "': " + strReason);
+    }
+    return bOk;
+}
+
+CString JoinPath(const CString& strDirectory, const CString& strFile) {
+    // No folder: beside the current directory's files, never the root.
+    return strDirectory.IsEmpty() ? strFile : strDirectory + "/" + strFile;
+}
+
+// Directory and title of a path split at either separator.
+CString DirectoryOf(const CString& strPath) {
+    const int n = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
+    return n < 0 ? CString() : strPath.Left(n);
+}
+CString TitleOf(const CString& strPath) {
+    const int n = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
+    CString strName = strPath.Mid(n + 1);
+    const int nDot = strName.ReverseFind('.');
+    return nDot < 0 ? strName : strName.Left(nDot);
+}
+
+// Globals and constants: sorted (the list stays sorted), with the initial value.
+// The value is a project's text shown in a browser, so "<" is written as "&lt;"
+// like the descriptions; texts without it are unchanged.
+template <class T>
+void WriteValueTable(std::ostream& out, CVariables<T>& variables) {
+    variables.SortByName();
+    out << "<TABLE border cellspacing=0 cellpadding=2>\n";
+    for (const auto& p : variables) {
+        out << "<TR valign=top>\n";
+        out << "\t<TD bgcolor=#E0E0FF>";
+        Put(out, p->m_strName);
+        out << "</TD>\n\t<TD>";
+        Put(out, p->GetTypeText());
+        out << "</TD>\n\t<TD>";
+        if (p->GetInitialValue().IsEmpty())
+            out << "<PRE> </PRE>";
+        else
+            Put(out, HtmlEscapeLess(p->GetInitialValue()));
+        out << "</TD>\n\t<TD><EM>";
+        if (p->m_strDescription.IsEmpty())
+            out << "No description.";
+        else
+            Put(out, HtmlEscapeLess(p->m_strDescription));
+        out << "</EM></TD>\n</TR>\n";
+    }
+    out << "</TABLE>\n";
+}
+
+int GetDepth(const CTreeCtrl& tree, HTREEITEM hItem) {
+    int nDepth = 0;
+    for (HTREEITEM h = tree.GetParentItem(hItem); h; h = tree.GetParentItem(h))
+        ++nDepth;
+    return nDepth;
+}
+
+void WriteDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) {
+    out << "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n";
+    if (const HTREEITEM hRoot = tree.GetRootItem()) {
+        CTreeIterator it(tree, hRoot);
+        for (it.Next(); !it.IsDone(); it.Next()) {
+            out << "<LI style=\"margin-left: " << GetDepth(tree, it.GetItem()) * 30 - 30 << "px;\">";
+            Put(out, HtmlEscapeLess(tree.GetItemText(it.GetItem())));
+            out << "</LI>\n";
+        }
+    }
+    out << "</BL>\n<P>";
+}
+
+void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDirectory,
+                      CCanvasPictureWriter& pictures, CHtmlExportResult& result) {
+    // Only the core and the project's own declarations are documented.
+    CModule& core = catalog.GetModules().GetCore();
+    CModule& project = catalog.GetModules().GetProject();
+    out << "<A name=\"actions\"></A>\n<H3>Actions</H3>\n";
+    core.GetActions().WriteHtml(out);
+    project.GetActions().WriteHtml(out);
+    out << "<HR size=1>\n";
+    out << "<A name=\"predicates\"></A>\n<H3>Predicates</H3>\n";
+    core.GetPredicates().WriteHtml(out);
+    project.GetPredicates().WriteHtml(out);
+    out << "<HR size=1>\n";
+    out << "<A name=\"behaviors\"></A>\n<H3>Behaviors</H3>\n";
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    behaviors.SortByName();
+    for (int i = 0; i < behaviors.GetCount(); ++i) {
+        if (auto* pBehavior = dynamic_cast<CBehavior*>(behaviors.GetAt(i))) {
+            WriteBehaviorHtml(out, *pBehavior, catalog, strDirectory, pictures, result);
+            out << "<P>\n";
+        }
+    }
+    out << "<HR size=1>\n";
+    out << "<A name=\"globals\"></A>\n<H3>Globals</H3>\n";
+    if (catalog.GetGlobals().IsEmpty())
+        out << "(no globals)\n";
+    else
+        WriteValueTable(out, catalog.GetGlobals());
+    out << "<P>\n<HR size=1>\n";
+    out << "<A name=\"constants\"></A>\n<H3>Constants</H3>\n";
+    if (catalog.GetConstants().IsEmpty())
+        out << "(no constants)\n";
+    else
+        WriteValueTable(out, catalog.GetConstants());
+    out << "<P>\n<HR size=1>\n";
+}
+
+}  // namespace
+
+void WriteHtmlPageStart(std::ostream& out, const CString& strTitle, const CString& strHeading) {
+    out << "<HTML>\n<HEAD>\n<TITLE>";
+    Put(out, strTitle);
+    out << "</TITLE>\n</HEAD>\n";
+    out << "<STYLE type=\"text/css\">\n\tPRE { margin:0; padding:0 }\n</STYLE>\n";
+    out << "<BODY bgcolor=#FFFFFF>\n<CENTER>\n<TABLE width=775><TR><TD>\n<H2>";
+    Put(out, strHeading);
+    out << "</H2>\n<HR size=1>\n";
+}
+
+void WriteHtmlPageEnd(std::ostream& out) { out << "</TD></TR></TABLE>\n</CENTER>\n</BODY>\n</HTML>\n"; }
+
+CRect GetPictureBounds(CNetwork& network) {
+    CRect bounds = network.UnionBounds(CRect(), false);
+    bounds = network.Connectors().UnionHandleBounds(bounds, false);
+    if (bounds.IsRectEmpty())
+        bounds.InflateRect(1, 1);
+    return bounds;
+}
+
+void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog, const CString& strDirectory,
+                       CCanvasPictureWriter& pictures, CHtmlExportResult& result) {
+    behavior.CFunction::WriteHtml(out);
+    out << "<TABLE>\n<TR valign=top>\n\t<TD>Polymorphisms:</TD>\n\t<TD>\n";
+    for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
+        CNetwork* pNetwork = behavior.GetPolymorphism(i);
+        CString strFile;
+        strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+        out << "<A href=\"";
+        Put(out, strFile);
+        out << "\">";
+        Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
+        out << "</A><BR>\n";
+        WriteNetworkHtml(*pNetwork, catalog, JoinPath(strDirectory, strFile), pictures, result);
+    }
+    out << "\t</TD>\n</TR>\n</TABLE>\n";
+}
+
+bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPath, CCanvasPictureWriter& pictures,
+                      CHtmlExportResult& result) {
+    const CString strIndices = HtmlEscapeLess(network.GetIndicesText());
+    const CString strName = network.m_pBehavior ? network.m_pBehavior->m_strName : CString();
+    const CString strText = strName + ": " + strIndices;
+    const CString strPicture = TitleOf(strPath) + ".jpg";
+
+    // The picture first: drawing lays the canvas out, and the map follows that layout.
+    network.RelinkNodes(catalog);
+    network.Connectors().UpdateTwins();
+    CString strError;
+    if (!pictures.CanvasToJpeg(JoinPath(DirectoryOf(strPath), strPicture), network, strError)) {
+        ++result.nPictureFailures;
+        result.errors.push_back(strError);
+    }
+    const CRect bounds = GetPictureBounds(network);
+    const CPoint ptShift(-bounds.left, -bounds.top);
+
+    return WriteTextPage(
+        strPath,
+        [&](std::ostream& out) {
+            WriteHtmlPageStart(out, "Polymorphism - " + strText, strText);
+            out << "<H3>";
+            Put(out, strIndices);
+            out << "</H3>\n<IMG src=\"";
+            Put(out, strPicture);
+            out << "\" usemap=\"#poly_map\" border=0><BR><BR><BR>\n";
+            out << "<HR size=1>\n<H3>Parameters</H3>\n";
+            if (!network.m_pBehavior || network.m_pBehavior->GetParams().IsEmpty())
+                out << "(no parameters)\n";
+            else
+                network.m_pBehavior->GetParams().WriteHtml(out);
+            out << "<P>\n<HR size=1>\n<H3>Locals</H3>\n";
+            if (network.m_locals.IsEmpty())
+                out << "(no locals)\n";
+            else
+                network.m_locals.WriteHtml(out);
+            out << "<P>\n";
+            out << "<MAP name=\"poly_map\">\n";
+            WriteHtmlImageMap(out, network.Elements(), ptShift);
+            WriteConnectorsHtml(out, network.Connectors(), ptShift);
+            out << "</MAP>\n";
+            WriteHtmlPageEnd(out);
+        },
+        result);
+}
+
+CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& descriptorTree, const CString& strPath,
+                                          const CString& strName, CCanvasPictureWriter& pictures) {
+    CHtmlExportResult result;
+    // The project name comes from a file name: "<" would start markup.
+    const CString strProject = HtmlEscapeLess(strName) + " Project";
+    WriteTextPage(
+        strPath,
+        [&](std::ostream& out) {
+            WriteHtmlPageStart(out, strProject, strProject);
+            out << "<H3>Contents</H3>\n";
+            out << "<A href=\"#actions\">Actions</A><BR>\n";
+            out << "<A href=\"#predicates\">Predicates</A><BR>\n";
+            out << "<A href=\"#behaviors\">Behaviors</A><BR>\n";
+            out << "<A href=\"#globals\">Globals</A><BR>\n";
+            out << "<A href=\"#constants\">Constants</A><BR>\n";
+            out << "<A href=\"#descriptors\">Descriptors</A><BR>\n";
+            out << "<P>\n<HR size=1>\n";
+            WriteCatalogHtml(out, catalog, DirectoryOf(strPath), pictures, result);
+            WriteDescriptorsHtml(out, descriptorTree);
+            WriteHtmlPageEnd(out);
+        },
+        result);
+    return result;
+}
+
+CHtmlExportResult ExportHtml(CProjectBar& bar, const CString& strPath, const CString& strName,
+                             CCanvasPictureWriter& pictures) {
+    bar.GetSettings().strHtmlPath = strPath;
+    SetCurrentTypeManager(&bar.GetTypeManager());   // the type texts of the tables
+    return ExportHtmlDocumentation(bar.GetCatalog(), bar.GetDescriptorTree(), strPath, strName, pictures);
+}

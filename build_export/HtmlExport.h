@@ -1,0 +1,65 @@
+#pragma once
+// The HTML documentation of a project: one main page (declarations, behaviours,
+// globals, constants, descriptors) and, beside it, one page per polymorphism
+// ("<n><behaviour>.html", n from 1) with a JPEG picture of its canvas and an
+// image map whose areas link to each rectangle, condition and connector.
+//
+// The pages are plain text; the pictures need a drawing surface, which the
+// caller provides as a CCanvasPictureWriter (build_export/picture/ has the one
+// on Qt and libjpeg). Every file goes through a temporary file, so a failed
+// write leaves the previous documentation as it was. A failed picture keeps its
+// IMG reference on the page; the pages are written all the same.
+#include "platform/Geometry.h"
+#include "platform/String.h"
+
+#include <ostream>
+#include <vector>
+
+class CBehavior;
+class CCatalog;
+class CNetwork;
+class CProjectBar;
+class CTreeCtrl;
+
+class CCanvasPictureWriter {
+public:
+    virtual ~CCanvasPictureWriter() = default;
+    // Lays the canvas out, draws it and writes the picture of its bounds
+    // (GetPictureBounds) to strPath. The canvas is already relinked to the
+    // catalog with its twins up to date. False with the reason.
+    virtual bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) = 0;
+};
+
+struct CHtmlExportResult {
+    bool bPagesWritten = true;       // false when any page could not be written
+    int nPictureFailures = 0;
+    std::vector<CString> errors;     // one line per page or picture not written
+
+    bool IsOk() const { return bPagesWritten && nPictureFailures == 0; }
+};
+
+// The main page strPath and everything below it. strName is the project name of
+// the title and heading.
+CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& descriptorTree, const CString& strPath,
+                                          const CString& strName, CCanvasPictureWriter& pictures);
+
+// The project bar's export: remembers strPath as the last HTML page, then writes
+// the documentation of the open project.
+CHtmlExportResult ExportHtml(CProjectBar& bar, const CString& strPath, const CString& strName,
+                             CCanvasPictureWriter& pictures);
+
+// The area the picture shows and the image map is relative to: every drawable
+// of the canvas and every connector's end handles; an empty union becomes the
+// 2 x 2 square around the origin.
+CRect GetPictureBounds(CNetwork& network);
+
+// The pieces, for the tests.
+// "<HTML>" ... "<HR size=1>\n" of a page with the given title and heading.
+void WriteHtmlPageStart(std::ostream& out, const CString& strTitle, const CString& strHeading);
+void WriteHtmlPageEnd(std::ostream& out);
+// A behaviour's entry on the main page; its polymorphism pages go to strDirectory.
+void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog, const CString& strDirectory,
+                       CCanvasPictureWriter& pictures, CHtmlExportResult& result);
+// One polymorphism page (strPath) and its picture beside it.
+bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPath, CCanvasPictureWriter& pictures,
+                      CHtmlExportResult& result);
