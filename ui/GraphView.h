@@ -3,6 +3,7 @@
 // its CNetwork through the drawing context and forwards pointer and key events
 // to CGraphInteraction, which decides what they do. The frame connects it to
 // its bars through Hooks; without them the tool flags live in the view.
+#include "platform/StringArray.h"
 #include "ui/GraphInteraction.h"
 
 #include <QAbstractScrollArea>
