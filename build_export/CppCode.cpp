@@ -233,10 +233,12 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
             continue;
         // One comment line per line of the description: a line end must not
         // carry the rest of it into the code.
-        for (const CString& line : SplitLines(pConstant->GetDescription())) {
-            out << "// ";
-            PutText(out, line);
-            out << '\n';
+        if (!pConstant->GetDescription().IsEmpty()) {
+            for (const CString& line : SplitLines(pConstant->GetDescription())) {
+                out << "// ";
+                PutText(out, line);
+                out << '\n';
+            }
         }
         out << "#define ";
         PutText(out, strMODULE);

@@ -192,10 +192,12 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
     for (const auto& pConstant : constants) {
         // One comment line per line of the description: a line end must not
         // carry the rest of it into the code.
-        for (const CString& line : SplitLines(pConstant->GetDescription())) {
-            out << "\t// ";
-            PutText(out, line);
-            out << '\n';
+        if (!pConstant->GetDescription().IsEmpty()) {
+            for (const CString& line : SplitLines(pConstant->GetDescription())) {
+                out << "\t// ";
+                PutText(out, line);
+                out << '\n';
+            }
         }
         const int nType = pConstant->GetType();
         CString strValue = pConstant->GetInitialValue();

@@ -1,0 +1,165 @@
+#pragma once
+// A small project on a project bar, for the export and code generator tests:
+// no core declarations (the program folder has no base.dat), so every line of
+// the output comes from what the test adds.
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
+#include "model/Catalog.h"
+#include "model/CatalogTree.h"
+#include "model/Condition.h"
+#include "model/Connector.h"
+#include "model/Module.h"
+#include "model/Network.h"
+#include "model/Node.h"
+#include "model/ProjectBar.h"
+#include "model/TypeManager.h"
+#include "model/UserType.h"
+#include "platform/MessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+
+class ExportFixture : public ::testing::Test {
+protected:
+    struct Param {
+        const char* name;
+        int type;
+        int direction;
+        const char* description = "";
+    };
+
+    void SetUp() override {
+        char pattern[] = "/tmp/orvalent-export-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+        std::filesystem::create_directories(m_dir + "/program");
+        m_pBar = std::make_unique<CProjectBar>(CString(m_dir + "/program"));
+        m_pBar->NewProject();
+        m_boxes.Clear();
+    }
+    void TearDown() override {
+        m_pBar.reset();
+        std::error_code ec;
+        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(m_dir, ec);
+    }
+
+    CCatalog& Catalog() { return m_pBar->GetCatalog(); }
+    CCatTreeCtrl& Tree() { return m_pBar->GetCatalogTree(); }
+
+    static void AddParams(CVariables<CParam>& params, std::initializer_list<Param> list) {
+        for (const Param& p : list) {
+            auto param = std::make_unique<CParam>();
+            param->SetName(p.name);
+            param->SetType(p.type);
+            param->SetDirection(p.direction);
+            param->SetDescription(p.description);
+            params.Add(std::move(param));
+        }
+    }
+    static std::unique_ptr<CFunction> MakeDeclaration(const char* name, int id, int returnType,
+                                                      std::initializer_list<Param> params,
+                                                      const char* description) {
+        auto decl = std::make_unique<CFunction>();
+        decl->SetName(name);
+        decl->SetId(id);
+        decl->SetReturnType(returnType);
+        decl->SetDescription(description);
+        AddParams(decl->GetParams(), params);
+        return decl;
+    }
+    // Into the module (Project when null) and under hParent in the catalog tree
+    // (the module's item when null).
+    CFunction* AddAction(const char* name, int id, std::initializer_list<Param> params = {},
+                         const char* description = "", CModule* pModule = nullptr, HTREEITEM hParent = nullptr) {
+        CModule& module = pModule ? *pModule : Catalog().GetModules().GetProject();
+        CFunction* p = module.AddAction(MakeDeclaration(name, id, kTypeVoid, params, description));
+        Tree().InsertFunctionItem(hParent ? hParent : ModuleItem(Tree().m_hActions, module.GetName()), *p);
+        return p;
+    }
+    CFunction* AddPredicate(const char* name, int id, int returnType, std::initializer_list<Param> params = {},
+                            const char* description = "", CModule* pModule = nullptr) {
+        CModule& module = pModule ? *pModule : Catalog().GetModules().GetProject();
+        CFunction* p = module.AddPredicate(MakeDeclaration(name, id, returnType, params, description));
+        Tree().InsertFunctionItem(ModuleItem(Tree().m_hPredicates, module.GetName()), *p);
+        return p;
+    }
+    CModule* AddModule(const char* name) {
+        CModule* p = Catalog().GetModules().AddModule(std::make_unique<CModule>(CString(name)));
+        Tree().InsertModuleItems(name);
+        return p;
+    }
+    HTREEITEM ModuleItem(HTREEITEM hSection, const CString& name) {
+        for (HTREEITEM h = Tree().GetChildItem(hSection); h; h = Tree().GetNextSiblingItem(h))
+            if (Tree().GetItemText(h) == name)
+                return h;
+        return nullptr;
+    }
+    HTREEITEM AddFolder(HTREEITEM hParent, const char* name) {
+        const HTREEITEM h = Tree().InsertItem(name, kCatFolderClosed, kCatFolderClosed, hParent);
+        Tree().SetItemData(h, Tree().GetItemData(hParent));
+        return h;
+    }
+    CConstant* AddConstant(const char* name, int type, const char* value, const char* description = "") {
+        auto constant = std::make_unique<CConstant>();
+        constant->SetName(name);
+        constant->SetType(type);
+        constant->SetInitialValue(value);
+        constant->SetDescription(description);
+        return Catalog().GetConstants().Add(std::move(constant));
+    }
+    CGlobal* AddGlobal(const char* name, int type, const char* value) {
+        auto global = std::make_unique<CGlobal>();
+        global->SetName(name);
+        global->SetType(type);
+        global->SetInitialValue(value);
+        return Catalog().GetGlobals().Add(std::move(global));
+    }
+    CEnumType* AddEnum(const char* name, bool bInteger, std::initializer_list<std::pair<const char*, const char*>> values) {
+        auto type = std::make_unique<CEnumType>();
+        type->SetName(name);
+        type->m_nTypeId = m_pBar->GetTypeManager().AddType(name, false);
+        type->m_bInteger = bInteger ? 1 : 0;
+        for (const auto& [n, v] : values) {
+            type->m_names.Add(n);
+            type->m_values.Add(v);
+        }
+        return static_cast<CEnumType*>(Catalog().AddType(std::move(type)));
+    }
+    CBehavior* AddBehavior(const char* name, HTREEITEM hParent = nullptr) {
+        auto behavior = std::make_unique<CBehavior>();
+        behavior->SetName(name);
+        behavior->SetFileTitle(name);
+        CBehavior* p = GetBehaviorComposite(Catalog()).AddBehavior(std::move(behavior));
+        Tree().InsertFunctionItem(hParent ? hParent : Tree().m_hBehaviors, *p);
+        return p;
+    }
+    CBehavior* Main() { return GetBehaviorComposite(Catalog()).FindBehavior("Main"); }
+
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static std::string Unix(const std::string& text) {
+        std::string s;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+                s += text[i];
+        return s;
+    }
+    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+    std::string m_dir;
+    CMessageBoxRecorder m_boxes;
+    std::unique_ptr<CProjectBar> m_pBar;
+};
