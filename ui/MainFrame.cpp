@@ -305,6 +305,19 @@ void CMainFrame::CreateBars() {
     m_pCatalogView = new CTreeView(m_pProjectBar->GetCatalogTree(), m_pProjectTabs);
     m_pCatalogView->setObjectName("CatalogTree");
     m_pCatalogView->GetModel()->SetIconProvider(CatalogIcon);
+    // A behaviour's item shows the behaviour; the tree keeps the focus. The
+    // other items' dialogs come with the catalog's commands.
+    m_pCatalogView->onDoubleClick = [this](HTREEITEM hItem) {
+        CCatTreeCtrl& tree = m_pProjectBar->GetCatalogTree();
+        if (!tree.IsBehavior(hItem))
+            return false;
+        const CFunction* pFunction = tree.GetObjectOfItem(hItem);
+        CBehavior* pBehavior = pFunction ? FindBehavior(pFunction->GetName()) : nullptr;
+        if (pBehavior && pBehavior != m_pCurrentBehavior)
+            SetCurrentBehavior(pBehavior, true);
+        m_pCatalogView->setFocus();
+        return true;
+    };
     m_pDescriptorView = new CTreeView(m_pProjectBar->GetDescriptorTree(), m_pProjectTabs);
     m_pDescriptorView->setObjectName("DescriptorTree");
     m_pDescriptorView->GetModel()->SetIconProvider([](int nImage) {

@@ -188,6 +188,8 @@ void CTreeView::SyncExpansion(HTREEITEM hFrom) {
 }
 
 HTREEITEM CTreeView::HitTest(const QPoint& point) const {
+    // Rows the store just opened are laid out before the point is looked up.
+    const_cast<CTreeView*>(this)->executeDelayedItemsLayout();
     const QModelIndex index = indexAt(point);
     if (!index.isValid() || !visualRect(index).contains(point))
         return HTREEITEM();
@@ -243,6 +245,8 @@ void CTreeView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
         return;
     GetTree().OnLButtonDblClk(Flags(pEvent), Point(pEvent));
     const HTREEITEM hHit = HitTest(pEvent->position().toPoint());
+    if (hHit && onDoubleClick && onDoubleClick(hHit))
+        return;
     if (hHit && GetTree().ItemHasChildren(hHit))
         GetTree().ExpandByUser(hHit, TVE_TOGGLE);
 }

@@ -64,6 +64,10 @@ public:
     // The item whose icon or label lies under the point, or null.
     HTREEITEM HitTest(const QPoint& point) const;
 
+    // A double click on an item's icon or label; true when the item's own
+    // command ran (then it is not opened or closed).
+    std::function<bool(HTREEITEM)> onDoubleClick;
+
     // The store's expansion into the view (after a fill).
     void SyncExpansion(HTREEITEM hFrom = TVI_ROOT);
 

@@ -302,3 +302,27 @@ TEST_F(MainFrameTest, ToolbarEditsAndBindings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, DoubleClickingABehaviourInTheCatalogShowsIt) {
+    auto frame = OpenFrame();
+    frame->resize(1000, 700);
+    frame->show();
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    const HTREEITEM hPatrol = tree.FindBehaviorItem("Patrol");
+    ASSERT_TRUE(hPatrol);
+    tree.EnsureVisible(hPatrol);
+    CTreeView* pView = frame->GetCatalogView();
+    const QRect rect = pView->visualRect(pView->GetModel()->IndexOf(hPatrol));
+    ASSERT_TRUE(rect.isValid());
+    // A double click as the desktop delivers it: the click, then the double click.
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    QTest::mouseDClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Patrol");
+    EXPECT_EQ(frame->GetHistory().GetBack(), (std::vector<CString>{"Main"}));
+    EXPECT_EQ(tree.GetSelectedItem(), hPatrol);
+}
+
+}  // namespace
