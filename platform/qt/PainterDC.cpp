@@ -198,32 +198,61 @@ void CPainterDC::DoFill(const CRect& rect, COLORREF crColor) {
     m_painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(crColor));
 }
 
+CPainterDC::CResolvedFont::CResolvedFont(const CFont& f)
+    : font(f), qfont(ToQFont(f)), metrics(qfont), nHeight(metrics.height()), nAscent(metrics.ascent()) {
+    // Keyed by what decides the shape of the glyphs: underline and strike-out
+    // leave the widths alone.
+    static std::unordered_map<std::string, std::unordered_map<std::string, int>> s_widths;
+    const std::string key = qfont.family().toStdString() + '/' + std::to_string(qfont.pixelSize()) + '/' +
+                            std::to_string(int(qfont.weight())) + (qfont.italic() ? "/i" : "/n");
+    pWidths = &s_widths[key];
+}
+
+const CPainterDC::CResolvedFont& CPainterDC::CurrentFont() const {
+    const CFont& font = GetCurrentFont();
+    if (m_pFont && m_pFont->font == font)
+        return *m_pFont;
+    for (const auto& p : m_fonts)
+        if (p->font == font)
+            return *(m_pFont = p.get());
+    m_fonts.push_back(std::make_unique<CResolvedFont>(font));
+    return *(m_pFont = m_fonts.back().get());
+}
+
+int CPainterDC::LineWidth(const CResolvedFont& f, const CString& str) const {
+    auto it = f.pWidths->find(str.str());
+    if (it != f.pWidths->end())
+        return it->second;
+    if (f.pWidths->size() >= 50000)   // texts typed and gone: start afresh
+        f.pWidths->clear();
+    const int nWidth = f.metrics.horizontalAdvance(ToDisplay(str));
+    f.pWidths->emplace(str.str(), nWidth);
+    return nWidth;
+}
+
 void CPainterDC::DoText(CPoint ptTopLeft, const CString& str) {
-    const QFont qfont = ToQFont(GetCurrentFont());
-    const QFontMetrics fm(qfont);
-    const QString text = ToDisplay(str);
-    if (GetBkMode() == OPAQUE) {
-        const CSize size = MeasureLine(str);
-        m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y, size.cx, size.cy), ToQColor(GetBkColor()));
-    }
-    m_painter.setFont(qfont);
+    const CResolvedFont& f = CurrentFont();
+    if (GetBkMode() == OPAQUE)
+        m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y, LineWidth(f, str), f.font.GetCellHeight()),
+                           ToQColor(GetBkColor()));
+    m_painter.setFont(f.qfont);
     m_painter.setPen(ToQColor(GetTextColor()));
     m_painter.setBackgroundMode(Qt::TransparentMode);
     // Centre the font's line in the cell, which may be a little taller.
-    const int nOffset = (GetCurrentFont().GetCellHeight() - fm.height()) / 2;
-    m_painter.drawText(QPoint(ptTopLeft.x, ptTopLeft.y + nOffset + fm.ascent()), text);
+    const int nOffset = (f.font.GetCellHeight() - f.nHeight) / 2;
+    m_painter.drawText(QPoint(ptTopLeft.x, ptTopLeft.y + nOffset + f.nAscent), ToDisplay(str));
 }
 
 CSize CPainterDC::MeasureLine(const CString& str) const {
-    const QFontMetrics fm(ToQFont(GetCurrentFont()));
-    return CSize(fm.horizontalAdvance(ToDisplay(str)), GetCurrentFont().GetCellHeight());
+    const CResolvedFont& f = CurrentFont();
+    return CSize(LineWidth(f, str), f.font.GetCellHeight());
 }
 
 void CPainterDC::GetFontMetrics(TEXTMETRIC& tm) const {
-    const QFontMetrics fm(ToQFont(GetCurrentFont()));
-    tm.tmHeight = GetCurrentFont().GetCellHeight();
-    tm.tmAscent = fm.ascent() + (tm.tmHeight - fm.height()) / 2;
+    const CResolvedFont& f = CurrentFont();
+    tm.tmHeight = f.font.GetCellHeight();
+    tm.tmAscent = f.nAscent + (tm.tmHeight - f.nHeight) / 2;
     tm.tmDescent = tm.tmHeight - tm.tmAscent;
-    tm.tmAveCharWidth = fm.averageCharWidth();
-    tm.tmMaxCharWidth = fm.maxWidth();
+    tm.tmAveCharWidth = f.metrics.averageCharWidth();
+    tm.tmMaxCharWidth = f.metrics.maxWidth();
 }

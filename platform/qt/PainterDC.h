@@ -9,7 +9,13 @@
 #include "platform/DrawContext.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QTransform>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 class QPainter;
 
@@ -40,6 +46,22 @@ protected:
     void OnStateChanged() override;
 
 private:
+    // A selected font as Qt draws it. Building a QFont and its metrics costs more
+    // than drawing a short label, and a canvas selects only a few fonts, so each is
+    // resolved once per context.
+    struct CResolvedFont {
+        explicit CResolvedFont(const CFont& f);
+        CFont font;
+        QFont qfont;
+        QFontMetrics metrics;
+        int nHeight;   // of the Qt font's line; the cell may be a little taller
+        int nAscent;
+        // Line widths by text, shared by every context drawing with this font:
+        // a canvas redraws the same labels frame after frame.
+        std::unordered_map<std::string, int>* pWidths;
+    };
+    const CResolvedFont& CurrentFont() const;
+    int LineWidth(const CResolvedFont& f, const CString& str) const;
     void ApplyPen(bool bOutline);
     void ApplyBrush();
 
@@ -48,4 +70,6 @@ private:
     bool m_bPrinting;
     int m_nDpiX;
     int m_nDpiY;
+    mutable std::vector<std::unique_ptr<CResolvedFont>> m_fonts;
+    mutable const CResolvedFont* m_pFont = nullptr;   // the last one asked for
 };
