@@ -1,0 +1,619 @@
+#include "debugger/DebugSession.h"
+
+#include "debugger/DebugFrame.h"
+#include "debugger/DebugMessage.h"
+#include "debugger/NetInterface.h"
+#include "expr/AI_Exception.h"
+#include "model/BehaviorComposite.h"
+#include "model/Catalog.h"
+#include "model/DebugMode.h"
+#include "model/OutputWindow.h"
+#include "model/ViewState.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const char* const kSessionFailedText =
+    "Failed to open interactive debugging session.  See debug output window for details.";
+
+CString Formatted(const char* pszFormat, auto... args) {
+    CString text;
+    text.Format(pszFormat, args...);
+    return text;
+}
+
+}  // namespace
+
+CDebugSession::CDebugSession(CDebugFrame& frame)
+    : m_frame(frame), m_netInterface(std::make_unique<KWX_NetInterface>()) {
+    QX_DebugMessage::InitSchema();
+    m_netInterface->Start();
+    m_pPrevSender = SetBreakpointSender(this);
+    CBreakpointList::Install(&m_breakpoints);
+}
+
+CDebugSession::~CDebugSession() {
+    if (m_bDebugMode) {
+        SetDebugModeFlag(false);
+        CanvasEnvironment().bDebuggerConnected = false;
+    }
+    if (GetBreakpointSender() == this)
+        SetBreakpointSender(m_pPrevSender);
+    if (CBreakpointList::GetInstalled() == &m_breakpoints)
+        CBreakpointList::Install(nullptr);
+    m_pendingMessages.clear();
+    m_netInterface->Shutdown();
+}
+
+bool CDebugSession::IsDebugging() const { return m_bDebugMode; }
+
+// ---------------------------------------------------------------- logging
+
+void CDebugSession::LogDebug(const CString& strText, COLORREF crText) {
+    COutputPage& page = GetDebugPage();
+    page.SetTextColor(crText);
+    page.AppendLog(strText);
+    page.SetTextColor(kBlack);
+    if (m_log.is_open()) {
+        // Text-mode lines of the original log: CR LF.
+        m_log << strText.str() << "\r\n";
+        m_log.flush();
+    }
+}
+
+void CDebugSession::LogNotices() {
+    for (const std::string& notice : m_netInterface->TakeNotices())
+        LogDebug(CString(notice), kRed);
+}
+
+void CDebugSession::LogException(const std::exception& e) { LogDebug(CString(e.what()), kRed); }
+
+void CDebugSession::OpenLog() {
+    if (m_log.is_open())
+        m_log.close();
+    const CString strFolder = m_frame.GetProjectFolder();
+    const CString strPath = strFolder.IsEmpty() ? CString(kLogFileName) : PathJoin(strFolder, kLogFileName);
+    m_log.open(strPath.str(), std::ios::binary | std::ios::trunc);
+    if (!m_log.is_open())
+        LogDebug("Cannot write " + strPath, kRed);
+}
+
+// ---------------------------------------------------------------- messages
+
+void CDebugSession::SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) {
+    if (!pMessage || m_netInterface->SendMessage(std::move(pMessage), m_connectionName.str()) != 0)
+        throw AI_Exception("Error while sending message.", 1);
+}
+
+std::unique_ptr<QX_DebugMessage> CDebugSession::ReceiveDebugMessage() {
+    std::unique_ptr<QX_DebugMessage> pMessage;
+    std::string strConnection;
+    const int nResult = m_netInterface->ReceiveMessage(&pMessage, &strConnection);
+    if (nResult == 1)
+        return nullptr;
+    if (nResult != 0 || !pMessage)
+        throw AI_Exception("Error while waiting for message.", 1);
+    return pMessage;
+}
+
+std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds) {
+    if (nSeconds < 0)
+        nSeconds = m_nQueryTimeout;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(nSeconds);
+    for (;;) {
+        std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
+        if (pMessage) {
+            if (pMessage->type == nType)
+                return pMessage;
+            LogDebug("Received unwanted msg while waiting for response: " + DescribeDebugMessage(*pMessage), kRed);
+            continue;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return nullptr;
+        m_netInterface->WaitForPacket(std::min<std::chrono::milliseconds>(
+            std::chrono::milliseconds(50), std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
+    }
+}
+
+void CDebugSession::SendSimple(int nType, bool bLog) {
+    SendDebugMessage(std::make_unique<QX_DebugMessage>(nType));
+    if (bLog)
+        LogDebug(CString("Sent ") + QX_DebugMessage::GetTypeName(nType), kBlack);
+}
+
+CString CDebugSession::FormatDebugValue(const AI_Param& value) {
+    switch (value.GetType()) {
+    case AI_Param::kFloat:
+        return Formatted("%f", double(value.GetFloat()));
+    case AI_Param::kString:
+        return CString(value.GetString() ? value.GetString() : "");
+    case AI_Param::kEntity:
+        return Formatted("%d", int(value.GetEntity()));
+    case AI_Param::kVector: {
+        const AI_Vector v = value.GetVector();
+        return Formatted("(%f,%f,%f)", double(v.x), double(v.y), double(v.z));
+    }
+    case AI_Param::kData:
+        return value.GetData() ? "non-NULL" : "NULL";
+    case AI_Param::kInteger:
+        return Formatted("%d", int(value.GetInteger()));
+    case AI_Param::kBoolean:
+        return value.GetBoolean() ? "true" : "false";
+    default:
+        return CString();
+    }
+}
+
+CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
+    const char* pszName = m.GetTypeName();
+    CString text;
+    switch (m.type) {
+    case QX_DM::eng_entity_created:
+    case QX_DM::eng_entity_destroyed:
+    case QX_DM::eng_entity_starting:
+    case QX_DM::eng_entity_ending:
+        text.Format("%s [id = %d]", pszName, m.GetInt("entity"));
+        break;
+    case QX_DM::eng_frame_created:
+    case QX_DM::eng_frame_completed:
+    case QX_DM::eng_frame_discarded:
+    case QX_DM::eng_frame_current:
+        text.Format("%s [id = %d, frame = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"));
+        break;
+    case QX_DM::eng_var_changed:
+    case QX_DM::eng_global_changed:
+        text.Format("%s [id = %d, frame = %d, var = %s, value = %s]", pszName, m.GetInt("entity"), m.GetInt("frame"),
+                    m.GetString("varName").c_str(), FormatDebugValue(m.GetParam("value")).GetString());
+        break;
+    case QX_DM::eng_node_changed:
+        text.Format("%s [id = %d, frame = %d, node = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"),
+                    m.GetInt("nodeId"));
+        break;
+    case QX_DM::eng_condition_checked:
+    case QX_DM::eng_condition_followed:
+        text.Format("%s [id = %d, frame = %d, conditionId = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"),
+                    m.GetInt("conditionId"));
+        break;
+    case QX_DM::eng_breakpoint_hit:
+        text.Format("%s [id = %d, entity = %d, frame = %d]", pszName, m.GetInt("breakpointId"), m.GetInt("entity"),
+                    m.GetInt("frame"));
+        break;
+    case QX_DM::eng_frame_info:
+        text.Format("%s [id = %d, frame = %d, behavior = %s]", pszName, m.GetInt("entity"), m.GetInt("frame"),
+                    m.GetString("behavior").c_str());
+        break;
+    case QX_DM::eng_local_vars_info:
+        text.Format("%s [id = %d, frame = %d, %d vars]", pszName, m.GetInt("entity"), m.GetInt("frame"),
+                    int(m.GetStringArray("varNames").size()));
+        break;
+    case QX_DM::eng_global_vars_info:
+        text.Format("%s [id = %d, %d vars]", pszName, m.GetInt("entity"), int(m.GetStringArray("varNames").size()));
+        break;
+    case QX_DM::eng_entity_info:
+        text.Format("%s [id = %d, stackSize = %d]", pszName, m.GetInt("entity"), m.GetInt("stackSize"));
+        break;
+    case QX_DM::eng_msg:
+        text.Format("%s [message = %s]", pszName, m.GetString("message").c_str());
+        break;
+    default:
+        text = pszName;
+        break;
+    }
+    // The description of the original was formatted into a 500-byte buffer.
+    if (text.GetLength() > 499)
+        text = text.Left(499);
+    return text;
+}
+
+// ---------------------------------------------------------------- connecting
+
+bool CDebugSession::OnConnect() {
+    if (m_bDebugMode)
+        return false;
+    try {
+        return ConnectSession();
+    } catch (const std::exception& e) {
+        LogException(e);
+        AfxMessageBox(kSessionFailedText, MB_OK);
+        return false;
+    }
+}
+
+bool CDebugSession::ConnectSession() {
+    m_frame.ShowDebugPage();
+    ShowOutputPage(GetDebugPage());
+    OpenLog();
+    GetDebugPage().Clear();
+
+    const Clock::time_point start = Clock::now();
+    const int nTimeout = std::max(0, int(m_frame.GetConnectTimeout()));
+    const Clock::time_point deadline = start + std::chrono::seconds(nTimeout);
+    LogDebug("Attempting to contact the debugging server.", kBlack);
+
+    const std::string strHost = m_frame.GetServerAddress().str();
+    Clock::time_point lastWaiting = start;
+    std::string strName;
+    std::string strLastNotice;
+    for (;;) {
+        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const int nTryMs = int(std::clamp<int64_t>(remaining.count(), 100, 5000));
+        strName = m_netInterface->Connect(strHost, m_nPort, nTryMs);
+        // Refused connections come back at once: keep only the latest reason.
+        for (std::string& notice : m_netInterface->TakeNotices())
+            strLastNotice = std::move(notice);
+        const Clock::time_point now = Clock::now();
+        if (now - lastWaiting > m_waitingInterval) {
+            LogDebug("Waiting...", kBlack);
+            lastWaiting = now;
+        }
+        if (!strName.empty() || now >= deadline)
+            break;
+        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(200), deadline - now));
+    }
+    if (strName.empty()) {
+        if (!strLastNotice.empty())
+            LogDebug(CString(strLastNotice), kRed);
+        LogDebug("Unable to connect to the debugging server!", kRed);
+        AfxMessageBox(kSessionFailedText, MB_OK);
+        return false;
+    }
+    m_connectionName = CString(strName);
+    LogDebug("Opened connection to server.", kBlack);
+    if (!Handshake()) {
+        // The connection stays open; the next Connect repeats the handshake on it.
+        AfxMessageBox(kSessionFailedText, MB_OK);
+        return false;
+    }
+    EnterDebugMode();
+    return true;
+}
+
+bool CDebugSession::Handshake() {
+    CString strTitle = PathFileTitle(m_frame.GetSimPath());
+    if (strTitle.IsEmpty())
+        strTitle = "Untitled";
+    const int32_t nVersion = m_frame.GetSimFileVersion();
+    auto pInit = std::make_unique<QX_DebugMessage>(QX_DM::gui_init);
+    pInit->SetString("simfileName", (strTitle + ".sim").str());
+    pInit->SetInt("simfileVersion", nVersion);
+    pInit->SetInt("simFormatVersion", kSimFormatVersion);
+    SendDebugMessage(std::move(pInit));
+    LogDebug(Formatted("Sent gui_init [simfile = %d, simformat = %d]", nVersion, kSimFormatVersion), kBlack);
+
+    // The wait is bounded by the connect time-out: an engine that never answers
+    // must not hang the editor.
+    const int nTimeout = std::max(1, int(m_frame.GetConnectTimeout()));
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(nTimeout);
+    for (;;) {
+        std::unique_ptr<QX_DebugMessage> pMessage;
+        try {
+            pMessage = ReceiveDebugMessage();
+        } catch (const AI_Exception& e) {
+            LogException(e);   // the bytes are gone; wait on for the answer
+        }
+        LogNotices();
+        if (!pMessage) {
+            if (Clock::now() >= deadline || m_netInterface->IsConnected(m_connectionName.str()) != 0) {
+                LogDebug("No answer from the debugging server!", kRed);
+                return false;
+            }
+            m_netInterface->WaitForPacket(std::chrono::milliseconds(50));
+            continue;
+        }
+        if (pMessage->type == QX_DM::eng_init_ok) {
+            LogDebug("Handshake with server complete.", kBlack);
+            return true;
+        }
+        if (pMessage->type == QX_DM::eng_init_failed) {
+            LogDebug(Formatted("Received eng_init_failed: mismatched sim-files (%s v%d)!",
+                               pMessage->GetString("simfileName").c_str(), pMessage->GetInt("simfileVersion")),
+                     kRed);
+            return false;
+        }
+        LogDebug("Received unwanted msg while waiting for response: " + DescribeDebugMessage(*pMessage), kRed);
+    }
+}
+
+// ---------------------------------------------------------------- debug mode
+
+void CDebugSession::EnterDebugMode() {
+    m_frame.SetDebugMenu(true);
+    m_frame.ShowVariables(nullptr);
+    m_frame.ShowDebugBars(true);
+    m_frame.SetToolbarEditsReadOnly(true);
+    m_frame.SetSelectTool();
+    SetDebugModeFlag(true);
+    CanvasEnvironment().bDebuggerConnected = true;
+    m_bDebugMode = true;
+    m_started = 0;
+    m_paused = 1;
+    m_lastCommand = kCmdStep;
+    m_shutdownCountdown = 0;
+    m_frame.StartDebugTimer(kTimerMilliseconds);
+    m_frame.ClearCanvasSelection();
+    m_frame.ShowCurrentCanvasVariables();
+    m_breakpoints.ResendAll();
+}
+
+void CDebugSession::LeaveDebugMode() {
+    m_frame.StopDebugTimer();
+    if (!m_connectionName.IsEmpty())
+        m_netInterface->Disconnect(m_connectionName.str());
+    m_connectionName.Empty();
+    m_frame.SetDebugMenu(false);
+    RemoveAllEntities();
+    m_frame.ShowDebugBars(false);
+    if (CCatalog* pCatalog = m_frame.GetCatalog()) {
+        pCatalog->GetGlobals().ClearValues();
+        pCatalog->GetPolymorphicGlobals().ClearValues();
+        GetBehaviorComposite(*pCatalog).ClearDebugValues();
+    }
+    m_frame.SetToolbarEditsReadOnly(false);
+    m_pendingMessages.clear();
+    UpdateDebugState(-1);
+    SetDebugModeFlag(false);
+    CanvasEnvironment().bDebuggerConnected = false;
+    m_bDebugMode = false;
+    m_shutdownCountdown = 0;
+    m_stopReported = 1;
+    m_deferredEntity = m_deferredFrame = -1;
+    m_currentEntity = m_currentFrame = -1;
+    m_frame.ClearCanvasSelection();
+    LogNotices();
+}
+
+// ---------------------------------------------------------------- commands
+
+bool CDebugSession::IsCommandEnabled(int nId) const {
+    if (nId == ID_DEBUG_CONNECT)
+        return true;
+    // Accelerators reach these outside debug mode too: they must not send on a
+    // closed connection.
+    if (!m_bDebugMode)
+        return false;
+    switch (nId) {
+    case ID_DEBUG_STOP:
+        return true;
+    case ID_DEBUG_START:
+    case ID_DEBUG_STEP:
+    case ID_DEBUG_STEP_INTO:
+    case ID_DEBUG_SHOW_CURRENT:
+        return m_paused != 0;
+    case ID_DEBUG_PAUSE:
+        return m_paused == 0;
+    case ID_DEBUG_STEP_ONE_TICK:
+    case ID_DEBUG_RUN_TO_FINAL:
+        return m_paused != 0 && m_nSelectedEntity != -1;
+    default:
+        return false;
+    }
+}
+
+void CDebugSession::BeginRunOrStep(int nCommand) {
+    m_stopReported = 0;
+    ++m_stepCount;
+    m_lastCommand = nCommand;
+}
+
+void CDebugSession::OnStart() {
+    if (!m_bDebugMode || !m_paused || !m_stopReported)
+        return;
+    try {
+        SendSimple(QX_DM::gui_start);
+        m_paused = 0;
+        m_started = 1;
+        ResetEntities();
+        ClearChangedMarks();
+        ++m_stepCount;
+        UpdateDebugState(-1);
+        m_lastCommand = kCmdStart;
+        m_deferredEntity = m_deferredFrame = -1;
+        m_currentEntity = m_currentFrame = -1;
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnStop() {
+    if (!m_bDebugMode)
+        return;
+    // However the sends go, debug mode ends within the countdown.
+    m_shutdownCountdown = kShutdownTicks;
+    try {
+        if (m_started)
+            SendSimple(QX_DM::gui_stop);
+        SendSimple(QX_DM::gui_shutdown);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnPause() {
+    if (!m_bDebugMode || m_paused)
+        return;
+    try {
+        SendSimple(QX_DM::gui_pause);
+        BeginRunOrStep(kCmdPause);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnStep() {
+    if (!m_bDebugMode || !m_paused)
+        return;
+    try {
+        SendSimple(QX_DM::gui_step);
+        BeginRunOrStep(kCmdStep);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnStepInto() {
+    if (!m_bDebugMode || !m_paused)
+        return;
+    try {
+        SendSimple(QX_DM::gui_step_into);
+        BeginRunOrStep(kCmdStepInto);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnStepOneTick() {
+    // Without an entity nothing is sent, and nothing changes: a cleared stop
+    // report would block Start until the engine reports a stop that never comes.
+    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1)
+        return;
+    try {
+        auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_step_one_tick);
+        pMessage->SetInt("stepEntity", m_nSelectedEntity);
+        SendDebugMessage(std::move(pMessage));
+        LogDebug("Sent gui_step_one_tick", kBlack);
+        BeginRunOrStep(kCmdStepOneTick);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnRunToFinal() {
+    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1 || m_nSelectedLevel <= 0)
+        return;
+    try {
+        auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_run_to_final);
+        pMessage->SetInt("stepEntity", m_nSelectedEntity);
+        pMessage->SetInt("frame", m_nSelectedLevel);
+        SendDebugMessage(std::move(pMessage));
+        LogDebug("Sent gui_run_to_final", kBlack);
+        BeginRunOrStep(kCmdRunToFinal);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::OnShowCurrent() {
+    if (!m_bDebugMode || !m_paused || m_currentEntity == -1 || m_currentFrame <= 0)
+        return;
+    try {
+        SelectEntityFrame(m_currentEntity, m_currentFrame);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+// ---------------------------------------------------------------- the timer
+
+void CDebugSession::OnTimer() {
+    if (!m_bDebugMode)
+        return;
+    try {
+        if (!PollDebugMessage()) {
+            try {
+                SendSimple(QX_DM::gui_shutdown_ok, false);
+            } catch (const std::exception& e) {
+                LogException(e);
+            }
+            LeaveDebugMode();
+        }
+    } catch (const std::exception& e) {
+        // A broken message is gone; the session goes on.
+        LogException(e);
+    }
+}
+
+bool CDebugSession::PollDebugMessage() {
+    if (m_shutdownCountdown > 0) {
+        if (m_shutdownCountdown-- == 1) {
+            LeaveDebugMode();
+            return true;
+        }
+    }
+    LogNotices();
+    std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
+    if (!pMessage) {
+        if (m_deferredEntity != -1 && m_paused && m_stopReported) {
+            const int nEntity = m_deferredEntity;
+            const int nFrame = m_deferredFrame;
+            m_deferredEntity = m_deferredFrame = -1;
+            SelectEntityFrame(nEntity, nFrame);
+        }
+        return true;
+    }
+    LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
+    bool bContinue = true;
+    HandleMessage(std::move(pMessage), bContinue);
+    return bContinue;
+}
+
+void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
+    const QX_DebugMessage& m = *pMessage;
+    switch (m.type) {
+    case QX_DM::eng_entity_created:
+        AddEntity(std::make_unique<CEntity>(m.GetInt("entity"), CString(m.GetString("name"))));
+        break;
+    case QX_DM::eng_entity_destroyed:
+        RemoveEntity(m.GetInt("entity"));
+        break;
+    case QX_DM::eng_breakpoint_hit: {
+        const int nEntity = m.GetInt("entity");
+        const int nFrame = m.GetInt("frame");
+        const int nBreakpoint = m.GetInt("breakpointId");
+        m_paused = 1;
+        m_stopReported = 1;
+        if (m_lastCommand != kCmdStepInto)
+            RefreshAll();
+        UpdateDebugState(nEntity);
+        m_currentEntity = nEntity;
+        m_currentFrame = nFrame;
+        SelectEntityFrame(nEntity, nFrame);
+        if (CBreakpoint* pBreakpoint = m_breakpoints.FindById(nBreakpoint))
+            m_frame.ShowBreakpointTarget(*pBreakpoint);
+        m_lastCommand = kCmdBreakpointHit;
+        break;
+    }
+    case QX_DM::eng_step_finished: {
+        const int nEntity = m.GetInt("entity");
+        const int nAlive = m.GetInt("alive");
+        m_paused = 1;
+        m_stopReported = 1;
+        if (m.GetInt("query") != 0 || m_lastCommand != kCmdStepInto)
+            RefreshAll();
+        const int nFrame = UpdateDebugState(nEntity);
+        if (CEntity* pEntity = FindEntity(nEntity)) {
+            if (!pEntity->m_bFramesStale) {
+                pEntity->m_nAlive = nAlive;
+                m_frame.OnEntitiesChanged(pEntity);
+            }
+            m_currentEntity = nEntity;
+            m_currentFrame = nFrame;
+            SelectEntityFrame(nEntity, nFrame);
+            if (nFrame == 0)
+                m_frame.RepaintCanvasView();
+        }
+        break;
+    }
+    case QX_DM::eng_frame_info:
+    case QX_DM::eng_local_vars_info:
+    case QX_DM::eng_global_vars_info:
+    case QX_DM::eng_entity_info:
+        break;   // replies that came too late
+    case QX_DM::eng_shutdown:
+        bContinue = false;
+        break;
+    case QX_DM::eng_shutdown_ok:
+        LeaveDebugMode();
+        break;
+    default:
+        m_pendingMessages.push_back(std::move(pMessage));
+        break;
+    }
+}

@@ -1,0 +1,209 @@
+#pragma once
+// CDebugSession: the editor's side of one debugging session at a time. It
+// connects to the engine, does the handshake, switches the editor into debug
+// mode, turns the Debug menu's commands into messages, polls the engine's
+// messages on the frame's 50 ms timer (at most one a tick), applies the engine's
+// reports when it stops, sends breakpoints, and logs every message on the Debug
+// page and in debug_log.txt.
+//
+// Everything here runs on the user-interface thread; the network worker runs
+// beside it behind KWX_NetInterface. Nothing an engine sends can throw out of the
+// entry points (commands, OnTimer, OnConnect): failures are logged in red.
+#include "debugger/DebugState.h"
+#include "model/Breakpoint.h"
+#include "model/BreakpointList.h"
+#include "platform/Color.h"
+#include "platform/String.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+class AI_Param;
+class CCondition;
+class CDebugFrame;
+class KWX_NetInterface;
+class QX_DebugMessage;
+
+class CDebugSession : public CBreakpointSender {
+public:
+    // Command ids of the Debug and Build menus.
+    enum : int {
+        ID_DEBUG_CONNECT = 32911,
+        ID_DEBUG_START = 32872,
+        ID_DEBUG_STOP = 32901,
+        ID_DEBUG_PAUSE = 32916,
+        ID_DEBUG_STEP = 32799,
+        ID_DEBUG_STEP_INTO = 32798,
+        ID_DEBUG_STEP_ONE_TICK = 32913,
+        ID_DEBUG_RUN_TO_FINAL = 32912,
+        ID_DEBUG_SHOW_CURRENT = 32893,
+    };
+    // Last commands.
+    enum : int {
+        kCmdStart = 0, kCmdBreakpointHit = 1, kCmdPause = 2, kCmdStep = 3,
+        kCmdStepInto = 4, kCmdStepOneTick = 5, kCmdRunToFinal = 6,
+    };
+    static constexpr int kPort = 7242;
+    static constexpr int kSimFormatVersion = 13;
+    static constexpr int kTimerMilliseconds = 50;
+    static constexpr int kShutdownTicks = 60;
+    static constexpr const char* kLogFileName = "debug_log.txt";
+    static constexpr COLORREF kBlack = 0;
+    static constexpr COLORREF kGreen = 0xC000;
+    static constexpr COLORREF kRed = 255;
+
+    // Starts the network worker; the destructor shuts it down.
+    explicit CDebugSession(CDebugFrame& frame);
+    ~CDebugSession() override;
+    CDebugSession(const CDebugSession&) = delete;
+    CDebugSession& operator=(const CDebugSession&) = delete;
+
+    // For tests: another port than 7242, the wait for query replies, the
+    // interval of the "Waiting..." lines.
+    void SetPort(int nPort) { m_nPort = nPort; }
+    void SetQueryTimeout(int nSeconds) { m_nQueryTimeout = nSeconds; }
+    void SetWaitingInterval(std::chrono::milliseconds interval) { m_waitingInterval = interval; }
+
+    // ---- commands ----
+    // Connect (and Quick-Run once it started the engine). True when debug mode began.
+    bool OnConnect();
+    void OnStart();
+    void OnStop();
+    void OnPause();
+    void OnStep();
+    void OnStepInto();
+    void OnStepOneTick();
+    void OnRunToFinal();
+    void OnShowCurrent();
+    // Whether the Debug menu command is enabled now (only in debug mode).
+    bool IsCommandEnabled(int nId) const;
+    // Timer 1.
+    void OnTimer();
+
+    // ---- used by the bars and the breakpoints ----
+    // Throws AI_Exception "Error while sending message." when it cannot be queued.
+    void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage);
+    // Null when nothing waits; throws AI_Exception for a payload that is no message.
+    std::unique_ptr<QX_DebugMessage> ReceiveDebugMessage();
+    // The first message of that type; others are logged red and dropped. Null when
+    // nSeconds (-1: the query bound) pass first.
+    std::unique_ptr<QX_DebugMessage> WaitForResponse(int nType, int nSeconds);
+    void LogDebug(const CString& strText, COLORREF crText);
+    static CString DescribeDebugMessage(const QX_DebugMessage& message);
+    static CString FormatDebugValue(const AI_Param& value);
+
+    // The entity that stopped (-1 none): applies the pending reports; the frame to
+    // show for it, or INT_MAX when they name none.
+    int UpdateDebugState(int nEntity);
+    CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
+
+    // Queries (round trips while paused).
+    void QueryInfo(CEntity& entity);
+    void QueryFrame(CEntity& entity, int nFrame);
+    void QueryGlobals(CEntity& entity);
+    void QueryLocals(CExecStackEntry& entry, int nLevel);
+
+    // ---- the Entities and Execution Stack bars' selection ----
+    CEntity* FindEntity(int nId) const;
+    const std::vector<std::unique_ptr<CEntity>>& GetEntities() const { return m_entities; }
+    int GetSelectedEntityId() const { return m_nSelectedEntity; }
+    CEntity* GetSelectedEntity() const { return FindEntity(m_nSelectedEntity); }
+    // Level of the Execution Stack bar's selected row, 1-based; 0 none.
+    int GetSelectedLevel() const { return m_nSelectedLevel; }
+    CExecStackEntry* GetSelectedFrame() const;
+    // Selects the entity and, unless nFrame is -1, the level (INT_MAX: the top).
+    void SelectEntityFrame(int nEntity, int nFrame);
+    // A row picked by the user in the Entities or Execution Stack bar.
+    void OnUserSelect(int nEntity, int nLevel);
+    // The Watch check box.
+    void SetWatched(CEntity& entity, bool bWatched);
+
+    CBreakpointList& GetBreakpoints() { return m_breakpoints; }
+
+    // CBreakpointSender
+    void SendAdd(CBreakpoint& breakpoint) override;
+    void SendEnable(CBreakpoint& breakpoint) override;
+    void SendDisable(CBreakpoint& breakpoint) override;
+    void SendRemove(CBreakpoint& breakpoint) override;
+    void OnEnabledChanged(CBreakpoint& breakpoint) override;
+
+    // ---- state ----
+    bool IsDebugging() const;
+    bool IsStarted() const { return m_started != 0; }
+    bool IsPaused() const { return m_paused != 0; }
+    bool IsStopReported() const { return m_stopReported != 0; }
+    int GetLastCommand() const { return m_lastCommand; }
+    int GetStepCount() const { return m_stepCount; }
+    int GetShutdownCountdown() const { return m_shutdownCountdown; }
+    int GetCurrentEntity() const { return m_currentEntity; }
+    int GetCurrentFrame() const { return m_currentFrame; }
+    size_t GetPendingCount() const { return m_pendingMessages.size(); }
+    const CString& GetConnectionName() const { return m_connectionName; }
+    KWX_NetInterface& GetNetInterface() { return *m_netInterface; }
+
+private:
+    bool ConnectSession();
+    bool Handshake();
+    void EnterDebugMode();
+    void LeaveDebugMode();
+    bool PollDebugMessage();
+    void HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
+    // Sends a message without a payload and logs "Sent <name>".
+    void SendSimple(int nType, bool bLog = true);
+    void BeginRunOrStep(int nCommand);
+    void LogNotices();
+    void LogException(const std::exception& e);
+    void OpenLog();
+    // The Entities bar's operations.
+    void AddEntity(std::unique_ptr<CEntity> pEntity);
+    void RemoveEntity(int nId);
+    void RemoveAllEntities();
+    void ResetEntities();
+    void RefreshAll();
+    void RefreshEntity(CEntity& entity);
+    void ShowEntityDetails(CEntity& entity);
+    void ClearStack();
+    void TruncateStack(int nLevel);
+    void SelectLevel(int nLevel);
+    void ClearChangedMarks();
+    CNetwork* FindCanvas(const CString& strBehavior, const std::vector<std::string>& indices) const;
+
+    CDebugFrame& m_frame;
+    std::unique_ptr<KWX_NetInterface> m_netInterface;
+    CString m_connectionName;
+    std::deque<std::unique_ptr<QX_DebugMessage>> m_pendingMessages;
+    int m_started = 0;
+    int m_paused = 0;
+    int m_lastCommand = 0;
+    int m_stepCount = 0;
+    int m_stopReported = 1;
+    int m_deferredEntity = -1;
+    int m_deferredFrame = -1;
+    int m_currentEntity = -1;
+    int m_currentFrame = -1;
+    int m_shutdownCountdown = 0;
+    bool m_bDebugMode = false;
+    std::ofstream m_log;
+
+    std::vector<std::unique_ptr<CEntity>> m_entities;
+    int m_nSelectedEntity = -1;
+    int m_nSelectedLevel = 0;
+    // The highlighted condition (canvas and id) and the step it was set in.
+    CNetwork* m_pHighlightCanvas = nullptr;
+    CElemRef m_highlight;
+    int m_nHighlightStep = 0;
+    bool m_bChangedMarksShown = false;
+    int m_nChangedMarksStep = 0;
+
+    CBreakpointList m_breakpoints;
+    CBreakpointSender* m_pPrevSender = nullptr;
+
+    int m_nPort = kPort;
+    int m_nQueryTimeout = 10;
+    std::chrono::milliseconds m_waitingInterval{5000};
+};

@@ -1,0 +1,80 @@
+#include "debugger/DebugState.h"
+
+#include "debugger/DebugSession.h"
+#include "model/Network.h"
+#include "model/Node.h"
+
+CNode* CExecStackEntry::GetElement() const {
+    if (!m_pCanvas || m_element.IsNull())
+        return nullptr;
+    return dynamic_cast<CNode*>(m_element.Resolve(*m_pCanvas));
+}
+
+void CExecStackEntry::SetElement(CNode* pNode) {
+    m_element = pNode ? CElemRef(CElemRef::kRectangle, pNode->m_nId) : CElemRef();
+}
+
+const CDebugValues& CExecStackEntry::GetLocals(CDebugSession& session, int nLevel) {
+    if (m_bLocalsStale && session.IsPaused()) {
+        session.QueryLocals(*this, nLevel);
+        m_bLocalsStale = false;
+    }
+    return m_locals;
+}
+
+void CExecStackEntry::SetLocal(const CString& strName, const CString& strText, int32_t nStep) {
+    m_locals[strName.str()] = CDebugValue{strText, nStep};
+}
+
+const std::vector<std::unique_ptr<CExecStackEntry>>& CEntity::GetFrames(CDebugSession& session) {
+    if (m_bFramesStale && session.IsPaused()) {
+        // Replies that never come leave fewer frames; the next refresh tries again.
+        m_frames.clear();
+        for (int n = 1; n <= m_nStackSize; ++n) {
+            const int nBefore = GetFrameCount();
+            session.QueryFrame(*this, n);
+            if (GetFrameCount() == nBefore)
+                break;
+        }
+        m_bFramesStale = false;
+    }
+    return m_frames;
+}
+
+const CDebugValues& CEntity::GetGlobals(CDebugSession& session) {
+    if (m_bGlobalsStale && session.IsPaused()) {
+        session.QueryGlobals(*this);
+        m_bGlobalsStale = false;
+    }
+    return m_globals;
+}
+
+void CEntity::SetGlobalValue(const CString& strName, const CString& strText, int32_t nStep) {
+    m_globals[strName.str()] = CDebugValue{strText, nStep};
+}
+
+int CEntity::AddFrame(std::unique_ptr<CExecStackEntry> pEntry) {
+    m_frames.push_back(std::move(pEntry));
+    return GetFrameCount();
+}
+
+void CEntity::SetStackSize(int n) {
+    if (n <= 0)
+        m_frames.clear();
+    else if (n < GetFrameCount())
+        m_frames.resize(size_t(n));
+}
+
+CExecStackEntry* CEntity::GetFrame(int n) const {
+    if (n < 1 || n > GetFrameCount())
+        return nullptr;
+    return m_frames[size_t(n - 1)].get();
+}
+
+CString FormatEntityTime(int32_t nSeconds) {
+    if (nSeconds < 0)
+        nSeconds = 0;
+    CString text;
+    text.Format("%d:%02d:%02d", (nSeconds / 3600) % 24, (nSeconds / 60) % 60, nSeconds % 60);
+    return text;
+}

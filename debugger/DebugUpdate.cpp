@@ -1,0 +1,589 @@
+// The session's model of the engine's state: applying the pending reports when
+// the engine stops, the query round trips, the selection of the Entities and
+// Execution Stack bars, and sending breakpoints.
+#include "debugger/DebugFrame.h"
+#include "debugger/DebugMessage.h"
+#include "debugger/DebugSession.h"
+#include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
+#include "model/Catalog.h"
+#include "model/Condition.h"
+#include "model/Network.h"
+#include "model/Node.h"
+#include "model/ViewState.h"
+
+#include <algorithm>
+
+namespace {
+
+CString Formatted(const char* pszFormat, auto... args) {
+    CString text;
+    text.Format(pszFormat, args...);
+    return text;
+}
+
+std::vector<std::string> ToStrings(const CStringArray& array) {
+    std::vector<std::string> out;
+    for (int i = 0; i < array.GetSize(); ++i)
+        out.push_back(array.GetAt(i).str());
+    return out;
+}
+
+// Fetched values keep the step mark they had; new names get 0.
+void StoreFetched(CDebugValues& values, const std::vector<std::string>& names, const AI_ParamVec& params) {
+    const size_t n = std::min(names.size(), size_t(params.size()));
+    for (size_t i = 0; i < n; ++i) {
+        CDebugValue& value = values[names[i]];
+        value.strText = CDebugSession::FormatDebugValue(params[i]);
+    }
+}
+
+}  // namespace
+
+CNetwork* CDebugSession::FindCanvas(const CString& strBehavior, const std::vector<std::string>& indices) const {
+    CCatalog* pCatalog = m_frame.GetCatalog();
+    if (!pCatalog)
+        return nullptr;
+    CBehavior* pBehavior = GetBehaviorComposite(*pCatalog).FindBehavior(strBehavior);
+    if (!pBehavior)
+        return nullptr;
+    std::vector<CString> texts(indices.begin(), indices.end());
+    return pBehavior->FindPolymorphism(texts);
+}
+
+// ---------------------------------------------------------------- queries
+
+void CDebugSession::QueryInfo(CEntity& entity) {
+    auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_entity);
+    pMessage->SetInt("entity", entity.m_nId);
+    SendDebugMessage(std::move(pMessage));
+    LogDebug(Formatted("Sent entity query: gui_get_entity [entity = %d]", entity.m_nId), kBlack);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_entity_info, -1);
+    if (!pReply)
+        return;   // the old values stay
+    LogDebug("Received entity query response: " + DescribeDebugMessage(*pReply), kGreen);
+    entity.m_strBehaviorName = CString(pReply->GetString("behavior"));
+    entity.m_nStackSize = std::max(0, int(pReply->GetInt("stackSize")));
+    entity.m_nAlive = pReply->GetInt("alive");
+    entity.m_frames.clear();
+    entity.m_bFramesStale = true;
+    entity.m_bGlobalsStale = true;
+}
+
+void CDebugSession::QueryFrame(CEntity& entity, int nFrame) {
+    auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_frame);
+    pMessage->SetInt("entity", entity.m_nId);
+    pMessage->SetInt("frame", nFrame);
+    SendDebugMessage(std::move(pMessage));
+    LogDebug(Formatted("Sent frame query: gui_get_frame [entity = %d, frame = %d]", entity.m_nId, nFrame), kBlack);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_frame_info, -1);
+    if (!pReply)
+        return;
+    LogDebug("Received frame query response: " + DescribeDebugMessage(*pReply), kGreen);
+    auto pEntry = std::make_unique<CExecStackEntry>();
+    pEntry->m_pCanvas = FindCanvas(CString(pReply->GetString("behavior")), pReply->GetStringArray("polyIndices"));
+    if (pEntry->m_pCanvas)
+        pEntry->SetElement(dynamic_cast<CNode*>(
+            pEntry->m_pCanvas->Elements().FindById(pReply->GetInt("currentNode"), RUNTIME_CLASS(CNode))));
+    entity.AddFrame(std::move(pEntry));
+}
+
+void CDebugSession::QueryGlobals(CEntity& entity) {
+    auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_global_vars);
+    pMessage->SetInt("entity", entity.m_nId);
+    SendDebugMessage(std::move(pMessage));
+    LogDebug(Formatted("Sent global vars query: gui_get_global_vars [id = %d]", entity.m_nId), kBlack);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_global_vars_info, -1);
+    if (!pReply)
+        return;
+    LogDebug("Received global vars query response: " + DescribeDebugMessage(*pReply), kGreen);
+    StoreFetched(entity.m_globals, pReply->GetStringArray("varNames"), pReply->GetParamArray("varValues"));
+    entity.m_bGlobalsStale = false;
+}
+
+void CDebugSession::QueryLocals(CExecStackEntry& entry, int nLevel) {
+    auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_local_vars);
+    pMessage->SetInt("entity", m_nSelectedEntity);
+    pMessage->SetInt("frame", nLevel);
+    SendDebugMessage(std::move(pMessage));
+    LogDebug(Formatted("Sent local vars query: gui_get_local_vars [entity = %d, frame = %d]", m_nSelectedEntity, nLevel),
+             kBlack);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_local_vars_info, -1);
+    if (!pReply)
+        return;
+    LogDebug("Received local vars query response: " + DescribeDebugMessage(*pReply), kGreen);
+    StoreFetched(entry.m_locals, pReply->GetStringArray("varNames"), pReply->GetParamArray("varValues"));
+    entry.m_bLocalsStale = false;
+}
+
+// ---------------------------------------------------------------- the Entities bar
+
+CEntity* CDebugSession::FindEntity(int nId) const {
+    for (const auto& p : m_entities)
+        if (p->m_nId == nId)
+            return p.get();
+    return nullptr;
+}
+
+void CDebugSession::AddEntity(std::unique_ptr<CEntity> pEntity) {
+    m_entities.push_back(std::move(pEntity));
+    m_frame.OnEntitiesChanged(nullptr);
+}
+
+void CDebugSession::RemoveEntity(int nId) {
+    auto it = std::find_if(m_entities.begin(), m_entities.end(), [&](const auto& p) { return p->m_nId == nId; });
+    if (it == m_entities.end())
+        return;
+    // The stack rows are the entity's frames: clear them before the frames go.
+    ClearStack();
+    m_entities.erase(it);
+    m_nSelectedEntity = -1;
+    m_frame.OnEntitiesChanged(nullptr);
+}
+
+void CDebugSession::RemoveAllEntities() {
+    ClearStack();
+    m_entities.clear();
+    m_nSelectedEntity = -1;
+    m_frame.OnEntitiesChanged(nullptr);
+}
+
+void CDebugSession::ResetEntities() {
+    ClearStack();
+    for (const auto& p : m_entities) {
+        p->SetStackSize(0);
+        p->m_nStackSize = 0;
+    }
+    m_frame.OnVariablesChanged();
+    m_frame.OnEntitiesChanged(nullptr);
+}
+
+void CDebugSession::RefreshAll() {
+    ClearStack();
+    for (const auto& p : m_entities)
+        QueryInfo(*p);
+    m_frame.OnEntitiesChanged(nullptr);
+}
+
+void CDebugSession::RefreshEntity(CEntity& entity) {
+    ClearStack();
+    QueryInfo(entity);
+    m_frame.OnEntitiesChanged(&entity);
+}
+
+void CDebugSession::ShowEntityDetails(CEntity& entity) {
+    const bool bWasStale = entity.m_bFramesStale;
+    const auto& frames = entity.GetFrames(*this);
+    if (bWasStale && !frames.empty() && frames.back()->m_pCanvas && frames.back()->m_pCanvas->m_pBehavior) {
+        entity.m_strBehaviorName = frames.back()->m_pCanvas->m_pBehavior->GetName();
+        m_frame.OnEntitiesChanged(&entity);
+    }
+    entity.GetGlobals(*this);
+    m_frame.OnStackChanged();
+    m_frame.OnVariablesChanged();
+}
+
+void CDebugSession::SetWatched(CEntity& entity, bool bWatched) {
+    entity.m_bWatched = bWatched;
+    if (!m_bDebugMode)
+        return;
+    try {
+        auto pMessage =
+            std::make_unique<QX_DebugMessage>(bWatched ? QX_DM::gui_add_to_watch : QX_DM::gui_remove_from_watch);
+        pMessage->SetInt("entity", entity.m_nId);
+        SendDebugMessage(std::move(pMessage));
+        LogDebug(Formatted(bWatched ? "Sent gui_add_to_watch [entity = %d]" : "Sent gui_remove_from_watch [entity = %d]",
+                           entity.m_nId),
+                 kBlack);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+// ---------------------------------------------------------------- the Execution Stack bar
+
+CExecStackEntry* CDebugSession::GetSelectedFrame() const {
+    CEntity* pEntity = GetSelectedEntity();
+    return pEntity ? pEntity->GetFrame(m_nSelectedLevel) : nullptr;
+}
+
+void CDebugSession::ClearStack() {
+    if (CEntity* pEntity = GetSelectedEntity())
+        for (const auto& pFrame : pEntity->m_frames)
+            if (pFrame->m_pCanvas)
+                pFrame->m_pCanvas->ClearMarks();
+    m_nSelectedLevel = 0;
+    m_frame.OnStackChanged();
+}
+
+void CDebugSession::TruncateStack(int nLevel) {
+    CEntity* pEntity = GetSelectedEntity();
+    if (!pEntity || nLevel <= 0) {
+        ClearStack();
+        return;
+    }
+    for (int n = pEntity->GetFrameCount(); n > nLevel; --n)
+        if (CExecStackEntry* pFrame = pEntity->GetFrame(n))
+            if (CNode* pNode = pFrame->GetElement())
+                pNode->m_bHighlight = false;
+    m_nSelectedLevel = 0;
+    // The top frame that stays is shown.
+    const int nTop = std::min(nLevel, pEntity->GetFrameCount());
+    if (CExecStackEntry* pTop = pEntity->GetFrame(nTop)) {
+        m_nSelectedLevel = nTop;
+        m_frame.ShowInCanvas(pTop->m_pCanvas, pTop->GetElement());
+        m_frame.ShowVariables(pTop->m_pCanvas);
+    }
+    m_frame.OnStackChanged();
+    m_frame.RepaintCanvasView();
+}
+
+void CDebugSession::SelectLevel(int nLevel) {
+    CEntity* pEntity = GetSelectedEntity();
+    if (!pEntity || nLevel <= 0 || pEntity->GetFrameCount() == 0)
+        return;
+    nLevel = std::min(nLevel, pEntity->GetFrameCount());
+    m_nSelectedLevel = nLevel;
+    CExecStackEntry* pFrame = pEntity->GetFrame(nLevel);
+    m_frame.ShowInCanvas(pFrame->m_pCanvas, pFrame->GetElement());
+    if (m_stopReported)
+        pFrame->GetLocals(*this, nLevel);
+    m_frame.ShowVariables(pFrame->m_pCanvas);
+    m_frame.OnStackChanged();
+}
+
+void CDebugSession::SelectEntityFrame(int nEntity, int nFrame) {
+    if (CEntity* pEntity = FindEntity(nEntity)) {
+        if (m_nSelectedEntity != nEntity)
+            ClearStack();
+        m_nSelectedEntity = nEntity;
+        if (m_paused)
+            ShowEntityDetails(*pEntity);
+        m_frame.OnEntitiesChanged(pEntity);
+        if (nEntity == m_currentEntity && m_currentFrame > 0) {
+            if (m_currentFrame == INT_MAX) {
+                m_currentFrame = pEntity->m_nStackSize;
+                nFrame = m_currentFrame;
+            }
+            if (CExecStackEntry* pTop = pEntity->GetFrame(m_currentFrame)) {
+                if (pTop->m_pCanvas && pTop->m_pCanvas->m_pBehavior &&
+                    pTop->m_pCanvas->m_pBehavior->GetName() != pEntity->m_strBehaviorName) {
+                    pEntity->m_strBehaviorName = pTop->m_pCanvas->m_pBehavior->GetName();
+                    m_frame.OnEntitiesChanged(pEntity);
+                }
+            }
+        }
+    }
+    if (nFrame != -1)
+        SelectLevel(nFrame);
+}
+
+void CDebugSession::OnUserSelect(int nEntity, int nLevel) {
+    try {
+        if (m_stopReported && m_paused) {
+            SelectEntityFrame(nEntity, nLevel);
+        } else {
+            m_deferredEntity = nEntity;
+            m_deferredFrame = nLevel;
+        }
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+void CDebugSession::ClearChangedMarks() {
+    m_bChangedMarksShown = false;
+    m_frame.OnVariablesChanged();
+}
+
+// ---------------------------------------------------------------- applying reports
+
+CCondition* CDebugSession::HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour) {
+    SelectEntityFrame(nEntity, nFrame);
+    CExecStackEntry* pFrame = GetSelectedFrame();
+    if (!pFrame || !pFrame->m_pCanvas)
+        return nullptr;
+    auto* pCondition =
+        dynamic_cast<CCondition*>(pFrame->m_pCanvas->Elements().FindById(nConditionId, RUNTIME_CLASS(CCondition)));
+    if (!pCondition)
+        return nullptr;
+    CanvasEnvironment().crConditionHighlight = crColour;
+    pCondition->m_bHighlight = true;
+    m_frame.ShowInCanvas(pFrame->m_pCanvas, pCondition);
+    m_frame.ShowVariables(pFrame->m_pCanvas);
+    return pCondition;
+}
+
+int CDebugSession::UpdateDebugState(int nEntity) {
+    if (!m_highlight.IsNull() && m_nHighlightStep != m_stepCount) {
+        if (m_pHighlightCanvas)
+            if (auto* pCondition = dynamic_cast<CCondition*>(m_highlight.Resolve(*m_pHighlightCanvas)))
+                pCondition->m_bHighlight = false;
+        m_frame.RepaintCanvasView();
+        m_highlight = CElemRef();
+        m_pHighlightCanvas = nullptr;
+    }
+    if (m_bChangedMarksShown && m_nChangedMarksStep != m_stepCount)
+        ClearChangedMarks();
+
+    int nResult = INT_MAX;
+    while (!m_pendingMessages.empty()) {
+        std::unique_ptr<QX_DebugMessage> pMessage = std::move(m_pendingMessages.front());
+        m_pendingMessages.pop_front();
+        const QX_DebugMessage& m = *pMessage;
+        try {
+            switch (m.type) {
+            case QX_DM::eng_frame_created: {
+                const int nId = m.GetInt("entity");
+                const int nFrame = m.GetInt("frame");
+                if (nId == nEntity)
+                    nResult = nFrame;
+                CEntity* pEntity = FindEntity(nId);
+                if (!pEntity)
+                    break;
+                pEntity->m_nStackSize = std::max(0, nFrame);
+                // Only loaded frames can be checked against the report.
+                if (pEntity->m_bFramesStale)
+                    break;
+                auto pEntry = std::make_unique<CExecStackEntry>();
+                pEntry->m_pCanvas = FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices"));
+                if (pEntry->m_pCanvas)
+                    pEntry->SetElement(dynamic_cast<CNode*>(
+                        pEntry->m_pCanvas->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
+                if (m.GetInt("interrupt") != 0)
+                    pEntry->m_nInvokingFrame = m.GetInt("parent");
+                if (pEntity->AddFrame(std::move(pEntry)) == nFrame) {
+                    if (nId == m_nSelectedEntity)
+                        m_frame.OnStackChanged();
+                    pEntity->m_strBehaviorName = CString(m.GetString("behavior"));
+                    m_frame.OnEntitiesChanged(pEntity);
+                } else {
+                    LogDebug("UNEXPECTED FRAME NUMBER, RE-QUERY", kRed);
+                    RefreshEntity(*pEntity);
+                }
+                break;
+            }
+            case QX_DM::eng_frame_completed:
+            case QX_DM::eng_frame_discarded: {
+                const int nId = m.GetInt("entity");
+                const int nFrame = m.GetInt("frame");
+                const int nTop = nFrame - 1;
+                if (nId == nEntity && nTop > 0)
+                    nResult = nTop;
+                CEntity* pEntity = FindEntity(nId);
+                if (!pEntity || pEntity->m_bFramesStale)
+                    break;
+                // Control returns to the frame an interrupt suspended.
+                if (nId == nEntity && nTop > 0)
+                    if (CExecStackEntry* pDone = pEntity->GetFrame(nFrame); pDone && pDone->m_nInvokingFrame != -1)
+                        nResult = pDone->m_nInvokingFrame;
+                if (nId == m_nSelectedEntity)
+                    TruncateStack(nTop);
+                pEntity->SetStackSize(nTop);
+                pEntity->m_nStackSize = std::max(0, nTop);
+                m_frame.OnEntitiesChanged(pEntity);
+                break;
+            }
+            case QX_DM::eng_frame_current:
+                if (m.GetInt("entity") == nEntity)
+                    nResult = m.GetInt("frame");
+                break;
+            case QX_DM::eng_var_changed: {
+                const int nId = m.GetInt("entity");
+                const int nFrame = m.GetInt("frame");
+                if (nId == nEntity)
+                    nResult = nFrame;
+                const CString strText = FormatDebugValue(m.GetParam("value"));
+                const CString strName(m.GetString("varName"));
+                if (nFrame > 0) {
+                    m_currentEntity = nId;
+                    m_currentFrame = nFrame;
+                    SelectEntityFrame(nId, nFrame);
+                    if (CEntity* pEntity = FindEntity(nId)) {
+                        if (CExecStackEntry* pFrame = pEntity->GetFrame(nFrame)) {
+                            pFrame->SetLocal(strName, strText, m_stepCount);
+                            if (nId == m_nSelectedEntity && m_nSelectedLevel == nFrame)
+                                m_frame.OnVariablesChanged();
+                        }
+                        if (pEntity->m_strBehaviorName.IsEmpty() && pEntity->GetFrameCount() > 0) {
+                            CExecStackEntry* pTop = pEntity->GetFrame(pEntity->GetFrameCount());
+                            if (pTop->m_pCanvas && pTop->m_pCanvas->m_pBehavior) {
+                                pEntity->m_strBehaviorName = pTop->m_pCanvas->m_pBehavior->GetName();
+                                m_frame.OnEntitiesChanged(pEntity);
+                            }
+                        }
+                    }
+                    m_bChangedMarksShown = true;
+                    m_nChangedMarksStep = m_stepCount;
+                }
+                break;
+            }
+            case QX_DM::eng_node_changed: {
+                const int nId = m.GetInt("entity");
+                const int nFrame = m.GetInt("frame");
+                if (nId == nEntity)
+                    nResult = nFrame;
+                m_currentEntity = nId;
+                m_currentFrame = nFrame;
+                SelectEntityFrame(nId, nFrame);
+                CExecStackEntry* pFrame = GetSelectedFrame();
+                if (!pFrame || !pFrame->m_pCanvas)
+                    break;
+                if (CNode* pOld = pFrame->GetElement())
+                    pOld->m_bHighlight = false;
+                auto* pNode = dynamic_cast<CNode*>(
+                    pFrame->m_pCanvas->Elements().FindById(m.GetInt("nodeId"), RUNTIME_CLASS(CNode)));
+                pFrame->SetElement(pNode);
+                if (pNode)
+                    pNode->m_bHighlight = true;
+                if (CEntity* pEntity = GetSelectedEntity()) {
+                    CExecStackEntry* pRow = pEntity->GetFrame(nFrame);
+                    pEntity->m_strBehaviorName = pRow && pRow->m_pCanvas && pRow->m_pCanvas->m_pBehavior
+                                                     ? pRow->m_pCanvas->m_pBehavior->GetName()
+                                                     : CString();
+                    m_frame.OnEntitiesChanged(pEntity);
+                }
+                m_frame.OnStackChanged();
+                m_frame.ShowInCanvas(pFrame->m_pCanvas, pNode);
+                m_frame.ShowVariables(pFrame->m_pCanvas);
+                break;
+            }
+            case QX_DM::eng_global_changed: {
+                const int nId = m.GetInt("entity");
+                if (nId == nEntity)
+                    nResult = m.GetInt("frame");
+                if (CEntity* pEntity = FindEntity(nId)) {
+                    pEntity->SetGlobalValue(CString(m.GetString("varName")), FormatDebugValue(m.GetParam("value")),
+                                            m_stepCount);
+                    if (nId == m_nSelectedEntity)
+                        m_frame.OnVariablesChanged();
+                }
+                m_bChangedMarksShown = true;
+                m_nChangedMarksStep = m_stepCount;
+                break;
+            }
+            case QX_DM::eng_condition_checked:
+            case QX_DM::eng_condition_followed: {
+                const int nId = m.GetInt("entity");
+                const int nFrame = m.GetInt("frame");
+                if (nId == nEntity)
+                    nResult = nFrame;
+                const COLORREF crColour = m.type == QX_DM::eng_condition_checked ? COLORREF(0xFFFF00) : COLORREF(0x00E800);
+                if (CCondition* pCondition = HighlightCondition(nId, nFrame, m.GetInt("conditionId"), crColour)) {
+                    // The old one's flag stays until its canvas's marks are cleared.
+                    m_pHighlightCanvas = GetSelectedFrame()->m_pCanvas;
+                    m_highlight = CElemRef(CElemRef::kCondition, pCondition->m_nId);
+                    m_nHighlightStep = m_stepCount;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        } catch (const std::exception& e) {
+            // One broken report must not keep the others from being applied.
+            LogException(e);
+        }
+    }
+    return nResult;
+}
+
+// ---------------------------------------------------------------- breakpoints
+
+void CDebugSession::SendAdd(CBreakpoint& breakpoint) {
+    if (!m_bDebugMode || breakpoint.IsConnector())
+        return;
+    try {
+        CString strConstraint = breakpoint.m_strConstraint;
+        if (CCatalog* pCatalog = m_frame.GetCatalog()) {
+            pCatalog->SubstituteConstants(strConstraint);
+            pCatalog->SubstituteEnumValues(strConstraint);
+        }
+        const CString strEntity = CBreakpoint::EntityText(breakpoint.m_nEntity);
+        const CNetwork* pCanvas = breakpoint.m_pCanvas;
+        if (breakpoint.IsVariable()) {
+            const CVariable& variable = *breakpoint.m_pVariable;
+            const bool bGlobal = variable.IsGlobal();
+            const bool bLocal = !bGlobal && !variable.IsParam();
+            auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_add_break_var);
+            pMessage->SetInt("breakpointId", breakpoint.m_nId);
+            pMessage->SetString("behavior", bGlobal ? std::string() : breakpoint.GetBehaviorName().str());
+            pMessage->SetStringArray("polyIndices", bLocal && pCanvas ? ToStrings(pCanvas->GetIndices())
+                                                                       : std::vector<std::string>());
+            pMessage->SetString("variable", variable.GetName().str());
+            pMessage->SetInt("entity", breakpoint.m_nEntity);
+            pMessage->SetInt("iterations", breakpoint.m_nIterations);
+            pMessage->SetString("constraint", strConstraint.str());
+            SendDebugMessage(std::move(pMessage));
+            LogDebug(Formatted("Sent gui_add_break_var [id = %d, var = %s, entity = ", breakpoint.m_nId,
+                               variable.GetName().GetString()) + strEntity + "]",
+                     kBlack);
+            return;
+        }
+        CDrawable* pElement = breakpoint.GetElement();
+        if (!pElement || !pCanvas)
+            return;
+        const int nType = breakpoint.IsCondition() ? 1 : 0;
+        auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_add_break_elem);
+        pMessage->SetInt("breakpointId", breakpoint.m_nId);
+        pMessage->SetString("behavior", breakpoint.GetBehaviorName().str());
+        pMessage->SetStringArray("polyIndices", ToStrings(pCanvas->GetIndices()));
+        pMessage->SetInt("elemId", pElement->m_nId);
+        pMessage->SetInt("type", nType);
+        pMessage->SetInt("entity", breakpoint.m_nEntity);
+        pMessage->SetInt("iterations", breakpoint.m_nIterations);
+        pMessage->SetString("constraint", strConstraint.str());
+        SendDebugMessage(std::move(pMessage));
+        LogDebug(Formatted("Sent gui_add_break_elem [id = %d, behavior = %s, elemID = %d, type = %d, entity = ",
+                           breakpoint.m_nId, breakpoint.GetBehaviorName().GetString(), pElement->m_nId, nType) +
+                     strEntity + "]",
+                 kBlack);
+    } catch (const std::exception& e) {
+        LogException(e);
+    }
+}
+
+namespace {
+
+struct BreakpointCommand {
+    int nType;
+    const char* pszLog;
+};
+
+}  // namespace
+
+static void SendBreakpointCommand(CDebugSession& session, bool bDebugMode, CBreakpoint& breakpoint,
+                                  const BreakpointCommand& command) {
+    if (!bDebugMode || breakpoint.IsConnector())
+        return;
+    try {
+        auto pMessage = std::make_unique<QX_DebugMessage>(command.nType);
+        pMessage->SetInt("breakpointId", breakpoint.m_nId);
+        session.SendDebugMessage(std::move(pMessage));
+        session.LogDebug(Formatted(command.pszLog, breakpoint.m_nId), CDebugSession::kBlack);
+    } catch (const std::exception& e) {
+        session.LogDebug(CString(e.what()), CDebugSession::kRed);
+    }
+}
+
+void CDebugSession::SendEnable(CBreakpoint& breakpoint) {
+    SendBreakpointCommand(*this, m_bDebugMode, breakpoint,
+                          {QX_DM::gui_enable_breakpoint, "Sent gui_enable_breakpoint [id = %d]"});
+}
+
+void CDebugSession::SendDisable(CBreakpoint& breakpoint) {
+    SendBreakpointCommand(*this, m_bDebugMode, breakpoint,
+                          {QX_DM::gui_disable_breakpoint, "Sent gui_disable_breakpoint [id = %d]"});
+}
+
+void CDebugSession::SendRemove(CBreakpoint& breakpoint) {
+    SendBreakpointCommand(*this, m_bDebugMode, breakpoint,
+                          {QX_DM::gui_remove_breakpoint, "Sent gui_remove_breakpoint [id = %d]"});
+}
+
+void CDebugSession::OnEnabledChanged(CBreakpoint& breakpoint) {
+    if (breakpoint.IsVariable())
+        m_frame.OnVariablesChanged();
+    else
+        m_frame.RepaintCanvasView();
+}
