@@ -1,7 +1,9 @@
 #include "app/BatchRun.h"
 
 #include "app/CommandLineInfo.h"
+#include "build_export/CodeGen.h"
 #include "build_export/ProjectCompile.h"
+#include "build_export/XmlExport.h"
 #include "model/OutputWindow.h"
 #include "model/ProjectBar.h"
 #include "platform/MessageBox.h"
@@ -57,6 +59,22 @@ bool ReportUnavailable(const char* pszOperation) {
     return false;
 }
 
+// A failed export says so on standard error; the run goes on with the next one.
+bool ReportFailure(bool bOk, const char* pszWhat, const CString& strReason) {
+    if (!bOk)
+        std::fprintf(stderr, "%s failed: %s\n", pszWhat, strReason.GetString());
+    return bOk;
+}
+
+bool RunSkeletonCode(CProjectBar& bar, const CVLCommandLineInfo& info, bool bCpp) {
+    CString strReason;
+    const bool bOk = ExportSkeletonCodeForBatch(bar, bCpp, bCpp ? info.GetCppFile() : info.GetJavaFile(),
+                                                info.GetConstantsFlag() != FALSE,
+                                                info.GetUserConstantsFlag() != FALSE, info.GetConstantsFile(),
+                                                &strReason);
+    return ReportFailure(bOk, bCpp ? "C++ skeleton code" : "Java skeleton code", strReason);
+}
+
 }  // namespace
 
 int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
@@ -68,6 +86,7 @@ int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
         return kBatchFailed;
 
     int nExit = kBatchOk;
+    CString strReason;
     auto fail = [&nExit](int nCode) { nExit = std::max(nExit, nCode); };
     if (info.m_bCompile) {
         if (!RunCompile(bar, info))
@@ -75,16 +94,19 @@ int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
     }
     if (info.m_bHtml && !ReportUnavailable("HTML documentation"))
         fail(kBatchUnavailable);
+    // With both languages asked for, neither is written.
     if (!(info.m_bCpp && info.m_bJava)) {
-        if (info.m_bCpp && !ReportUnavailable("C++ skeleton code"))
-            fail(kBatchUnavailable);
-        if (info.m_bJava && !ReportUnavailable("Java skeleton code"))
-            fail(kBatchUnavailable);
+        if (info.m_bCpp && !RunSkeletonCode(bar, info, true))
+            fail(kBatchFailed);
+        if (info.m_bJava && !RunSkeletonCode(bar, info, false))
+            fail(kBatchFailed);
     }
-    if (info.m_bXml && !ReportUnavailable("XML export"))
-        fail(kBatchUnavailable);
-    if (info.m_bProjectInfo && !ReportUnavailable("The project information file"))
-        fail(kBatchUnavailable);
+    if (info.m_bXml && !ReportFailure(ExportXml(bar, info.GetXmlFile(), &strReason), "XML export", strReason))
+        fail(kBatchFailed);
+    // project_info.txt goes to the current folder.
+    if (info.m_bProjectInfo &&
+        !ReportFailure(WriteProjectInfo(bar, CString(), &strReason), "project_info.txt", strReason))
+        fail(kBatchFailed);
 
     info.Reset();
     std::fflush(stdout);

@@ -161,3 +161,19 @@ int LeadingInteger(const CString& text) {
 }
 
 void PutText(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
+
+bool ExportSkeletonCodeForBatch(CProjectBar& bar, bool bCpp, const CString& strInterfaceFile, bool bConstants,
+                                bool bUserConstants, const CString& strConstantsFile, CString* pReason) {
+    const CCodeProject project = MakeCodeProject(bar);
+    if (!strInterfaceFile.IsEmpty())
+        return bCpp ? ExportCppInterfaces(project, strInterfaceFile, bConstants, bUserConstants, false,
+                                          strConstantsFile, pReason)
+                    : ExportJavaInterfaces(project, strInterfaceFile, bConstants, bUserConstants, false,
+                                           strConstantsFile, pReason);
+    if (!bConstants || strConstantsFile.IsEmpty())
+        return true;
+    return bCpp ? WriteCppConstantsFile(project, strConstantsFile, nullptr, nullptr, true, bUserConstants, false,
+                                        CString(), pReason)
+                : WriteJavaConstantsFile(project, strConstantsFile, nullptr, nullptr, true, bUserConstants, false,
+                                         pReason);
+}

@@ -107,3 +107,10 @@ CString QuoteLiteral(const CString& text);
 // "%d" of the text's leading integer (0 when there is none).
 int LeadingInteger(const CString& text);
 void PutText(std::ostream& out, const CString& text);
+
+// The batch run's skeleton code (bCpp: C++, else Java): with an interface file,
+// one interface per module; without one but with a constants file and the
+// constants option, only the constants file (ids and, with bUserConstants, the
+// user-defined constants). Nothing is shown afterwards.
+bool ExportSkeletonCodeForBatch(CProjectBar& bar, bool bCpp, const CString& strInterfaceFile, bool bConstants,
+                                bool bUserConstants, const CString& strConstantsFile, CString* pReason = nullptr);

@@ -110,9 +110,63 @@ TEST_F(BatchRunTest, FailuresGiveANonZeroStatus) {
     // A project that cannot be opened.
     EXPECT_EQ(Run({CString((m_root / "project" / "Missing.dqx").string()), "-c"}), kBatchFailed);
 
-    // An operation this version cannot do yet is reported, after the compile ran.
-    EXPECT_EQ(Run({Project(), "-c", "-x", "export"}), kBatchUnavailable);
+    // An export that cannot be written is reported, after the compile ran.
+    EXPECT_EQ(Run({Project(), "-c", "-x", CString((m_root / "nowhere" / "export").string())}), kBatchFailed);
     EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
+}
+
+// project_info.txt is written to the current folder; the test moves there.
+class CurrentFolderScope {
+public:
+    explicit CurrentFolderScope(const fs::path& folder) : m_saved(fs::current_path()) {
+        fs::create_directories(folder);
+        fs::current_path(folder);
+    }
+    ~CurrentFolderScope() { fs::current_path(m_saved); }
+
+private:
+    fs::path m_saved;
+};
+
+TEST_F(BatchRunTest, XmlExportAndProjectInformation) {
+    const CurrentFolderScope cwd(m_root / "cwd");
+    const fs::path xml = m_root / "project" / "proj";
+    EXPECT_EQ(Run({Project(), "/x", CString(xml.string() + ".txt"), "/pd"}), kBatchOk);
+    // The extension is replaced by .xml.
+    const std::string text = ReadBytes(m_root / "project" / "proj.xml");
+    EXPECT_EQ(text.rfind("<project>\r\n\t<apd>\r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\t\t<main>Main</main>\r\n"), std::string::npos);
+    EXPECT_EQ(ReadBytes(m_root / "cwd" / "project_info.txt"), "Main\r\n");
+    EXPECT_EQ(ReadBytes(Project().GetString()), m_projectBytes);
+}
+
+TEST_F(BatchRunTest, SkeletonCodeInEitherLanguage) {
+    const fs::path dir = m_root / "project";
+    // C++: the Project module's interface, its constants in consts.h (gc came first).
+    EXPECT_EQ(Run({Project(), "/gc", CString((dir / "iface").string()), "/eu", CString((dir / "consts").string())}),
+              kBatchOk);
+    const std::string header = ReadBytes(dir / "iface.h");
+    EXPECT_EQ(header.rfind("// iface.h : behavior editor generated header file\r\n\r\n#include \"consts.h\"\r\n", 0),
+              0u)
+        << header;
+    EXPECT_TRUE(fs::exists(dir / "iface.cpp"));
+    EXPECT_EQ(ReadBytes(dir / "consts.h").rfind("// consts.h : behavior editor generated constants\r\n", 0), 0u);
+
+    // Java without a class file but with a constants file: only the constants
+    // class, ids included.
+    EXPECT_EQ(Run({Project(), "/gj", "/e", CString((dir / "JConsts").string())}), kBatchOk);
+    const std::string constants = ReadBytes(dir / "JConsts.java");
+    EXPECT_NE(constants.find("public class JConsts\r\n{// actions\r\n"), std::string::npos) << constants;
+    EXPECT_FALSE(fs::exists(dir / "Project_Interface.java"));
+
+    // Both languages: neither runs, and that is no failure.
+    EXPECT_EQ(Run({Project(), "/gc", CString((dir / "both").string()), "/gj", CString((dir / "both").string())}),
+              kBatchOk);
+    EXPECT_FALSE(fs::exists(dir / "both.h"));
+    EXPECT_FALSE(fs::exists(dir / "both.java"));
+
+    // A folder that is not there fails the run.
+    EXPECT_EQ(Run({Project(), "/gj", CString((m_root / "nowhere" / "I").string())}), kBatchFailed);
 }
 
 }  // namespace
