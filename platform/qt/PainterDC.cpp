@@ -235,7 +235,10 @@ void CPainterDC::DoText(CPoint ptTopLeft, const CString& str) {
     if (GetBkMode() == OPAQUE)
         m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y, LineWidth(f, str), f.font.GetCellHeight()),
                            ToQColor(GetBkColor()));
-    m_painter.setFont(f.qfont);
+    if (m_pPainterFont != &f) {
+        m_painter.setFont(f.qfont);
+        m_pPainterFont = &f;
+    }
     m_painter.setPen(ToQColor(GetTextColor()));
     m_painter.setBackgroundMode(Qt::TransparentMode);
     // Centre the font's line in the cell, which may be a little taller.

@@ -72,4 +72,7 @@ private:
     int m_nDpiY;
     mutable std::vector<std::unique_ptr<CResolvedFont>> m_fonts;
     mutable const CResolvedFont* m_pFont = nullptr;   // the last one asked for
+    // The one the painter holds: setting a font on a painter resolves it anew,
+    // which costs as much as the text it draws.
+    const CResolvedFont* m_pPainterFont = nullptr;
 };
