@@ -4,9 +4,11 @@
 #include "build_export/CodeGen.h"
 #include "build_export/ProjectCompile.h"
 #include "build_export/XmlExport.h"
+#include "build_export/picture/JpegWriter.h"
 #include "model/OutputWindow.h"
 #include "model/ProjectBar.h"
 #include "platform/MessageBox.h"
+#include "platform/Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -54,11 +56,6 @@ bool RunCompile(CProjectBar& bar, const CVLCommandLineInfo& info) {
     return bOk;
 }
 
-bool ReportUnavailable(const char* pszOperation) {
-    std::fprintf(stderr, "%s is not available in this version.\n", pszOperation);
-    return false;
-}
-
 // A failed export says so on standard error; the run goes on with the next one.
 bool ReportFailure(bool bOk, const char* pszWhat, const CString& strReason) {
     if (!bOk)
@@ -92,8 +89,14 @@ int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
         if (!RunCompile(bar, info))
             fail(kBatchFailed);
     }
-    if (info.m_bHtml && !ReportUnavailable("HTML documentation"))
-        fail(kBatchUnavailable);
+    if (info.m_bHtml) {
+        const CHtmlExportResult html =
+            ExportHtmlWithPictures(bar, info.GetHtmlFile(), PathFileTitle(info.m_strFileName));
+        for (const CString& strError : html.errors)
+            std::fprintf(stderr, "%s\n", strError.GetString());
+        if (!html.IsOk())
+            fail(kBatchFailed);
+    }
     // With both languages asked for, neither is written.
     if (!(info.m_bCpp && info.m_bJava)) {
         if (info.m_bCpp && !RunSkeletonCode(bar, info, true))

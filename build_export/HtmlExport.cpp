@@ -18,7 +18,6 @@
 #include "platform/TreeCtrl.h"
 #include "platform/TreeIterator.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -40,26 +39,10 @@ bool WriteTextPage(const CString& strPath, const std::function<void(std::ostream
         &strReason);
     if (!bOk) {
         result.bPagesWritten = false;
-        result.errors.push_back("Cannot write '" + strPath + "': " + strReason);
+        // The reason names the file.
+        result.errors.push_back(strReason.IsEmpty() ? "Cannot write '" + strPath + "'." : strReason);
     }
     return bOk;
-}
-
-CString JoinPath(const CString& strDirectory, const CString& strFile) {
-    // No folder: beside the current directory's files, never the root.
-    return strDirectory.IsEmpty() ? strFile : strDirectory + "/" + strFile;
-}
-
-// Directory and title of a path split at either separator.
-CString DirectoryOf(const CString& strPath) {
-    const int n = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
-    return n < 0 ? CString() : strPath.Left(n);
-}
-CString TitleOf(const CString& strPath) {
-    const int n = std::max(strPath.ReverseFind('/'), strPath.ReverseFind('\\'));
-    CString strName = strPath.Mid(n + 1);
-    const int nDot = strName.ReverseFind('.');
-    return nDot < 0 ? strName : strName.Left(nDot);
 }
 
 // Globals and constants: sorted (the list stays sorted), with the initial value.
@@ -182,7 +165,7 @@ void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog
         out << "\">";
         Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
         out << "</A><BR>\n";
-        WriteNetworkHtml(*pNetwork, catalog, JoinPath(strDirectory, strFile), pictures, result);
+        WriteNetworkHtml(*pNetwork, catalog, PathJoin(strDirectory, strFile), pictures, result);
     }
     out << "\t</TD>\n</TR>\n</TABLE>\n";
 }
@@ -192,13 +175,13 @@ bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPa
     const CString strIndices = HtmlEscapeLess(network.GetIndicesText());
     const CString strName = network.m_pBehavior ? network.m_pBehavior->m_strName : CString();
     const CString strText = strName + ": " + strIndices;
-    const CString strPicture = TitleOf(strPath) + ".jpg";
+    const CString strPicture = PathFileTitle(strPath) + ".jpg";
 
     // The picture first: drawing lays the canvas out, and the map follows that layout.
     network.RelinkNodes(catalog);
     network.Connectors().UpdateTwins();
     CString strError;
-    if (!pictures.CanvasToJpeg(JoinPath(DirectoryOf(strPath), strPicture), network, strError)) {
+    if (!pictures.CanvasToJpeg(PathJoin(PathDirectory(strPath), strPicture), network, strError)) {
         ++result.nPictureFailures;
         result.errors.push_back(strError);
     }
@@ -251,7 +234,7 @@ CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& de
             out << "<A href=\"#constants\">Constants</A><BR>\n";
             out << "<A href=\"#descriptors\">Descriptors</A><BR>\n";
             out << "<P>\n<HR size=1>\n";
-            WriteCatalogHtml(out, catalog, DirectoryOf(strPath), pictures, result);
+            WriteCatalogHtml(out, catalog, PathDirectory(strPath), pictures, result);
             WriteDescriptorsHtml(out, descriptorTree);
             WriteHtmlPageEnd(out);
         },

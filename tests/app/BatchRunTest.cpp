@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
@@ -113,6 +116,35 @@ TEST_F(BatchRunTest, FailuresGiveANonZeroStatus) {
     // An export that cannot be written is reported, after the compile ran.
     EXPECT_EQ(Run({Project(), "-c", "-x", CString((m_root / "nowhere" / "export").string())}), kBatchFailed);
     EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
+}
+
+TEST_F(BatchRunTest, HtmlDocumentationWithPicturesNeedsNoDisplay) {
+    const fs::path doc = m_root / "project" / "doc";
+    EXPECT_EQ(Run({Project(), "/d", CString(doc.string())}), kBatchOk);
+    EXPECT_TRUE(fs::exists(m_root / "project" / "doc.html"));
+    EXPECT_TRUE(fs::exists(m_root / "project" / "1Main.html"));
+    EXPECT_EQ(ReadBytes(m_root / "project" / "1Main.jpg").rfind("\xFF\xD8\xFF", 0), 0u);   // a JPEG
+    EXPECT_NE(ReadBytes(m_root / "project" / "doc.html").find("<TITLE>Demo Project</TITLE>\r\n"), std::string::npos);
+    // A relative name lands in the program's folder.
+    EXPECT_EQ(Run({Project(), "/d", "report"}), kBatchOk);
+    EXPECT_TRUE(fs::exists(m_root / "program" / "report.html"));
+    EXPECT_TRUE(fs::exists(m_root / "program" / "1Main.jpg"));
+    // A folder that does not exist: reported, non-zero status.
+    EXPECT_EQ(Run({Project(), "/d", CString((m_root / "nowhere" / "doc").string())}), kBatchFailed);
+
+    // The program itself, with no display and no platform chosen.
+    fs::remove(m_root / "project" / "1Main.jpg");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" + std::string(ORVALENT_EXE) +
+                                "' '" + Project().str() + "' /d '" + doc.string() + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_TRUE(fs::exists(m_root / "project" / "1Main.jpg")) << output;
 }
 
 // project_info.txt is written to the current folder; the test moves there.

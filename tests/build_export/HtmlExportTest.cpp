@@ -320,7 +320,7 @@ TEST_F(HtmlExportTest, FailedWritesKeepTheOldPagesAndAreReported) {
     const CHtmlExportResult result = Export();
     EXPECT_FALSE(result.bPagesWritten);
     ASSERT_EQ(result.errors.size(), 1u);
-    EXPECT_EQ(result.errors[0].Find(Path("Demo.html").c_str()), 14) << result.errors[0].str();
+    EXPECT_NE(result.errors[0].Find(Path("Demo.html").c_str()), -1) << result.errors[0].str();
     EXPECT_EQ(ReadFile(Path("Demo.html")), before);   // the old page stays whole
     EXPECT_TRUE(Exists(Path("1Patrol.html")));         // the other pages were written
 
