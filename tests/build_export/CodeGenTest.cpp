@@ -450,4 +450,217 @@ TEST_F(CodeGenTest, JavaClassAndItsConstantsClass) {
     EXPECT_EQ(Unix(ReadFile(Path("Robots_constants.java"))), kJavaConstants);
 }
 
+TEST(WrapText, CutsAtTheLastBlankBeforeTheWidth) {
+    const std::string seventy = "aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm nnnn";   // 69
+    struct Case {
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"", {}},
+        {"short", {"short"}},
+        {seventy + "o", {"aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll mmmm", "nnnno"}},
+        // No blank: cut after the width.
+        {std::string(70, 'x'), {std::string(65, 'x'), std::string(5, 'x')}},
+        // Every kind of line end; the empty line stays.
+        {"one\r\ntwo\rthree\n\nfour", {"one", "two", "three", "", "four"}},
+        // Blanks at the cut go; the last line keeps what it has.
+        {std::string(60, 'a') + "      " + std::string(10, 'b') + "  ", {std::string(60, 'a'), std::string(10, 'b') + "  "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> lines;
+        for (const CString& line : WrapText(CString(c.text), 65))
+            lines.push_back(line.str());
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST(GetModuleNameOfTitle, DropsTheInterfaceSuffixAndReplacesBlanks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Robots_Interface", "Robots"}, {"My-Module", "My_Module"}, {"My Module", "My_Module"},
+        {"_Interface", "_Interface"},   // not longer than 10 characters
+        {"A_Interface", "A"},           {"Robots", "Robots"},
+    };
+    for (const auto& [title, module] : cases)
+        EXPECT_EQ(GetModuleNameOfTitle(title), module) << title;
+}
+
+TEST(FormatJavaVector, NeedsThreeNumbers) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1, 2, 3]", "new OV_Vector(1.000000f,2.000000f,3.000000f)"},
+        {"[-0.5,1e1, +2]", "new OV_Vector(-0.500000f,10.000000f,2.000000f)"},
+        {"[1, 2]", nullptr},
+        {"[a, b, c]", nullptr},
+    };
+    for (const auto& [text, expected] : cases) {
+        CString result;
+        EXPECT_EQ(FormatJavaVector(text, result), expected != nullptr) << text;
+        if (expected)
+            EXPECT_EQ(result, expected) << text;
+    }
+}
+
+TEST_F(CodeGenTest, CoreModuleEndsItsActionsWithNone) {
+    CCodeProject project = Project();
+    CFunctionList none;
+    ASSERT_TRUE(WriteCppInterface(project, CString(Path("Core.h")), none, none, false, false, false, CString()));
+    const std::string cpp = Unix(ReadFile(Path("Core.cpp")));
+    EXPECT_NE(cpp.find("\tactions->reserve(0);\n\n\tAI_FuncSpec *fs;\n\tFuncParamSpec *fps;\n\n\t// None\n"
+                       "\tfs = new AI_FuncSpec();\n\tfs->name = \"None\";\n\tfs->id = -1;\n\tfs->type = kNoSuchName;\n"
+                       "\tactions->push_back(fs);\n\n\treturn actions;\n"),
+              std::string::npos)
+        << cpp;
+    EXPECT_EQ(cpp.find("None", cpp.find("GetModulePredicates")), std::string::npos);
+
+    ASSERT_TRUE(WriteJavaInterface(project, CString(Path("Core.java")), none, none, false, false, false, CString()));
+    const std::string java = Unix(ReadFile(Path("Core.java")));
+    EXPECT_NE(java.find("\t\t// None\n\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, NULL);\n"
+                        "\t\tactions.add(fs);\n\n\t\treturn actions;\n"),
+              std::string::npos);
+    // Another module has no such entry, and SIM_REV follows the compiled file.
+    project.nSimFileVersion = 7;
+    ASSERT_TRUE(WriteJavaInterface(project, CString(Path("Other.java")), none, none, false, false, false, CString()));
+    const std::string other = Unix(ReadFile(Path("Other.java")));
+    EXPECT_EQ(other.find("\"None\""), std::string::npos);
+    EXPECT_NE(other.find("SIM_REV = 7;\n"), std::string::npos);
+}
+
+TEST_F(CodeGenTest, SeparateConstantsFileAndItsName) {
+    BuildSample();
+    CCodeProject project = Project();
+    CFunctionList actions, predicates;
+    CollectModuleActions(actions, Catalog().GetModules().GetProject());
+    // No path given, or the header's own path in another case: <module>_constants.h.
+    for (const std::string given : {std::string(), Path("ROBOTS_INTERFACE.H")}) {
+        SCOPED_TRACE(given);
+        std::filesystem::remove(Path("Robots_constants.h"));
+        ASSERT_TRUE(WriteCppInterface(project, CString(Path("Robots_Interface.h")), actions, predicates, true, false,
+                                      false, CString(given)));
+        EXPECT_NE(Unix(ReadFile(Path("Robots_Interface.h"))).find("file\n\n#include \"Robots_constants.h\"\n#include <Interface"),
+                  std::string::npos);
+        EXPECT_EQ(Unix(ReadFile(Path("Robots_constants.h"))), "// Robots_constants.h : behavior editor generated constants\n");
+    }
+    // A path of its own; the constants keep the module's prefix.
+    ASSERT_TRUE(WriteCppInterface(project, CString(Path("Robots_Interface.h")), actions, predicates, true, true,
+                                  false, CString(Path("Shared.h"))));
+    const std::string shared = Unix(ReadFile(Path("Shared.h")));
+    EXPECT_EQ(shared.rfind("// Shared.h : behavior editor generated constants\n\n// constants\n#define ROBOTS_greeting", 0), 0u)
+        << shared;
+    EXPECT_NE(Unix(ReadFile(Path("Robots_Interface.h"))).find("#include \"Shared.h\"\n"), std::string::npos);
+}
+
+TEST_F(CodeGenTest, TextsThatWouldBreakTheGeneratedCode) {
+    CFunction* pAction = AddAction("Go", 1, {{"p", kTypeInteger, CParam::in, "ends */ here"}}, "A */ B");
+    AddConstant("Two", kTypeInteger, "2", "first line\r\nsecond line");
+    AddEnum("Path", false, {{"Root", "C:\\dir"}});
+    CCodeProject project = Project();
+    std::ostringstream stub;
+    WriteCppStub(stub, project, "T", *pAction);
+    EXPECT_EQ(stub.str(), "/**\n * A * / B\n * @param p : integer [in] - ends * / here\n */\n"
+                          "void T::Go(AI_Integer p)\n{\n\t// your Go implementation here\n}\n");
+    std::ostringstream javaStub;
+    WriteJavaStub(javaStub, project, *pAction);
+    EXPECT_NE(javaStub.str().find("\t * A * / B\n"), std::string::npos);
+
+    std::ostringstream cpp;
+    WriteCppConstants(cpp, project, "m", {}, {}, false, true);
+    EXPECT_EQ(cpp.str(), "\n// constants\n// first line\n// second line\n#define M_Two 2\n\n"
+                         "class Path\n{\npublic:\n\tconst char* Root = \"C:\\\\dir\";\n};\n");
+    std::ostringstream java;
+    WriteJavaConstants(java, project, {}, {}, false, true);
+    EXPECT_EQ(java.str(), "\n// constants\n\t// first line\n\t// second line\n\tpublic static final int Two = 2;\n\n"
+                          "\tinterface Path\n\t{\n\t\tpublic static final String Root = \"C:\\\\dir\";\n\t}\n");
+}
+
+TEST_F(CodeGenTest, ParameterTypesInCallsAndSignatures) {
+    CEnumType* pColour = AddEnum("Colour", true, {{"Red", "1"}});
+    CEnumType* pMood = AddEnum("Mood", false, {{"Happy", "h"}});
+    auto pClass = std::make_unique<CClass>();
+    pClass->SetName("Point");
+    pClass->m_nTypeId = m_pBar->GetTypeManager().AddClassType("Point", "geo.Point", false);
+    const int nPoint = Catalog().AddType(std::move(pClass))->GetTypeId();
+    CFunction* pPredicate =
+        AddPredicate("Check", 5, kTypeBoolean,
+                     {{"a", kTypeAny, CParam::in}, {"c", pColour->GetTypeId(), CParam::out},
+                      {"m", pMood->GetTypeId(), CParam::inOut}, {"pt", nPoint, CParam::in},
+                      {"v", kTypeVector, CParam::inOut}});
+    CCodeProject project = Project();
+    std::ostringstream signature, call, javaCall;
+    WriteCppStubSignature(signature, project, *pPredicate);
+    WriteCppStubCall(call, project, *pPredicate);
+    WriteJavaStubCall(javaCall, *pPredicate);
+    // A class is passed as the generic parameter, as any is.
+    EXPECT_EQ(signature.str(), "\tAI_Param Check(AI_Param a, AI_Integer& c, std::string& m, AI_Param pt, AI_Vector& v);\n");
+    EXPECT_EQ(call.str(), "\t\t{\n\t\t\tstd::string param2( params[2].String() );\n"
+                          "\t\t\tAI_Param retVal = Check(params[0], params[1].Integer(), param2, params[3], params[4].Vector());\n"
+                          "\t\t\tparams[2].SetString( param2.c_str() );\n\t\t\treturn retVal;\n\t\t}\n");
+    EXPECT_EQ(javaCall.str(), "\t\t\treturn Check((OV_Param)params.get(0), (OV_Param)params.get(1), (OV_Param)params.get(2), "
+                              "(OV_Param)params.get(3), (OV_Param)params.get(4));\n");
+    // Java names an enumerated type by its id.
+    EXPECT_EQ(GetJavaVarTypeExpr(pColour->GetTypeId()), std::to_string(pColour->GetTypeId()));
+    EXPECT_EQ(GetJavaVarTypeExpr(kTypeTable), "OV_VarType.kArray");
+}
+
+TEST_F(CodeGenTest, JavaConstantsClassFromTheMenuAndAUserClass) {
+    BuildSample();
+    CCodeProject project = Project();
+    ASSERT_TRUE(WriteJavaConstantsFile(project, CString(Path("Ids.java")), nullptr, nullptr, true, false, false));
+    EXPECT_EQ(Unix(ReadFile(Path("Ids.java"))),
+              "// Ids.java : behavior editor generated constants\npackage com. // your package here\n\n"
+              "import com.kitewell.orvalent.api.OV_Vector;\n\npublic class Ids\n{// actions\n"
+              "\tpublic static final int ACTION_Say = 4;\n\tpublic static final int ACTION_Halt = 2;\n\n"
+              "// predicates\n\tpublic static final int PRED_Count = 9;\n};\n");
+
+    auto pClass = std::make_unique<CClass>();
+    pClass->SetName("Robot");
+    auto speed = std::make_unique<CMemberVariable>();
+    speed->SetName("speed");
+    speed->SetType(kTypeFloat);
+    pClass->GetMembers().Add(std::move(speed));
+    auto count = std::make_unique<CMemberVariable>();
+    count->SetName("count");
+    count->SetType(kTypeInteger);
+    count->SetStatic(true);
+    pClass->GetMembers().Add(std::move(count));
+    auto method = std::make_unique<CMethod>();
+    method->SetName("moveTo");
+    AddParams(method->GetParams(), {{"where", kTypeVector, CParam::in}, {"who", kTypeEntity, CParam::in}});
+    pClass->AddMethod(std::move(method));
+    auto reset = std::make_unique<CMethod>();
+    reset->SetName("reset");
+    reset->SetReturnType(kTypeBoolean);
+    reset->m_bStatic = 1;
+    pClass->AddMethod(std::move(reset));
+    ASSERT_TRUE(WriteJavaClasses(project, CString(m_dir), *pClass, false));
+    EXPECT_EQ(Unix(ReadFile(Path("Robot.java"))),
+              "// Robot.java : behavior editor generated Java user-defined class\n"
+              "package com. // your package here\n\npublic class Robot\n{\n"
+              "\tprivate float _speed;\n\tstatic private int _count;\n\n"
+              "\tpublic float getSpeed() { return _speed; }\n\tpublic void setSpeed(float speed) { _speed = speed; }\n\n"
+              "\tstatic public int getCount() { return _count; }\n\tstatic public void setCount(int count) { _count = count; }\n\n"
+              "\tpublic void moveTo(OV_Vector where, long who)\n\t{\n\t\t// your moveTo implementation here\n\t}\n\n"
+              "\tstatic public boolean reset()\n\t{\n\t\t// your reset implementation here\n\t}\n}\n");
+}
+
+TEST_F(CodeGenTest, BatchWritesOneInterfacePerModule) {
+    BuildSample();
+    CModule* pNav = AddModule("Nav");
+    AddAction("Steer", 20, {}, "", pNav);
+    AddPredicate("Lost", 21, kTypeBoolean, {}, "", pNav);
+    CCodeProject project = Project();
+    ASSERT_TRUE(ExportCppInterfaces(project, CString(Path("Main.h")), true, true, false, CString()));
+    EXPECT_TRUE(Exists(Path("Main.h")) && Exists(Path("Main.cpp")) && Exists(Path("Main_constants.h")));
+    const std::string nav = Unix(ReadFile(Path("Nav_Interface.h")));
+    EXPECT_NE(nav.find("#define NAV_ACTION_Steer 20\n\n// predicates\n#define NAV_PRED_Lost 21\n\nclass Nav_Interface"),
+              std::string::npos)
+        << nav;
+    EXPECT_FALSE(Exists(Path("Core_Interface.h")));
+    // The Java twin, and a module file that cannot be written fails the batch.
+    ASSERT_TRUE(ExportJavaInterfaces(project, CString(Path("Main.java")), false, false, false, CString()));
+    EXPECT_TRUE(Exists(Path("Nav_Interface.java")));
+    CString reason;
+    EXPECT_FALSE(ExportJavaInterfaces(project, CString(Path("missing/Main.java")), false, false, false, CString(), &reason));
+    EXPECT_NE(reason.Find("missing/Nav_Interface.java"), -1) << reason.str();
+}
+
 }  // namespace
