@@ -88,8 +88,11 @@ bool CVelmoraDoc::DoFileSave() {
 }
 
 bool CVelmoraDoc::SaveModified() {
-    if (!m_bModified)
+    if (!m_bModified) {
+        if (m_saveBreakpoints)
+            m_saveBreakpoints();
         return true;
+    }
     const CString strName = SavePromptName(m_strPathName, GetTitle());
     switch (AfxMessageBox(SavePromptText(strName), MB_YESNOCANCEL | MB_ICONEXCLAMATION)) {
     case IDCANCEL:

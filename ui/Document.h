@@ -42,6 +42,8 @@ public:
     CString GetTitle() const;
 
     void SetSaveAsChooser(SaveAsChooser chooser) { m_chooseSavePath = std::move(chooser); }
+    // Closing an unchanged project still writes a changed breakpoint list.
+    void SetBreakpointSaver(std::function<void()> saver) { m_saveBreakpoints = std::move(saver); }
     // Called whenever the path, the title or the modified flag changed.
     void SetChangeHandler(std::function<void()> handler) { m_onChanged = std::move(handler); }
 
@@ -56,4 +58,5 @@ private:
     bool m_bModified = false;
     SaveAsChooser m_chooseSavePath;
     std::function<void()> m_onChanged;
+    std::function<void()> m_saveBreakpoints;
 };

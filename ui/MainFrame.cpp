@@ -2,6 +2,7 @@
 
 #include "build_export/ProjectCompile.h"
 #include "model/Behavior.h"
+#include "model/BreakpointList.h"
 #include "model/Catalog.h"
 #include "model/Network.h"
 #include "model/UserType.h"
@@ -84,7 +85,8 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
       m_strProgramDir(strProgramDir),
       m_profile(profile),
       m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
-      m_doc(*m_pProjectBar) {
+      m_doc(*m_pProjectBar),
+      m_pBreakpoints(std::make_unique<CBreakpointList>()) {
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -94,6 +96,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     }
 
     m_pProjectBar->SetHost(this);
+    CBreakpointList::Install(m_pBreakpoints.get());
     m_pPreviousListHost = SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
 
@@ -108,6 +111,10 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     SetOutputLinkTarget(this);
 
     m_doc.SetChangeHandler([this] { UpdateTitle(); });
+    m_doc.SetBreakpointSaver([this] {
+        if (m_doc.HasPath())
+            m_pBreakpoints->Save(PathDirectory(m_doc.GetPathName()));
+    });
     m_doc.SetSaveAsChooser([this](const CString& strProposed) {
         const QString path = QFileDialog::getSaveFileName(this, "Save As", DisplayPath(strProposed),
                                                           "Orvalent Project (*.dqx)");
@@ -143,6 +150,8 @@ CMainFrame::~CMainFrame() {
     SetBehaviorListHost(m_pPreviousListHost);
     GetBuildPage().SetWarningFilter({});
     m_pProjectBar->SetHost(nullptr);
+    m_pBreakpoints->RemoveAll();
+    CBreakpointList::Install(nullptr);
     // The tree views listen to the project bar's trees: they go before the bar.
     delete m_pProjectDock;
     m_pProjectDock = nullptr;
@@ -552,7 +561,7 @@ void CMainFrame::SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser) { m_doc.Se
 bool CMainFrame::FileNew() {
     if (!m_doc.SaveModified())
         return false;
-    DetachCanvasView();
+    ForgetProject();
     m_doc.OnNewDocument();
     UpdateCommandUI();
     return true;
@@ -561,13 +570,13 @@ bool CMainFrame::FileNew() {
 bool CMainFrame::FileOpen(const CString& strPath) {
     if (!m_doc.SaveModified())
         return false;
-    DetachCanvasView();
+    ForgetProject();
     m_bCloseRequested = false;
     if (!m_doc.OnOpenDocument(strPath)) {
         // The load was refused part-way: an empty project is shown rather than
         // half of the one that failed (what was open before was offered for saving).
         m_bCloseRequested = false;
-        DetachCanvasView();
+        ForgetProject();
         m_doc.OnNewDocument();
         UpdateCommandUI();
         return false;
@@ -578,7 +587,7 @@ bool CMainFrame::FileOpen(const CString& strPath) {
 }
 
 bool CMainFrame::StartWith(const CString& strProjectFile) {
-    DetachCanvasView();
+    ForgetProject();
     if (strProjectFile.IsEmpty())
         return m_doc.OnNewDocument();
     if (!m_doc.OnOpenDocument(strProjectFile))
@@ -850,6 +859,24 @@ void CMainFrame::DetachCanvasView() {
     m_pGraphView->ShowBehavior(nullptr);
 }
 
+void CMainFrame::ForgetProject() {
+    m_pBreakpoints->RemoveAll();
+    DetachCanvasView();
+}
+
+void CMainFrame::LoadBreakpoints(const CString& strDirectory) {
+    m_pBreakpoints->RemoveAll();
+    CString strReason;
+    if (!m_pBreakpoints->Load(strDirectory, m_pProjectBar->GetCatalog(), &strReason))
+        AfxMessageBox(strReason, MB_OK);
+}
+
+// After a save the list is written when its file may be written.
+void CMainFrame::SaveBreakpoints(const CString& strDirectory) {
+    m_pBreakpoints->SetDirty(true);
+    m_pBreakpoints->Save(strDirectory);
+}
+
 void CMainFrame::ShowBehaviors(CBehavior* pMain) {
     FillBehaviorCombo();
     SetCurrentBehavior(pMain, false);
@@ -870,10 +897,19 @@ void CMainFrame::RequestClose() {
 
 void CMainFrame::MarkProjectModified() { m_pProjectBar->SetModified(true); }
 
-void CMainFrame::BeforeBehaviorReload(CBehavior& oldBehavior) { m_bReloadingCurrent = &oldBehavior == m_pCurrentBehavior; }
+// The breakpoints point into the canvases that are about to go: they are kept in
+// their file and read back into the new canvases.
+void CMainFrame::BeforeBehaviorReload(CBehavior& oldBehavior) {
+    m_bReloadingCurrent = &oldBehavior == m_pCurrentBehavior;
+    const CString strFolder = m_pProjectBar->GetProjectDirectory();
+    m_pBreakpoints->SetDirty(true);
+    m_pBreakpoints->Save(strFolder);
+    m_pBreakpoints->RemoveAll();
+}
 
 void CMainFrame::AfterBehaviorReload(CBehavior& newBehavior) {
     m_pProjectBar->GetCatalogTree().RefreshBehaviorParameters(newBehavior);
+    m_pBreakpoints->Load(m_pProjectBar->GetProjectDirectory(), m_pProjectBar->GetCatalog());
     if (m_bReloadingCurrent && m_pCurrentBehavior != &newBehavior)
         SetCurrentBehavior(&newBehavior, false);
     m_bReloadingCurrent = false;

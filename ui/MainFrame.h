@@ -19,6 +19,7 @@
 
 class CBehavior;
 class CBindings;
+class CBreakpointList;
 class CGraphViewPlaceholder;
 class CNetwork;
 class COutputBar;
@@ -57,6 +58,8 @@ public:
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
+    // The project's breakpoints (installed process-wide while the frame lives).
+    CBreakpointList& GetBreakpoints() { return *m_pBreakpoints; }
 
     // ---- commands ----
     QAction* GetAction(UINT nId) const;
@@ -130,6 +133,8 @@ public:
     void ShowBehaviors(CBehavior* pMain) override;
     void SetCompileMenuText(const CString& strText) override;
     void RequestClose() override;
+    void LoadBreakpoints(const CString& strDirectory) override;
+    void SaveBreakpoints(const CString& strDirectory) override;
 
     // CBehaviorListHost
     void RefreshTitle() override { UpdateTitle(); }
@@ -174,12 +179,15 @@ private:
     void OnHelp();
     void OnAbout();
     void ToggleDock(QDockWidget* pDock);
+    // Before the model is replaced: nothing may keep pointing into it.
+    void ForgetProject();
     CBehavior* FindBehavior(const CString& strName) const;
 
     CString m_strProgramDir;
     CProfile& m_profile;
     std::unique_ptr<CProjectBar> m_pProjectBar;
     CVelmoraDoc m_doc;
+    std::unique_ptr<CBreakpointList> m_pBreakpoints;   // goes before the project bar
     CNavigationHistory m_history;
     CRecentFileList m_recentFiles;
     CBehavior* m_pCurrentBehavior = nullptr;

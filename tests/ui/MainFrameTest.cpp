@@ -326,3 +326,28 @@ TEST_F(MainFrameTest, DoubleClickingABehaviourInTheCatalogShowsIt) {
 }
 
 }  // namespace
+
+#include "model/BreakpointList.h"
+
+namespace {
+
+TEST_F(MainFrameTest, BreakpointsAreSavedWithTheProjectAndReadBackOnOpen) {
+    {
+        auto frame = OpenFrame();
+        CNetwork* pCanvas = frame->GetCurrentNetwork();
+        ASSERT_NE(pCanvas, nullptr);
+        CElement* pNode = pCanvas->AddElement(std::make_unique<CNode>());
+        frame->GetBreakpoints().AddBreakpoint(std::make_unique<CBreakpoint>(pCanvas, pNode));
+        frame->GetCurrentBehavior()->SetModified(true);
+        ASSERT_TRUE(frame->FileSave());
+        EXPECT_TRUE(std::filesystem::exists(m_root / "project" / "brkpts.dat"));
+    }
+    auto frame = OpenFrame();
+    ASSERT_EQ(frame->GetBreakpoints().GetCount(), 1);
+    EXPECT_EQ(frame->GetBreakpoints().GetAt(0)->GetElement() != nullptr, true);
+    // A new project forgets them before its canvases replace the old ones.
+    EXPECT_TRUE(frame->FileNew());
+    EXPECT_EQ(frame->GetBreakpoints().GetCount(), 0);
+}
+
+}  // namespace
