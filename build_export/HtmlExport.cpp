@@ -132,6 +132,14 @@ void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDi
 
 }  // namespace
 
+const char* const kHtmlExportDialogTitle = "Export HTML Documentation";
+const char* const kHtmlExportDialogFilter = "HTML File (*.html)|*.html||";
+
+CString GetHtmlExportDefaultName(const CString& strProjectPath) {
+    const CString strTitle = PathFileTitle(strProjectPath);
+    return (strTitle.IsEmpty() ? CString("Untitled") : strTitle) + ".html";
+}
+
 void WriteHtmlPageStart(std::ostream& out, const CString& strTitle, const CString& strHeading) {
     out << "<HTML>\n<HEAD>\n<TITLE>";
     Put(out, strTitle);

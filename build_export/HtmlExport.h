@@ -48,6 +48,14 @@ CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& de
 CHtmlExportResult ExportHtml(CProjectBar& bar, const CString& strPath, const CString& strName,
                              CCanvasPictureWriter& pictures);
 
+// What the export command proposes in its save dialog: the project file's
+// title, or "Untitled" for a project not saved yet, with ".html". The project
+// name of the pages is this name without ".html".
+CString GetHtmlExportDefaultName(const CString& strProjectPath);
+// The save dialog's title and filter.
+extern const char* const kHtmlExportDialogTitle;    // "Export HTML Documentation"
+extern const char* const kHtmlExportDialogFilter;   // "HTML File (*.html)|*.html||"
+
 // The area the picture shows and the image map is relative to: every drawable
 // of the canvas and every connector's end handles; an empty union becomes the
 // 2 x 2 square around the origin.

@@ -222,6 +222,12 @@ TEST_F(HtmlExportTest, PolymorphismPageMapsAndDocumentsTheCanvas) {
     EXPECT_TRUE(pStart->m_bSelected);
 }
 
+TEST(HtmlExportCommand, ProposesTheProjectTitle) {
+    EXPECT_EQ(GetHtmlExportDefaultName("/home/a/Guards.dqx"), "Guards.html");
+    EXPECT_EQ(GetHtmlExportDefaultName("C:\\Projects\\Guards.dqx"), "Guards.html");
+    EXPECT_EQ(GetHtmlExportDefaultName(""), "Untitled.html");
+}
+
 TEST(HtmlImageMap, SegmentAreas) {
     struct Case {
         const char* name;
