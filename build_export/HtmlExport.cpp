@@ -173,6 +173,14 @@ void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog
         out << "\">";
         Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
         out << "</A><BR>\n";
+        // A name from a damaged or foreign project file must not reach outside the
+        // documentation's folder.
+        if (!IsBareFileName(strFile)) {
+            result.bPagesWritten = false;
+            result.errors.push_back("Cannot write '" + strFile + "': not a file name of the folder " +
+                                    (strDirectory.IsEmpty() ? CString(".") : strDirectory) + ".");
+            continue;
+        }
         WriteNetworkHtml(*pNetwork, catalog, PathJoin(strDirectory, strFile), pictures, result);
     }
     out << "\t</TD>\n</TR>\n</TABLE>\n";

@@ -151,6 +151,20 @@ TEST_F(HtmlExportTest, ProjectNameCannotStartMarkup) {
     EXPECT_NE(page.find("<H2>A&lt;b>&c Project</H2>\n"), std::string::npos);
 }
 
+TEST_F(HtmlExportTest, BehaviorNamesStayInsideTheFolder) {
+    std::filesystem::create_directories(Path("doc"));
+    CBehavior* pBad = AddBehavior("../Evil");
+    AddPoly(pBad, {});
+    const CHtmlExportResult result = Export("doc/Demo.html");
+    EXPECT_FALSE(result.bPagesWritten);
+    ASSERT_EQ(result.errors.size(), 1u);
+    EXPECT_EQ(result.errors[0], "Cannot write '1../Evil.html': not a file name of the folder " + Path("doc") + ".");
+    EXPECT_TRUE(Exists(Path("doc/Demo.html")));
+    EXPECT_FALSE(Exists(Path("1../Evil.html")));
+    EXPECT_FALSE(Exists(Path("Evil.html")));
+    EXPECT_TRUE(m_pictures.paths.empty());
+}
+
 TEST_F(HtmlExportTest, EmptyPolymorphismPage) {
     CBehavior* pPatrol = AddBehavior("Patrol");
     AddPoly(pPatrol, {});
