@@ -1,6 +1,7 @@
 #include "ui/CanvasClipboard.h"
 
 #include "ui/CanvasClipboardBlock.h"
+#include "ui/CanvasPrint.h"
 #include "ui/EditCommand.h"
 #include "ui/EditCommandSupport.h"
 
@@ -61,7 +62,7 @@ QImage CanvasEditCommands::MakePicture(CNetwork& network, const CFont& font) {
         CPainterDC dc(painter);
         dc.SelectObject(font);
         dc.SetWindowOrg(bounds.left, bounds.top);
-        network.DrawPlain(&dc);
+        DrawCanvasUnselected(network, &dc);
     }
     painter.end();
     return image;
