@@ -351,3 +351,31 @@ TEST_F(MainFrameTest, BreakpointsAreSavedWithTheProjectAndReadBackOnOpen) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, VariablesToolbarFindsItsSectionsInTheCatalog) {
+    auto frame = OpenFrame();
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    frame->GetProjectTabs()->setCurrentIndex(1);
+    struct Case { UINT nId; HTREEITEM hExpected; } cases[] = {
+        {ID_GLOBALS, tree.m_hGlobals},
+        {ID_CONSTS, tree.m_hConstants},
+        {ID_PARAMS, tree.FindBehaviorItem("Main")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        frame->ExecuteCommand(c.nId);
+        EXPECT_EQ(tree.GetSelectedItem(), c.hExpected);
+        EXPECT_EQ(frame->GetProjectTabs()->currentIndex(), 0);
+    }
+    EXPECT_TRUE(tree.IsExpanded(tree.m_hGlobals));
+
+    // Main comes back to the project's main behaviour and records the step.
+    frame->OnBehaviorComboEdited("Patrol");
+    frame->ExecuteCommand(ID_MAIN);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Main");
+    EXPECT_EQ(frame->GetHistory().GetBack(), (std::vector<CString>{"Main", "Patrol"}));
+}
+
+}  // namespace
