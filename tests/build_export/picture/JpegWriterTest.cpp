@@ -179,6 +179,11 @@ TEST_F(JpegWriterTest, FailedWritesReportAndKeepTheOldPicture) {
     EXPECT_EQ(ReadFile(Path("old.jpg")), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 
+    // A write-protected picture stays as it is.
+    ASSERT_TRUE(CJpegWriter::WriteJpeg(small, 100, CString(Path("locked.jpg")), strError));
+    std::filesystem::permissions(Path("locked.jpg"), std::filesystem::perms::owner_read);
+    const std::string locked = ReadFile(Path("locked.jpg"));
+
     struct Case {
         const char* name;
         int quality;
@@ -188,12 +193,14 @@ TEST_F(JpegWriterTest, FailedWritesReportAndKeepTheOldPicture) {
         {"quality", 101, Path("q.jpg"), "Invalid input data"},
         {"no path", 100, "", "Invalid input data"},
         {"missing folder", 100, Path("missing/a.jpg"), "Cannot open " + Path("missing/a.jpg")},
+        {"read-only", 100, Path("locked.jpg"), "Cannot open " + Path("locked.jpg")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_FALSE(CJpegWriter::WriteJpeg(small, c.quality, CString(c.path), strError));
         EXPECT_EQ(strError.str(), c.error);
     }
+    EXPECT_EQ(ReadFile(Path("locked.jpg")), locked);
 }
 
 TEST_F(JpegWriterTest, EmptyCanvasIsTwoByTwoWhite) {
