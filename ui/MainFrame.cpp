@@ -60,6 +60,9 @@ QIcon CommandIcon(UINT nId) {
     case ID_FORWARD: return pStyle->standardIcon(QStyle::SP_ArrowForward);
     case ID_MAIN: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
     case ID_HELP: return pStyle->standardIcon(QStyle::SP_DialogHelpButton);
+    case ID_COMPILE: return pStyle->standardIcon(QStyle::SP_MediaPlay);
+    case ID_VIEW_PROJECT: return pStyle->standardIcon(QStyle::SP_FileDialogListView);
+    case ID_VIEW_OUTPUT: return pStyle->standardIcon(QStyle::SP_FileDialogDetailedView);
     default: return QIcon();
     }
 }
@@ -657,18 +660,27 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
     pEvent->accept();
 }
 
+namespace {
+// The first project file among the dropped ones; empty when there is none.
+QString DroppedProject(const QMimeData* pData) {
+    for (const QUrl& url : pData->urls())
+        if (url.isLocalFile() && url.toLocalFile().endsWith(".dqx", Qt::CaseInsensitive))
+            return url.toLocalFile();
+    return QString();
+}
+}  // namespace
+
 void CMainFrame::dragEnterEvent(QDragEnterEvent* pEvent) {
-    if (pEvent->mimeData()->hasUrls())
+    if (!DroppedProject(pEvent->mimeData()).isEmpty())
         pEvent->acceptProposedAction();
 }
 
 void CMainFrame::dropEvent(QDropEvent* pEvent) {
-    for (const QUrl& url : pEvent->mimeData()->urls())
-        if (url.isLocalFile()) {
-            pEvent->acceptProposedAction();
-            FileOpen(PathFromDisplay(url.toLocalFile()));
-            return;
-        }
+    const QString path = DroppedProject(pEvent->mimeData());
+    if (path.isEmpty() || IsDebugMode())
+        return;
+    pEvent->acceptProposedAction();
+    FileOpen(PathFromDisplay(path));
 }
 
 void CMainFrame::SaveBarState() {
