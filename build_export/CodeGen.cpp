@@ -177,3 +177,14 @@ bool ExportSkeletonCodeForBatch(CProjectBar& bar, bool bCpp, const CString& strI
                 : WriteJavaConstantsFile(project, strConstantsFile, nullptr, nullptr, true, bUserConstants, false,
                                          pReason);
 }
+
+CString GetDefaultConstantsFileName(const CString& strProjectPath, bool bCpp) {
+    const CString strTitle = PathFileTitle(strProjectPath);
+    return (strTitle.IsEmpty() ? CString("Untitled") : strTitle) + (bCpp ? ".h" : ".java");
+}
+
+bool ExportConstantsFile(CProjectBar& bar, const CString& strPath, bool bCpp, CString* pReason) {
+    const CCodeProject project = MakeCodeProject(bar);
+    return bCpp ? WriteCppConstantsFile(project, strPath, nullptr, nullptr, true, true, false, CString(), pReason)
+                : WriteJavaConstantsFile(project, strPath, nullptr, nullptr, true, true, false, pReason);
+}

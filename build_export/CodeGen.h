@@ -114,3 +114,9 @@ void PutText(std::ostream& out, const CString& text);
 // user-defined constants). Nothing is shown afterwards.
 bool ExportSkeletonCodeForBatch(CProjectBar& bar, bool bCpp, const CString& strInterfaceFile, bool bConstants,
                                 bool bUserConstants, const CString& strConstantsFile, CString* pReason = nullptr);
+
+// The File menu's constants export: the name the save dialog proposes (the
+// project's title, or "Untitled", with ".h" or ".java"), and the file it writes
+// (every action and predicate id and the user-defined constants).
+CString GetDefaultConstantsFileName(const CString& strProjectPath, bool bCpp);
+bool ExportConstantsFile(CProjectBar& bar, const CString& strPath, bool bCpp, CString* pReason = nullptr);

@@ -495,8 +495,9 @@ TEST(FormatJavaVector, NeedsThreeNumbers) {
     for (const auto& [text, expected] : cases) {
         CString result;
         EXPECT_EQ(FormatJavaVector(text, result), expected != nullptr) << text;
-        if (expected)
+        if (expected) {
             EXPECT_EQ(result, expected) << text;
+        }
     }
 }
 
@@ -531,7 +532,7 @@ TEST_F(CodeGenTest, SeparateConstantsFileAndItsName) {
     CFunctionList actions, predicates;
     CollectModuleActions(actions, Catalog().GetModules().GetProject());
     // No path given, or the header's own path in another case: <module>_constants.h.
-    for (const std::string given : {std::string(), Path("ROBOTS_INTERFACE.H")}) {
+    for (const std::string& given : {std::string(), Path("ROBOTS_INTERFACE.H")}) {
         SCOPED_TRACE(given);
         std::filesystem::remove(Path("Robots_constants.h"));
         ASSERT_TRUE(WriteCppInterface(project, CString(Path("Robots_Interface.h")), actions, predicates, true, false,
@@ -661,6 +662,21 @@ TEST_F(CodeGenTest, BatchWritesOneInterfacePerModule) {
     CString reason;
     EXPECT_FALSE(ExportJavaInterfaces(project, CString(Path("missing/Main.java")), false, false, false, CString(), &reason));
     EXPECT_NE(reason.Find("missing/Nav_Interface.java"), -1) << reason.str();
+}
+
+TEST_F(CodeGenTest, ConstantsFileFromTheMenu) {
+    EXPECT_EQ(GetDefaultConstantsFileName("/p/Robots.dqx", true), "Robots.h");
+    EXPECT_EQ(GetDefaultConstantsFileName("", false), "Untitled.java");
+    BuildSample();
+    ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("Robots.h")), true));
+    // The module prefix is the file's title, in upper case, with nothing replaced.
+    EXPECT_EQ(Unix(ReadFile(Path("Robots.h"))).rfind("// Robots.h : behavior editor generated constants\n// actions\n"
+                                                     "#define ROBOTS_ACTION_Say 4\n#define ROBOTS_ACTION_Halt 2\n\n"
+                                                     "// predicates\n#define ROBOTS_PRED_Count 9\n\n// constants\n",
+                                                     0),
+              0u);
+    ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("My-Ids.h")), true));
+    EXPECT_NE(ReadFile(Path("My-Ids.h")).find("#define MY-IDS_ACTION_Say 4"), std::string::npos);
 }
 
 }  // namespace
