@@ -62,6 +62,9 @@ public:
     virtual uint64_t GetTickCount() const = 0;
     // The behaviour was marked modified.
     virtual void Modified() = 0;
+    // After a variable drop: the frame's binding field takes the focus, so that
+    // the binding's expression is typed next.
+    virtual void FocusBindingEdit() {}
 };
 
 struct GraphKeys {
@@ -104,6 +107,14 @@ public:
     // Drag-over feedback: false when the object under the point is already current.
     bool SelectAt(CPoint ptClient);
     void SetModified();
+
+    // Drops of variables from the trees (the current object was chosen by SelectAt).
+    void DropVariable(const CString& strName, CPoint ptClient);
+    // The current object is an element whose expression has a "*" argument.
+    bool HasPlaceholder() const;
+    void FillPlaceholder(const CString& strName);
+    // A call entry appended to the current compound action.
+    void AddCompoundEntry(const CString& strEntry);
 
     // The rectangle the pointer is held in while dragging, for the state and
     // press point p.

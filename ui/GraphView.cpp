@@ -131,6 +131,10 @@ public:
         if (m_view.m_hooks.modified)
             m_view.m_hooks.modified();
     }
+    void FocusBindingEdit() override {
+        if (m_view.m_hooks.focusBindingEdit)
+            m_view.m_hooks.focusBindingEdit();
+    }
 
 private:
     CGraphView& m_view;
@@ -281,6 +285,13 @@ void CGraphView::ApplyToolCursor() {
 }
 
 void CGraphView::mousePressEvent(QMouseEvent* pEvent) {
+    if (pEvent->button() == Qt::RightButton && GetNetwork() && m_hooks.contextMenu) {
+        if (m_pTip)
+            m_pTip->hide();
+        m_hooks.contextMenu(*this, pEvent->position().toPoint(), pEvent->modifiers().testFlag(Qt::ShiftModifier));
+        pEvent->accept();
+        return;
+    }
     if (pEvent->button() != Qt::LeftButton || !GetNetwork()) {
         QAbstractScrollArea::mousePressEvent(pEvent);
         return;

@@ -37,6 +37,11 @@ public:
         std::function<void()> modified;
         // The canvas's index values changed (the tab text follows).
         std::function<void(CGraphView&)> indicesChanged;
+        // After a variable drop the binding field takes the focus.
+        std::function<void()> focusBindingEdit;
+        // A right-button press at the point (client coordinates): selection and
+        // the context menus belong to the canvas commands.
+        std::function<void(CGraphView&, QPoint, bool bShift)> contextMenu;
     };
 
     explicit CGraphView(QWidget* pParent = nullptr);
@@ -56,6 +61,12 @@ public:
     void ShowObject(CDrawable* pObject, bool bSelect, bool bAlways) { m_interaction.ShowObject(pObject, bSelect, bAlways); }
     bool SelectAt(QPoint ptClient) { return m_interaction.SelectAt(CPoint(ptClient.x(), ptClient.y())); }
     void SetModified() { m_interaction.SetModified(); }
+    void DropVariable(const CString& strName, QPoint ptClient) {
+        m_interaction.DropVariable(strName, CPoint(ptClient.x(), ptClient.y()));
+    }
+    bool HasPlaceholder() const { return m_interaction.HasPlaceholder(); }
+    void FillPlaceholder(const CString& strName) { m_interaction.FillPlaceholder(strName); }
+    void AddCompoundEntry(const CString& strEntry) { m_interaction.AddCompoundEntry(strEntry); }
     // Before the canvas or its objects go away other than by the view's own edits.
     void ForgetObjects();
     void SetPolymorphismIndices(const CStringArray& indices);

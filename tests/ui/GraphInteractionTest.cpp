@@ -53,6 +53,7 @@ public:
     CDC* GetMeasureDC() override { return &dc; }
     uint64_t GetTickCount() const override { return now; }
     void Modified() override { ++modified; }
+    void FocusBindingEdit() override { ++bindingFocus; }
 
     CPoint scroll;
     CSize client{400, 300};
@@ -71,6 +72,7 @@ public:
     CRecordingDC dc;
     uint64_t now = 100000;
     int modified = 0;
+    int bindingFocus = 0;
 };
 
 // Rectangles A (100,100)-(200,175) and B (400,100)-(500,175), condition P
@@ -426,6 +428,73 @@ TEST_F(GraphInteractionTest, ATextWidthDragIsOneUndoableTextCommand) {
     ASSERT_EQ(net.GetHistorySize(), 1);
     net.Undo();
     EXPECT_EQ(text->m_rect, before);
+}
+
+// Drops of a variable: onto empty canvas, an object, a placeholder, a compound action.
+TEST_F(GraphInteractionTest, AVariableDroppedOnEmptyCanvasBecomesARectangleWithItsBinding) {
+    gi.DropVariable("speed", {800, 300});
+    EXPECT_EQ(State(), STATE_BINDING_DROPPED_NEW);
+    ASSERT_EQ(net.Elements().GetChildCount(), 4);
+    auto* pNew = dynamic_cast<CNode*>(CanvasViewState().pCurrent);
+    ASSERT_NE(pNew, nullptr);
+    ASSERT_EQ(pNew->m_bindings.GetSize(), 1);
+    EXPECT_EQ(pNew->m_bindings.GetAt(0)->GetVariableText(false), CString("speed"));
+    EXPECT_EQ(pNew->GetCenter(), CPoint(800, 300));
+    EXPECT_EQ(host.bindingFocus, 1);
+    EXPECT_EQ(net.GetHistorySize(), 1);
+    net.Undo();
+    EXPECT_EQ(net.Elements().GetChildCount(), 3);
+}
+
+TEST_F(GraphInteractionTest, AVariableDroppedOnTheCurrentObjectAddsABinding) {
+    ASSERT_TRUE(gi.SelectAt({450, 130}));
+    EXPECT_FALSE(gi.SelectAt({450, 130}));   // already current: no change
+    gi.DropVariable("speed", {450, 130});
+    EXPECT_EQ(State(), STATE_BINDING_DROPPED);
+    ASSERT_EQ(b->m_bindings.GetSize(), 1);
+    net.Undo();
+    EXPECT_EQ(b->m_bindings.GetSize(), 0);
+}
+
+TEST_F(GraphInteractionTest, AVariableFillsAPlaceholderInsteadOfBinding) {
+    a->SetExpression("Move(*, 3)");
+    gi.SelectAt({150, 130});
+    ASSERT_TRUE(gi.HasPlaceholder());
+    gi.DropVariable("speed", {150, 130});
+    EXPECT_EQ(a->GetExpression(), CString("Move(speed, 3)"));
+    EXPECT_EQ(a->m_bindings.GetSize(), 0);
+    EXPECT_EQ(State(), STATE_IDLE);
+    net.Undo();
+    EXPECT_EQ(a->GetExpression(), CString("Move(*, 3)"));
+}
+
+TEST_F(GraphInteractionTest, ACompoundActionTakesDropsAsEntries) {
+    auto pMulti = std::make_unique<CMultiNode>();
+    pMulti->m_rect = CRect(700, 100, 800, 175);
+    pMulti->m_entries.Add(std::make_unique<CMultiEntry>(CString("Say(*)")));
+    auto* pAdded = static_cast<CMultiNode*>(net.AddElement(std::move(pMulti)));
+    gi.SelectAt({750, 130});
+    ASSERT_EQ(CanvasViewState().pCurrent, pAdded);
+    gi.FillPlaceholder("name");
+    EXPECT_EQ(pAdded->m_entries.GetAt(0)->m_strName, CString("Say(name)"));
+    gi.DropVariable("speed", {750, 130});
+    ASSERT_EQ(pAdded->m_entries.GetSize(), 2);
+    EXPECT_TRUE(pAdded->m_entries.GetAt(1)->IsBinding());
+    gi.AddCompoundEntry("Wait(1)");
+    EXPECT_EQ(pAdded->m_entries.GetSize(), 3);
+    EXPECT_EQ(net.GetHistorySize(), 3);
+    net.Undo();
+    net.Undo();
+    net.Undo();
+    ASSERT_EQ(pAdded->m_entries.GetSize(), 1);
+    EXPECT_EQ(pAdded->m_entries.GetAt(0)->m_strName, CString("Say(*)"));
+}
+
+TEST_F(GraphInteractionTest, NothingIsDroppedWhileDebugging) {
+    SetDebugModeFlag(true);
+    gi.DropVariable("speed", {800, 300});
+    EXPECT_EQ(net.Elements().GetChildCount(), 3);
+    EXPECT_EQ(net.GetHistorySize(), 0);
 }
 
 }  // namespace
