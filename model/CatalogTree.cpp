@@ -47,7 +47,14 @@ void CCatTreeCtrl::ClearFunctionSections() {
     DeleteChildren(m_hConstants);
 }
 
-void CCatTreeCtrl::ClearTypes() { DeleteChildren(m_hTypes); }
+// Core Classes is a skeleton item that the tree keeps a handle to, so it stays.
+// A failed base.tpd leaves nothing below it; a failed project file leaves the
+// core layout that base.tpd brought.
+void CCatTreeCtrl::ClearTypes(BOOL bCore) {
+    if (bCore)
+        DeleteChildren(m_hCoreClasses);
+    DeleteChildren(m_hTypes, m_hCoreClasses);
+}
 
 CString CCatTreeCtrl::GetRootTitle(const CString& strCatalogName) {
     return "Project '" + strCatalogName + "' Catalog";

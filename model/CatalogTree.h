@@ -123,7 +123,7 @@ public:
     // Skeleton and structure.
     void BuildSkeleton();
     void ClearFunctionSections();
-    void ClearTypes();
+    void ClearTypes(BOOL bCore);   // after base.tpd (core) or the project file failed
     void UpdateRootTitle();
     void InsertModuleItems(const CString& strModuleName);
     void DeleteChildren(HTREEITEM hItem, HTREEITEM hKeep1 = nullptr, HTREEITEM hKeep2 = nullptr);

@@ -270,7 +270,7 @@ void CProjectBar::NewProject() {
         if (!ReadApd(GetBaseApdPath(), true, false))
             m_catTree.ClearFunctionSections();
         if (!ReadTpd(GetBaseTpdPath(), true))
-            m_catTree.ClearTypes();
+            m_catTree.ClearTypes(TRUE);
     } catch (const CLoadException& e) {
         // A damaged core file: the project starts without its content.
         AfxMessageBox(e.GetErrorMessage());
@@ -380,13 +380,13 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     }
     m_modulesToLoad.clear();
     if (!ReadTpd(GetBaseTpdPath(), true))
-        m_catTree.ClearTypes();
+        m_catTree.ClearTypes(TRUE);
     if (versions.nDqx > 16) {
         CString strTpd;
         if (ResolveStoredFileName(strDir, strTitle + ".tpd", strTpd) != StoredNameResult::found)
             strTpd = PathJoin(strDir, strTitle + ".tpd");
         if (!ReadTpd(strTpd, false))
-            m_catTree.ClearTypes();
+            m_catTree.ClearTypes(FALSE);
     }
 
     // 7.

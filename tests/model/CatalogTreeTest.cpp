@@ -375,6 +375,22 @@ TEST_F(CatalogTree, UpdatedFunctionItemsRenameAndResort) {
     EXPECT_EQ(Children(tree, hPatrol), (Texts{"level : integer [in]"}));
 }
 
+TEST_F(CatalogTree, ClearingTypesKeepsTheCoreClassesItem) {
+    // A failed project TPD loses only its own layout; a failed base.tpd empties
+    // Core Classes. Either way the item that new core classes go to stays.
+    const HTREEITEM hCoreClasses = tree.m_hCoreClasses;
+    LoadText(Layout({{"Shapes", 12, "Core Classes"}}), tree.m_hCoreClasses, FALSE);
+    LoadText(Layout({{"Colors", 12, "Types"}}), tree.m_hTypes, FALSE);
+
+    tree.ClearTypes(FALSE);
+    EXPECT_EQ(Dump(tree, tree.m_hTypes), "Core Classes [12]\n  Shapes [12]\n");
+    tree.ClearTypes(TRUE);
+    EXPECT_EQ(Dump(tree, tree.m_hTypes), "Core Classes [12]\n");
+    EXPECT_EQ(tree.m_hCoreClasses, hCoreClasses);
+    EXPECT_TRUE(tree.ItemExists(tree.m_hCoreClasses));
+    EXPECT_TRUE(tree.IsInCoreClasses(tree.m_hCoreClasses));
+}
+
 TEST_F(CatalogTree, EachSectionMarksItsOwnFile) {
     tree.FillFromCatalog(&catalog, "Main", 1, 1, 1);
     tree.MarkSectionModified(tree.InsertItem("Move", kCatCoreAction, kCatCoreAction, tree.m_hCoreActions), TRUE);
