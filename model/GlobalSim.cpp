@@ -107,7 +107,12 @@ void CheckValue(const CGlobal& global, const CString& linkName, int& nErrors) {
         Error(text, kLinkGlobal, linkName, nErrors);
         return;
     }
-    if (!global.IsTypeCompatible(tree->GetType(), true)) {
+    // An integer value widens to a float global; a float value would reach an
+    // integer global unrounded, so it is refused.
+    const int nValueType = tree->GetType();
+    const bool bFits = global.IsTypeCompatible(nValueType, false) ||
+                       (global.m_nType == kTypeFloat && nValueType == kTypeInteger);
+    if (!bFits) {
         CString text;
         text.Format("ERROR: initial value for global variable '%s' has wrong type.", global.m_strName.GetString());
         Error(text, kLinkGlobal, linkName, nErrors);

@@ -114,13 +114,17 @@ TEST_F(GlobalSimTest, ChecksOfTypesAndValues) {
     Record(*Global("g2", kTypeInteger, "nosuch + 1"));
     Record(*Global("g3", kTypeString, "5"));
     Record(*Global("g4", kTypeFloat, "2"));       // integers are accepted for floats
-    Record(*Global("g5", kTypeInteger, "1.5"));   // and floats for integers
+    Record(*Global("g5", kTypeInteger, "1.5"));   // but floats are not for integers
+    Record(*Global("g6", kTypeInteger, "Top"));   // a constant stands for its value
+    Record(*Global("g7", kTypeBoolean, "1"));
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            "ERROR: Global 'g1' has unknown user-defined type.",
                            "ERROR: global variable 'g2': Unknown variable 'nosuch'.",
                            "ERROR: initial value for global variable 'g3' has wrong type.",
+                           "ERROR: initial value for global variable 'g5' has wrong type.",
+                           "ERROR: initial value for global variable 'g7' has wrong type.",
                        }));
-    EXPECT_EQ(nErrors, 3);
+    EXPECT_EQ(nErrors, 5);
 }
 
 TEST_F(GlobalSimTest, SectionWritesPolymorphicGlobalsFirst) {
