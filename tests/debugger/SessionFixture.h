@@ -36,6 +36,7 @@ public:
     void SetToolbarEditsReadOnly(bool b) override { calls.push_back(b ? "edits read-only" : "edits writable"); }
     void StartDebugTimer(int nMs) override { calls.push_back("timer " + std::to_string(nMs)); }
     void StopDebugTimer() override { calls.push_back("timer off"); }
+    void RepaintCanvasView() override { ++nRepaints; }
     void ShowBreakpointTarget(CBreakpoint& breakpoint) override {
         calls.push_back("show breakpoint " + std::to_string(breakpoint.m_nId));
     }
@@ -43,6 +44,7 @@ public:
     CCatalog* pCatalog = nullptr;
     CString strFolder;
     int32_t nTimeout = 2;
+    int nRepaints = 0;
     std::vector<std::string> calls;
 };
 

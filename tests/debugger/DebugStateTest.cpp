@@ -1,0 +1,210 @@
+// The reports the engine sends while it runs, applied when it stops. Entity 5
+// runs Patrol [Guard] with its one frame loaded; each test then steps into
+// (which fetches nothing at the next stop), lets the engine report and stop,
+// and looks at what the editor now shows.
+#include "SessionFixture.h"
+
+#include "model/ViewState.h"
+
+#include <climits>
+
+namespace {
+
+class DebugStateTest : public SessionTest {
+protected:
+    static QX_DebugMessage FrameMessage(int nType, int nEntity, int nFrame, const char* pszBehavior, int nNode,
+                                        int nInterrupt = 0, int nParent = 0) {
+        QX_DebugMessage m = Entity(nType, nEntity);
+        m.SetInt("frame", nFrame);
+        m.SetInt("parent", nParent);
+        m.SetString("behavior", pszBehavior);
+        m.SetStringArray("polyIndices", std::string(pszBehavior) == "Patrol" ? std::vector<std::string>{"Guard"}
+                                                                             : std::vector<std::string>{});
+        m.SetInt("currentNode", nNode);
+        m.SetInt("interrupt", nInterrupt);
+        return m;
+    }
+    static QX_DebugMessage Pushed(int nEntity, int nFrame, const char* pszBehavior, int nNode, int nInterrupt = 0,
+                                  int nParent = 0) {
+        return FrameMessage(QX_DM::eng_frame_created, nEntity, nFrame, pszBehavior, nNode, nInterrupt, nParent);
+    }
+    static QX_DebugMessage Popped(int nEntity, int nFrame) {
+        QX_DebugMessage m = Entity(QX_DM::eng_frame_completed, nEntity);
+        m.SetInt("frame", nFrame);
+        return m;
+    }
+    static QX_DebugMessage WithFrame(int nType, int nEntity, int nFrame) {
+        QX_DebugMessage m = Entity(nType, nEntity);
+        m.SetInt("frame", nFrame);
+        return m;
+    }
+    static QX_DebugMessage StepFinished(int nEntity, int nQuery) {
+        QX_DebugMessage m = WithFrame(QX_DM::eng_step_finished, nEntity, 1);
+        m.SetInt("alive", 10);
+        m.SetInt("query", nQuery);
+        return m;
+    }
+    static AI_ParamVec Values(std::initializer_list<int> values) {
+        AI_ParamVec out;
+        for (int v : values) {
+            AI_Param p;
+            p.SetInteger(v);
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    void SetUp() override {
+        QX_DebugMessage info = Entity(QX_DM::eng_entity_info, 5);
+        info.SetInt("stackSize", 1);
+        info.SetString("behavior", "Patrol");
+        info.SetStringArray("polyIndices", {"Guard"});
+        info.SetInt("alive", 1);
+        info.SetInt("updates", 0);
+        const QX_DebugMessage frameInfo = FrameMessage(QX_DM::eng_frame_info, 5, 1, "Patrol", 1);
+        QX_DebugMessage globals = Entity(QX_DM::eng_global_vars_info, 5);
+        globals.SetStringArray("varNames", {"speed"});
+        globals.SetParamArray("varValues", Values({1}));
+        QX_DebugMessage locals = WithFrame(QX_DM::eng_local_vars_info, 5, 1);
+        locals.SetStringArray("varNames", {"count"});
+        locals.SetParamArray("varValues", Values({0}));
+        engine.Answer(QX_DM::gui_get_entity, {&info});
+        engine.Answer(QX_DM::gui_get_frame, {&frameInfo});
+        engine.Answer(QX_DM::gui_get_global_vars, {&globals});
+        engine.Answer(QX_DM::gui_get_local_vars, {&locals});
+        ConnectOk();
+        engine.SendMessage(EntityCreated(5, "Guard"));
+        engine.SendMessage(Pushed(5, 1, "Patrol", 0));
+        engine.SendMessage(StepFinished(5, 0));
+        ASSERT_TRUE(TickUntil([&] { return session->IsStopReported() && session->GetCurrentEntity() == 5; }));
+        pEntity = session->FindEntity(5);
+        ASSERT_NE(pEntity, nullptr);
+        ASSERT_FALSE(pEntity->m_bFramesStale);
+        ASSERT_EQ(pEntity->GetFrameCount(), 1);
+        session->OnStepInto();
+    }
+
+    // The engine reports, then stops at entity 5.
+    void ReportAndStop(const std::vector<QX_DebugMessage>& reports, int nStopEntity = 5) {
+        for (const QX_DebugMessage& m : reports)
+            engine.SendMessage(m);
+        engine.SendMessage(StepFinished(nStopEntity, 0));
+        ASSERT_TRUE(TickUntil([&] { return session->IsStopReported(); }));
+    }
+
+    CEntity* pEntity = nullptr;
+};
+
+TEST_F(DebugStateTest, PushesFollowTheStackAndTheLastFrameNamedIsShown) {
+    ReportAndStop({Pushed(5, 2, "Patrol", 2), Pushed(5, 3, "Idle", 0)});
+    ASSERT_EQ(pEntity->GetFrameCount(), 3);
+    EXPECT_EQ(pEntity->m_nStackSize, 3);
+    EXPECT_EQ(pEntity->GetFrame(2)->GetElement(), project.nodes[2]);
+    EXPECT_EQ(pEntity->GetFrame(3)->m_pCanvas, project.pIdleCanvas);
+    EXPECT_EQ(pEntity->m_strBehaviorName, "Idle");
+    EXPECT_EQ(session->GetCurrentFrame(), 3);
+    EXPECT_EQ(session->GetSelectedLevel(), 3);
+}
+
+TEST_F(DebugStateTest, APopOfAnInterruptReturnsToTheInterruptedFrame) {
+    ReportAndStop({Pushed(5, 2, "Patrol", 2), Pushed(5, 3, "Idle", 0, 1, 1), Popped(5, 3)});
+    EXPECT_EQ(pEntity->GetFrameCount(), 2);
+    EXPECT_EQ(session->GetCurrentFrame(), 1);
+    EXPECT_EQ(session->GetSelectedLevel(), 1);
+}
+
+TEST_F(DebugStateTest, OnlyTheStoppedEntitysReportsChooseTheFrame) {
+    engine.SendMessage(EntityCreated(6, "Scout"));
+    ReportAndStop({Pushed(6, 1, "Idle", 0), Pushed(6, 2, "Idle", 0), Popped(6, 2)});
+    // No report for 5: the largest int, which becomes its top frame.
+    EXPECT_EQ(session->GetCurrentFrame(), 1);
+    EXPECT_EQ(session->GetSelectedLevel(), 1);
+    CEntity* pScout = session->FindEntity(6);
+    ASSERT_NE(pScout, nullptr);
+    EXPECT_EQ(pScout->m_nStackSize, 2);   // not loaded: only the pushes count
+}
+
+TEST_F(DebugStateTest, AVariableOfFrameZeroOnlyChoosesTheFrame) {
+    QX_DebugMessage changed = WithFrame(QX_DM::eng_var_changed, 5, 0);
+    changed.SetString("varName", "count");
+    changed.SetParam("value", Values({4})[0]);
+    const int nRepaints = frame.nRepaints;
+    ReportAndStop({changed});
+    EXPECT_EQ(session->GetCurrentFrame(), 0);
+    EXPECT_GT(frame.nRepaints, nRepaints);
+    EXPECT_EQ(pEntity->GetFrame(1)->m_locals["count"].strText, "0");
+}
+
+TEST_F(DebugStateTest, ChangedValuesCarryTheStepOfTheReport) {
+    QX_DebugMessage local = WithFrame(QX_DM::eng_var_changed, 5, 1);
+    local.SetString("varName", "count");
+    local.SetParam("value", Values({4})[0]);
+    QX_DebugMessage global = WithFrame(QX_DM::eng_global_changed, 5, 1);
+    global.SetString("varName", "speed");
+    global.SetParam("value", Values({9})[0]);
+    ReportAndStop({local, global});
+    const CDebugValue& count = pEntity->GetFrame(1)->m_locals["count"];
+    EXPECT_EQ(count.strText, "4");
+    EXPECT_EQ(count.nStep, session->GetStepCount());
+    EXPECT_EQ(pEntity->m_globals["speed"].strText, "9");
+    EXPECT_EQ(pEntity->m_globals["speed"].nStep, session->GetStepCount());
+}
+
+TEST_F(DebugStateTest, TheCurrentRectangleMovesItsHighlight) {
+    ReportAndStop({});
+    QX_DebugMessage node = WithFrame(QX_DM::eng_node_changed, 5, 1);
+    node.SetInt("nodeId", 2);
+    session->OnStepInto();
+    ReportAndStop({node});
+    EXPECT_EQ(pEntity->GetFrame(1)->GetElement(), project.nodes[2]);
+    EXPECT_TRUE(project.nodes[2]->m_bHighlight);
+    EXPECT_FALSE(project.nodes[1]->m_bHighlight);
+}
+
+TEST_F(DebugStateTest, ASecondConditionTakesOverTheHighlight) {
+    auto* pSecond = static_cast<CCondition*>(project.pPatrolCanvas->AddElement(std::make_unique<CCondition>()));
+    QX_DebugMessage checked = WithFrame(QX_DM::eng_condition_checked, 5, 1);
+    checked.SetInt("conditionId", project.condition->m_nId);
+    checked.SetParam("value", Values({1})[0]);
+    checked.SetParam("conditionValue", Values({1})[0]);
+    QX_DebugMessage followed = WithFrame(QX_DM::eng_condition_followed, 5, 1);
+    followed.SetInt("conditionId", pSecond->m_nId);
+    ReportAndStop({checked, followed});
+    EXPECT_TRUE(project.condition->m_bHighlight);
+    EXPECT_TRUE(pSecond->m_bHighlight);
+    EXPECT_EQ(CanvasEnvironment().crConditionHighlight, COLORREF(0x00E800));
+    // The next stop clears the remembered one only.
+    session->OnStepInto();
+    ReportAndStop({});
+    EXPECT_FALSE(pSecond->m_bHighlight);
+    EXPECT_TRUE(project.condition->m_bHighlight);
+}
+
+TEST_F(DebugStateTest, AnUnexpectedFrameNumberFetchesTheEntityAgain) {
+    const size_t nBefore = Received().size();
+    ReportAndStop({Pushed(5, 4, "Patrol", 0)});
+    EXPECT_TRUE(HasLine("UNEXPECTED FRAME NUMBER, RE-QUERY", CDebugSession::kRed));
+    auto received = Received();
+    bool bQueried = false;
+    for (size_t i = nBefore; i < received.size(); ++i)
+        bQueried = bQueried || received[i]->type == QX_DM::gui_get_entity;
+    EXPECT_TRUE(bQueried);
+}
+
+TEST_F(DebugStateTest, ReportsNamingWhatIsNotThereChangeNothingElse) {
+    QX_DebugMessage node = WithFrame(QX_DM::eng_node_changed, 5, 1);
+    node.SetInt("nodeId", 42);
+    QX_DebugMessage condition = WithFrame(QX_DM::eng_condition_checked, 5, 1);
+    condition.SetInt("conditionId", 42);
+    condition.SetParam("conditionValue", Values({0})[0]);
+    QX_DebugMessage stranger = WithFrame(QX_DM::eng_var_changed, 77, 3);
+    stranger.SetString("varName", "x");
+    stranger.SetParam("value", Values({1})[0]);
+    ReportAndStop({Popped(5, 9), Pushed(5, 2, "Nope", 0), node, condition, stranger});
+    EXPECT_TRUE(session->IsDebugging());
+    ASSERT_EQ(pEntity->GetFrameCount(), 2);
+    EXPECT_EQ(pEntity->GetFrame(2)->m_pCanvas, nullptr);
+    EXPECT_EQ(pEntity->GetFrame(2)->GetElement(), nullptr);
+}
+
+}  // namespace
