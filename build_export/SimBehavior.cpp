@@ -3,6 +3,7 @@
 #include "build_export/SimBehavior.h"
 
 #include "build_export/SimSections.h"
+#include "build_export/SimText.h"
 #include "expr/ParseNode.h"
 #include "model/Behavior.h"
 #include "model/BehaviorComposite.h"
@@ -51,15 +52,18 @@ CString CalledName(const CString& strExpression) {
 struct CSegment {
     CString strCall;           // empty: a trailing segment of bindings only
     CBindings bindings;
+    std::vector<int32_t> entryPositions;   // of each binding among the compound's entries
 };
 
 std::vector<CSegment> CutIntoSegments(const CMultiEntries& entries) {
     std::vector<CSegment> segments;
     CSegment current;
     bool bOpen = false;
-    for (const auto& pEntry : entries.m_entries) {
+    for (size_t i = 0; i < entries.m_entries.size(); ++i) {
+        const auto& pEntry = entries.m_entries[i];
         if (pEntry->IsBinding()) {
             current.bindings.Add(*pEntry->m_pBinding);
+            current.entryPositions.push_back(int32_t(i));
             bOpen = true;
             continue;
         }
@@ -85,7 +89,8 @@ public:
     CPolyWriter(std::ostream& out, const CCompileContext& context, CBehavior& behavior, CNetwork& network,
                 const COutputNetworkRef& ref, int& nErrors, int& nWarnings)
         : m_out(out), m_context(context), m_behavior(behavior), m_network(network), m_ref(ref),
-          m_nErrors(nErrors), m_nWarnings(nWarnings) {}
+          m_nErrors(nErrors), m_nWarnings(nWarnings),
+          m_strPrefix(MakeElementPrefix(ref.strBehavior, network.GetIndicesText())) {}
 
     void Write();
 
@@ -95,6 +100,7 @@ private:
         int nId = -1;
         CString strExpression;
         const CBindings* pBindings = nullptr;
+        const std::vector<int32_t>* pEntryPositions = nullptr;   // a segment's bindings
         bool bFinal = false;
         const CMultiNode* pCompound = nullptr;
         const CNode* pNode = nullptr;          // null for a segment
@@ -105,14 +111,15 @@ private:
     };
 
     void WriteLocals();
-    void MarkInterruptTargets();
+    void MarkInterruptTargets(const std::vector<CConnector*>& connectors);
     void WriteRectangle(const CRectangle& rect);
     void CheckReachability(const CRectangle& rect, bool bCallsBehavior);
     void WriteCondition(const CCondition& condition);
     void CheckIsDone(const std::vector<CNode*>& rectangles);
     bool IsDoneHolds(const CCondition* pCondition, std::set<const CCondition*>& path, bool& bCycle);
     void WriteTransition(const CConnector& connector);
-    void WriteBindingLines(const CBindings& bindings, const COutputLink& link);
+    void WriteBindingLines(const CBindings& bindings, const COutputLink& link,
+                           const std::vector<int32_t>* pEntryPositions = nullptr);
     void WriteTransIndices(const std::vector<CConnector*>& outgoing);
 
     COutputLink ElementLink(int32_t nKind, int32_t nId) const {
@@ -137,13 +144,14 @@ private:
     }
     bool HasIncoming(const CElement* pElement) const { return m_incoming.count(pElement) != 0; }
 
-    std::ostream& m_out;
+    CSimText m_out;
     const CCompileContext& m_context;
     CBehavior& m_behavior;
     CNetwork& m_network;
     COutputNetworkRef m_ref;
     int& m_nErrors;
     int& m_nWarnings;
+    const CString m_strPrefix;                        // of the binding checks' messages
     std::set<const CElement*> m_incoming;            // elements some connector ends at
     std::set<const CNode*> m_endOfInterrupt;
     std::map<const CCondition*, bool> m_refersIsDone;
@@ -151,7 +159,9 @@ private:
 };
 
 void CPolyWriter::Write() {
-    for (CConnector* pConnector : m_network.Connectors().GetConnectors())
+    // Listed once: each listing walks and casts every child.
+    const std::vector<CConnector*> allConnectors = m_network.Connectors().GetConnectors();
+    for (CConnector* pConnector : allConnectors)
         if (pConnector->m_pEnd)
             m_incoming.insert(pConnector->m_pEnd);
 
@@ -159,20 +169,22 @@ void CPolyWriter::Write() {
 
     std::vector<CNode*> rectangles;
     std::vector<CCondition*> conditions;
+    const CNode* pInitial = nullptr;   // the first one flagged, as the canvas finds it
     for (CElement* pElement : m_network.Elements().GetElements()) {
-        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+        if (auto* pNode = dynamic_cast<CNode*>(pElement)) {
             rectangles.push_back(pNode);
-        else if (auto* pCondition = dynamic_cast<CCondition*>(pElement))
+            if (!pInitial && pNode->m_bInitial)
+                pInitial = pNode;
+        } else if (auto* pCondition = dynamic_cast<CCondition*>(pElement))
             conditions.push_back(pCondition);
     }
     rectangles = SortedById(std::move(rectangles));
     conditions = SortedById(std::move(conditions));
 
-    const CNode* pInitial = m_network.Elements().GetInitialNode();
     if (!pInitial)
         Error("ERROR: Missing initial node.", NetworkLink());
     m_out << "\t\t\t\tNodes " << (pInitial ? pInitial->m_nId : -1) << ' ' << rectangles.size() << '\n';
-    MarkInterruptTargets();
+    MarkInterruptTargets(allConnectors);
     for (CNode* pNode : rectangles) {
         CRectangle rect;
         rect.nId = pNode->m_nId;
@@ -199,10 +211,11 @@ void CPolyWriter::Write() {
         WriteCondition(*pCondition);
     CheckIsDone(rectangles);
 
-    const std::vector<CConnector*> connectors = SortedById(m_network.Connectors().GetConnectors());
+    const std::vector<CConnector*> connectors = SortedById(allConnectors);
     m_out << "\t\t\t\tTransitions " << connectors.size() << '\n';
     for (CConnector* pConnector : connectors)
         WriteTransition(*pConnector);
+    m_out.Flush();
 }
 
 void CPolyWriter::WriteLocals() {
@@ -223,8 +236,8 @@ void CPolyWriter::WriteLocals() {
 
 // An end-of-interrupt rectangle is one an interrupt transition reaches, directly
 // or through conditions.
-void CPolyWriter::MarkInterruptTargets() {
-    for (CConnector* pConnector : m_network.Connectors().GetConnectors()) {
+void CPolyWriter::MarkInterruptTargets(const std::vector<CConnector*>& connectors) {
+    for (CConnector* pConnector : connectors) {
         if (!pConnector->m_bInterrupt || !pConnector->m_pEnd)
             continue;
         std::set<const CElement*> visited;
@@ -251,11 +264,14 @@ void CPolyWriter::WriteTransIndices(const std::vector<CConnector*>& outgoing) {
         m_out << "\t\t\t\t\t\t\t" << pConnector->m_nId << '\n';
 }
 
-void CPolyWriter::WriteBindingLines(const CBindings& bindings, const COutputLink& link) {
+void CPolyWriter::WriteBindingLines(const CBindings& bindings, const COutputLink& link,
+                                    const std::vector<int32_t>* pEntryPositions) {
     CBindingOwner owner;
     owner.link = link;
-    owner.strPrefix = MakeElementPrefix(m_ref.strBehavior, m_network.GetIndicesText());
-    bindings.Check(m_out, &m_network, owner, m_nErrors);
+    if (pEntryPositions)
+        owner.entryPositions = *pEntryPositions;
+    owner.strPrefix = m_strPrefix;
+    bindings.Check(m_out.Flush(), &m_network, owner, m_nErrors);
 }
 
 void CPolyWriter::WriteRectangle(const CRectangle& rect) {
@@ -347,7 +363,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
 
     // 6. The rectangle's own bindings.
     if (rect.pBindings)
-        WriteBindingLines(*rect.pBindings, rect.link);
+        WriteBindingLines(*rect.pBindings, rect.link, rect.pEntryPositions);
 
     WriteTransIndices(rect.pNode ? rect.pNode->m_outgoing : std::vector<CConnector*>());
 
@@ -359,6 +375,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
             part.nId = rect.nId;
             part.strExpression = segment.strCall;
             part.pBindings = &segment.bindings;
+            part.pEntryPositions = &segment.entryPositions;
             part.link = rect.link;
             WriteRectangle(part);
         }

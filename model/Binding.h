@@ -31,10 +31,13 @@ private:
 
 // What a binding's lines are linked to: the polymorphism and element (link) and
 // the line prefix of the polymorphism (MakeElementPrefix). The list fills in the
-// binding's position.
+// binding's position, or, for the bindings of a compound action's segment, the
+// position of each among the compound's entries (the compound's own bindings are
+// another list).
 struct CBindingOwner {
     COutputLink link;
     CString strPrefix;
+    std::vector<int32_t> entryPositions;   // empty: the element's own bindings
 };
 
 class CBinding {

@@ -65,7 +65,10 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const CBinding& binding = *m_bindings[i];
         COutputLink link = owner.link;
-        link.nBinding = int32_t(i);
+        if (i < owner.entryPositions.size())
+            link.nEntry = owner.entryPositions[i];
+        else
+            link.nBinding = int32_t(i);
         auto error = [&](const CString& text) {
             GetBuildPage().AddLine(text, link);
             ++nErrors;

@@ -56,6 +56,8 @@ struct COutputLink {
     int32_t nElementKind = -1;   // 2: element reference kind (0 rectangle, 1 condition,
     int32_t nElementId = -1;     //    2 connector, 3 frame, 4 text) and id; -1 none
     int32_t nBinding = -1;       // 3: position in the element's bindings, -1 none
+    int32_t nEntry = -1;         // 3 for a compound action's binding entry (its position
+                                 //   among the entries; nBinding stays -1), -1 none
     int32_t nKind = kLinkNone;   // 4: kLink* bits
     CString strObject;           // 5: the global, constant, class, parameter or local named
     int32_t nHighlightStart = 0; // 6: 0 none; > 0 prefix length; < 0 minus the replacement's position
@@ -63,14 +65,16 @@ struct COutputLink {
 
     bool HasElement() const { return nElementKind >= 0 && nElementId >= 0; }
     bool HasBinding() const { return nBinding >= 0; }
+    bool HasEntry() const { return nEntry >= 0; }
     // Any of values 1 to 5 set.
     bool IsSet() const {
-        return network.IsSet() || HasElement() || HasBinding() || nKind != kLinkNone || !strObject.IsEmpty();
+        return network.IsSet() || HasElement() || HasBinding() || HasEntry() || nKind != kLinkNone ||
+               !strObject.IsEmpty();
     }
     // Same polymorphism, element and binding.
     bool SameObject(const COutputLink& other) const {
         return network == other.network && nElementKind == other.nElementKind &&
-               nElementId == other.nElementId && nBinding == other.nBinding;
+               nElementId == other.nElementId && nBinding == other.nBinding && nEntry == other.nEntry;
     }
 };
 

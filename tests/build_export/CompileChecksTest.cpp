@@ -383,4 +383,37 @@ TEST_F(CompileChecksTest, MessagesNameTheirObjects) {
     EXPECT_EQ(next, std::size(expected)) << ::testing::PrintToString(Messages());
 }
 
+TEST_F(CompileChecksTest, SegmentBindingLinesNameTheEntryNotTheCompoundsBindings) {
+    // The compound's own binding list and its entries are separate lists: a line
+    // about the second entry must not point at the compound's first binding.
+    CMultiNode* pCompound = AddCompound(m_pNet, {"Go()", "bad = 1", "Go()"});
+    Bind(pCompound->m_bindings, "nope", "2");
+    Connect(m_pNet, m_r0, pCompound);
+    Run();
+    struct Expect {
+        const char* text;
+        int32_t nBinding;
+        int32_t nEntry;
+    } expected[] = {
+        {"ERROR: Unknown variable 'nope'.", 0, -1},
+        {"ERROR: Unknown variable 'bad'.", -1, 1},
+    };
+    const COutputPage& page = GetBuildPage();
+    size_t next = 0;
+    for (int i = 0; i < page.GetLineCount() && next < std::size(expected); ++i) {
+        if (page.GetLine(i).strText != expected[next].text)
+            continue;
+        SCOPED_TRACE(expected[next].text);
+        const COutputLink* pLink = page.GetLineLink(i);
+        ASSERT_NE(pLink, nullptr);
+        EXPECT_EQ(pLink->nElementKind, 0);
+        EXPECT_EQ(pLink->nElementId, pCompound->m_nId);
+        EXPECT_EQ(pLink->nBinding, expected[next].nBinding);
+        EXPECT_EQ(pLink->nEntry, expected[next].nEntry);
+        EXPECT_TRUE(page.IsErrorLine(i));
+        ++next;
+    }
+    EXPECT_EQ(next, std::size(expected)) << ::testing::PrintToString(Messages());
+}
+
 }  // namespace
