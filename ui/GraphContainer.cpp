@@ -242,7 +242,9 @@ void CGraphContainer::OnCurrentChanged(int nTab) {
         return;
     if (m_pBehavior)
         m_pBehavior->SetCurrentPolymorphism(nTab);
-    if (pView->GetNetwork() && !CanvasViewState().pCurrent)
+    // Every page set its canvas when it was made, so the current object may
+    // belong to another page: take this page's own.
+    if (pView->GetNetwork())
         pView->UpdateSelection();
     if (m_hooks.viewActivated)
         m_hooks.viewActivated(pView);

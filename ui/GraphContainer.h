@@ -37,6 +37,7 @@ public:
     // One page per polymorphism; null leaves no page. The behaviour's current
     // polymorphism becomes the active page.
     void SetBehavior(CBehavior* pBehavior);
+    void ShowBehavior(CBehavior* pBehavior) { SetBehavior(pBehavior); }
     CBehavior* GetBehavior() const { return m_pBehavior; }
     CGraphView* GetView(int nTab) const;
     CGraphView* GetCurrentView() const { return GetView(currentIndex()); }

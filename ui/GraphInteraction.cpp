@@ -534,6 +534,13 @@ CString CGraphInteraction::CalledBehaviorName(const CString& strExpression) {
     return nBracket < 0 ? strExpression : strExpression.Left(nBracket);
 }
 
+CString CGraphInteraction::ExpressionTextOf(CDrawable* pCurrent) {
+    auto* pElement = dynamic_cast<CElement*>(pCurrent);
+    if (!pElement || dynamic_cast<CMultiNode*>(pCurrent))
+        return CString();
+    return pElement->GetExpression();
+}
+
 void CGraphInteraction::OnLButtonDblClk(GraphKeys keys, CPoint ptClient) {
     if (!m_pNetwork)
         return;

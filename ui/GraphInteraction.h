@@ -124,6 +124,9 @@ public:
     static CString BuildTipText(CDrawable* pObject, bool& bReminderOnly);
     // The behaviour a node calls: its expression up to "(".
     static CString CalledBehaviorName(const CString& strExpression);
+    // What the expression bar shows for the current object: an element's
+    // expression; nothing for a compound action or any other object.
+    static CString ExpressionTextOf(CDrawable* pCurrent);
 
     CPoint GetPressPoint() const { return m_ptPress; }
     CPoint GetLastPoint() const { return m_ptLast; }

@@ -401,4 +401,16 @@ TEST_F(GraphContainerTest, ADropOnTheDraggedTabChangesNothing) {
     EXPECT_FALSE(behavior->IsModified());
 }
 
+TEST_F(GraphContainerTest, TheActivePageOwnsTheCurrentObject) {
+    // A selected object on every canvas: only the active page's may be current.
+    for (int i = 0; i < 3; ++i)
+        behavior->GetPolymorphism(i)->Elements().GetChild(0)->Select(true);
+    behavior->SetCurrentPolymorphism(1);
+    container->SetBehavior(behavior.get());
+    EXPECT_EQ(container->currentIndex(), 1);
+    EXPECT_EQ(CanvasViewState().pCurrent, behavior->GetPolymorphism(1)->Elements().GetChild(0));
+    container->setCurrentIndex(2);
+    EXPECT_EQ(CanvasViewState().pCurrent, behavior->GetPolymorphism(2)->Elements().GetChild(0));
+}
+
 }  // namespace
