@@ -85,6 +85,30 @@ void CDebugSession::OpenLog() {
         LogDebug("Cannot write " + strPath, kRed);
 }
 
+bool CDebugSession::LoadBreakpoints(const CString& strFolder) {
+    m_breakpoints.RemoveAll();
+    CCatalog* pCatalog = m_frame.GetCatalog();
+    if (!pCatalog || strFolder.IsEmpty())
+        return true;
+    CString strReason;
+    if (m_breakpoints.Load(strFolder, *pCatalog, &strReason))
+        return true;
+    COutputPage& page = GetBuildPage();
+    page.SetTextColor(COutputPage::kRed);
+    page.AddLine(strReason);
+    page.SetTextColor(COutputPage::kBlack);
+    return false;
+}
+
+bool CDebugSession::SaveBreakpoints(const CString& strFolder) {
+    CString strReason;
+    if (m_breakpoints.Save(strFolder, &strReason))
+        return true;
+    AfxMessageBox(strReason.IsEmpty() ? CString("Cannot write ") + CBreakpointList::GetFilePath(strFolder) : strReason,
+                  MB_OK);
+    return false;
+}
+
 // ---------------------------------------------------------------- messages
 
 void CDebugSession::SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) {
@@ -230,8 +254,8 @@ bool CDebugSession::OnConnect() {
 bool CDebugSession::ConnectSession() {
     m_frame.ShowDebugPage();
     ShowOutputPage(GetDebugPage());
-    OpenLog();
     GetDebugPage().Clear();
+    OpenLog();
 
     const Clock::time_point start = Clock::now();
     const int nTimeout = std::max(0, int(m_frame.GetConnectTimeout()));

@@ -124,6 +124,12 @@ public:
     void SetWatched(CEntity& entity, bool bWatched);
 
     CBreakpointList& GetBreakpoints() { return m_breakpoints; }
+    // The project's brkpts.dat: read after a project opens (the list is emptied
+    // first; a damaged file keeps what was read and says so in red on the Build
+    // page), written after a save (a failure is shown in a message box and the
+    // list stays marked). False on such a failure.
+    bool LoadBreakpoints(const CString& strFolder);
+    bool SaveBreakpoints(const CString& strFolder);
 
     // CBreakpointSender
     void SendAdd(CBreakpoint& breakpoint) override;

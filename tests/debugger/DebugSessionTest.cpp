@@ -426,6 +426,80 @@ TEST_F(SessionTest, BreakpointsAreSentAgainWhenDebugModeStarts) {
     EXPECT_EQ(Received().back()->type, QX_DM::gui_remove_breakpoint);
 }
 
+TEST_F(SessionTest, ABreakpointHitStopsAndShowsItsTarget) {
+    QX_DebugMessage info = Entity(QX_DM::eng_entity_info, 5);
+    info.SetInt("stackSize", 0);
+    info.SetString("behavior", "");
+    info.SetStringArray("polyIndices", {});
+    info.SetInt("alive", 0);
+    info.SetInt("updates", 0);
+    QX_DebugMessage globals = Entity(QX_DM::eng_global_vars_info, 5);
+    globals.SetStringArray("varNames", {});
+    globals.SetParamArray("varValues", AI_ParamVec());
+    engine.Answer(QX_DM::gui_get_entity, {&info});
+    engine.Answer(QX_DM::gui_get_global_vars, {&globals});
+    CBreakpoint* pBreakpoint =
+        session->GetBreakpoints().AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[2]));
+    ConnectOk();
+    engine.SendMessage(EntityCreated(5, "Guard"));
+    session->OnStart();
+    EXPECT_FALSE(session->IsPaused());
+    EXPECT_TRUE(session->IsCommandEnabled(CDebugSession::ID_DEBUG_PAUSE));
+    EXPECT_FALSE(session->IsCommandEnabled(CDebugSession::ID_DEBUG_STEP));
+    QX_DebugMessage hit(QX_DM::eng_breakpoint_hit);
+    hit.SetInt("breakpointId", pBreakpoint->m_nId);
+    hit.SetInt("entity", 5);
+    hit.SetInt("frame", 0);
+    hit.SetInt("iteration", 1);
+    engine.SendMessage(hit);
+    ASSERT_TRUE(TickUntil([&] { return session->IsPaused(); }));
+    EXPECT_TRUE(session->IsStopReported());
+    EXPECT_EQ(session->GetLastCommand(), CDebugSession::kCmdBreakpointHit);
+    EXPECT_EQ(session->GetCurrentEntity(), 5);
+    EXPECT_EQ(session->GetSelectedEntityId(), 5);
+    EXPECT_EQ(frame.calls.back(), "show breakpoint " + std::to_string(pBreakpoint->m_nId));
+    EXPECT_TRUE(HasLine("Sent entity query: gui_get_entity [entity = 5]", CDebugSession::kBlack));
+    EXPECT_TRUE(session->IsCommandEnabled(CDebugSession::ID_DEBUG_STEP_ONE_TICK));
+
+    // Outside debug mode every stepping command is off, whatever the engine left.
+    session->OnStop();
+    for (int i = 0; i < CDebugSession::kShutdownTicks; ++i)
+        session->OnTimer();
+    ASSERT_FALSE(session->IsDebugging());
+    for (int nId : {CDebugSession::ID_DEBUG_START, CDebugSession::ID_DEBUG_STEP, CDebugSession::ID_DEBUG_STEP_INTO,
+                    CDebugSession::ID_DEBUG_PAUSE, CDebugSession::ID_DEBUG_STOP, CDebugSession::ID_DEBUG_SHOW_CURRENT})
+        EXPECT_FALSE(session->IsCommandEnabled(nId)) << nId;
+    EXPECT_TRUE(session->IsCommandEnabled(CDebugSession::ID_DEBUG_CONNECT));
+    const size_t nSent = engine.Packets().size();
+    session->OnStep();
+    session->OnStart();
+    EXPECT_EQ(engine.Packets().size(), nSent);
+}
+
+TEST_F(SessionTest, ADamagedBreakpointFileIsReportedAndWhatItHeldKept) {
+    std::vector<uint8_t> bytes = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0};   // version 0 is read as well
+    const std::vector<uint8_t> record = {6, 'P', 'a', 't', 'r', 'o', 'l', 1, 0, 5, 'G', 'u', 'a', 'r', 'd',
+                                         1, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0, 0, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0};
+    bytes.insert(bytes.end(), record.begin(), record.end());
+    bytes.insert(bytes.end(), record.begin(), record.begin() + 20);   // the second record is cut short
+    {
+        std::ofstream out(folder / "brkpts.dat", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    GetBuildPage().Clear();
+    EXPECT_FALSE(session->LoadBreakpoints(frame.strFolder));
+    ASSERT_EQ(session->GetBreakpoints().GetCount(), 1);
+    EXPECT_EQ(session->GetBreakpoints().GetAt(0)->GetElement(), project.nodes[2]);
+    ASSERT_GE(GetBuildPage().GetLineCount(), 1);
+    EXPECT_EQ(GetBuildPage().GetLine(0).strText, "Format error in " + CString((folder / "brkpts.dat").string()));
+    EXPECT_EQ(GetBuildPage().GetLine(0).crText, COutputPage::kRed);
+    // The next save writes what was kept.
+    EXPECT_TRUE(session->SaveBreakpoints(frame.strFolder));
+    EXPECT_TRUE(session->LoadBreakpoints(frame.strFolder));
+    EXPECT_EQ(session->GetBreakpoints().GetCount(), 1);
+}
+
 TEST(DebugDescriptions, MessagesAndValues) {
     QX_DebugMessage::InitSchema();
     QX_DebugMessage var(QX_DM::eng_var_changed);
