@@ -10,6 +10,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
+#include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
 #include "ui/AboutDialog.h"
 #include "ui/DebugMode.h"
@@ -222,6 +223,12 @@ void CMainFrame::CreateMenus() {
 
 QMenu* CMainFrame::GetBuildPositionMenu() const { return m_pBuildPosition ? m_pBuildPosition->menu() : nullptr; }
 
+// The toolbar controls' fonts: "MS Sans Serif", cell height 15, bold for the
+// behaviour combo.
+static QFont ToolbarFont(bool bBold) {
+    return CPainterDC::ToQFont(CFont("MS Sans Serif", 15, bBold ? FW_BOLD : FW_NORMAL));
+}
+
 void CMainFrame::CreateToolbars() {
     const bool bWideScreen = QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->geometry().width() > 800;
     for (const CToolbarDesc& desc : GetToolbars()) {
@@ -240,9 +247,7 @@ void CMainFrame::CreateToolbars() {
                 m_pBehaviorCombo->setInsertPolicy(QComboBox::NoInsert);
                 m_pBehaviorCombo->setMinimumWidth(150);
                 m_pBehaviorCombo->setMaxVisibleItems(40);
-                QFont font = m_pBehaviorCombo->font();
-                font.setBold(true);
-                m_pBehaviorCombo->setFont(font);
+                m_pBehaviorCombo->setFont(ToolbarFont(true));
                 connect(m_pBehaviorCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int nIndex) {
                     SetCurrentBehavior(FindBehavior(FromDisplay(m_pBehaviorCombo->itemText(nIndex))), true);
                     setFocus();
@@ -255,12 +260,14 @@ void CMainFrame::CreateToolbars() {
                 pEdit->setObjectName(nId == IDC_EXPRESSION_EDIT ? "ExpressionEdit" : "BindingEdit");
                 pEdit->setMinimumWidth(279);
                 pEdit->setMaxLength(2499);
+                pEdit->setFont(ToolbarFont(false));
                 (nId == IDC_EXPRESSION_EDIT ? m_pExpressionEdit : m_pBindingEdit) = pEdit;
                 pBar->addWidget(pEdit);
             } else if (nId == IDC_BINDINGS_COMBO) {
                 m_pBindingsCombo = new QComboBox(pBar);
                 m_pBindingsCombo->setObjectName("BindingsCombo");
                 m_pBindingsCombo->setMinimumWidth(160);
+                m_pBindingsCombo->setFont(ToolbarFont(false));
                 m_pBindingsCombo->addItem(QString());
                 pBar->addWidget(m_pBindingsCombo);
             } else if (QAction* pAction = GetAction(nId)) {

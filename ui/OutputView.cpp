@@ -1,5 +1,6 @@
 #include "ui/OutputView.h"
 
+#include "platform/qt/PainterDC.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
 
@@ -93,10 +94,10 @@ CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformItemSizes(true);
-    QFont font("Liberation Mono");
-    font.setStyleHint(QFont::TypeWriter);
+    // "Courier", height 13, fixed pitch.
+    QFont font = CPainterDC::ToQFont(CFont("Courier", 13));
     font.setFixedPitch(true);
-    font.setPixelSize(13);
+    font.setStyleHint(QFont::TypeWriter);
     setFont(font);
     if (&page == &GetFindPage())
         setItemDelegate(new CFindHighlightDelegate(page, this));
