@@ -285,13 +285,17 @@ void CMainFrame::CreateToolbars() {
                 }
             }
         }
-        addToolBar(Qt::TopToolBarArea, pBar);
-        // Expression keeps a row of its own; the others share the first.
-        if (desc.nBarId == 0xE80A)
-            insertToolBarBreak(pBar);
         m_toolbars[desc.nBarId] = pBar;
         if (desc.nToggleId)
             m_toggleToBar[desc.nToggleId] = desc.nBarId;
+    }
+    // Toolbar, Navigate, Initial/Final, Variables and Build share the first row;
+    // Expression, Bindings and Connector the second.
+    for (UINT nBarId : {0xE800u, 0xE806u, 0xE807u, 0xE809u, 0xE80Cu, 0u, 0xE80Au, 0xE80Bu, 0xE808u, 0xE80Du}) {
+        if (nBarId == 0)
+            addToolBarBreak(Qt::TopToolBarArea);
+        else
+            addToolBar(Qt::TopToolBarArea, GetToolbar(nBarId));
     }
     GetToolbar(0xE80D)->hide();   // Debug: only while debugging
 }
