@@ -8,7 +8,11 @@
 #include "ui/GraphView.h"
 #include "ui/InPlaceEditLogic.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextEdit>
 #include <QFocusEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -218,6 +222,28 @@ void CEditText::contextMenuEvent(QContextMenuEvent* pEvent) {
     else if (pChosen == pSelectAll)
         SelectAllText();
     pEvent->accept();
+}
+
+// ---------------------------------------------------------------------------
+
+bool IsEditControl(const QWidget* pWidget) {
+    return dynamic_cast<const QLineEdit*>(pWidget) || dynamic_cast<const QPlainTextEdit*>(pWidget) ||
+           dynamic_cast<const QTextEdit*>(pWidget);
+}
+
+bool EditHasSelection(const QWidget* pEdit) {
+    if (auto* pLine = dynamic_cast<const QLineEdit*>(pEdit))
+        return pLine->hasSelectedText();
+    if (auto* pPlain = dynamic_cast<const QPlainTextEdit*>(pEdit))
+        return pPlain->textCursor().hasSelection();
+    if (auto* pText = dynamic_cast<const QTextEdit*>(pEdit))
+        return pText->textCursor().hasSelection();
+    return false;
+}
+
+bool CanPasteText() {
+    const QMimeData* pData = QGuiApplication::clipboard()->mimeData();
+    return pData && pData->hasText();
 }
 
 // ---------------------------------------------------------------------------

@@ -51,6 +51,12 @@ private:
     bool m_bCommitting = false;
 };
 
+// The edit routing of the canvas commands: a line or text edit has the focus,
+// it has selected text, the clipboard holds text.
+bool IsEditControl(const QWidget* pWidget);
+bool EditHasSelection(const QWidget* pEdit);
+bool CanPasteText();
+
 class CEditMy : public QLineEdit {
 public:
     explicit CEditMy(QWidget* pParent = nullptr);

@@ -221,6 +221,26 @@ TEST_F(GraphViewTest, ADoubleClickOnATextOpensTheEditor) {
     view->SetNetwork(&net);
 }
 
+TEST_F(GraphViewTest, TheToolbarFieldSelectsExpressionWords) {
+    CEditMy field;
+    field.setText("Move(speed+1)");
+    field.show();
+    // A point over the given character position.
+    const auto pointAt = [&field](int nPos) {
+        for (int x = 0; x < field.width(); ++x)
+            if (field.cursorPositionAt(QPoint(x, field.height() / 2)) == nPos)
+                return QPoint(x, field.height() / 2);
+        return QPoint(-1, -1);
+    };
+    QTest::mouseDClick(&field, Qt::LeftButton, Qt::NoModifier, pointAt(7));
+    EXPECT_EQ(field.selectedText(), QString("speed"));
+    EXPECT_TRUE(EditHasSelection(&field));
+    EXPECT_TRUE(IsEditControl(&field));
+    EXPECT_FALSE(IsEditControl(view.get()));
+    QTest::mouseDClick(&field, Qt::LeftButton, Qt::NoModifier, pointAt(4));
+    EXPECT_EQ(field.selectedText(), QString("("));
+}
+
 TEST(InPlaceEditLogic, WindowAndTextBoxConvertBothWays) {
     const CRect box(250, 250, 350, 290);
     const CPoint scroll(30, 40);
