@@ -12,7 +12,26 @@
 #include "model/TypeManager.h"
 #include "model/UserType.h"
 
+#include <charconv>
 #include <ostream>
+#include <string>
+
+namespace {
+
+void AppendDecimal(std::string& line, int n) {
+    char buf[16];
+    const auto result = std::to_chars(buf, buf + sizeof buf, n);
+    line.append(buf, result.ptr);
+}
+
+// As WriteLengthPrefixedString writes it.
+void AppendLengthPrefixed(std::string& line, const CString& text) {
+    AppendDecimal(line, text.GetLength());
+    line += ' ';
+    line += text.str();
+}
+
+}  // namespace
 
 void CBindings::CollectVariables(CVariableCollection& variables, CCanvasContext* pCanvas) const {
     if (!pCanvas)
@@ -62,6 +81,7 @@ void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const 
 void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const {
     CCatalog* pCatalog = GetCurrentCatalog();
     CCurrentCanvasScope scope(pCanvas);
+    std::string line;   // one write per line: a compile writes a hundred thousand of them
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const CBinding& binding = *m_bindings[i];
         COutputLink link = owner.link;
@@ -74,7 +94,7 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
             ++nErrors;
         };
 
-        const CString strName = binding.GetVariable().GetName();
+        const CString& strName = binding.GetVariable().GetName();
         const CString strMember = binding.GetMember();
         const CVariable* pVariable = FindVariable(strName.str());
         int nType = GetVariableType(strName.str());
@@ -116,15 +136,18 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
             nKind += 128;
         if (pCatalog)
             pCatalog->SubstituteEnumValues(strExpression);
-        out << "\t\t\t\t\t\t\t" << nKind << ' ';
-        WriteLengthPrefixedString(out, binding.GetVariableText(false));
-        out << ' ';
+        line.assign("\t\t\t\t\t\t\t");
+        AppendDecimal(line, nKind);
+        line += ' ';
+        AppendLengthPrefixed(line, strName);   // the variable without its member
+        line += ' ';
         if (bMember) {
-            WriteLengthPrefixedString(out, strMember);
-            out << ' ';
+            AppendLengthPrefixed(line, strMember);
+            line += ' ';
         }
-        WriteLengthPrefixedString(out, strExpression);
-        out << '\n';
+        AppendLengthPrefixed(line, strExpression);
+        line += '\n';
+        out.write(line.data(), std::streamsize(line.size()));
     }
 }
 
