@@ -12,6 +12,8 @@
 #include "ui/EditCommandFactory.h"
 
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
 #include <QPainter>
 #include <QTabBar>
 #include <QTest>
@@ -431,6 +433,34 @@ TEST_F(GraphContainerTest, TheActivePageOwnsTheCurrentObject) {
     EXPECT_EQ(CanvasViewState().pCurrent, behavior->GetPolymorphism(1)->Elements().GetChild(0));
     container->setCurrentIndex(2);
     EXPECT_EQ(CanvasViewState().pCurrent, behavior->GetPolymorphism(2)->Elements().GetChild(0));
+}
+
+TEST_F(GraphContainerTest, ARightClickOnAnInactiveTabActivatesItAndDeleteRemovesIt) {
+    QTabBar* pBar = container->tabBar();
+    ASSERT_EQ(container->currentIndex(), 0);
+    CNetwork* pDay = behavior->GetPolymorphism(0);
+    CNetwork* pDawn = behavior->GetPolymorphism(2);
+    bool bWasActive = false;
+    bool bDeleteEnabled = false;
+    // Choose "Delete Polymorphism" once the menu is open.
+    QTimer::singleShot(0, [&] {
+        auto* pMenu = dynamic_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!pMenu)
+            return;
+        bWasActive = container->currentIndex() == 2;
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == "Delete Polymorphism") {
+                bDeleteEnabled = pAction->isEnabled();
+                pMenu->setActiveAction(pAction);
+            }
+        QTest::keyClick(pMenu, Qt::Key_Return);
+    });
+    emit pBar->customContextMenuRequested(pBar->tabRect(2).center());
+    EXPECT_TRUE(bWasActive);
+    EXPECT_TRUE(bDeleteEnabled);
+    EXPECT_EQ(Texts(), (QStringList{"Day", "Night"}));
+    EXPECT_EQ(behavior->GetPolymorphism(0), pDay);
+    EXPECT_EQ(behavior->IndexOfPolymorphism(pDawn), -1);
 }
 
 }  // namespace
