@@ -13,7 +13,7 @@
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
 #include "ui/AboutDialog.h"
-#include "ui/DebugMode.h"
+#include "model/DebugMode.h"
 #include "ui/GraphViewPlaceholder.h"
 #include "ui/OutputView.h"
 #include "ui/TreeView.h"

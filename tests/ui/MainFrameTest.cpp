@@ -8,7 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
-#include "ui/DebugMode.h"
+#include "model/DebugMode.h"
 #include "ui/GraphViewPlaceholder.h"
 #include "ui/OutputView.h"
 #include "ui/TreeView.h"
