@@ -2,13 +2,17 @@
 
 #include "debugger/DebugSession.h"
 #include "model/Network.h"
+#include "model/Breakpoint.h"
 #include "model/Node.h"
 
 CNode* CExecStackEntry::GetElement() const {
-    if (!m_pCanvas || m_element.IsNull())
+    CNetwork* pCanvas = GetCanvas();
+    if (!pCanvas || m_element.IsNull())
         return nullptr;
-    return dynamic_cast<CNode*>(m_element.Resolve(*m_pCanvas));
+    return dynamic_cast<CNode*>(m_element.Resolve(*pCanvas));
 }
+
+CNetwork* CExecStackEntry::GetCanvas() const { return IsCanvasInProject(m_pCanvas) ? m_pCanvas : nullptr; }
 
 void CExecStackEntry::SetElement(CNode* pNode) {
     m_element = pNode ? CElemRef(CElemRef::kRectangle, pNode->m_nId) : CElemRef();

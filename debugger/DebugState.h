@@ -26,6 +26,9 @@ using CDebugValues = std::map<std::string, CDebugValue>;
 
 class CExecStackEntry {
 public:
+    // The canvas while it is in the project (a reloaded behaviour file replaces
+    // its canvases), else null.
+    CNetwork* GetCanvas() const;
     // The current rectangle on the canvas now, or null.
     CNode* GetElement() const;
     void SetElement(CNode* pNode);

@@ -82,9 +82,9 @@ void CDebugSession::QueryFrame(CEntity& entity, int nFrame) {
     LogDebug("Received frame query response: " + DescribeDebugMessage(*pReply), kGreen);
     auto pEntry = std::make_unique<CExecStackEntry>();
     pEntry->m_pCanvas = FindCanvas(CString(pReply->GetString("behavior")), pReply->GetStringArray("polyIndices"));
-    if (pEntry->m_pCanvas)
+    if (pEntry->GetCanvas())
         pEntry->SetElement(dynamic_cast<CNode*>(
-            pEntry->m_pCanvas->Elements().FindById(pReply->GetInt("currentNode"), RUNTIME_CLASS(CNode))));
+            pEntry->GetCanvas()->Elements().FindById(pReply->GetInt("currentNode"), RUNTIME_CLASS(CNode))));
     entity.AddFrame(std::move(pEntry));
 }
 
@@ -174,8 +174,8 @@ void CDebugSession::RefreshEntity(CEntity& entity) {
 void CDebugSession::ShowEntityDetails(CEntity& entity) {
     const bool bWasStale = entity.m_bFramesStale;
     const auto& frames = entity.GetFrames(*this);
-    if (bWasStale && !frames.empty() && frames.back()->m_pCanvas && frames.back()->m_pCanvas->m_pBehavior) {
-        entity.m_strBehaviorName = frames.back()->m_pCanvas->m_pBehavior->GetName();
+    if (bWasStale && !frames.empty() && frames.back()->GetCanvas() && frames.back()->GetCanvas()->m_pBehavior) {
+        entity.m_strBehaviorName = frames.back()->GetCanvas()->m_pBehavior->GetName();
         m_frame.OnEntitiesChanged(&entity);
     }
     entity.GetGlobals(*this);
@@ -210,8 +210,8 @@ CExecStackEntry* CDebugSession::GetSelectedFrame() const {
 void CDebugSession::ClearStack() {
     if (CEntity* pEntity = GetSelectedEntity())
         for (const auto& pFrame : pEntity->m_frames)
-            if (pFrame->m_pCanvas)
-                pFrame->m_pCanvas->ClearMarks();
+            if (pFrame->GetCanvas())
+                pFrame->GetCanvas()->ClearMarks();
     m_nSelectedLevel = 0;
     m_frame.OnStackChanged();
 }
@@ -231,8 +231,8 @@ void CDebugSession::TruncateStack(int nLevel) {
     const int nTop = std::min(nLevel, pEntity->GetFrameCount());
     if (CExecStackEntry* pTop = pEntity->GetFrame(nTop)) {
         m_nSelectedLevel = nTop;
-        m_frame.ShowInCanvas(pTop->m_pCanvas, pTop->GetElement());
-        m_frame.ShowVariables(pTop->m_pCanvas);
+        m_frame.ShowInCanvas(pTop->GetCanvas(), pTop->GetElement());
+        m_frame.ShowVariables(pTop->GetCanvas());
     }
     m_frame.OnStackChanged();
     m_frame.RepaintCanvasView();
@@ -245,10 +245,10 @@ void CDebugSession::SelectLevel(int nLevel) {
     nLevel = std::min(nLevel, pEntity->GetFrameCount());
     m_nSelectedLevel = nLevel;
     CExecStackEntry* pFrame = pEntity->GetFrame(nLevel);
-    m_frame.ShowInCanvas(pFrame->m_pCanvas, pFrame->GetElement());
+    m_frame.ShowInCanvas(pFrame->GetCanvas(), pFrame->GetElement());
     if (m_stopReported)
         pFrame->GetLocals(*this, nLevel);
-    m_frame.ShowVariables(pFrame->m_pCanvas);
+    m_frame.ShowVariables(pFrame->GetCanvas());
     m_frame.OnStackChanged();
 }
 
@@ -266,9 +266,9 @@ void CDebugSession::SelectEntityFrame(int nEntity, int nFrame) {
                 nFrame = m_currentFrame;
             }
             if (CExecStackEntry* pTop = pEntity->GetFrame(m_currentFrame)) {
-                if (pTop->m_pCanvas && pTop->m_pCanvas->m_pBehavior &&
-                    pTop->m_pCanvas->m_pBehavior->GetName() != pEntity->m_strBehaviorName) {
-                    pEntity->m_strBehaviorName = pTop->m_pCanvas->m_pBehavior->GetName();
+                if (pTop->GetCanvas() && pTop->GetCanvas()->m_pBehavior &&
+                    pTop->GetCanvas()->m_pBehavior->GetName() != pEntity->m_strBehaviorName) {
+                    pEntity->m_strBehaviorName = pTop->GetCanvas()->m_pBehavior->GetName();
                     m_frame.OnEntitiesChanged(pEntity);
                 }
             }
@@ -301,22 +301,22 @@ void CDebugSession::ClearChangedMarks() {
 CCondition* CDebugSession::HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour) {
     SelectEntityFrame(nEntity, nFrame);
     CExecStackEntry* pFrame = GetSelectedFrame();
-    if (!pFrame || !pFrame->m_pCanvas)
+    if (!pFrame || !pFrame->GetCanvas())
         return nullptr;
     auto* pCondition =
-        dynamic_cast<CCondition*>(pFrame->m_pCanvas->Elements().FindById(nConditionId, RUNTIME_CLASS(CCondition)));
+        dynamic_cast<CCondition*>(pFrame->GetCanvas()->Elements().FindById(nConditionId, RUNTIME_CLASS(CCondition)));
     if (!pCondition)
         return nullptr;
     CanvasEnvironment().crConditionHighlight = crColour;
     pCondition->m_bHighlight = true;
-    m_frame.ShowInCanvas(pFrame->m_pCanvas, pCondition);
-    m_frame.ShowVariables(pFrame->m_pCanvas);
+    m_frame.ShowInCanvas(pFrame->GetCanvas(), pCondition);
+    m_frame.ShowVariables(pFrame->GetCanvas());
     return pCondition;
 }
 
 int CDebugSession::UpdateDebugState(int nEntity) {
     if (!m_highlight.IsNull() && m_nHighlightStep != m_stepCount) {
-        if (m_pHighlightCanvas)
+        if (IsCanvasInProject(m_pHighlightCanvas))
             if (auto* pCondition = dynamic_cast<CCondition*>(m_highlight.Resolve(*m_pHighlightCanvas)))
                 pCondition->m_bHighlight = false;
         m_frame.RepaintCanvasView();
@@ -347,9 +347,9 @@ int CDebugSession::UpdateDebugState(int nEntity) {
                     break;
                 auto pEntry = std::make_unique<CExecStackEntry>();
                 pEntry->m_pCanvas = FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices"));
-                if (pEntry->m_pCanvas)
+                if (pEntry->GetCanvas())
                     pEntry->SetElement(dynamic_cast<CNode*>(
-                        pEntry->m_pCanvas->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
+                        pEntry->GetCanvas()->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
                 if (m.GetInt("interrupt") != 0)
                     pEntry->m_nInvokingFrame = m.GetInt("parent");
                 if (pEntity->AddFrame(std::move(pEntry)) == nFrame) {
@@ -407,8 +407,8 @@ int CDebugSession::UpdateDebugState(int nEntity) {
                         }
                         if (pEntity->m_strBehaviorName.IsEmpty() && pEntity->GetFrameCount() > 0) {
                             CExecStackEntry* pTop = pEntity->GetFrame(pEntity->GetFrameCount());
-                            if (pTop->m_pCanvas && pTop->m_pCanvas->m_pBehavior) {
-                                pEntity->m_strBehaviorName = pTop->m_pCanvas->m_pBehavior->GetName();
+                            if (pTop->GetCanvas() && pTop->GetCanvas()->m_pBehavior) {
+                                pEntity->m_strBehaviorName = pTop->GetCanvas()->m_pBehavior->GetName();
                                 m_frame.OnEntitiesChanged(pEntity);
                             }
                         }
@@ -427,25 +427,25 @@ int CDebugSession::UpdateDebugState(int nEntity) {
                 m_currentFrame = nFrame;
                 SelectEntityFrame(nId, nFrame);
                 CExecStackEntry* pFrame = GetSelectedFrame();
-                if (!pFrame || !pFrame->m_pCanvas)
+                if (!pFrame || !pFrame->GetCanvas())
                     break;
                 if (CNode* pOld = pFrame->GetElement())
                     pOld->m_bHighlight = false;
                 auto* pNode = dynamic_cast<CNode*>(
-                    pFrame->m_pCanvas->Elements().FindById(m.GetInt("nodeId"), RUNTIME_CLASS(CNode)));
+                    pFrame->GetCanvas()->Elements().FindById(m.GetInt("nodeId"), RUNTIME_CLASS(CNode)));
                 pFrame->SetElement(pNode);
                 if (pNode)
                     pNode->m_bHighlight = true;
                 if (CEntity* pEntity = GetSelectedEntity()) {
                     CExecStackEntry* pRow = pEntity->GetFrame(nFrame);
-                    pEntity->m_strBehaviorName = pRow && pRow->m_pCanvas && pRow->m_pCanvas->m_pBehavior
-                                                     ? pRow->m_pCanvas->m_pBehavior->GetName()
+                    pEntity->m_strBehaviorName = pRow && pRow->GetCanvas() && pRow->GetCanvas()->m_pBehavior
+                                                     ? pRow->GetCanvas()->m_pBehavior->GetName()
                                                      : CString();
                     m_frame.OnEntitiesChanged(pEntity);
                 }
                 m_frame.OnStackChanged();
-                m_frame.ShowInCanvas(pFrame->m_pCanvas, pNode);
-                m_frame.ShowVariables(pFrame->m_pCanvas);
+                m_frame.ShowInCanvas(pFrame->GetCanvas(), pNode);
+                m_frame.ShowVariables(pFrame->GetCanvas());
                 break;
             }
             case QX_DM::eng_global_changed: {
@@ -471,7 +471,7 @@ int CDebugSession::UpdateDebugState(int nEntity) {
                 const COLORREF crColour = m.type == QX_DM::eng_condition_checked ? COLORREF(0xFFFF00) : COLORREF(0x00E800);
                 if (CCondition* pCondition = HighlightCondition(nId, nFrame, m.GetInt("conditionId"), crColour)) {
                     // The old one's flag stays until its canvas's marks are cleared.
-                    m_pHighlightCanvas = GetSelectedFrame()->m_pCanvas;
+                    m_pHighlightCanvas = GetSelectedFrame()->GetCanvas();
                     m_highlight = CElemRef(CElemRef::kCondition, pCondition->m_nId);
                     m_nHighlightStep = m_stepCount;
                 }
@@ -500,7 +500,7 @@ void CDebugSession::SendAdd(CBreakpoint& breakpoint) {
             pCatalog->SubstituteEnumValues(strConstraint);
         }
         const CString strEntity = CBreakpoint::EntityText(breakpoint.m_nEntity);
-        const CNetwork* pCanvas = breakpoint.m_pCanvas;
+        const CNetwork* pCanvas = breakpoint.GetCanvas();
         if (breakpoint.IsVariable()) {
             const CVariable& variable = *breakpoint.m_pVariable;
             const bool bGlobal = variable.IsGlobal();

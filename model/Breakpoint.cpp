@@ -50,6 +50,13 @@ CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender) {
 
 CBreakpointSender* GetBreakpointSender() { return g_pSender; }
 
+bool IsCanvasInProject(const CNetwork* pCanvas) {
+    if (!pCanvas)
+        return false;
+    CCatalog* pCatalog = GetCurrentCatalog();
+    return !pCatalog || GetBehaviorComposite(*pCatalog).ContainsPolymorphism(pCanvas);
+}
+
 bool ReadBreakpointCount(const CString& text, int32_t& nValue) {
     const std::string& s = text.str();
     size_t i = 0;
@@ -76,14 +83,15 @@ CBreakpoint::CBreakpoint(CNetwork* pCanvas, CDrawable* pElement) : m_pCanvas(pCa
 CBreakpoint::CBreakpoint(CNetwork* pCanvas, CVariable* pVariable) : m_pCanvas(pCanvas), m_pVariable(pVariable) {}
 
 CDrawable* CBreakpoint::GetElement() const {
-    if (!m_pCanvas || m_elemRef.IsNull())
+    CNetwork* pCanvas = GetCanvas();
+    if (!pCanvas || m_elemRef.IsNull())
         return nullptr;
-    CDrawable* pObject = m_elemRef.Resolve(*m_pCanvas);
+    CDrawable* pObject = m_elemRef.Resolve(*pCanvas);
     CElemConnData* pData = ConnData(pObject);
     if (pData && (pData->m_pBreakpoint == this || !pData->m_pBreakpoint))
         return pObject;
     // Ids were renumbered since: the back pointer tells which one is ours.
-    if (CDrawable* pOurs = FindByBackPointer(*m_pCanvas, this)) {
+    if (CDrawable* pOurs = FindByBackPointer(*pCanvas, this)) {
         m_elemRef.Set(pOurs);
         return pOurs;
     }
@@ -109,8 +117,8 @@ void CBreakpoint::LinkTarget(bool bLink) {
 }
 
 CString CBreakpoint::GetBehaviorName() const {
-    if (m_pCanvas && m_pCanvas->m_pBehavior)
-        return m_pCanvas->m_pBehavior->GetName();
+    if (CNetwork* pCanvas = GetCanvas(); pCanvas && pCanvas->m_pBehavior)
+        return pCanvas->m_pBehavior->GetName();
     return CString();
 }
 
@@ -141,7 +149,7 @@ bool CBreakpoint::CheckConstraint(const CString& strText) const {
     CString text = strText;
     if (CCatalog* pCatalog = GetCurrentCatalog())
         pCatalog->SubstituteConstants(text);
-    CCurrentCanvasScope scope(m_pCanvas);
+    CCurrentCanvasScope scope(GetCanvas());
     QX_ParseNodePtr pTree = ParseExpression(text);
     if (pTree && pTree->IsValid())
         return true;
@@ -167,7 +175,8 @@ void CBreakpoint::ValidateConstraint() {
 bool CBreakpoint::Serialize(CArchive& ar, bool bPrevId, CCatalog* pCatalog, CNetwork* pCanvas) {
     if (ar.IsStoring()) {
         ar.WriteCString(GetBehaviorName());
-        ar.WriteStringArray(m_pCanvas ? m_pCanvas->GetIndices() : CStringArray());
+        const CNetwork* pCanvas = GetCanvas();
+        ar.WriteStringArray(pCanvas ? pCanvas->GetIndices() : CStringArray());
         const bool bElement = m_pVariable == nullptr;
         ar.WriteInt32(bElement ? 1 : 0);
         if (bElement) {

@@ -43,6 +43,11 @@ public:
     // The enabled state changed: repaint the canvas, or the variable's row.
     virtual void OnEnabledChanged(CBreakpoint& breakpoint) { (void)breakpoint; }
 };
+// Whether the canvas still belongs to the current project, compared by address
+// only, so that a canvas deleted since is never followed. True without a
+// current catalog (a canvas on its own).
+bool IsCanvasInProject(const CNetwork* pCanvas);
+
 // Returns the previous sender.
 CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender);
 CBreakpointSender* GetBreakpointSender();
@@ -56,6 +61,8 @@ public:
     CBreakpoint(const CBreakpoint&) = delete;
     CBreakpoint& operator=(const CBreakpoint&) = delete;
 
+    // The canvas while it is in the project, else null.
+    CNetwork* GetCanvas() const { return IsCanvasInProject(m_pCanvas) ? m_pCanvas : nullptr; }
     // The element on the canvas now, or null (a variable breakpoint, or the
     // element is gone). Follows renumbering through the back pointer.
     CDrawable* GetElement() const;

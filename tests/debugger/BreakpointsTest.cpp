@@ -249,6 +249,24 @@ TEST_F(BreakpointsTest, TargetsThatGoAwayTakeTheirBreakpointsWith) {
     EXPECT_EQ(project.speed->GetWatchBreakpoint(), nullptr);
 }
 
+TEST_F(BreakpointsTest, AGlobalOutlivesTheCanvasItWasSetFrom) {
+    CBehavior* pIdle = GetBehaviorComposite(project.catalog).FindBehavior("Idle");
+    CNetwork* pSecond = pIdle->AddPolymorphism(std::make_unique<CNetwork>());
+    CBreakpoint* p = list.AddBreakpoint(std::make_unique<CBreakpoint>(pSecond, static_cast<CVariable*>(project.speed)));
+    pIdle->DeletePolymorphism(1);
+    EXPECT_EQ(p->GetCanvas(), nullptr);
+    EXPECT_EQ(p->GetDescription(), "Global speed");
+    ASSERT_TRUE(list.Save(folder.Folder()));
+    FileBytes expected;
+    expected.Int(1).Int(1).Int(1);
+    expected.Str("").Strs({}).Int(0).Str(project.speed->GetDisplayText().str()).Int(-1).Int(0).Str("").Int(1).Int(1);
+    EXPECT_EQ(folder.Read(), expected.b);
+    list.RemoveAll();
+    ASSERT_TRUE(list.Load(folder.Folder(), project.catalog));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->m_pVariable, project.speed);
+}
+
 TEST_F(BreakpointsTest, ElementIsFoundAgainAfterRenumbering) {
     CBreakpoint* p = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[2]));
     project.nodes[2]->m_nId = 7;
