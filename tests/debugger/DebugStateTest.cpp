@@ -207,4 +207,28 @@ TEST_F(DebugStateTest, ReportsNamingWhatIsNotThereChangeNothingElse) {
     EXPECT_EQ(pEntity->GetFrame(2)->GetElement(), nullptr);
 }
 
+TEST_F(DebugStateTest, WatchAndShowCurrent) {
+    ReportAndStop({Pushed(5, 2, "Patrol", 2)});
+    session->SetWatched(*pEntity, true);
+    session->SetWatched(*pEntity, false);
+    EXPECT_TRUE(HasLine("Sent gui_add_to_watch [entity = 5]", CDebugSession::kBlack));
+    EXPECT_TRUE(HasLine("Sent gui_remove_from_watch [entity = 5]", CDebugSession::kBlack));
+    EXPECT_FALSE(pEntity->m_bWatched);
+
+    // The user looks at frame 1; Show Current goes back to where the engine stopped.
+    session->OnUserSelect(5, 1);
+    EXPECT_EQ(session->GetSelectedLevel(), 1);
+    session->OnShowCurrent();
+    EXPECT_EQ(session->GetSelectedLevel(), 2);
+
+    // While the engine runs a pick waits for the next stop.
+    session->OnStepInto();
+    session->OnUserSelect(5, 1);
+    EXPECT_EQ(session->GetSelectedLevel(), 2);
+    engine.SendMessage(StepFinished(5, 0));
+    ASSERT_TRUE(TickUntil([&] { return session->IsStopReported(); }));
+    session->OnTimer();   // the first tick without a message shows it
+    EXPECT_EQ(session->GetSelectedLevel(), 1);
+}
+
 }  // namespace
