@@ -147,3 +147,16 @@ bool CanvasEditCommands::Redo(CNetwork& network) {
     network.Redo();
     return true;
 }
+
+CCanvasClipboardWatcher::CCanvasClipboardWatcher(QClipboard* pClipboard, QObject* pParent)
+    : QObject(pParent), m_pClipboard(ClipboardOrApplication(pClipboard)) {
+    if (!m_pClipboard)
+        return;
+    connect(m_pClipboard, &QClipboard::dataChanged, this, [this] { Update(); });
+    Update();
+}
+
+void CCanvasClipboardWatcher::Update() {
+    const QMimeData* pData = m_pClipboard->mimeData();
+    m_bHasFormat = pData && pData->hasFormat(CanvasClipboardMimeType());
+}

@@ -8,6 +8,7 @@
 #include "platform/Geometry.h"
 
 #include <QImage>
+#include <QObject>
 #include <QString>
 
 #include <memory>
@@ -55,4 +56,18 @@ public:
     static void SelectAll(CNetwork& network);
     static bool Undo(CNetwork& network);
     static bool Redo(CNetwork& network);
+};
+
+// Whether the clipboard holds the canvas format, kept up to date on the
+// clipboard's change signal: asking the desktop's clipboard on every menu update
+// can block.
+class CCanvasClipboardWatcher : public QObject {
+public:
+    explicit CCanvasClipboardWatcher(QClipboard* pClipboard = nullptr, QObject* pParent = nullptr);
+    bool HasCanvasFormat() const { return m_bHasFormat; }
+
+private:
+    void Update();
+    QClipboard* m_pClipboard;
+    bool m_bHasFormat = false;
 };

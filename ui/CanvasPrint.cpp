@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -118,22 +119,45 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
     return QFile::rename(strPart, strPath);
 }
 
-bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), QString(),
-                                                             QStringLiteral("PDF files (*.pdf)"));
-        if (strPath.isEmpty())
-            return false;
-        if (!PrintCanvasToPdf(network, strPath)) {
-            AfxMessageBox(CString("Cannot write ") + FromDisplay(strPath));
-            return false;
-        }
-        return true;
+namespace {
+
+bool PrintToChosenPdf(CNetwork& network, QWidget* pParent) {
+    const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), QString(),
+                                                         QStringLiteral("PDF files (*.pdf)"));
+    if (strPath.isEmpty())
+        return false;
+    if (!PrintCanvasToPdf(network, strPath)) {
+        AfxMessageBox(CString("Cannot write ") + FromDisplay(strPath));
+        return false;
     }
+    return true;
+}
+
+}  // namespace
+
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        return PrintToChosenPdf(network, pParent);
     QPrinter printer(QPrinter::HighResolution);
     QPrintDialog dialog(&printer, pParent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     PrintCanvas(network, printer);
     return true;
+}
+
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent) {
+    if (QPrinterInfo::defaultPrinter().isNull())
+        return PrintToChosenPdf(network, pParent);
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    PrintCanvas(network, printer);
+    return true;
+}
+
+void PreviewCanvasPrint(CNetwork& network, QWidget* pParent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, pParent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&network](QPrinter* pPrinter) { PrintCanvas(network, *pPrinter); });
+    dialog.exec();
 }

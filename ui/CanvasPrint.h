@@ -31,3 +31,7 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath);
 // The print dialog when the system has printers, else a file dialog for a PDF.
 // False when the user cancelled or the output failed (a message says which).
 bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent);
+// Printing without the dialog: the default printer, else a file dialog for a PDF.
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent);
+// The print preview window, modal.
+void PreviewCanvasPrint(CNetwork& network, QWidget* pParent);

@@ -180,7 +180,25 @@ TEST(CanvasClipboard, DamagedBlocksAreRefusedAndChangeNothing) {
     for (size_t i = 8; i < garbage.size(); i += 3)
         garbage[i] = 0xFF;
     // A class name no drawable has, where the first text's class would be.
-    const uint8_t foreign[] = {12, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3, 0, 'C', 'Z', 'z'};
+    const uint8_t foreign[] = {13, 0, 0, 0, 1, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3, 0, 'C', 'Z', 'z'};
+    // A rectangle's record where the texts are: a class the archive knows, of the wrong kind.
+    std::vector<uint8_t> wrongKind;
+    {
+        CNetwork source;
+        AddNode(source, "A()", 0, 0)->Select(true);
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        {
+            CSelectionModeScope selectionMode;
+            source.Elements().Serialize(ar);   // count and objects, as the texts' part would be
+        }
+        ar.Close();
+        const std::vector<uint8_t> image = file.Detach();
+        const int32_t n = int32_t(image.size());
+        wrongKind.resize(4);
+        std::memcpy(wrongKind.data(), &n, 4);
+        wrongKind.insert(wrongKind.end(), image.begin(), image.end());
+    }
     struct Case {
         const char* name;
         std::vector<uint8_t> block;
@@ -193,6 +211,7 @@ TEST(CanvasClipboard, DamagedBlocksAreRefusedAndChangeNothing) {
         {"truncated image", truncatedWithCount},
         {"overwritten bytes", garbage},
         {"foreign class", std::vector<uint8_t>(std::begin(foreign), std::end(foreign))},
+        {"a rectangle among the texts", wrongKind},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +247,11 @@ TEST(CanvasClipboard, CutThroughTheApplicationClipboardThenPaste) {
     Canvas f;
     QClipboard* clipboard = QGuiApplication::clipboard();
     ASSERT_NE(clipboard, nullptr);
+    clipboard->setText("plain");
+    CCanvasClipboardWatcher watcher;
+    EXPECT_FALSE(watcher.HasCanvasFormat());
     ASSERT_TRUE(CanvasEditCommands::Cut(f.net));
+    EXPECT_TRUE(watcher.HasCanvasFormat());
     EXPECT_EQ(f.net.Elements().CountOfClass(RUNTIME_CLASS(CNode)), 1);
     EXPECT_TRUE(CanvasEditCommands::CanPaste(clipboard->mimeData(), true));
     CNetwork other;
