@@ -113,7 +113,7 @@ private:
     void WriteLocals();
     void MarkInterruptTargets(const std::vector<CConnector*>& connectors);
     void WriteRectangle(const CRectangle& rect);
-    void CheckReachability(const CRectangle& rect, bool bCallsBehavior);
+    void CheckReachability(const CRectangle& rect, bool bCallsBehavior, const CString& strCalled);
     void WriteCondition(const CCondition& condition);
     void CheckIsDone(const std::vector<CNode*>& rectangles);
     bool IsDoneHolds(const CCondition* pCondition, std::set<const CCondition*>& path, bool& bCycle);
@@ -170,7 +170,8 @@ void CPolyWriter::Write() {
     std::vector<CNode*> rectangles;
     std::vector<CCondition*> conditions;
     const CNode* pInitial = nullptr;   // the first one flagged, as the canvas finds it
-    for (CElement* pElement : m_network.Elements().GetElements()) {
+    for (const auto& pChild : m_network.Elements().m_children) {
+        CDrawable* pElement = pChild.get();
         if (auto* pNode = dynamic_cast<CNode*>(pElement)) {
             rectangles.push_back(pNode);
             if (!pInitial && pNode->m_bInitial)
@@ -339,7 +340,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
 
     // 4. Reachability and termination (not for segments).
     if (!bSegment)
-        CheckReachability(rect, bCallsBehavior);
+        CheckReachability(rect, bCallsBehavior, strCalled);
 
     // 5. The arguments, one per parameter, as the parser prints them.
     const int nArguments = pCalled ? pCalled->GetParams().GetSize() : 0;
@@ -365,7 +366,8 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     if (rect.pBindings)
         WriteBindingLines(*rect.pBindings, rect.link, rect.pEntryPositions);
 
-    WriteTransIndices(rect.pNode ? rect.pNode->m_outgoing : std::vector<CConnector*>());
+    static const std::vector<CConnector*> s_none;
+    WriteTransIndices(rect.pNode ? rect.pNode->m_outgoing : s_none);
 
     if (rect.pCompound) {
         std::vector<CSegment> segments = CutIntoSegments(rect.pCompound->m_entries);
@@ -388,9 +390,9 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     }
 }
 
-void CPolyWriter::CheckReachability(const CRectangle& rect, bool bCallsBehavior) {
+void CPolyWriter::CheckReachability(const CRectangle& rect, bool bCallsBehavior, const CString& strCalled) {
     const CNode& node = *rect.pNode;
-    const CString strName = rect.pCompound ? CompoundCalledName(*rect.pCompound) : CalledName(rect.strExpression);
+    const CString strName = rect.pCompound ? CompoundCalledName(*rect.pCompound) : strCalled;
     const char* pszKind = rect.pCompound ? "multi-action" : bCallsBehavior ? "behavior" : "action";
     const bool bEndOfInterrupt = m_endOfInterrupt.count(&node) != 0;
     if (!node.m_bInitial && !HasIncoming(&node)) {
@@ -526,8 +528,8 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
     // makes it, but through the run's name index: a project's every rectangle
     // would otherwise search the whole behaviour list.
     for (const auto& pNetwork : behavior.GetPolymorphisms()) {
-        for (CElement* pElement : pNetwork->Elements().GetElements()) {
-            auto* pNode = dynamic_cast<CNode*>(pElement);
+        for (const auto& pChild : pNetwork->Elements().m_children) {
+            auto* pNode = dynamic_cast<CNode*>(pChild.get());
             if (!pNode)
                 continue;
             const CBehavior* pCalled = context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
@@ -601,13 +603,16 @@ CCompiledCounts CountCompiledObjects(const std::vector<CBehavior*>& behaviors) {
     CCompiledCounts counts;
     for (const CBehavior* pBehavior : behaviors) {
         for (const auto& pNetwork : pBehavior->GetPolymorphisms()) {
-            for (CElement* pElement : pNetwork->Elements().GetElements()) {
-                if (dynamic_cast<CNode*>(pElement))
+            // Straight over the children: a listing would copy and cast each twice.
+            for (const auto& pChild : pNetwork->Elements().m_children) {
+                if (dynamic_cast<CNode*>(pChild.get()))
                     ++counts.nRectangles;
-                else if (dynamic_cast<CCondition*>(pElement))
+                else if (dynamic_cast<CCondition*>(pChild.get()))
                     ++counts.nConditions;
             }
-            counts.nConnectors += int(pNetwork->Connectors().GetConnectors().size());
+            for (const auto& pChild : pNetwork->Connectors().m_children)
+                if (dynamic_cast<CConnector*>(pChild.get()))
+                    ++counts.nConnectors;
         }
     }
     return counts;
