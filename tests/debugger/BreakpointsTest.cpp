@@ -182,6 +182,27 @@ TEST_F(BreakpointsTest, DamagedFilesKeepWhatWasReadAndSayWhy) {
     }
 }
 
+// Every cut and every byte set to 0xFF: refused or read, never more than was
+// stored, never a crash.
+TEST_F(BreakpointsTest, EveryCutAndDamagedByteOfTheFileIsSurvived) {
+    const Bytes golden = GoldenFile();
+    std::vector<Bytes> variants;
+    for (size_t n = 0; n < golden.size(); ++n)
+        variants.emplace_back(golden.begin(), golden.begin() + std::ptrdiff_t(n));
+    for (size_t i = 0; i < golden.size(); ++i) {
+        Bytes damaged = golden;
+        damaged[i] = 0xFF;
+        variants.push_back(damaged);
+    }
+    for (const Bytes& bytes : variants) {
+        CBreakpointList fresh;
+        folder.Write(bytes);
+        fresh.Load(folder.Folder(), project.catalog);
+        EXPECT_LE(fresh.GetCount(), 3);
+        fresh.RemoveAll();
+    }
+}
+
 TEST_F(BreakpointsTest, SaveRefusesAReadOnlyFileAndKeepsTheOldBytesOnAFailedWrite) {
     // A missing file with an empty list stays missing.
     list.SetDirty(true);
