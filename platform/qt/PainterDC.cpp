@@ -52,14 +52,19 @@ std::pair<double, double> ArcAngles(const CRect& rect, CPoint a, CPoint b) {
 
 CPainterDC::CPainterDC(QPainter& painter, bool bPrinting, int nDpiX, int nDpiY)
     : m_painter(painter), m_baseTransform(painter.transform()), m_bPrinting(bPrinting), m_nDpiX(nDpiX), m_nDpiY(nDpiY) {
-    m_painter.save();
+    // A painter that is not painting (or stops before we go) has no state of ours
+    // to give back; restoring it anyway unbalances the caller's own saves.
+    m_bSaved = m_painter.isActive();
+    if (m_bSaved)
+        m_painter.save();
     m_painter.setRenderHint(QPainter::Antialiasing, false);
     m_painter.setRenderHint(QPainter::TextAntialiasing, true);
     OnStateChanged();
 }
 
 CPainterDC::~CPainterDC() {
-    m_painter.restore();
+    if (m_bSaved && m_painter.isActive())
+        m_painter.restore();
 }
 
 int CPainterDC::GetDeviceCaps(int nIndex) const {

@@ -67,6 +67,7 @@ private:
 
     QPainter& m_painter;
     QTransform m_baseTransform;
+    bool m_bSaved = false;   // the painter's state is ours to restore
     bool m_bPrinting;
     int m_nDpiX;
     int m_nDpiY;

@@ -3,9 +3,15 @@
 
 #include "build_export/HtmlExport.h"
 #include "build_export/picture/JpegWriter.h"
+#include "build_export/picture/OffscreenGui.h"
 #include "model/ProjectBar.h"
+#include "model/SubBehavior.h"
+#include "model/Text.h"
+#include "platform/qt/PainterDC.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QtGlobal>
 
 #include <csetjmp>
 #include <cstdio>
@@ -254,6 +260,72 @@ TEST_F(JpegWriterTest, ProjectDocumentationWithPictures) {
     EXPECT_TRUE(Exists(Path("doc.html")));
     EXPECT_TRUE(Exists(Path("1Main.html")));
     EXPECT_EQ(Decode(Path("1Main.jpg")).error, "");
+}
+
+// Qt's warnings while the scope lives.
+class CQtWarnings {
+public:
+    CQtWarnings() { s_pActive = this, m_previous = qInstallMessageHandler(&Handler); }
+    ~CQtWarnings() { qInstallMessageHandler(m_previous), s_pActive = nullptr; }
+    std::vector<std::string> m_messages;
+
+private:
+    static void Handler(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (s_pActive && type != QtDebugMsg && type != QtInfoMsg)
+            s_pActive->m_messages.push_back(text.toStdString());
+    }
+    static inline CQtWarnings* s_pActive = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+TEST_F(JpegWriterTest, DrawingACanvasLeavesThePainterBalanced) {
+    // Every kind of drawable, some selected, drawn on a painter the caller keeps
+    // using afterwards, as the canvas view does.
+    CBehavior* pPatrol = AddBehavior("Patrol");
+    CNetwork* pNetwork = AddPoly(pPatrol, {});
+    CNode* pNode = AddNode(pNetwork, "Walk");
+    pNode->m_rect = CRect(20, 20, 120, 60);
+    CCondition* pCondition = AddCondition(pNetwork, "Ready");
+    pCondition->m_rect = CRect(200, 20, 260, 60);
+    CMultiNode* pCompound = AddCompound(pNetwork, {"n = 1", "Walk", "m = 2"});
+    pCompound->m_rect = CRect(20, 120, 140, 200);
+    Connect(pNetwork, pNode, pCondition)->m_bSelected = true;
+    Connect(pNetwork, pCondition, pCompound);
+    auto pText = std::make_unique<CText>();
+    pText->m_rect = CRect(300, 20, 400, 95);
+    pText->m_strText = "A note that wraps over more than one line of the box";
+    pText->m_bSelected = true;
+    pNetwork->AddText(std::move(pText));
+    auto pFrame = std::make_unique<CSubBehavior>();
+    pFrame->m_members = {pNode, pCondition};
+    pFrame->UpdateBounds();
+    pFrame->m_bSelected = true;
+    pNode->m_pOwnerFrame = pFrame.get();
+    pCondition->m_pOwnerFrame = pFrame.get();
+    pNetwork->AddSubBehavior(std::move(pFrame));
+    pNode->m_bSelected = true;
+
+    COffscreenGuiScope gui;
+    ASSERT_TRUE(gui.IsReady());
+    CQtWarnings warnings;
+    QImage image(500, 300, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        for (int i = 0; i < 2; ++i) {   // the second time with the labels laid out
+            painter.save();
+            {
+                CPainterDC dc(painter);
+                dc.SelectObject(CFont("Arial", 14));
+                pNetwork->Draw(&dc);
+            }
+            painter.restore();
+        }
+        painter.drawLine(0, 0, 1, 1);
+    }
+    CString strError;
+    EXPECT_FALSE(CJpegWriter().DrawCanvas(*pNetwork, strError).isNull()) << strError.str();
+    EXPECT_EQ(warnings.m_messages, std::vector<std::string>());
 }
 
 }  // namespace
