@@ -408,3 +408,16 @@ CCanvasMenu PrepareCanvasContextMenu(CNetwork& network, CPoint ptCanvas) {
         edit_command::SelectOnly(network, pHit);
     return BuildCanvasContextMenu(network);
 }
+
+void ExtractFrameBehavior(CNetwork& network, CSubBehavior& frame,
+                          const std::function<void(CNetwork& network, int nExecMode)>& extract) {
+    std::vector<CElemRef> selection;
+    SaveSelectionRefs(network, selection);
+    frame.Select(false);
+    for (CDrawable* pMember : frame.m_members)
+        pMember->Select(true);
+    const int nExecMode = frame.m_nExecMode;
+    if (extract)
+        extract(network, nExecMode);
+    RestoreSelectionRefs(network, selection);
+}

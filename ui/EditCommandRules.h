@@ -9,10 +9,12 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <functional>
 #include <vector>
 
 class CDrawable;
 class CNetwork;
+class CSubBehavior;
 
 // Canvas command ids the frame's tables do not list.
 enum : UINT {
@@ -89,3 +91,9 @@ struct CCanvasMenu {
 CCanvasMenu PrepareCanvasContextMenu(CNetwork& network, CPoint ptCanvas);
 // The menu for the canvas's selection as it is.
 CCanvasMenu BuildCanvasContextMenu(CNetwork& network);
+
+// Extract Behavior on a frame: while extract runs, the frame is deselected and
+// its members selected (what the catalog turns into a new behaviour, given the
+// frame's execution mode); afterwards the selection is put back.
+void ExtractFrameBehavior(CNetwork& network, CSubBehavior& frame,
+                          const std::function<void(CNetwork& network, int nExecMode)>& extract);

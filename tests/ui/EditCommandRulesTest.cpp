@@ -260,3 +260,24 @@ TEST(CanvasContextMenus, CanvasSelectionFrameAndTextMenus) {
     f.net.Texts().GetChild(0)->Select(true);
     EXPECT_EQ(BuildCanvasContextMenu(f.net).nResource, 214);
 }
+
+TEST(CanvasCommandRules, ExtractSeesTheFramesMembersThenTheSelectionComesBack) {
+    Canvas f;
+    CCanvasCommandContext context = f.Context(nullptr);
+    f.a->Select(true);
+    f.b->Select(true);
+    ASSERT_TRUE(ExecuteCanvasCommand(ID_CREATE_SUBBEHAVIOR, context));
+    auto* frame = static_cast<CSubBehavior*>(f.net.Frames().GetChild(0));
+    frame->m_nExecMode = 2;
+    f.net.Select(false);
+    frame->Select(true);
+    std::vector<CElemRef> seen;
+    int mode = -1;
+    ExtractFrameBehavior(f.net, *frame, [&](CNetwork& net, int nExecMode) {
+        seen = Selection(net);
+        mode = nExecMode;
+    });
+    EXPECT_EQ(seen, (std::vector<CElemRef>{{0, 0}, {0, 1}}));
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(Selection(f.net), (std::vector<CElemRef>{{3, 0}}));
+}
