@@ -46,8 +46,6 @@ public:
     // Clears the canvas view's selection information and updates its selection.
     virtual void ClearCanvasSelection() {}
     virtual void RepaintCanvasView() {}
-    // The Debug page becomes the Output bar's active page.
-    virtual void ShowDebugPage() {}
 
     // ---- what the engine reports ----
     // The Entities bar's rows changed (added, removed, redrawn); pEntity null: all.

@@ -252,7 +252,7 @@ bool CDebugSession::OnConnect() {
 }
 
 bool CDebugSession::ConnectSession() {
-    m_frame.ShowDebugPage();
+    // The Output bar (its host) makes the Debug page the active one.
     ShowOutputPage(GetDebugPage());
     GetDebugPage().Clear();
     OpenLog();
