@@ -84,12 +84,12 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
     std::string line;   // one write per line: a compile writes a hundred thousand of them
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const CBinding& binding = *m_bindings[i];
-        COutputLink link = owner.link;
-        if (i < owner.entryPositions.size())
-            link.nEntry = owner.entryPositions[i];
-        else
-            link.nBinding = int32_t(i);
         auto error = [&](const CString& text) {
+            COutputLink link = owner.link;   // built here: most bindings have no error
+            if (i < owner.entryPositions.size())
+                link.nEntry = owner.entryPositions[i];
+            else
+                link.nBinding = int32_t(i);
             GetBuildPage().AddLine(text, link);
             ++nErrors;
         };
