@@ -89,8 +89,9 @@ public:
     CPolyWriter(std::ostream& out, const CCompileContext& context, CBehavior& behavior, CNetwork& network,
                 const COutputNetworkRef& ref, int& nErrors, int& nWarnings)
         : m_out(out), m_context(context), m_behavior(behavior), m_network(network), m_ref(ref),
-          m_nErrors(nErrors), m_nWarnings(nWarnings),
-          m_strPrefix(MakeElementPrefix(ref.strBehavior, network.GetIndicesText())) {}
+          m_nErrors(nErrors), m_nWarnings(nWarnings) {
+        m_owner.strPrefix = MakeElementPrefix(ref.strBehavior, network.GetIndicesText());
+    }
 
     void Write();
 
@@ -151,7 +152,7 @@ private:
     COutputNetworkRef m_ref;
     int& m_nErrors;
     int& m_nWarnings;
-    const CString m_strPrefix;                        // of the binding checks' messages
+    CBindingOwner m_owner;                            // of every binding check; the prefix is set once
     std::set<const CElement*> m_incoming;            // elements some connector ends at
     std::set<const CNode*> m_endOfInterrupt;
     std::map<const CCondition*, bool> m_refersIsDone;
@@ -267,12 +268,13 @@ void CPolyWriter::WriteTransIndices(const std::vector<CConnector*>& outgoing) {
 
 void CPolyWriter::WriteBindingLines(const CBindings& bindings, const COutputLink& link,
                                     const std::vector<int32_t>* pEntryPositions) {
-    CBindingOwner owner;
-    owner.link = link;
+    // One owner for every element: assigning into it reuses its storage.
+    m_owner.link = link;
     if (pEntryPositions)
-        owner.entryPositions = *pEntryPositions;
-    owner.strPrefix = m_strPrefix;
-    bindings.Check(m_out.Flush(), &m_network, owner, m_nErrors);
+        m_owner.entryPositions = *pEntryPositions;
+    else
+        m_owner.entryPositions.clear();
+    bindings.Check(m_out.Flush(), &m_network, m_owner, m_nErrors);
 }
 
 void CPolyWriter::WriteRectangle(const CRectangle& rect) {
