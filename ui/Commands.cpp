@@ -64,19 +64,19 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_NEW_COMPOUND, "New Co&mpound Action...\tCtrl+M", nullptr, {"Ctrl+M"}, R::notAvailable},
     // Build
     {ID_COMPILE, "&Compile   \tF7", "Compile (F7)", {"F7"}, R::always},
-    {ID_CONNECT, "C&onnect", "Connect", {}, R::notAvailable},
+    {ID_CONNECT, "C&onnect", "Connect", {}, R::debugger},
     {ID_QUICK_RUN, "&Quick-Run\tCtrl+F5", "Quick-Run (Ctrl+F5)", {"Ctrl+F5"}, R::notAvailable},
     {ID_BREAKPOINT, "&Breakpoint\tF9", "Breakpoint (F9)", {"F9"}, R::notAvailable},
     {ID_PROJECT_SETTINGS, "&Project Settings...", nullptr, {}, R::notAvailable},
     // Debug
-    {ID_START, "&Start\tF5", "Start (F5)", {"F5"}, R::notAvailable},
-    {ID_STOP, "&Stop\tShift+F5", "Stop (Shift+F5)", {"Shift+F5"}, R::notAvailable},
-    {ID_PAUSE, "&Pause", "Pause (F6)", {}, R::notAvailable},
-    {ID_STEP, "S&tep\tF10", "Step (F10)", {"F10"}, R::notAvailable},
-    {ID_STEP_INTO, "Step &Into\tF11", "Step Into (F11)", {"F11"}, R::notAvailable},
-    {ID_STEP_ONE_TICK, "Step &One Tick\tShift+F10", "Step One Tick (Shift+F10)", {"Shift+F10"}, R::notAvailable},
-    {ID_RUN_TO_FINAL, "&Run To Final\tShift+F11", "Run To Final (Shift+F11)", {"Shift+F11"}, R::notAvailable},
-    {ID_SHOW_CURRENT, "Show &Current", "Show Current", {"F6"}, R::notAvailable},
+    {ID_START, "&Start\tF5", "Start (F5)", {"F5"}, R::debugger},
+    {ID_STOP, "&Stop\tShift+F5", "Stop (Shift+F5)", {"Shift+F5"}, R::debugger},
+    {ID_PAUSE, "&Pause", "Pause (F6)", {}, R::debugger},
+    {ID_STEP, "S&tep\tF10", "Step (F10)", {"F10"}, R::debugger},
+    {ID_STEP_INTO, "Step &Into\tF11", "Step Into (F11)", {"F11"}, R::debugger},
+    {ID_STEP_ONE_TICK, "Step &One Tick\tShift+F10", "Step One Tick (Shift+F10)", {"Shift+F10"}, R::debugger},
+    {ID_RUN_TO_FINAL, "&Run To Final\tShift+F11", "Run To Final (Shift+F11)", {"Shift+F11"}, R::debugger},
+    {ID_SHOW_CURRENT, "Show &Current", "Show Current", {"F6"}, R::debugger},
     {ID_ENTITIES_BAR, "Entities", "Entities", {}, R::notAvailable},
     {ID_EXEC_STACK_BAR, "Execution Stack", "Execution Stack", {}, R::notAvailable},
     {ID_VARIABLES_BAR, "Variables", "Variables", {}, R::notAvailable},
@@ -146,6 +146,7 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     case R::nextError: return state.bHasNextError;
     case R::canvasMode: return !state.bDebugMode && !state.bCurrentBehaviorReadOnly;
     case R::notAvailable: return false;
+    case R::debugger: return state.isDebuggerCommandEnabled && state.isDebuggerCommandEnabled(command.nId);
     }
     return false;
 }

@@ -5,6 +5,7 @@
 // QActions, menus and toolbars from these tables; tests call the rules directly.
 #include "platform/Types.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ enum class ECommandRule {
     nextError,
     canvasMode,          // not debugging, and the canvas shows nothing or a writable behaviour
     notAvailable,        // the window that handles it is not part of this version
+    debugger,            // the debugging session decides
 };
 
 enum class ECommandCheck {
@@ -165,6 +167,8 @@ struct CFrameCommandState {
     bool bProjectBarVisible = false;
     bool bOutputBarVisible = false;
     bool bStatusBarVisible = false;
+    // Asked for the debugger's commands; none: they are grey.
+    std::function<bool(UINT nId)> isDebuggerCommandEnabled;
 };
 
 bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& state);

@@ -1,6 +1,7 @@
 #include "ui/MainFrame.h"
 
 #include "build_export/ProjectCompile.h"
+#include "debugger/DebugSession.h"
 #include "model/Behavior.h"
 #include "model/BreakpointList.h"
 #include "model/Catalog.h"
@@ -90,7 +91,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
       m_profile(profile),
       m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
       m_doc(*m_pProjectBar),
-      m_pBreakpoints(std::make_unique<CBreakpointList>()) {
+      m_pDebugSession(std::make_unique<CDebugSession>(*this)) {
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -100,7 +101,6 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     }
 
     m_pProjectBar->SetHost(this);
-    CBreakpointList::Install(m_pBreakpoints.get());
     m_pPreviousListHost = SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
 
@@ -117,7 +117,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     m_doc.SetChangeHandler([this] { UpdateTitle(); });
     m_doc.SetBreakpointSaver([this] {
         if (m_doc.HasPath())
-            m_pBreakpoints->Save(PathDirectory(m_doc.GetPathName()));
+            GetBreakpoints().Save(PathDirectory(m_doc.GetPathName()));
     });
     m_doc.SetSaveAsChooser([this](const CString& strProposed) {
         const QString path = QFileDialog::getSaveFileName(this, "Save As", DisplayPath(strProposed),
@@ -140,6 +140,8 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     m_pUpdateTimer->setInterval(250);
     connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
     m_pUpdateTimer->start();
+    m_pDebugTimer = new QTimer(this);
+    connect(m_pDebugTimer, &QTimer::timeout, this, [this] { m_pDebugSession->OnTimer(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             OnActivateApp();
@@ -154,8 +156,10 @@ CMainFrame::~CMainFrame() {
     SetBehaviorListHost(m_pPreviousListHost);
     GetBuildPage().SetWarningFilter({});
     m_pProjectBar->SetHost(nullptr);
-    m_pBreakpoints->RemoveAll();
-    CBreakpointList::Install(nullptr);
+    m_pDebugTimer->stop();
+    // The breakpoints point into the canvases: they go first, with the session.
+    GetBreakpoints().RemoveAll();
+    m_pDebugSession.reset();
     // The tree views listen to the project bar's trees: they go before the bar.
     delete m_pProjectDock;
     m_pProjectDock = nullptr;
@@ -372,6 +376,8 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     state.bProjectBarVisible = m_pProjectDock && m_pProjectDock->isVisibleTo(pSelf);
     state.bOutputBarVisible = m_pOutputBar && m_pOutputBar->isVisibleTo(pSelf);
     state.bStatusBarVisible = pSelf->statusBar()->isVisibleTo(pSelf);
+    const CDebugSession* pSession = m_pDebugSession.get();
+    state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };
     return state;
 }
 
@@ -459,6 +465,33 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     case ID_COMPILE:
         OnCompile();
+        break;
+    case ID_CONNECT:
+        m_pDebugSession->OnConnect();
+        break;
+    case ID_START:
+        m_pDebugSession->OnStart();
+        break;
+    case ID_STOP:
+        m_pDebugSession->OnStop();
+        break;
+    case ID_PAUSE:
+        m_pDebugSession->OnPause();
+        break;
+    case ID_STEP:
+        m_pDebugSession->OnStep();
+        break;
+    case ID_STEP_INTO:
+        m_pDebugSession->OnStepInto();
+        break;
+    case ID_STEP_ONE_TICK:
+        m_pDebugSession->OnStepOneTick();
+        break;
+    case ID_RUN_TO_FINAL:
+        m_pDebugSession->OnRunToFinal();
+        break;
+    case ID_SHOW_CURRENT:
+        m_pDebugSession->OnShowCurrent();
         break;
     case ID_PARAMS:
         ShowCatalogTab();
@@ -883,21 +916,21 @@ void CMainFrame::DetachCanvasView() {
 }
 
 void CMainFrame::ForgetProject() {
-    m_pBreakpoints->RemoveAll();
+    GetBreakpoints().RemoveAll();
     DetachCanvasView();
 }
 
 void CMainFrame::LoadBreakpoints(const CString& strDirectory) {
-    m_pBreakpoints->RemoveAll();
+    GetBreakpoints().RemoveAll();
     CString strReason;
-    if (!m_pBreakpoints->Load(strDirectory, m_pProjectBar->GetCatalog(), &strReason))
+    if (!GetBreakpoints().Load(strDirectory, m_pProjectBar->GetCatalog(), &strReason))
         AfxMessageBox(strReason, MB_OK);
 }
 
 // After a save the list is written when its file may be written.
 void CMainFrame::SaveBreakpoints(const CString& strDirectory) {
-    m_pBreakpoints->SetDirty(true);
-    m_pBreakpoints->Save(strDirectory);
+    GetBreakpoints().SetDirty(true);
+    GetBreakpoints().Save(strDirectory);
 }
 
 void CMainFrame::ShowBehaviors(CBehavior* pMain) {
@@ -925,14 +958,14 @@ void CMainFrame::MarkProjectModified() { m_pProjectBar->SetModified(true); }
 void CMainFrame::BeforeBehaviorReload(CBehavior& oldBehavior) {
     m_bReloadingCurrent = &oldBehavior == m_pCurrentBehavior;
     const CString strFolder = m_pProjectBar->GetProjectDirectory();
-    m_pBreakpoints->SetDirty(true);
-    m_pBreakpoints->Save(strFolder);
-    m_pBreakpoints->RemoveAll();
+    GetBreakpoints().SetDirty(true);
+    GetBreakpoints().Save(strFolder);
+    GetBreakpoints().RemoveAll();
 }
 
 void CMainFrame::AfterBehaviorReload(CBehavior& newBehavior) {
     m_pProjectBar->GetCatalogTree().RefreshBehaviorParameters(newBehavior);
-    m_pBreakpoints->Load(m_pProjectBar->GetProjectDirectory(), m_pProjectBar->GetCatalog());
+    GetBreakpoints().Load(m_pProjectBar->GetProjectDirectory(), m_pProjectBar->GetCatalog());
     if (m_bReloadingCurrent && m_pCurrentBehavior != &newBehavior)
         SetCurrentBehavior(&newBehavior, false);
     m_bReloadingCurrent = false;
@@ -1014,3 +1047,56 @@ void CMainFrame::ClearCanvasSelection() { m_pGraphView->update(); }
 bool CMainFrame::GetElementTexts(const COutputLink&, COutputElementTexts&) { return false; }
 bool CMainFrame::ReplaceExpression(const COutputLink&, const CString&) { return false; }
 bool CMainFrame::ReplaceBinding(const COutputLink&, const CString&, const CString&) { return false; }
+
+// ---------------------------------------------------------------- CDebugFrame
+
+CBreakpointList& CMainFrame::GetBreakpoints() { return m_pDebugSession->GetBreakpoints(); }
+
+CCatalog* CMainFrame::GetCatalog() { return &m_pProjectBar->GetCatalog(); }
+
+CString CMainFrame::GetProjectFolder() { return m_doc.HasPath() ? PathDirectory(m_doc.GetPathName()) : CString(); }
+
+CString CMainFrame::GetServerAddress() { return m_pProjectBar->GetSettings().strServerAddress; }
+
+int32_t CMainFrame::GetConnectTimeout() { return m_pProjectBar->GetSettings().nTimeout; }
+
+CString CMainFrame::GetSimPath() { return GetProjectSimPath(*m_pProjectBar); }
+
+int32_t CMainFrame::GetSimFileVersion() { return GetProjectSimFileVersion(*m_pProjectBar); }
+
+// The debugger bars come with their own windows; the Project bar makes room for them.
+void CMainFrame::ShowDebugBars(bool bDebug) {
+    m_pProjectDock->setVisible(!bDebug);
+    GetToolbar(0xE80D)->setVisible(bDebug);
+}
+
+void CMainFrame::SetToolbarEditsReadOnly(bool bReadOnly) {
+    const bool bBehaviorReadOnly = m_pCurrentBehavior && m_pCurrentBehavior->IsReadOnly();
+    m_pExpressionEdit->setReadOnly(bReadOnly || bBehaviorReadOnly);
+    m_pBindingEdit->setReadOnly(bReadOnly || bBehaviorReadOnly);
+}
+
+void CMainFrame::SetSelectTool() {
+    m_bConnectorMode = m_bTextMode = false;
+    UpdateCommandUI();
+}
+
+void CMainFrame::StartDebugTimer(int nMilliseconds) { m_pDebugTimer->start(nMilliseconds); }
+
+void CMainFrame::StopDebugTimer() { m_pDebugTimer->stop(); }
+
+void CMainFrame::RepaintCanvasView() { m_pGraphView->update(); }
+
+void CMainFrame::ShowInCanvas(CNetwork* pCanvas, CDrawable*) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(m_pProjectBar->GetCatalog());
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = behaviors.GetBehavior(i);
+        const int nIndex = pBehavior->IndexOfPolymorphism(pCanvas);
+        if (nIndex < 0)
+            continue;
+        pBehavior->SetCurrentPolymorphism(nIndex);
+        SetCurrentBehavior(pBehavior, true);
+        m_pGraphView->ShowBehavior(pBehavior);
+        return;
+    }
+}

@@ -5,6 +5,7 @@
 // answers what the model asks of the windows (CProjectBarHost,
 // CBehaviorListHost, the output links and pages). What it decides lives in
 // Commands.h, FrameLogic.h and Document.h, which tests call without a window.
+#include "debugger/DebugFrame.h"
 #include "model/BehaviorComposite.h"
 #include "model/OutputWindow.h"
 #include "model/ProjectBar.h"
@@ -20,6 +21,7 @@
 class CBehavior;
 class CBindings;
 class CBreakpointList;
+class CDebugSession;
 class CGraphViewPlaceholder;
 class CNetwork;
 class COutputBar;
@@ -37,7 +39,8 @@ class QToolBar;
 class CMainFrame : public QMainWindow,
                    public CProjectBarHost,
                    public CBehaviorListHost,
-                   public COutputLinkTarget {
+                   public COutputLinkTarget,
+                   public CDebugFrame {
 public:
     // strProgramDir: the folder of base.dat, base.tpd and the help file.
     // profile: where the recent files and the bar layout are kept.
@@ -58,8 +61,10 @@ public:
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
-    // The project's breakpoints (installed process-wide while the frame lives).
-    CBreakpointList& GetBreakpoints() { return *m_pBreakpoints; }
+    // The debugging session (one for the frame's life) and the project's
+    // breakpoints, which it keeps.
+    CDebugSession& GetDebugSession() { return *m_pDebugSession; }
+    CBreakpointList& GetBreakpoints();
 
     // ---- commands ----
     QAction* GetAction(UINT nId) const;
@@ -154,10 +159,26 @@ public:
     void ShowDescriptorsTab() override;
     bool SelectElement(const COutputLink& link, bool bCentre) override;
     bool SelectBinding(const COutputLink& link) override;
-    void ClearCanvasSelection() override;
+    void ClearCanvasSelection() override;   // also CDebugFrame's
     bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) override;
     bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override;
     bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression) override;
+
+    // CDebugFrame
+    CCatalog* GetCatalog() override;
+    CString GetProjectFolder() override;
+    CString GetServerAddress() override;
+    int32_t GetConnectTimeout() override;
+    CString GetSimPath() override;
+    int32_t GetSimFileVersion() override;
+    void SetDebugMenu(bool bDebug) override { SetDebugMode(bDebug); }
+    void ShowDebugBars(bool bDebug) override;
+    void SetToolbarEditsReadOnly(bool bReadOnly) override;
+    void SetSelectTool() override;
+    void StartDebugTimer(int nMilliseconds) override;
+    void StopDebugTimer() override;
+    void RepaintCanvasView() override;
+    void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -187,7 +208,7 @@ private:
     CProfile& m_profile;
     std::unique_ptr<CProjectBar> m_pProjectBar;
     CVelmoraDoc m_doc;
-    std::unique_ptr<CBreakpointList> m_pBreakpoints;   // goes before the project bar
+    std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
     CNavigationHistory m_history;
     CRecentFileList m_recentFiles;
     CBehavior* m_pCurrentBehavior = nullptr;
@@ -219,6 +240,7 @@ private:
     COutputBar* m_pOutputBar = nullptr;
     CGraphViewPlaceholder* m_pGraphView = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
+    QTimer* m_pDebugTimer = nullptr;             // timer 1 of a debugging session
     CBehaviorListHost* m_pPreviousListHost = nullptr;
     COutputWindowHost* m_pPreviousOutputHost = nullptr;
 };

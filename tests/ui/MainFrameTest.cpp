@@ -379,3 +379,29 @@ TEST_F(MainFrameTest, VariablesToolbarFindsItsSectionsInTheCatalog) {
 }
 
 }  // namespace
+
+#include "debugger/DebugSession.h"
+
+namespace {
+
+TEST_F(MainFrameTest, ConnectWithoutAnEngineStaysInBuildMode) {
+    auto frame = OpenFrame();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_CONNECT)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_START)->isEnabled());
+    EXPECT_FALSE(frame->GetAction(ID_STOP)->isEnabled());
+
+    frame->GetProjectBar().GetSettings().nTimeout = 0;
+    frame->GetDebugSession().SetPort(1);   // nothing listens there
+    CMessageBoxRecorder messages;
+    frame->ExecuteCommand(ID_CONNECT);
+    EXPECT_FALSE(IsDebugMode());
+    EXPECT_EQ(frame->GetBuildPositionMenu()->title(), "&Build");
+    EXPECT_EQ(frame->GetOutputBar()->GetTabs()->currentIndex(), 1);   // the Debug page
+    const COutputPage& debug = GetDebugPage();
+    ASSERT_GT(debug.GetLineCount(), 0);
+    EXPECT_EQ(debug.GetLine(0).strText, "Attempting to contact the debugging server.");
+    EXPECT_TRUE(frame->GetAction(ID_FILE_NEW)->isEnabled());
+}
+
+}  // namespace
