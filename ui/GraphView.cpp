@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPolygon>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -30,6 +32,29 @@ GraphKeys KeysOf(const QInputEvent* pEvent) {
 }
 
 CPoint ToCPoint(QPoint pt) { return CPoint(pt.x(), pt.y()); }
+
+// The connector tool's cursor: an arrow with a small connector beside it.
+const QCursor& ConnectorCursor() {
+    static const QCursor cursor = [] {
+        QPixmap pixmap(32, 32);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const QPolygon arrow({QPoint(0, 0), QPoint(0, 15), QPoint(4, 11), QPoint(7, 17), QPoint(9, 16),
+                              QPoint(6, 10), QPoint(11, 10)});
+        painter.setPen(Qt::white);
+        painter.setBrush(Qt::black);
+        painter.drawPolygon(arrow);
+        painter.setPen(QPen(Qt::black, 2));
+        painter.drawLine(QPoint(14, 26), QPoint(28, 14));
+        painter.setBrush(Qt::black);
+        painter.setPen(Qt::NoPen);
+        painter.drawPolygon(QPolygon({QPoint(30, 12), QPoint(22, 15), QPoint(27, 20)}));
+        painter.end();
+        return QCursor(pixmap, 0, 0);
+    }();
+    return cursor;
+}
 
 }  // namespace
 
@@ -57,7 +82,7 @@ public:
     void SetCursor(GraphCursor cursor) override {
         switch (cursor) {
         case GraphCursor::Arrow: m_view.viewport()->setCursor(Qt::ArrowCursor); break;
-        case GraphCursor::Connector: m_view.viewport()->setCursor(Qt::CrossCursor); break;
+        case GraphCursor::Connector: m_view.viewport()->setCursor(ConnectorCursor()); break;
         case GraphCursor::TextBeam: m_view.viewport()->setCursor(Qt::IBeamCursor); break;
         case GraphCursor::SizeWE: m_view.viewport()->setCursor(Qt::SizeHorCursor); break;
         }

@@ -127,6 +127,22 @@ TEST_F(GraphViewTest, ArrowKeysMoveTheSelectionWithoutScrolling) {
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
 }
 
+TEST_F(GraphViewTest, ToolFlagsShowTheirCursorsAndTheToolDrawsOneConnector) {
+    view->m_bConnectorMode = true;
+    QTest::mouseMove(view->viewport(), QPoint(300, 50));
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::BitmapCursor);
+    QWidget* pViewport = view->viewport();
+    QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, QPoint(150, 130));
+    QTest::mouseMove(pViewport, QPoint(250, 200));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, QPoint(250, 200));
+    EXPECT_EQ(net.Connectors().GetChildCount(), 1);
+    EXPECT_FALSE(view->m_bConnectorMode);
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::ArrowCursor);
+    view->m_bTextMode = true;
+    QTest::mouseMove(view->viewport(), QPoint(300, 60));
+    EXPECT_EQ(view->viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
 // ---------------------------------------------------------------------------
 // In-place text editing
 
