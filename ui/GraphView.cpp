@@ -300,7 +300,7 @@ void CGraphView::paintEvent(QPaintEvent* pEvent) {
 // ---------------------------------------------------------------------------
 // Events
 
-void CGraphView::ApplyToolCursor() {
+void CGraphView::UpdateToolCursor() {
     if (m_pHost->IsConnectorMode())
         m_pHost->SetCursor(GraphCursor::Connector);
     else if (m_pHost->IsTextMode())
@@ -333,7 +333,7 @@ void CGraphView::mouseMoveEvent(QMouseEvent* pEvent) {
         return;
     }
     if (CanvasViewState().nState == STATE_IDLE)
-        ApplyToolCursor();
+        UpdateToolCursor();
     m_interaction.OnMouseMove(KeysOf(pEvent), ToCPoint(pEvent->position().toPoint()));
     pEvent->accept();
 }

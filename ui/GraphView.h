@@ -72,6 +72,8 @@ public:
     void SetPolymorphismIndices(const CStringArray& indices);
     CGraphInteraction& Interaction() { return m_interaction; }
     CPoint GetScrollPosition() const;
+    // The cursor follows the frame's tool flags (call when a tool is chosen).
+    void UpdateToolCursor();
 
     // The canvas drawn at the painter's origin, with the grey outside and, in the
     // rubber-band state, the band. The view's painting and pictures use it.
@@ -99,7 +101,6 @@ private:
     class Host;
     friend class Host;
 
-    void ApplyToolCursor();
     void ShowTip(QPoint ptGlobal);
 
     std::unique_ptr<Host> m_pHost;
