@@ -93,7 +93,10 @@ void PrintCanvas(CNetwork& network, QPrinter& printer) {
         // The whole canvas below the texts, without the view's scroll offset.
         dc.SelectObject(CFont("Arial", 14));
         dc.SetWindowOrg(0, -(h + 3));
+        // As on screen: what lies outside the canvas's size is not part of the picture.
+        dc.IntersectClipRect(CRect(0, 0, network.m_nWidth, network.m_nHeight));
         DrawCanvasUnselected(network, &dc);
+        dc.SelectClipRgn(nullptr);
         dc.SelectObject(previous);
     }
     painter.end();
