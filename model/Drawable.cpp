@@ -1,6 +1,7 @@
 #include "model/Drawable.h"
 
 #include "model/FileVersions.h"
+#include "model/SerialClasses.h"
 #include "platform/Archive.h"
 
 #include <algorithm>
@@ -122,6 +123,7 @@ void CDrawableComposite::Serialize(CArchive& ar) {
                 ar.WriteObject(pChild.get());
         return;
     }
+    RegisterSerialClasses();   // the image names its classes
     // Every object reference takes at least two bytes.
     const int32_t nCount = ar.ReadCount32(2);
     for (int32_t i = 0; i < nCount; ++i) {

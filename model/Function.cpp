@@ -3,6 +3,7 @@
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
 #include "model/OutputWindow.h"
+#include "model/SerialClasses.h"
 #include "model/StreamHelpers.h"
 #include "model/TypeManager.h"
 #include "model/UserType.h"
@@ -272,6 +273,7 @@ void CFunctionComposite::Serialize(CArchive& ar) {
             ar.WriteObject(child.get());
         return;
     }
+    RegisterSerialClasses();   // the file names its classes
     // A damaged file can name a composite that is still being read as its own
     // descendant; adopting it would make it own itself.
     static std::vector<const CFunction*> s_reading;
