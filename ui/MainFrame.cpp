@@ -1,6 +1,10 @@
 #include "ui/MainFrame.h"
 
+#include "build_export/CodeGen.h"
+#include "build_export/HtmlExport.h"
 #include "build_export/ProjectCompile.h"
+#include "build_export/XmlExport.h"
+#include "build_export/picture/JpegWriter.h"
 #include "debugger/DebugSession.h"
 #include "model/Behavior.h"
 #include "model/BreakpointList.h"
@@ -129,6 +133,19 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
             strPath += ".dqx";
         return strPath;
     });
+
+    m_chooseExportPath = [this](const CString& strTitle, const CString& strProposed, const CString& strFilter) {
+        // "Name (*.ext)|*.ext||": the dialog shows the part before the first "|".
+        const CString strShown = strFilter.Find('|') >= 0 ? strFilter.Left(strFilter.Find('|')) : strFilter;
+        const QString path =
+            QFileDialog::getSaveFileName(this, ToDisplay(strTitle), DisplayPath(strProposed), ToDisplay(strShown));
+        if (path.isEmpty())
+            return CString();
+        CString strPath = PathFromDisplay(path);
+        if (PathExtension(strPath).IsEmpty())
+            strPath += PathExtension(strProposed);
+        return strPath;
+    };
 
     m_recentFiles.Load(m_profile);
     RebuildRecentFileMenu();
@@ -466,6 +483,12 @@ void CMainFrame::ExecuteCommand(UINT nId) {
     case ID_COMPILE:
         OnCompile();
         break;
+    case ID_EXPORT_XML:
+    case ID_EXPORT_HTML:
+    case ID_EXPORT_CPP_CONSTANTS:
+    case ID_EXPORT_JAVA_CONSTANTS:
+        OnExport(nId);
+        break;
     case ID_CONNECT:
         m_pDebugSession->OnConnect();
         break;
@@ -577,6 +600,50 @@ void CMainFrame::OnHelp() {
     }
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayPath(strPath))))
         AfxMessageBox(HelpCannotOpenText(strPath), MB_OK);
+}
+
+// The exports write next to nothing of the project: they ask for a file, write
+// it, and say why when they could not.
+void CMainFrame::OnExport(UINT nId) {
+    if (!m_chooseExportPath)
+        return;
+    const CString strProjectPath = m_doc.GetPathName();
+    CString strReason;
+    bool bOk = true;
+    switch (nId) {
+    case ID_EXPORT_XML: {
+        const CString strPath =
+            m_chooseExportPath("Export XML", GetDefaultXmlFileName(strProjectPath), "XML File (*.xml)|*.xml||");
+        if (strPath.IsEmpty())
+            return;
+        bOk = ExportXml(*m_pProjectBar, strPath, &strReason);
+        break;
+    }
+    case ID_EXPORT_HTML: {
+        const CString strProposed = GetHtmlExportDefaultName(strProjectPath);
+        const CString strPath = m_chooseExportPath(kHtmlExportDialogTitle, strProposed, kHtmlExportDialogFilter);
+        if (strPath.IsEmpty())
+            return;
+        const CHtmlExportResult result = ExportHtmlWithPictures(*m_pProjectBar, strPath, PathFileTitle(strProposed));
+        bOk = result.IsOk();
+        for (const CString& strError : result.errors)
+            strReason += (strReason.IsEmpty() ? "" : "\n") + strError;
+        break;
+    }
+    default: {
+        const bool bCpp = nId == ID_EXPORT_CPP_CONSTANTS;
+        const CString strPath =
+            m_chooseExportPath(bCpp ? "Export C++ Header" : "Export Java Class",
+                               GetDefaultConstantsFileName(strProjectPath, bCpp),
+                               bCpp ? "C/C++ Header File (*.h)|*.h||" : "Java File (*.java)|*.java||");
+        if (strPath.IsEmpty())
+            return;
+        bOk = ExportConstantsFile(*m_pProjectBar, strPath, bCpp, &strReason);
+        break;
+    }
+    }
+    if (!bOk)
+        AfxMessageBox(strReason.IsEmpty() ? CString("The export could not be written.") : strReason, MB_OK);
 }
 
 void CMainFrame::OnAbout() {

@@ -58,6 +58,11 @@ public:
     bool StartWith(const CString& strProjectFile);
     // Asks where to save a project that has no path yet (a file dialog; tests replace it).
     void SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser);
+    // Asks where an export goes: the dialog's title, the proposed file name and
+    // its filter ("XML File (*.xml)|*.xml||"); empty cancels. A file dialog; tests replace it.
+    using ExportPathChooser =
+        std::function<CString(const CString& strTitle, const CString& strProposed, const CString& strFilter)>;
+    void SetExportPathChooser(ExportPathChooser chooser) { m_chooseExportPath = std::move(chooser); }
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
@@ -198,6 +203,7 @@ private:
     void FillHistoryMenu(QMenu* pMenu, bool bBack);
     void ShowCatalogTab();
     void OnHelp();
+    void OnExport(UINT nId);
     void OnAbout();
     void ToggleDock(QDockWidget* pDock);
     // Before the model is replaced: nothing may keep pointing into it.
@@ -208,6 +214,7 @@ private:
     CProfile& m_profile;
     std::unique_ptr<CProjectBar> m_pProjectBar;
     CVelmoraDoc m_doc;
+    ExportPathChooser m_chooseExportPath;
     std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
     CNavigationHistory m_history;
     CRecentFileList m_recentFiles;

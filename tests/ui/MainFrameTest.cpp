@@ -405,3 +405,29 @@ TEST_F(MainFrameTest, ConnectWithoutAnEngineStaysInBuildMode) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ExportsWriteWhereTheUserChose) {
+    auto frame = OpenFrame();
+    std::vector<CString> proposed;
+    frame->SetExportPathChooser([&](const CString&, const CString& strProposed, const CString&) {
+        proposed.push_back(strProposed);
+        return ProjectFile(strProposed.GetString());
+    });
+    CMessageBoxRecorder messages;
+    for (UINT nId : {ID_EXPORT_XML, ID_EXPORT_CPP_CONSTANTS, ID_EXPORT_JAVA_CONSTANTS, ID_EXPORT_HTML})
+        frame->ExecuteCommand(nId);
+    EXPECT_EQ(proposed, (std::vector<CString>{"Demo.xml", "Demo.h", "Demo.java", "Demo.html"}));
+    for (const char* pszName : {"Demo.xml", "Demo.h", "Demo.java", "Demo.html"})
+        EXPECT_TRUE(std::filesystem::exists(ProjectFile(pszName).GetString())) << pszName;
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // A cancelled dialog writes nothing.
+    std::filesystem::remove(ProjectFile("Demo.xml").GetString());
+    frame->SetExportPathChooser([](const CString&, const CString&, const CString&) { return CString(); });
+    frame->ExecuteCommand(ID_EXPORT_XML);
+    EXPECT_FALSE(std::filesystem::exists(ProjectFile("Demo.xml").GetString()));
+}
+
+}  // namespace
