@@ -124,8 +124,11 @@ void CPainterDC::ApplyPen(bool bOutline) {
     const CPen& pen = GetCurrentPen();
     if (!bOutline || pen.IsNull()) {
         m_painter.setPen(Qt::NoPen);
+        m_bLinePenSet = false;
         return;
     }
+    if (m_bLinePenSet && m_linePen == pen && m_nLineBkMode == GetBkMode() && m_crLineBk == GetBkColor())
+        return;
     QPen qpen(ToQColor(pen.GetColor()));
     qpen.setWidth(std::max(pen.GetWidth(), 1));
     qpen.setCosmetic(pen.GetWidth() == 0);
@@ -137,6 +140,10 @@ void CPainterDC::ApplyPen(bool bOutline) {
     m_painter.setPen(qpen);
     m_painter.setBackgroundMode(GetBkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
     m_painter.setBackground(QBrush(ToQColor(GetBkColor())));
+    m_bLinePenSet = true;
+    m_linePen = pen;
+    m_nLineBkMode = GetBkMode();
+    m_crLineBk = GetBkColor();
 }
 
 void CPainterDC::ApplyBrush() {
@@ -204,10 +211,11 @@ void CPainterDC::DoFill(const CRect& rect, COLORREF crColor) {
 }
 
 CPainterDC::CResolvedFont::CResolvedFont(const CFont& f)
-    : font(f), qfont(ToQFont(f)), metrics(qfont), nHeight(metrics.height()), nAscent(metrics.ascent()) {
+    : font(f), qfont(ToQFont(f)), metrics(qfont), nHeight(metrics.height()), nAscent(metrics.ascent()),
+      nAveCharWidth(metrics.averageCharWidth()), nMaxCharWidth(metrics.maxWidth()) {
     // Keyed by what decides the shape of the glyphs: underline and strike-out
     // leave the widths alone.
-    static std::unordered_map<std::string, std::unordered_map<std::string, int>> s_widths;
+    static std::unordered_map<std::string, std::unordered_map<std::string, int>> s_widths;   // GUI thread only
     const std::string key = qfont.family().toStdString() + '/' + std::to_string(qfont.pixelSize()) + '/' +
                             std::to_string(int(qfont.weight())) + (qfont.italic() ? "/i" : "/n");
     pWidths = &s_widths[key];
@@ -246,6 +254,7 @@ void CPainterDC::DoText(CPoint ptTopLeft, const CString& str) {
     }
     m_painter.setPen(ToQColor(GetTextColor()));
     m_painter.setBackgroundMode(Qt::TransparentMode);
+    m_bLinePenSet = false;
     // Centre the font's line in the cell, which may be a little taller.
     const int nOffset = (f.font.GetCellHeight() - f.nHeight) / 2;
     m_painter.drawText(QPoint(ptTopLeft.x, ptTopLeft.y + nOffset + f.nAscent), ToDisplay(str));
@@ -261,6 +270,6 @@ void CPainterDC::GetFontMetrics(TEXTMETRIC& tm) const {
     tm.tmHeight = f.font.GetCellHeight();
     tm.tmAscent = f.nAscent + (tm.tmHeight - f.nHeight) / 2;
     tm.tmDescent = tm.tmHeight - tm.tmAscent;
-    tm.tmAveCharWidth = f.metrics.averageCharWidth();
-    tm.tmMaxCharWidth = f.metrics.maxWidth();
+    tm.tmAveCharWidth = f.nAveCharWidth;
+    tm.tmMaxCharWidth = f.nMaxCharWidth;
 }

@@ -56,6 +56,8 @@ private:
         QFontMetrics metrics;
         int nHeight;   // of the Qt font's line; the cell may be a little taller
         int nAscent;
+        int nAveCharWidth;
+        int nMaxCharWidth;
         // Line widths by text, shared by every context drawing with this font:
         // a canvas redraws the same labels frame after frame.
         std::unordered_map<std::string, int>* pWidths;
@@ -76,4 +78,11 @@ private:
     // The one the painter holds: setting a font on a painter resolves it anew,
     // which costs as much as the text it draws.
     const CResolvedFont* m_pPainterFont = nullptr;
+    // The line pen the painter holds, with the background it was set with: most
+    // lines in a row share one pen, and building and setting a QPen costs about
+    // as much as drawing a short line. Unset after anything else set the pen.
+    bool m_bLinePenSet = false;
+    CPen m_linePen;
+    int m_nLineBkMode = 0;
+    COLORREF m_crLineBk = 0;
 };
