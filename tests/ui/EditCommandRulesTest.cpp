@@ -2,11 +2,20 @@
 // context menus' contents.
 #include "ui/EditCommandRules.h"
 
+#include "ui/EditCommandMenu.h"
+
+#include "UiTestSupport.h"
+
 #include "tests/model/BtnTestCanvas.h"
 
 #include "model/Network.h"
 
+#include <QAction>
+#include <QMenu>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -280,4 +289,29 @@ TEST(CanvasCommandRules, ExtractSeesTheFramesMembersThenTheSelectionComesBack) {
     EXPECT_EQ(seen, (std::vector<CElemRef>{{0, 0}, {0, 1}}));
     EXPECT_EQ(mode, 2);
     EXPECT_EQ(Selection(f.net), (std::vector<CElemRef>{{3, 0}}));
+}
+
+TEST(CanvasContextMenus, BecomeQMenusThatReportTheChosenId) {
+    UiApp();
+    Canvas f;
+    f.net.Select(false);
+    f.ap->Select(true);
+    const CCanvasMenu menu = BuildCanvasContextMenu(f.net);
+    std::vector<UINT> chosen;
+    const CCanvasCommandContext context = f.Context(f.ap);
+    std::unique_ptr<QMenu> qmenu(MakeCanvasContextMenu(
+        menu, nullptr, [&](UINT nId) { chosen.push_back(nId); },
+        [&](UINT nId) { return GetCanvasCommandState(nId, context); }));
+    const QList<QAction*> actions = qmenu->actions();
+    ASSERT_EQ(actions.size(), qsizetype(menu.items.size()));
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("Cu&t"));
+    EXPECT_TRUE(actions[3]->isSeparator());
+    QMenu* priorities = actions[6]->menu();
+    ASSERT_NE(priorities, nullptr);
+    ASSERT_EQ(priorities->actions().size(), 2);
+    EXPECT_TRUE(priorities->actions()[1]->isChecked());
+    EXPECT_FALSE(priorities->actions()[0]->isChecked());
+    EXPECT_FALSE(actions[7]->isChecked());   // Interrupt
+    priorities->actions()[0]->trigger();
+    EXPECT_EQ(chosen, (std::vector<UINT>{40001}));
 }
