@@ -130,6 +130,10 @@ std::unique_ptr<QX_DebugMessage> CDebugSession::ReceiveDebugMessage() {
 std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds) {
     if (nSeconds < 0)
         nSeconds = m_nQueryTimeout;
+    // Once a reply has not come, the queries right after it do not wait again:
+    // a silent engine must not freeze the editor once for every entity.
+    if (Clock::now() < m_silentUntil)
+        nSeconds = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(nSeconds);
     for (;;) {
         std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
@@ -140,8 +144,13 @@ std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int n
             continue;
         }
         const Clock::time_point now = Clock::now();
-        if (now >= deadline)
+        if (now >= deadline) {
+            if (nSeconds > 0) {
+                LogDebug("No answer from the debugging server!", kRed);
+                m_silentUntil = now + std::chrono::seconds(1);
+            }
             return nullptr;
+        }
         m_netInterface->WaitForPacket(std::min<std::chrono::milliseconds>(
             std::chrono::milliseconds(50), std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
     }
@@ -434,6 +443,7 @@ void CDebugSession::OnStart() {
         SendSimple(QX_DM::gui_start);
         m_paused = 0;
         m_started = 1;
+        m_stopReported = 0;   // a run command: picks wait for the engine's next stop
         ResetEntities();
         ClearChangedMarks();
         ++m_stepCount;

@@ -91,7 +91,8 @@ public:
     // Null when nothing waits; throws AI_Exception for a payload that is no message.
     std::unique_ptr<QX_DebugMessage> ReceiveDebugMessage();
     // The first message of that type; others are logged red and dropped. Null when
-    // nSeconds (-1: the query bound) pass first.
+    // nSeconds (-1: the query bound) pass first; the queries of the next second
+    // then only take what has already arrived.
     std::unique_ptr<QX_DebugMessage> WaitForResponse(int nType, int nSeconds);
     void LogDebug(const CString& strText, COLORREF crText);
     static CString DescribeDebugMessage(const QX_DebugMessage& message);
@@ -211,5 +212,6 @@ private:
 
     int m_nPort = kPort;
     int m_nQueryTimeout = 10;
+    std::chrono::steady_clock::time_point m_silentUntil{};
     std::chrono::milliseconds m_waitingInterval{5000};
 };

@@ -187,7 +187,7 @@ TEST_F(SessionTest, CommandsSendTheirMessages) {
             }
             EXPECT_EQ(DebugLines().back(), c.pszLog);
             EXPECT_EQ(session->GetStepCount(), nStep + 1);
-            EXPECT_EQ(session->IsStopReported(), c.nType == QX_DM::gui_start);
+            EXPECT_FALSE(session->IsStopReported());
         }
         session.reset();
     }
@@ -424,6 +424,28 @@ TEST_F(SessionTest, BreakpointsAreSentAgainWhenDebugModeStarts) {
     ASSERT_TRUE(list.RemoveElementBreakpoint(*project.nodes[1]));
     ASSERT_TRUE(WaitForMessageCount(7));
     EXPECT_EQ(Received().back()->type, QX_DM::gui_remove_breakpoint);
+}
+
+TEST_F(SessionTest, ASilentEngineCostsOneQueryWaitAtAStop) {
+    session->SetQueryTimeout(1);
+    ConnectOk();
+    for (int nId : {1, 2, 3})
+        engine.SendMessage(EntityCreated(nId, "Guard"));
+    ASSERT_TRUE(TickUntil([&] { return session->GetEntities().size() == 3; }));
+    QX_DebugMessage finished = Entity(QX_DM::eng_step_finished, 9);
+    finished.SetInt("frame", 1);
+    finished.SetInt("alive", 0);
+    finished.SetInt("query", 1);
+    session->OnStep();
+    engine.SendMessage(finished);
+    const auto start = steady_clock::now();
+    ASSERT_TRUE(TickUntil([&] { return session->IsStopReported(); }));
+    EXPECT_LT(steady_clock::now() - start, std::chrono::milliseconds(2500));
+    int nRed = 0;
+    for (const std::string& line : DebugLines())
+        nRed += line == "No answer from the debugging server!";
+    EXPECT_EQ(nRed, 1);
+    EXPECT_TRUE(session->IsDebugging());
 }
 
 TEST_F(SessionTest, ABreakpointHitStopsAndShowsItsTarget) {
