@@ -19,7 +19,10 @@
 #include "platform/qt/QtText.h"
 #include "ui/AboutDialog.h"
 #include "model/DebugMode.h"
-#include "ui/GraphViewPlaceholder.h"
+#include "model/Connector.h"
+#include "model/Element.h"
+#include "ui/GraphContainer.h"
+#include "ui/GraphView.h"
 #include "ui/OutputView.h"
 #include "ui/TreeView.h"
 
@@ -112,8 +115,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     CreateMenus();
     CreateToolbars();
     CreateBars();
-    m_pGraphView = new CGraphViewPlaceholder(this);
-    setCentralWidget(m_pGraphView);
+    CreateCanvasArea();
     statusBar()->showMessage("Ready");
     m_pPreviousOutputHost = SetOutputWindowHost(m_pOutputBar);
     SetOutputLinkTarget(this);
@@ -538,15 +540,14 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     }
     case ID_SELECT_MODE:
-        m_bConnectorMode = m_bTextMode = false;
-        break;
     case ID_CONNECTOR_MODE:
-        m_bConnectorMode = true;
-        m_bTextMode = false;
-        break;
     case ID_TEXT_MODE:
-        m_bTextMode = true;
-        m_bConnectorMode = false;
+        m_bConnectorMode = nId == ID_CONNECTOR_MODE;
+        m_bTextMode = nId == ID_TEXT_MODE;
+        if (CGraphView* pView = GetActiveGraphView()) {
+            pView->UpdateToolCursor();
+            pView->setFocus();
+        }
         break;
     default:
         if (const auto it = m_toggleToBar.find(nId); it != m_toggleToBar.end()) {
@@ -850,7 +851,7 @@ void CMainFrame::SetCurrentBehavior(CBehavior* pBehavior, bool bRecord) {
         SelectBehaviorInCombo(pBehavior->GetName());
         pBehavior->RelinkNodes(m_pProjectBar->GetCatalog());
     }
-    m_pGraphView->ShowBehavior(pBehavior);
+    m_pCanvasTabs->SetBehavior(pBehavior);
     UpdateTitle();
     UpdateCommandUI();
 }
@@ -936,8 +937,72 @@ void CMainFrame::UpdateTitle() {
 }
 
 CNetwork* CMainFrame::GetCurrentNetwork() const {
+    if (const CGraphView* pView = GetActiveGraphView(); pView && pView->GetNetwork())
+        return pView->GetNetwork();
     return m_pCurrentBehavior ? m_pCurrentBehavior->GetPolymorphism(m_pCurrentBehavior->GetCurrentPolymorphism())
                               : nullptr;
+}
+
+CGraphView* CMainFrame::GetActiveGraphView() const { return m_pCanvasTabs ? m_pCanvasTabs->GetCurrentView() : nullptr; }
+
+void CMainFrame::CreateCanvasArea() {
+    m_pCanvasTabs = new CGraphContainer(this);
+    m_pCanvasTabs->setObjectName("CanvasTabs");
+    CGraphContainer::Hooks hooks;
+    hooks.newIndices = [this] {
+        // The hierarchies' texts: the descriptor tree's items below its root.
+        CStringArray indices;
+        CPolyTreeCtrl& tree = m_pProjectBar->GetDescriptorTree();
+        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+            indices.Add(tree.GetItemText(h));
+        return indices;
+    };
+    hooks.catalog = [this] { return &m_pProjectBar->GetCatalog(); };
+    hooks.modified = [this] { m_doc.SetModifiedFlag(true); };
+    m_pCanvasTabs->SetHooks(std::move(hooks));
+
+    CGraphView::Hooks view;
+    view.isConnectorMode = [this] { return m_bConnectorMode; };
+    view.setConnectorMode = [this](bool bOn) {
+        m_bConnectorMode = bOn;
+        UpdateCommandUI();
+    };
+    view.isTextMode = [this] { return m_bTextMode; };
+    view.setTextMode = [this](bool bOn) {
+        m_bTextMode = bOn;
+        UpdateCommandUI();
+    };
+    view.currentObjectChanged = [this](CDrawable* pObject) { OnCurrentObjectChanged(pObject); };
+    view.editExpression = [this] { m_pExpressionEdit->setFocus(); };
+    view.editBindings = [this] { m_pBindingsCombo->setFocus(); };
+    view.openBehavior = [this](const CString& strName) {
+        CBehavior* pBehavior = FindBehavior(strName);
+        if (pBehavior)
+            SetCurrentBehavior(pBehavior, true);
+        return pBehavior != nullptr;
+    };
+    view.isLocalsBarActive = [] { return false; };
+    view.showStatus = [this](const QString& text) { statusBar()->showMessage(text); };
+    view.modified = [this] { m_doc.SetModifiedFlag(true); };
+    view.indicesChanged = [this](CGraphView&) { m_pCanvasTabs->RefreshTabTexts(); };
+    view.focusBindingEdit = [this] { FocusBindingText(); };
+    m_pCanvasTabs->SetViewHooks(std::move(view));
+    setCentralWidget(m_pCanvasTabs);
+}
+
+void CMainFrame::OnCurrentObjectChanged(CDrawable* pObject) {
+    // An element or connector shows its bindings, an element its expression.
+    const CElemConnData* pData = nullptr;
+    if (auto* pElement = dynamic_cast<CElement*>(pObject)) {
+        pData = pElement;
+        SetExpressionText(pElement->GetExpression());
+    } else if (auto* pConnector = dynamic_cast<CConnector*>(pObject)) {
+        pData = pConnector;
+        SetExpressionText(CString());
+    } else {
+        SetExpressionText(CString());
+    }
+    FillBindings(pData ? &pData->m_bindings : nullptr);
 }
 
 CString CMainFrame::GetExpressionText() const { return FirstEditLine(FromDisplay(m_pExpressionEdit->text())); }
@@ -979,7 +1044,7 @@ void CMainFrame::FillBindings(const CBindings* pBindings) {
 void CMainFrame::DetachCanvasView() {
     m_pCurrentBehavior = nullptr;
     m_pProjectBar->SetCurrentBehavior(nullptr);
-    m_pGraphView->ShowBehavior(nullptr);
+    m_pCanvasTabs->SetBehavior(nullptr);
 }
 
 void CMainFrame::ForgetProject() {
@@ -1038,7 +1103,10 @@ void CMainFrame::AfterBehaviorReload(CBehavior& newBehavior) {
     m_bReloadingCurrent = false;
 }
 
-void CMainFrame::RedrawCanvas() { m_pGraphView->ShowBehavior(m_pCurrentBehavior); }
+void CMainFrame::RedrawCanvas() {
+    if (CGraphView* pView = GetActiveGraphView())
+        pView->Refresh();
+}
 
 void CMainFrame::Beep() { QApplication::beep(); }
 
@@ -1084,8 +1152,9 @@ bool CMainFrame::ShowPolymorphism(const COutputNetworkRef& network, bool bBehavi
             return false;
         pBehavior->SetCurrentPolymorphism(nIndex);
     }
+    if (pBehavior == m_pCurrentBehavior)
+        m_pCanvasTabs->setCurrentIndex(pBehavior->GetCurrentPolymorphism());
     SetCurrentBehavior(pBehavior, true);
-    m_pGraphView->ShowBehavior(pBehavior);
     return true;
 }
 
@@ -1110,7 +1179,13 @@ void CMainFrame::ShowDescriptorsTab() {
 
 bool CMainFrame::SelectElement(const COutputLink&, bool) { return true; }
 bool CMainFrame::SelectBinding(const COutputLink&) { return true; }
-void CMainFrame::ClearCanvasSelection() { m_pGraphView->update(); }
+void CMainFrame::ClearCanvasSelection() {
+    if (CGraphView* pView = GetActiveGraphView()) {
+        pView->ClearSelectionInfo();
+        pView->UpdateSelection();
+        pView->Refresh();
+    }
+}
 bool CMainFrame::GetElementTexts(const COutputLink&, COutputElementTexts&) { return false; }
 bool CMainFrame::ReplaceExpression(const COutputLink&, const CString&) { return false; }
 bool CMainFrame::ReplaceBinding(const COutputLink&, const CString&, const CString&) { return false; }
@@ -1152,9 +1227,9 @@ void CMainFrame::StartDebugTimer(int nMilliseconds) { m_pDebugTimer->start(nMill
 
 void CMainFrame::StopDebugTimer() { m_pDebugTimer->stop(); }
 
-void CMainFrame::RepaintCanvasView() { m_pGraphView->update(); }
+void CMainFrame::RepaintCanvasView() { RedrawCanvas(); }
 
-void CMainFrame::ShowInCanvas(CNetwork* pCanvas, CDrawable*) {
+void CMainFrame::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) {
     CBehaviorComposite& behaviors = GetBehaviorComposite(m_pProjectBar->GetCatalog());
     for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
         CBehavior* pBehavior = behaviors.GetBehavior(i);
@@ -1162,8 +1237,11 @@ void CMainFrame::ShowInCanvas(CNetwork* pCanvas, CDrawable*) {
         if (nIndex < 0)
             continue;
         pBehavior->SetCurrentPolymorphism(nIndex);
+        if (pBehavior == m_pCurrentBehavior)
+            m_pCanvasTabs->setCurrentIndex(nIndex);
         SetCurrentBehavior(pBehavior, true);
-        m_pGraphView->ShowBehavior(pBehavior);
+        if (CGraphView* pView = GetActiveGraphView(); pView && pElement)
+            pView->ShowObject(pElement, false, false);
         return;
     }
 }

@@ -22,7 +22,8 @@ class CBehavior;
 class CBindings;
 class CBreakpointList;
 class CDebugSession;
-class CGraphViewPlaceholder;
+class CGraphContainer;
+class CGraphView;
 class CNetwork;
 class COutputBar;
 class CProfile;
@@ -128,7 +129,10 @@ public:
     COutputBar* GetOutputBar() const { return m_pOutputBar; }
     QToolBar* GetToolbar(UINT nBarId) const;
     QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
-    CGraphViewPlaceholder* GetGraphView() const { return m_pGraphView; }
+    // The canvas area: one tab per polymorphism of the current behaviour.
+    CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
+    // The view of the selected tab, or null.
+    CGraphView* GetActiveGraphView() const;
     // The bar layout under "BarState" in the profile.
     void SaveBarState();
     bool LoadBarState();
@@ -204,6 +208,9 @@ private:
     void ShowCatalogTab();
     void OnHelp();
     void OnExport(UINT nId);
+    void CreateCanvasArea();
+    // The toolbars follow the canvas's current object.
+    void OnCurrentObjectChanged(CDrawable* pObject);
     void OnAbout();
     void ToggleDock(QDockWidget* pDock);
     // Before the model is replaced: nothing may keep pointing into it.
@@ -245,7 +252,7 @@ private:
     CTreeView* m_pCatalogView = nullptr;
     CTreeView* m_pDescriptorView = nullptr;
     COutputBar* m_pOutputBar = nullptr;
-    CGraphViewPlaceholder* m_pGraphView = nullptr;
+    CGraphContainer* m_pCanvasTabs = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
     QTimer* m_pDebugTimer = nullptr;             // timer 1 of a debugging session
     CBehaviorListHost* m_pPreviousListHost = nullptr;

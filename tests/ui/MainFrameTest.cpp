@@ -9,7 +9,8 @@
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
 #include "model/DebugMode.h"
-#include "ui/GraphViewPlaceholder.h"
+#include "ui/GraphContainer.h"
+#include "ui/GraphView.h"
 #include "ui/OutputView.h"
 #include "ui/TreeView.h"
 
@@ -66,7 +67,11 @@ TEST_F(MainFrameTest, OpensTheProjectAndShowsItsBehavioursInTheCatalog) {
     EXPECT_EQ(pCombo->itemText(0), "Main");
     EXPECT_EQ(pCombo->itemText(1), "Patrol");
     EXPECT_EQ(pCombo->currentText(), "Main");
-    EXPECT_TRUE(frame->GetGraphView()->GetText().startsWith("Main"));
+    // The canvas area shows Main's one polymorphism.
+    ASSERT_EQ(frame->GetCanvasTabs()->count(), 1);
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    EXPECT_EQ(frame->GetActiveGraphView()->GetNetwork(), frame->GetCurrentBehavior()->GetPolymorphism(0));
+    EXPECT_EQ(frame->GetCurrentNetwork(), frame->GetCurrentBehavior()->GetPolymorphism(0));
     EXPECT_EQ(frame->GetRecentFiles().GetFiles(), (std::vector<CString>{Project()}));
 
     // A change shows in the title and enables Save.
