@@ -104,7 +104,7 @@ private:
     COutputPage& m_page;
     CCompileContext m_context;
     CHierarchyIndex m_hierarchies;
-    std::vector<CBehavior*> m_allBehaviors;
+    CCompiledCounts m_counts;   // of every behaviour written
     int m_nErrors = 0;
     int m_nWarnings = 0;
     CCompileResult m_result;
@@ -195,7 +195,6 @@ void CCompileRun::CompileAll(std::ostream& sim) {
     files[kMainSimPackage];
     for (int i = 0; i < list.GetBehaviorCount(); ++i) {
         CBehavior* pBehavior = list.GetBehavior(i);
-        m_allBehaviors.push_back(pBehavior);
         files[PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList)].push_back(pBehavior);
     }
     for (const auto& [strFile, behaviors] : files) {
@@ -205,7 +204,7 @@ void CCompileRun::CompileAll(std::ostream& sim) {
         }
         sim << behaviors.size() << '\n';
         for (CBehavior* pBehavior : behaviors)
-            CompileBehavior(sim, m_context, m_hierarchies, *pBehavior, m_nErrors, m_nWarnings);
+            CompileBehavior(sim, m_context, m_hierarchies, *pBehavior, m_nErrors, m_nWarnings, &m_counts);
     }
 }
 
@@ -246,7 +245,7 @@ void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBeh
         out << '\n';
         out << "Behaviors " << behaviors.size() << '\n';
         for (CBehavior* pBehavior : behaviors)
-            CompileBehavior(out, m_context, m_hierarchies, *pBehavior, nErrors, nWarnings);
+            CompileBehavior(out, m_context, m_hierarchies, *pBehavior, nErrors, nWarnings, &m_counts);
         bWritten = out.Close();
     }
     if (!bWritten) {
@@ -278,7 +277,8 @@ void CCompileRun::Finish(bool bWritten) {
     const CString& strTmp = m_paths.strTmpPath;
     if (m_nErrors == 0 && bWritten) {
         m_page.SetTextColor(COutputPage::kBlack);
-        const CCompiledCounts counts = CountCompiledObjects(m_allBehaviors);
+        // Every behaviour was written when there is no error.
+        const CCompiledCounts& counts = m_counts;
         CString text;
         m_page.AddLine("");
         text.Format("# of rectangles = %d", counts.nRectangles);

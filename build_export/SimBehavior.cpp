@@ -87,9 +87,9 @@ CString CompoundCalledName(const CMultiNode& node) {
 class CPolyWriter {
 public:
     CPolyWriter(std::ostream& out, const CCompileContext& context, CBehavior& behavior, CNetwork& network,
-                const COutputNetworkRef& ref, int& nErrors, int& nWarnings)
+                const COutputNetworkRef& ref, int& nErrors, int& nWarnings, CCompiledCounts* pCounts)
         : m_out(out), m_context(context), m_behavior(behavior), m_network(network), m_ref(ref),
-          m_nErrors(nErrors), m_nWarnings(nWarnings) {
+          m_nErrors(nErrors), m_nWarnings(nWarnings), m_pCounts(pCounts) {
         m_owner.strPrefix = MakeElementPrefix(ref.strBehavior, network.GetIndicesText());
     }
 
@@ -152,6 +152,7 @@ private:
     COutputNetworkRef m_ref;
     int& m_nErrors;
     int& m_nWarnings;
+    CCompiledCounts* m_pCounts;
     CBindingOwner m_owner;                            // of every binding check; the prefix is set once
     std::set<const CElement*> m_incoming;            // elements some connector ends at
     std::set<const CNode*> m_endOfInterrupt;
@@ -177,11 +178,22 @@ void CPolyWriter::Write() {
             rectangles.push_back(pNode);
             if (!pInitial && pNode->m_bInitial)
                 pInitial = pNode;
+            // The rectangle's link to the behaviour it calls, as relinking after a
+            // load makes it, but through the run's name index: a project's every
+            // rectangle would otherwise search the whole behaviour list.
+            const CBehavior* pCalled = m_context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
+            pNode->m_bCallsBehavior = pCalled ? 1 : 0;
+            pNode->m_bCallsNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
         } else if (auto* pCondition = dynamic_cast<CCondition*>(pElement))
             conditions.push_back(pCondition);
     }
     rectangles = SortedById(std::move(rectangles));
     conditions = SortedById(std::move(conditions));
+    if (m_pCounts) {   // counted here, while the canvas is at hand
+        m_pCounts->nRectangles += int(rectangles.size());
+        m_pCounts->nConditions += int(conditions.size());
+        m_pCounts->nConnectors += int(allConnectors.size());
+    }
 
     if (!pInitial)
         Error("ERROR: Missing initial node.", NetworkLink());
@@ -525,20 +537,7 @@ void WriteParameter(std::ostream& out, const CCompileContext& context, const CPa
 }  // namespace
 
 void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
-                     CBehavior& behavior, int& nErrors, int& nWarnings) {
-    // The rectangles' link to the behaviours they call, as relinking after a load
-    // makes it, but through the run's name index: a project's every rectangle
-    // would otherwise search the whole behaviour list.
-    for (const auto& pNetwork : behavior.GetPolymorphisms()) {
-        for (const auto& pChild : pNetwork->Elements().m_children) {
-            auto* pNode = dynamic_cast<CNode*>(pChild.get());
-            if (!pNode)
-                continue;
-            const CBehavior* pCalled = context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
-            pNode->m_bCallsBehavior = pCalled ? 1 : 0;
-            pNode->m_bCallsNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
-        }
-    }
+                     CBehavior& behavior, int& nErrors, int& nWarnings, CCompiledCounts* pCounts) {
     COutputPage& page = context.Page();
     const CNetwork* pFirst = behavior.GetPolymorphism(0);
     const COutputNetworkRef firstRef =
@@ -597,25 +596,6 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
         }
         if (indices.GetSize() > 0)
             out << '\n';
-        CPolyWriter(out, context, behavior, network, ref, nErrors, nWarnings).Write();
+        CPolyWriter(out, context, behavior, network, ref, nErrors, nWarnings, pCounts).Write();
     }
-}
-
-CCompiledCounts CountCompiledObjects(const std::vector<CBehavior*>& behaviors) {
-    CCompiledCounts counts;
-    for (const CBehavior* pBehavior : behaviors) {
-        for (const auto& pNetwork : pBehavior->GetPolymorphisms()) {
-            // Straight over the children: a listing would copy and cast each twice.
-            for (const auto& pChild : pNetwork->Elements().m_children) {
-                if (dynamic_cast<CNode*>(pChild.get()))
-                    ++counts.nRectangles;
-                else if (dynamic_cast<CCondition*>(pChild.get()))
-                    ++counts.nConditions;
-            }
-            for (const auto& pChild : pNetwork->Connectors().m_children)
-                if (dynamic_cast<CConnector*>(pChild.get()))
-                    ++counts.nConnectors;
-        }
-    }
-    return counts;
 }

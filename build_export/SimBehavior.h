@@ -12,14 +12,13 @@
 class CBehavior;
 class CHierarchyIndex;
 
-// Relinks the rectangles to the behaviours they call, then writes the record.
-void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
-                     CBehavior& behavior, int& nErrors, int& nWarnings);
-
 struct CCompiledCounts {
     int nRectangles = 0;   // compound actions included
     int nConditions = 0;
     int nConnectors = 0;
 };
-// Over every polymorphism of the behaviours.
-CCompiledCounts CountCompiledObjects(const std::vector<CBehavior*>& behaviors);
+
+// Relinks the rectangles to the behaviours they call and writes the record. The
+// behaviour's rectangles, conditions and connectors are added to *pCounts.
+void CompileBehavior(std::ostream& out, const CCompileContext& context, const CHierarchyIndex& hierarchies,
+                     CBehavior& behavior, int& nErrors, int& nWarnings, CCompiledCounts* pCounts = nullptr);
