@@ -10,14 +10,6 @@
 
 namespace {
 
-void WriteHierarchyItems(std::ostream& out, const CTreeCtrl& tree, HTREEITEM hItem) {
-    for (CTreeIterator it(tree, hItem); !it.IsDone(); it.Next()) {
-        out << '\t';
-        WriteLengthPrefixedString(out, tree.GetItemText(it.GetItem()));
-        out << ' ' << tree.GetChildCount(it.GetItem()) << '\n';
-    }
-}
-
 // The plain declarations below a composite, in its order (sorted first, so the
 // compiled file is the same however the list was edited).
 void CollectDeclarations(CFunctionComposite& composite, std::vector<CFunction*>& out) {
@@ -48,15 +40,6 @@ std::vector<CModule*> ModulesInOrder(const CCatalog& catalog, const std::vector<
 }
 
 }  // namespace
-
-void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree) {
-    const HTREEITEM hRoot = tree.GetRootItem();
-    out << (hRoot ? tree.GetChildCount(hRoot) : 0) << '\n';
-    if (!hRoot)
-        return;
-    for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h))
-        WriteHierarchyItems(out, tree, h);
-}
 
 CHierarchyIndex::CHierarchyIndex(const CTreeCtrl& tree) {
     const HTREEITEM hRoot = tree.GetRootItem();

@@ -3,6 +3,7 @@
 // globals are the catalog's own records). Each writer checks what it writes and
 // reports on the Build page, counting into the run's counters.
 #include "build_export/CompileContext.h"
+#include "model/DescriptorTree.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
 #include "platform/TreeCtrl.h"
@@ -11,10 +12,8 @@
 #include <set>
 #include <vector>
 
-// The hierarchies' count and a line per hierarchy and descriptor, in pre-order:
-// "\t", the name as a string, " ", the number of its children. The tree's first
-// top-level item is the root whose children are the hierarchies.
-void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree);
+// The Hierarchies section is the descriptor tree's own writer
+// (WriteSimHierarchies in model/DescriptorTree.h).
 
 // The descriptors of each hierarchy, for the check of a polymorphism's indices.
 class CHierarchyIndex {

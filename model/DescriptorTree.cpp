@@ -187,18 +187,18 @@ void CPolyTreeCtrl::UpdatePolyGlobals() {
         m_pCatTree->RefreshPolymorphicGlobals();
 }
 
-void CPolyTreeCtrl::WriteSimHierarchies(std::ostream& out) const {
-    WriteDecimal(out, GetHierarchyCount());
+void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree) {
+    const HTREEITEM hRoot = tree.GetRootItem();
+    WriteDecimal(out, hRoot ? tree.GetChildCount(hRoot) : 0);
     out.put('\n');
-    const HTREEITEM hRoot = GetRootItem();
     if (!hRoot)
         return;
-    CTreeIterator it(*this, hRoot);
+    CTreeIterator it(tree, hRoot);
     for (it.Next(); !it.IsDone(); it.Next()) {
         out.put('\t');
-        WriteLengthPrefixedString(out, GetItemText(it.GetItem()));
+        WriteLengthPrefixedString(out, tree.GetItemText(it.GetItem()));
         out.put(' ');
-        WriteDecimal(out, GetChildCount(it.GetItem()));
+        WriteDecimal(out, tree.GetChildCount(it.GetItem()));
         out.put('\n');
     }
 }

@@ -52,6 +52,12 @@ public:
     virtual void FocusTree() {}
 };
 
+// The Hierarchies section of the compiled file for a tree laid out like the
+// descriptor tree (its first item the root, the root's children the
+// hierarchies): the count, then one line per item below the root in pre-order:
+// a tab, the length-prefixed text, a blank, its child count.
+void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree);
+
 class CPolyTreeCtrl : public CBETreeCtrl {
 public:
     CPolyTreeCtrl();
@@ -86,9 +92,8 @@ public:
     void MarkSelectedDescriptor(HTREEITEM hItem, HTREEITEM hHierarchy);
     void UpdatePolyGlobals();
 
-    // The Hierarchies section of the compiled file: the count, then one line per
-    // item in pre-order: a tab, the length-prefixed text, a blank, its child count.
-    void WriteSimHierarchies(std::ostream& out) const;
+    // The Hierarchies section of the compiled file (the free function above).
+    void WriteSimHierarchies(std::ostream& out) const { ::WriteSimHierarchies(out, *this); }
 
     // The descriptors of the project XML export ("<descriptors>" with a category
     // element per hierarchy and descriptor elements nested like the tree) and of

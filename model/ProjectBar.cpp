@@ -9,6 +9,7 @@
 #include "model/CheckingContext.h"
 #include "model/FileVersions.h"
 #include "model/LoadException.h"
+#include "model/DebugMode.h"
 #include "model/ModelHooks.h"
 #include "model/Network.h"
 #include "model/OutputWindow.h"
@@ -28,9 +29,6 @@
 
 namespace {
 
-constexpr int kPolyRootImage = 0;
-constexpr int kPolyRootSelectedImage = 1;
-constexpr int kPolyHierarchySelected = 3;
 // User types serve variables, parameters and results, never constants.
 constexpr int kUserTypeUsage = 14;
 
@@ -67,66 +65,35 @@ void SaveLayout(std::ostream& out, const CTreeCtrlInterface& iface, HTREEITEM hS
 
 }  // namespace
 
-// ---- descriptor tree ----
+// ---- what the descriptor tree asks ----
 
-CString CProjectDescriptorTree::GetRootTitle(const CString& strProjectName) {
-    return "Project '" + strProjectName + "' Descriptors";
+void CProjectBar::CPolyHost::MarkDocumentModified() { ::MarkDocumentModified(); }
+
+BOOL CProjectBar::CPolyHost::IsDebugMode() const { return ::IsDebugMode() ? TRUE : FALSE; }
+
+BOOL CProjectBar::CPolyHost::GetActiveCanvasIndices(CStringArray& values) const {
+    return m_bar.m_pHost ? m_bar.m_pHost->GetActiveCanvasIndices(values) : FALSE;
 }
 
-void CProjectDescriptorTree::Reset(const CString& strProjectName) {
-    DeleteAllItems();
-    const HTREEITEM hRoot =
-        InsertItem(GetRootTitle(strProjectName), kPolyRootImage, kPolyRootSelectedImage, TVI_ROOT, TVI_LAST);
-    SelectItem(hRoot);
-    Expand(hRoot, TVE_EXPAND);
-    SetModified(FALSE);
+void CProjectBar::CPolyHost::SetActiveCanvasIndices(const CStringArray& values) {
+    if (m_bar.m_pHost)
+        m_bar.m_pHost->SetActiveCanvasIndices(values);
 }
 
-void CProjectDescriptorTree::SetRootTitle(const CString& strProjectName) {
-    if (const HTREEITEM hRoot = GetRootItem())
-        SetItemText(hRoot, GetRootTitle(strProjectName));
+void CProjectBar::CPolyHost::UpdateDescriptorIndices(int32_t nChange, int32_t nIndex, const CString& strValue,
+                                                      const CString& strOldValue, int32_t nCount) {
+    CHierarchyEdit edit;
+    edit.nKind = nChange;
+    edit.nIndex = nIndex;
+    edit.strValue = strValue;
+    edit.strOldValue = strOldValue;
+    edit.nValue = nCount;
+    GetBehaviorComposite(*m_bar.m_pCatalog).UpdateDescriptorIndices(edit);
 }
 
-void CProjectDescriptorTree::AddEmptyItem() {
-    const HTREEITEM hRoot = GetRootItem();
-    if (!hRoot)
-        return;
-    InsertItem("Empty", kPolyHierarchySelected, kPolyHierarchySelected, hRoot, TVI_LAST);
-    Expand(hRoot, TVE_EXPAND);
-}
-
-void CProjectDescriptorTree::SetModified(BOOL bModified) {
-    m_bModified = bModified;
-    if (bModified)
-        MarkDocumentModified();
-}
-
-void CProjectDescriptorTree::UpdatePolyGlobals(CCatalog& catalog, CCatTreeCtrl* pCatTree) {
-    CVariables<CGlobal>& globals = catalog.GetPolymorphicGlobals();
-    bool bChanged = false;
-    int i = 0;
-    const HTREEITEM hRoot = GetRootItem();
-    for (HTREEITEM h = hRoot ? GetChildItem(hRoot) : HTREEITEM(); h; h = GetNextSiblingItem(h), ++i) {
-        const CString strWanted = "g" + GetItemText(h);
-        if (CGlobal* pGlobal = globals.GetAt(i)) {
-            if (pGlobal->GetName() != strWanted) {
-                pGlobal->SetName(strWanted);
-                bChanged = true;
-            }
-            continue;
-        }
-        auto pGlobal = std::make_unique<CGlobal>();
-        pGlobal->SetName(strWanted);
-        pGlobal->SetType(kTypeString);
-        globals.Add(std::move(pGlobal));
-        bChanged = true;
-    }
-    while (globals.GetSize() > i) {
-        globals.Remove(globals.GetAt(globals.GetSize() - 1));
-        bChanged = true;
-    }
-    if (bChanged && pCatTree)
-        pCatTree->RefreshPolymorphicGlobals();
+void CProjectBar::CPolyHost::FocusTree() {
+    if (m_bar.m_pHost)
+        m_bar.m_pHost->FocusDescriptorTree();
 }
 
 // ---- the bar ----
@@ -145,6 +112,7 @@ CProjectBar::CProjectBar(const CString& strProgramDir) : m_strProgramDir(strProg
     m_catTree.SetHost(this);
     m_catTree.SetReadOnlyFlags(this);
     m_polyTree.SetReadOnlyFlags(this);
+    m_polyTree.SetHost(&m_polyHost);
     m_catInterface.SetTreeCtrl(&m_catTree);
     m_polyInterface.SetTreeCtrl(&m_polyTree);
     m_pTypes = std::make_unique<CTypeManager>();
@@ -154,6 +122,7 @@ CProjectBar::CProjectBar(const CString& strProgramDir) : m_strProgramDir(strProg
     m_catTree.BuildSkeleton();
     m_catTree.SetCatalog(m_pCatalog.get());
     m_catTree.SetTypeManager(m_pTypes.get());
+    m_polyTree.SetCatalog(m_pCatalog.get(), &m_catTree);
     m_polyTree.Reset("Untitled");
 }
 
@@ -165,6 +134,8 @@ CProjectBar::~CProjectBar() {
     // The trees point at the catalog; they go first.
     m_catTree.SetCatalog(nullptr);
     m_catTree.SetTypeManager(nullptr);
+    m_polyTree.SetCatalog(nullptr, nullptr);
+    m_polyTree.SetHost(nullptr);
 }
 
 CString CProjectBar::GetProjectDirectory() const { return PathDirectory(m_strProjectPath); }
@@ -233,6 +204,7 @@ void CProjectBar::ResetModel(const CString& strCatalogName) {
     // The trees and the checking context must not see the old objects go.
     m_catTree.SetCatalog(nullptr);
     m_catTree.SetTypeManager(nullptr);
+    m_polyTree.SetCatalog(nullptr, nullptr);
     if (GetCurrentCatalog() == m_pCatalog.get())
         SetCurrentCatalog(nullptr);
     if (GetCurrentTypeManager() == m_pTypes.get())
@@ -246,6 +218,7 @@ void CProjectBar::ResetModel(const CString& strCatalogName) {
     m_pTypes->SetCatalog(m_pCatalog.get());
     m_catTree.SetCatalog(m_pCatalog.get());
     m_catTree.SetTypeManager(m_pTypes.get());
+    m_polyTree.SetCatalog(m_pCatalog.get(), &m_catTree);
 }
 
 void CProjectBar::PublishCurrent() {
@@ -284,7 +257,7 @@ void CProjectBar::NewProject() {
 
     m_catTree.FillFromCatalog(m_pCatalog.get(), "Main", versions.nBaseApd, versions.nProjectApd, versions.nDqx);
     m_catTree.SetTypeManager(m_pTypes.get());
-    m_polyTree.UpdatePolyGlobals(*m_pCatalog, &m_catTree);
+    m_polyTree.UpdatePolyGlobals();
 
     m_bModified = 0;
     m_bProjectApdReadOnly = FALSE;
@@ -392,7 +365,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     // 7.
     m_catTree.FillFromCatalog(m_pCatalog.get(), strMain, versions.nBaseApd, versions.nProjectApd, versions.nDqx);
     m_catTree.SetTypeManager(m_pTypes.get());
-    m_polyTree.UpdatePolyGlobals(*m_pCatalog, &m_catTree);
+    m_polyTree.UpdatePolyGlobals();
 
     // 8.
     if (versions.nDqx > 11) {

@@ -15,6 +15,7 @@
 // old files whole and the project still modified. What the bar needs of the
 // windows it asks of a CProjectBarHost; without one those steps are skipped.
 #include "model/CatalogTree.h"
+#include "model/DescriptorTree.h"
 #include "model/TreeCtrlInterface.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/String.h"
@@ -28,28 +29,6 @@ class CBehavior;
 class CCatalog;
 class CModule;
 class CTypeManager;
-
-// The descriptor tree's items: the root "Project '<name>' Descriptors" and below
-// it the hierarchies with their descriptors. Its editing commands belong to the
-// tree's view; the bar needs the reset, the "Empty" hierarchy, the modified flag
-// and the polymorphic globals that follow the hierarchies.
-class CProjectDescriptorTree : public CBETreeCtrl {
-public:
-    void OnItemCopied(HTREEITEM, HTREEITEM) override {}
-    static CString GetRootTitle(const CString& strProjectName);
-    // Every item goes; a new root, selected and expanded; not modified.
-    void Reset(const CString& strProjectName);
-    void SetRootTitle(const CString& strProjectName);
-    // The hierarchy "Empty" (image 3) at the end of the root's children.
-    void AddEmptyItem();
-    // Stores the flag; setting it also marks the document modified.
-    void SetModified(BOOL bModified);
-    // One polymorphic global "g" + hierarchy name per hierarchy, in order, of
-    // type string; the catalog tree's Polymorphic items follow when they changed.
-    void UpdatePolyGlobals(CCatalog& catalog, CCatTreeCtrl* pCatTree);
-
-    BOOL m_bModified = FALSE;
-};
 
 // Settings of the project, stored in the project file.
 struct CProjectSettings {
@@ -88,6 +67,11 @@ public:
     virtual void SaveBreakpoints(const CString& strDirectory) { (void)strDirectory; }
     // The skeleton-code export forgets the output path it remembered.
     virtual void ForgetExportPath() {}
+    // The index values of the active canvas, for the descriptor tree's marks:
+    // read (FALSE without an active canvas) and set from the tree.
+    virtual BOOL GetActiveCanvasIndices(CStringArray& values) const { (void)values; return FALSE; }
+    virtual void SetActiveCanvasIndices(const CStringArray& values) { (void)values; }
+    virtual void FocusDescriptorTree() {}
 };
 
 class CProjectBar : public CReadOnlyFlagsSource, public CCatTreeHost {
@@ -150,7 +134,8 @@ public:
     CCatalog& GetCatalog() const { return *m_pCatalog; }
     CTypeManager& GetTypeManager() const { return *m_pTypes; }
     CCatTreeCtrl& GetCatalogTree() { return m_catTree; }
-    CProjectDescriptorTree& GetDescriptorTree() { return m_polyTree; }
+    CPolyTreeCtrl& GetDescriptorTree() { return m_polyTree; }
+    const CPolyTreeCtrl& GetDescriptorTree() const { return m_polyTree; }
     CProjectSettings& GetSettings() { return m_settings; }
     const CProjectSettings& GetSettings() const { return m_settings; }
     // Settings edited by the settings dialog: stored, the class support of the
@@ -205,8 +190,25 @@ private:
     void FixImportedModule(CModule& module);
     bool ReadDeclarationLayouts(std::istream& in, bool bCore, bool bProject, const CString& strModule, int32_t nVersion);
 
+    // What the descriptor tree asks of the project and the windows around it.
+    class CPolyHost : public CPolyTreeHost {
+    public:
+        explicit CPolyHost(CProjectBar& bar) : m_bar(bar) {}
+        void MarkDocumentModified() override;
+        BOOL IsDebugMode() const override;
+        BOOL GetActiveCanvasIndices(CStringArray& values) const override;
+        void SetActiveCanvasIndices(const CStringArray& values) override;
+        void UpdateDescriptorIndices(int32_t nChange, int32_t nIndex, const CString& strValue,
+                                     const CString& strOldValue, int32_t nCount) override;
+        void FocusTree() override;
+
+    private:
+        CProjectBar& m_bar;
+    };
+
     CCatTreeCtrl m_catTree;
-    CProjectDescriptorTree m_polyTree;
+    CPolyTreeCtrl m_polyTree;
+    CPolyHost m_polyHost{*this};
     std::unique_ptr<CTypeManager> m_pTypes;
     std::unique_ptr<CCatalog> m_pCatalog;
     CTreeCtrlInterface m_catInterface;

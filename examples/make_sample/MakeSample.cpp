@@ -116,7 +116,7 @@ private:
     // One hierarchy, Role, with two descriptors; canvases that do not care use the
     // hierarchy's own name, its default.
     void Descriptors() {
-        CProjectDescriptorTree& tree = m_bar.GetDescriptorTree();
+        CPolyTreeCtrl& tree = m_bar.GetDescriptorTree();
         const HTREEITEM hRoot = tree.GetRootItem();
         HTREEITEM hRole = tree.GetChildItem(hRoot);
         if (!hRole)
@@ -126,7 +126,7 @@ private:
         for (const char* descriptor : {"Guard", "Scout"})
             tree.InsertItem(descriptor, kDescriptorImage, kDescriptorImage, hRole, TVI_LAST);
         tree.Expand(hRole, TVE_EXPAND);
-        tree.UpdatePolyGlobals(m_catalog, &m_tree);
+        tree.UpdatePolyGlobals();
         // The new project's Main canvas named the hierarchy by its old name.
         CHierarchyEdit edit;
         edit.nKind = CHierarchyEdit::rename;
@@ -451,7 +451,7 @@ bool HasSampleContent(CProjectBar& bar) {
     CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
     const CBehavior* pPatrol = behaviors.FindBehavior("Patrol");
     const CModule& project = catalog.GetModules().GetProject();
-    CProjectDescriptorTree& tree = bar.GetDescriptorTree();
+    CPolyTreeCtrl& tree = bar.GetDescriptorTree();
     const HTREEITEM hRole = tree.GetChildItem(tree.GetRootItem());
     const struct {
         const char* what;

@@ -26,7 +26,7 @@ protected:
         AddPredicate("IsNear", 7, kTypeInteger, {{"range", kTypeAny, CParam::out}});
         AddConstant("Limit", kTypeInteger, "a < b & c");
         AddGlobal("Count", kTypeBoolean, "x<y");
-        CProjectDescriptorTree& descriptors = m_pBar->GetDescriptorTree();
+        CPolyTreeCtrl& descriptors = m_pBar->GetDescriptorTree();
         const HTREEITEM hTerrain = descriptors.InsertItem("Terrain", descriptors.GetRootItem());
         const HTREEITEM hHills = descriptors.InsertItem("Hills", hTerrain);
         descriptors.InsertItem("Rocky & <steep>", hHills);

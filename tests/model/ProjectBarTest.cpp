@@ -105,6 +105,30 @@ TEST_F(ProjectBarTest, NewProjectHasOneBehaviourAndDefaults) {
     EXPECT_TRUE(m_messages.Messages().empty()) << Texts(m_messages).front();
 }
 
+TEST_F(ProjectBarTest, DescriptorEditsReachTheCatalogAndEveryCanvas) {
+    // The bar's descriptor tree edits the open project: its polymorphic globals
+    // and every canvas's index values follow, also after another project opened.
+    const CString path = SaveNew("d");
+    auto bar = Reopen(path);
+    CPolyTreeCtrl& poly = bar->GetDescriptorTree();
+    const HTREEITEM hEmpty = poly.GetChildItem(poly.GetRootItem());
+    ASSERT_TRUE(hEmpty);
+    ASSERT_TRUE(poly.OnBeginLabelEdit(hEmpty));
+    const CString strMood("Mood");
+    ASSERT_TRUE(poly.OnEndLabelEdit(hEmpty, &strMood));
+    ASSERT_EQ(bar->GetCatalog().GetPolymorphicGlobals().GetSize(), 1);
+    EXPECT_EQ(bar->GetCatalog().GetPolymorphicGlobals().GetAt(0)->GetName(), "gMood");
+    const CBehavior* pMain = Behaviors(*bar).FindBehavior("Main");
+    ASSERT_TRUE(pMain);
+    EXPECT_EQ(pMain->GetPolymorphism(0)->GetIndices().GetAt(0), "Mood");
+    EXPECT_TRUE(bar->IsModified());
+
+    ASSERT_TRUE(poly.InsertDescriptorCategory());
+    ASSERT_EQ(bar->GetCatalog().GetPolymorphicGlobals().GetSize(), 2);
+    EXPECT_EQ(bar->GetCatalog().GetPolymorphicGlobals().GetAt(1)->GetName(), "gNew Descriptor Category");
+    EXPECT_TRUE(m_messages.Messages().empty()) << Texts(m_messages).front();
+}
+
 TEST_F(ProjectBarTest, FirstSaveWritesEveryFile) {
     const CString path = SaveNew("p");
     const CString dir = PathDirectory(path);
@@ -149,7 +173,7 @@ TEST_F(ProjectBarTest, ReopenedProjectSavesTheSameBytes) {
     tree.InsertItem("Speed : float", kCatGlobal, kCatGlobal, tree.InsertItem("Motion", kCatFolderClosed,
                                                                              kCatFolderClosed, tree.m_hGlobals));
     tree.InsertItem("Limits", kCatFolderClosed, kCatFolderClosed, tree.m_hConstants);
-    CProjectDescriptorTree& poly = m_bar->GetDescriptorTree();
+    CPolyTreeCtrl& poly = m_bar->GetDescriptorTree();
     const HTREEITEM hMood = poly.InsertItem("Mood", 2, 2, poly.GetRootItem());
     poly.InsertItem("Happy", 4, 4, hMood);
     m_bar->GetSettings().nPackagingMode = 2;
@@ -197,7 +221,7 @@ TEST_F(ProjectBarTest, ReopenedProjectSavesTheSameBytes) {
         EXPECT_EQ(ReadFile(PathJoin(PathDirectory(p), name)), ReadFile(PathJoin(PathDirectory(qPath), name)));
     }
     // The layouts came back under their parents.
-    CProjectDescriptorTree& rPoly = r->GetDescriptorTree();
+    CPolyTreeCtrl& rPoly = r->GetDescriptorTree();
     const HTREEITEM hRMood = rPoly.FindItem("Mood", rPoly.GetRootItem());
     ASSERT_TRUE(hRMood);
     EXPECT_EQ(rPoly.GetItemText(rPoly.GetChildItem(hRMood)), "Happy");
