@@ -139,3 +139,31 @@ TEST(PainterDC, ArcRunsCounterClockwise) {
     EXPECT_TRUE(inked(28, 47, 32, 51));    // the bottom too
     EXPECT_FALSE(inked(42, 14, 46, 18));   // the top-right quarter is left out
 }
+
+// Fonts and widths are remembered per selected font; switching back and forth
+// must still measure with the font selected, on a second context too.
+TEST(PainterDC, MeasuresWithTheFontSelectedAfterSwitching) {
+    EnsureGuiApp();
+    const CFont fonts[] = {CFont("Arial", 14), CFont("Arial", 14, FW_BOLD), CFont("Courier", 15),
+                           CFont("Arial", 20), CFont("Arial", 14, FW_NORMAL, true)};
+    const CString texts[] = {"WWWiii", "Move(n + 3, 2.5 * n)", ""};
+    QImage img = WhiteImage(10, 10);
+    for (int pass = 0; pass < 2; ++pass) {
+        QPainter painter(&img);
+        CPainterDC dc(painter);
+        for (int round = 0; round < 2; ++round) {
+            for (const CFont& font : fonts) {
+                SCOPED_TRACE(font.GetFaceName().GetString());
+                dc.SelectObject(font);
+                const QFontMetrics fm(CPainterDC::ToQFont(font));
+                for (const CString& text : texts)
+                    EXPECT_EQ(dc.GetTextExtent(text).cx, fm.horizontalAdvance(QString::fromLatin1(text.GetString())));
+                TEXTMETRIC tm;
+                dc.GetTextMetrics(tm);
+                EXPECT_EQ(tm.tmHeight, font.GetCellHeight());
+                EXPECT_EQ(tm.tmAveCharWidth, fm.averageCharWidth());
+                EXPECT_EQ(tm.tmMaxCharWidth, fm.maxWidth());
+            }
+        }
+    }
+}
