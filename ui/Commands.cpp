@@ -24,13 +24,13 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, {}, R::notAvailable},
     {ID_APP_EXIT, "E&xit", nullptr, {}, R::always},
     // Edit: the canvas and the focused window handle these.
-    {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo", {"Ctrl+Z", "Alt+Backspace"}, R::notAvailable},
-    {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, R::notAvailable},
-    {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut", {"Ctrl+X", "Shift+Delete"}, R::notAvailable},
-    {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy", {"Ctrl+C", "Ctrl+Insert"}, R::notAvailable},
-    {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Paste", {"Ctrl+V", "Shift+Insert"}, R::notAvailable},
-    {ID_EDIT_DELETE, "&Delete\tDel", nullptr, {"Delete"}, R::notAvailable},
-    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", nullptr, {"Ctrl+A"}, R::notAvailable},
+    {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo", {"Ctrl+Z", "Alt+Backspace"}, R::canvas},
+    {ID_EDIT_REDO, "&Redo\tCtrl+Y", "Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, R::canvas},
+    {ID_EDIT_CUT, "Cu&t\tCtrl+X", "Cut", {"Ctrl+X", "Shift+Delete"}, R::canvas},
+    {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy", {"Ctrl+C", "Ctrl+Insert"}, R::canvas},
+    {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Paste", {"Ctrl+V", "Shift+Insert"}, R::canvas},
+    {ID_EDIT_DELETE, "&Delete\tDel", nullptr, {"Delete"}, R::canvas},
+    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", nullptr, {"Ctrl+A"}, R::canvas},
     {ID_EDIT_FIND, "&Find...\tCtrl+F", nullptr, {"Ctrl+F"}, R::notAvailable},
     {ID_EDIT_REPLACE, "R&eplace\tCtrl+H", nullptr, {"Ctrl+H"}, R::notAvailable},
     // View
@@ -87,17 +87,17 @@ const std::vector<CCommandInfo> kCommands = {
     // Toolbar-only commands.
     {ID_COMMENT, "Comment", "Comment", {}, R::notAvailable},
     {ID_REMINDER, "Reminder", "Reminder", {}, R::notAvailable},
-    {ID_INITIAL, "Initial", "Initial", {}, R::notAvailable},
-    {ID_FINAL, "Final", "Final", {}, R::notAvailable},
-    {ID_CATCH, "Catch", "Catch", {}, R::notAvailable},
-    {ID_ALWAYS, "Always", "Always", {}, R::notAvailable},
+    {ID_INITIAL, "Initial", "Initial", {}, R::canvas, C::canvas},
+    {ID_FINAL, "Final", "Final", {}, R::canvas, C::canvas},
+    {ID_CATCH, "Catch", "Catch", {}, R::canvas, C::canvas},
+    {ID_ALWAYS, "Always", "Always", {}, R::canvas, C::canvas},
     {ID_SELECT_MODE, "Select", "Select", {}, R::always, C::selectMode},
     {ID_CONNECTOR_MODE, "Add Connector", "Add Connector", {}, R::canvasMode, C::connectorMode},
     {ID_TEXT_MODE, "Add Text", "Add Text", {}, R::canvasMode, C::textMode},
-    {ID_STRAIGHT, "Straight", "Straight", {}, R::notAvailable},
-    {ID_COUNTER_CLOCKWISE, "Counter-Clockwise", "Counter-Clockwise", {}, R::notAvailable},
-    {ID_CLOCKWISE, "Clockwise", "Clockwise", {}, R::notAvailable},
-    {ID_INTERRUPT, "Interrupt", "Interrupt", {}, R::notAvailable},
+    {ID_STRAIGHT, "Straight", "Straight", {}, R::canvas, C::canvas},
+    {ID_COUNTER_CLOCKWISE, "Counter-Clockwise", "Counter-Clockwise", {}, R::canvas, C::canvas},
+    {ID_CLOCKWISE, "Clockwise", "Clockwise", {}, R::canvas, C::canvas},
+    {ID_INTERRUPT, "Interrupt", "Interrupt", {}, R::canvas, C::canvas},
     {ID_LOCALS, "Locals", "Locals", {}, R::notAvailable},
     {ID_PARAMS, "Params", "Params", {}, R::always},
     {ID_GLOBALS, "Globals", "Globals", {}, R::always},
@@ -147,6 +147,7 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     case R::canvasMode: return !state.bDebugMode && !state.bCurrentBehaviorReadOnly;
     case R::notAvailable: return false;
     case R::debugger: return state.isDebuggerCommandEnabled && state.isDebuggerCommandEnabled(command.nId);
+    case R::canvas: return state.isCanvasCommandEnabled && state.isCanvasCommandEnabled(command.nId);
     }
     return false;
 }
@@ -161,6 +162,7 @@ bool IsCommandChecked(const CCommandInfo& command, const CFrameCommandState& sta
     case C::selectMode: return !state.bConnectorMode && !state.bTextMode;
     case C::connectorMode: return state.bConnectorMode;
     case C::textMode: return state.bTextMode;
+    case C::canvas: return state.isCanvasCommandChecked && state.isCanvasCommandChecked(command.nId);
     }
     return false;
 }

@@ -124,6 +124,7 @@ enum class ECommandRule {
     canvasMode,          // not debugging, and the canvas shows nothing or a writable behaviour
     notAvailable,        // the window that handles it is not part of this version
     debugger,            // the debugging session decides
+    canvas,              // the canvas view decides (it must have the focus for the edit commands)
 };
 
 enum class ECommandCheck {
@@ -135,6 +136,7 @@ enum class ECommandCheck {
     selectMode,          // neither canvas mode is on
     connectorMode,
     textMode,
+    canvas,              // the canvas's current object
 };
 
 struct CCommandInfo {
@@ -169,6 +171,9 @@ struct CFrameCommandState {
     bool bStatusBarVisible = false;
     // Asked for the debugger's commands; none: they are grey.
     std::function<bool(UINT nId)> isDebuggerCommandEnabled;
+    // Asked for the canvas's commands; none: they are grey and unchecked.
+    std::function<bool(UINT nId)> isCanvasCommandEnabled;
+    std::function<bool(UINT nId)> isCanvasCommandChecked;
 };
 
 bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& state);

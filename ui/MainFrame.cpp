@@ -21,6 +21,9 @@
 #include "model/DebugMode.h"
 #include "model/Connector.h"
 #include "model/Element.h"
+#include "model/ViewState.h"
+#include "ui/CanvasClipboard.h"
+#include "ui/EditCommandRules.h"
 #include "ui/GraphContainer.h"
 #include "ui/GraphView.h"
 #include "ui/OutputView.h"
@@ -170,6 +173,10 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
 
 CMainFrame::~CMainFrame() {
     m_pUpdateTimer->stop();
+    // The canvas views report their last selection change while they go: they go
+    // while the toolbars they report to are still there.
+    delete m_pCanvasTabs;
+    m_pCanvasTabs = nullptr;
     SetOutputLinkTarget(nullptr);
     SetOutputWindowHost(m_pPreviousOutputHost);
     SetBehaviorListHost(m_pPreviousListHost);
@@ -395,6 +402,17 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     state.bProjectBarVisible = m_pProjectDock && m_pProjectDock->isVisibleTo(pSelf);
     state.bOutputBarVisible = m_pOutputBar && m_pOutputBar->isVisibleTo(pSelf);
     state.bStatusBarVisible = pSelf->statusBar()->isVisibleTo(pSelf);
+    const CCanvasCommandContext canvas = MakeCanvasContext();
+    state.isCanvasCommandEnabled = [canvas](UINT nId) {
+        // The edit commands belong to the focused window: the canvas only while it has the focus.
+        const bool bEditCommand = nId == ID_EDIT_UNDO || nId == ID_EDIT_REDO || nId == ID_EDIT_CUT ||
+                                  nId == ID_EDIT_COPY || nId == ID_EDIT_PASTE || nId == ID_EDIT_DELETE ||
+                                  nId == ID_EDIT_SELECT_ALL;
+        if (bEditCommand && !canvas.bCanvasFocus)
+            return false;
+        return GetCanvasCommandState(nId, canvas).bEnabled;
+    };
+    state.isCanvasCommandChecked = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bChecked; };
     const CDebugSession* pSession = m_pDebugSession.get();
     state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };
     return state;
@@ -550,6 +568,10 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         }
         break;
     default:
+        if (pCommand->rule == ECommandRule::canvas) {
+            ExecuteCanvasCommand(nId);
+            break;
+        }
         if (const auto it = m_toggleToBar.find(nId); it != m_toggleToBar.end()) {
             QToolBar* pBar = GetToolbar(it->second);
             pBar->setVisible(!pBar->isVisibleTo(this));
@@ -851,7 +873,8 @@ void CMainFrame::SetCurrentBehavior(CBehavior* pBehavior, bool bRecord) {
         SelectBehaviorInCombo(pBehavior->GetName());
         pBehavior->RelinkNodes(m_pProjectBar->GetCatalog());
     }
-    m_pCanvasTabs->SetBehavior(pBehavior);
+    if (m_pCanvasTabs)
+        m_pCanvasTabs->SetBehavior(pBehavior);
     UpdateTitle();
     UpdateCommandUI();
 }
@@ -988,9 +1011,55 @@ void CMainFrame::CreateCanvasArea() {
     view.focusBindingEdit = [this] { FocusBindingText(); };
     m_pCanvasTabs->SetViewHooks(std::move(view));
     setCentralWidget(m_pCanvasTabs);
+    m_pClipboardWatcher = new CCanvasClipboardWatcher(QApplication::clipboard(), this);
+}
+
+CCanvasCommandContext CMainFrame::MakeCanvasContext() const {
+    CCanvasCommandContext context;
+    CGraphView* pView = GetActiveGraphView();
+    context.pNetwork = pView ? pView->GetNetwork() : nullptr;
+    context.pCurrent = context.pNetwork ? CanvasViewState().pCurrent : nullptr;
+    context.bEditable = pView && pView->CanEdit();
+    context.bDebugging = IsDebugMode();
+    // The edit keys belong to whichever window has the focus.
+    context.bCanvasFocus = pView && (pView->hasFocus() || pView->viewport()->hasFocus());
+    context.bClipboardHasFormat = m_pClipboardWatcher && m_pClipboardWatcher->HasCanvasFormat();
+    return context;
+}
+
+void CMainFrame::ExecuteCanvasCommand(UINT nId) {
+    const CCanvasCommandContext context = MakeCanvasContext();
+    CGraphView* pView = GetActiveGraphView();
+    if (!pView || !context.pNetwork || !GetCanvasCommandState(nId, context).bEnabled)
+        return;
+    CNetwork& network = *context.pNetwork;
+    bool bChanged = false;
+    switch (nId) {
+    case ID_EDIT_COPY:
+        CanvasEditCommands::Copy(network);
+        return;
+    case ID_EDIT_CUT:
+        bChanged = CanvasEditCommands::Cut(network);
+        break;
+    case ID_EDIT_PASTE:
+        bChanged = CanvasEditCommands::Paste(network);
+        break;
+    default:
+        bChanged = ::ExecuteCanvasCommand(nId, context);
+        break;
+    }
+    pView->UpdateSelection();
+    pView->Refresh();
+    if (bChanged) {
+        if (m_pCurrentBehavior)
+            m_pCurrentBehavior->SetModified(true);
+        m_doc.SetModifiedFlag(true);
+    }
 }
 
 void CMainFrame::OnCurrentObjectChanged(CDrawable* pObject) {
+    if (!m_pCanvasTabs)
+        return;   // the frame is going
     // An element or connector shows its bindings, an element its expression.
     const CElemConnData* pData = nullptr;
     if (auto* pElement = dynamic_cast<CElement*>(pObject)) {
@@ -1044,7 +1113,8 @@ void CMainFrame::FillBindings(const CBindings* pBindings) {
 void CMainFrame::DetachCanvasView() {
     m_pCurrentBehavior = nullptr;
     m_pProjectBar->SetCurrentBehavior(nullptr);
-    m_pCanvasTabs->SetBehavior(nullptr);
+    if (m_pCanvasTabs)
+        m_pCanvasTabs->SetBehavior(nullptr);
 }
 
 void CMainFrame::ForgetProject() {

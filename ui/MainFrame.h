@@ -22,7 +22,9 @@ class CBehavior;
 class CBindings;
 class CBreakpointList;
 class CDebugSession;
+class CCanvasClipboardWatcher;
 class CGraphContainer;
+struct CCanvasCommandContext;
 class CGraphView;
 class CNetwork;
 class COutputBar;
@@ -209,6 +211,9 @@ private:
     void OnHelp();
     void OnExport(UINT nId);
     void CreateCanvasArea();
+    // What the canvas's commands look at: the active view, its current object, the focus.
+    CCanvasCommandContext MakeCanvasContext() const;
+    void ExecuteCanvasCommand(UINT nId);
     // The toolbars follow the canvas's current object.
     void OnCurrentObjectChanged(CDrawable* pObject);
     void OnAbout();
@@ -253,6 +258,7 @@ private:
     CTreeView* m_pDescriptorView = nullptr;
     COutputBar* m_pOutputBar = nullptr;
     CGraphContainer* m_pCanvasTabs = nullptr;
+    CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
     QTimer* m_pDebugTimer = nullptr;             // timer 1 of a debugging session
     CBehaviorListHost* m_pPreviousListHost = nullptr;

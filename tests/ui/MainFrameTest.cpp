@@ -436,3 +436,45 @@ TEST_F(MainFrameTest, ExportsWriteWhereTheUserChose) {
 }
 
 }  // namespace
+
+#include "model/Element.h"
+#include "model/ViewState.h"
+
+namespace {
+
+TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
+    auto frame = OpenFrame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    CGraphView* pView = frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    CNetwork& canvas = *pView->GetNetwork();
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
+    CDrawable* pNode = canvas.Elements().GetChild(0);
+
+    // Elsewhere the focus keeps the edit keys: Delete stays grey.
+    frame->GetCatalogView()->setFocus();
+    pView->ShowObject(pNode, true, false);
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetAction(ID_EDIT_DELETE)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_FINAL)->isChecked());   // the node starts and ends
+
+    pView->setFocus();
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->GetAction(ID_EDIT_DELETE)->isEnabled());
+    frame->ExecuteCommand(ID_EDIT_DELETE);
+    EXPECT_EQ(canvas.Elements().GetChildCount(), 0);
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_EQ(CanvasViewState().pCurrent, nullptr);
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->GetAction(ID_EDIT_UNDO)->isEnabled());
+    frame->ExecuteCommand(ID_EDIT_UNDO);
+    EXPECT_EQ(canvas.Elements().GetChildCount(), 1);
+
+    CMessageBoxRecorder messages;
+    messages.Answer(IDNO);
+    EXPECT_TRUE(frame->close());
+}
+
+}  // namespace
