@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <unordered_set>
 
 namespace {
 
@@ -90,6 +91,7 @@ public:
                 const COutputNetworkRef& ref, int& nErrors, int& nWarnings, CCompiledCounts* pCounts)
         : m_out(out), m_context(context), m_behavior(behavior), m_network(network), m_ref(ref),
           m_nErrors(nErrors), m_nWarnings(nWarnings), m_pCounts(pCounts) {
+        m_elementLink.network = ref;
         m_owner.strPrefix = MakeElementPrefix(ref.strBehavior, network.GetIndicesText());
     }
 
@@ -108,7 +110,7 @@ private:
         int nFrame = 0;
         int nCatch = 0;
         int nAlways = 0;
-        COutputLink link;
+        const COutputLink* pLink = nullptr;    // the element's, shared with its segments
     };
 
     void WriteLocals();
@@ -123,12 +125,13 @@ private:
                            const std::vector<int32_t>* pEntryPositions = nullptr);
     void WriteTransIndices(const std::vector<CConnector*>& outgoing);
 
-    COutputLink ElementLink(int32_t nKind, int32_t nId) const {
-        COutputLink link;
-        link.network = m_ref;
-        link.nElementKind = nKind;
-        link.nElementId = nId;
-        return link;
+    // The link of the element being written, filled in place: copying the
+    // polymorphism's reference for every element cost more than most elements'
+    // checks, and few ever need their link. Valid until the next call.
+    const COutputLink& ElementLink(int32_t nKind, int32_t nId) {
+        m_elementLink.nElementKind = nKind;
+        m_elementLink.nElementId = nId;
+        return m_elementLink;
     }
     COutputLink NetworkLink(int32_t nKind = kLinkNone) const {
         COutputLink link;
@@ -150,11 +153,12 @@ private:
     CBehavior& m_behavior;
     CNetwork& m_network;
     COutputNetworkRef m_ref;
+    COutputLink m_elementLink;
     int& m_nErrors;
     int& m_nWarnings;
     CCompiledCounts* m_pCounts;
     CBindingOwner m_owner;                            // of every binding check; the prefix is set once
-    std::set<const CElement*> m_incoming;            // elements some connector ends at
+    std::unordered_set<const CElement*> m_incoming;  // elements some connector ends at
     std::set<const CNode*> m_endOfInterrupt;
     std::map<const CCondition*, bool> m_refersIsDone;
     std::map<const CCondition*, bool> m_isDoneMemo;
@@ -163,6 +167,7 @@ private:
 void CPolyWriter::Write() {
     // Listed once: each listing walks and casts every child.
     const std::vector<CConnector*> allConnectors = m_network.Connectors().GetConnectors();
+    m_incoming.reserve(allConnectors.size());
     for (CConnector* pConnector : allConnectors)
         if (pConnector->m_pEnd)
             m_incoming.insert(pConnector->m_pEnd);
@@ -216,7 +221,7 @@ void CPolyWriter::Write() {
         }
         rect.nCatch = pNode->m_bCatch ? 1 : 0;
         rect.nAlways = pNode->m_bAlways ? 1 : 0;
-        rect.link = ElementLink(kRefRectangle, pNode->m_nId);
+        rect.pLink = &ElementLink(kRefRectangle, pNode->m_nId);
         WriteRectangle(rect);
     }
 
@@ -310,11 +315,11 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
 
     // 1. A final rectangle runs nothing.
     if (rect.bFinal && (!strTrimmed.IsEmpty() || rect.pCompound)) {
-        Error("ERROR: Final can only be specified on 'None' action.", rect.link);
+        Error("ERROR: Final can only be specified on 'None' action.", *rect.pLink);
         return;
     }
     if (rect.bFinal && rect.pBindings && !rect.pBindings->IsEmpty()) {
-        Error("ERROR: No bindings allowed on final.", rect.link);
+        Error("ERROR: No bindings allowed on final.", *rect.pLink);
         return;
     }
 
@@ -328,7 +333,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
         tree = ParseExpression(strText);
         if (!tree->IsValid()) {
             for (const std::string& message : GetErrorMessages(*tree))
-                Error("ERROR: " + CString(message), rect.link);
+                Error("ERROR: " + CString(message), *rect.pLink);
             return;
         }
         if (const auto* pBinary = dynamic_cast<const QX_BinaryOpNode*>(tree.get())) {
@@ -347,7 +352,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
             pCall = pFunction;
         }
         if (!pCalled) {
-            Error("ERROR: '" + strCalled + "' is not an action, behavior, or class method.", rect.link);
+            Error("ERROR: '" + strCalled + "' is not an action, behavior, or class method.", *rect.pLink);
             return;
         }
     }
@@ -365,7 +370,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
         if (pCall && size_t(i) < pCall->GetArgumentCount()) {
             const QX_ParseNode* pArgument = pCall->GetArgument(size_t(i));
             for (const std::string& message : GetErrorMessages(*pArgument))
-                Error("ERROR: " + CString(message), rect.link);
+                Error("ERROR: " + CString(message), *rect.pLink);
             strArgument = CString(pArgument->ToString());
             catalog.SubstituteEnumValues(strArgument);
         }
@@ -378,7 +383,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
 
     // 6. The rectangle's own bindings.
     if (rect.pBindings)
-        WriteBindingLines(*rect.pBindings, rect.link, rect.pEntryPositions);
+        WriteBindingLines(*rect.pBindings, *rect.pLink, rect.pEntryPositions);
 
     static const std::vector<CConnector*> s_none;
     WriteTransIndices(rect.pNode ? rect.pNode->m_outgoing : s_none);
@@ -392,7 +397,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
             part.strExpression = segment.strCall;
             part.pBindings = &segment.bindings;
             part.pEntryPositions = &segment.entryPositions;
-            part.link = rect.link;
+            part.pLink = rect.pLink;
             WriteRectangle(part);
         }
         return;
@@ -410,26 +415,26 @@ void CPolyWriter::CheckReachability(const CRectangle& rect, bool bCallsBehavior,
     const char* pszKind = rect.pCompound ? "multi-action" : bCallsBehavior ? "behavior" : "action";
     const bool bEndOfInterrupt = m_endOfInterrupt.count(&node) != 0;
     if (!node.m_bInitial && !HasIncoming(&node)) {
-        Warning("WARNING: '" + strName + "' " + pszKind + " is unreachable.", rect.link);
+        Warning("WARNING: '" + strName + "' " + pszKind + " is unreachable.", *rect.pLink);
     } else if (!node.m_outgoing.empty()) {
         if (node.m_bFinal)
-            Warning("WARNING: '" + strName + "' " + pszKind + " is non-terminal, final.", rect.link);
+            Warning("WARNING: '" + strName + "' " + pszKind + " is non-terminal, final.", *rect.pLink);
         if (bEndOfInterrupt)
-            Error("ERROR: End-of-interrupt must be terminal.", rect.link);
+            Error("ERROR: End-of-interrupt must be terminal.", *rect.pLink);
     } else {
         if (!node.m_bFinal && !bEndOfInterrupt)
-            Warning("WARNING: '" + strName + "' " + pszKind + " is terminal, non-final.", rect.link);
+            Warning("WARNING: '" + strName + "' " + pszKind + " is terminal, non-final.", *rect.pLink);
         else if (node.m_bFinal && bEndOfInterrupt)
-            Error("ERROR: End-of-interrupt must not be final.", rect.link);
+            Error("ERROR: End-of-interrupt must not be final.", *rect.pLink);
     }
     // Shown even while warnings are suppressed: an interrupt that ends in an
     // action leaves the behaviour with nothing to resume.
     if (bEndOfInterrupt && !bCallsBehavior)
-        Warning("WARNING: End-of-interrupt should run a behavior.", rect.link, false);
+        Warning("WARNING: End-of-interrupt should run a behavior.", *rect.pLink, false);
 }
 
 void CPolyWriter::WriteCondition(const CCondition& condition) {
-    const COutputLink link = ElementLink(kRefCondition, condition.m_nId);
+    const COutputLink& link = ElementLink(kRefCondition, condition.m_nId);
     m_out << "\t\t\t\t\t" << condition.m_nId << '\n';
     if (!HasIncoming(&condition)) {
         const CString strExpression =
@@ -511,7 +516,7 @@ void CPolyWriter::CheckIsDone(const std::vector<CNode*>& rectangles) {
 }
 
 void CPolyWriter::WriteTransition(const CConnector& connector) {
-    const COutputLink link = ElementLink(kRefConnector, connector.m_nId);
+    const COutputLink& link = ElementLink(kRefConnector, connector.m_nId);
     if (!connector.m_pStart)
         Error("ERROR: Disconnected start point.", link);
     if (!connector.m_pEnd)
