@@ -7,6 +7,7 @@
 #include "build_export/picture/JpegWriter.h"
 #include "debugger/DebugSession.h"
 #include "model/Behavior.h"
+#include "model/Binding.h"
 #include "model/BreakpointList.h"
 #include "model/Catalog.h"
 #include "model/Network.h"
@@ -23,6 +24,7 @@
 #include "model/Element.h"
 #include "model/ViewState.h"
 #include "ui/CanvasClipboard.h"
+#include "ui/EditCommandApply.h"
 #include "ui/EditCommandRules.h"
 #include "ui/GraphContainer.h"
 #include "ui/GraphView.h"
@@ -1012,6 +1014,15 @@ void CMainFrame::CreateCanvasArea() {
     m_pCanvasTabs->SetViewHooks(std::move(view));
     setCentralWidget(m_pCanvasTabs);
     m_pClipboardWatcher = new CCanvasClipboardWatcher(QApplication::clipboard(), this);
+
+    connect(m_pExpressionEdit, &QLineEdit::editingFinished, this, [this] { ApplyExpressionEdit(); });
+    connect(m_pBindingEdit, &QLineEdit::editingFinished, this, [this] { ApplyBindingEdit(); });
+    // Choosing a binding shows its expression.
+    connect(m_pBindingsCombo, QOverload<int>::of(&QComboBox::activated), this, [this](int nIndex) {
+        const auto* pData = dynamic_cast<const CElemConnData*>(CanvasViewState().pCurrent);
+        if (const CBinding* pBinding = pData ? pData->m_bindings.GetAt(nIndex) : nullptr)
+            SetBindingText(pBinding->GetExpression());
+    });
 }
 
 CCanvasCommandContext CMainFrame::MakeCanvasContext() const {
@@ -1048,13 +1059,40 @@ void CMainFrame::ExecuteCanvasCommand(UINT nId) {
         bChanged = ::ExecuteCanvasCommand(nId, context);
         break;
     }
-    pView->UpdateSelection();
-    pView->Refresh();
-    if (bChanged) {
+    CanvasChanged(bChanged);
+}
+
+void CMainFrame::CanvasChanged(bool bModified) {
+    if (CGraphView* pView = GetActiveGraphView()) {
+        pView->UpdateSelection();
+        pView->Refresh();
+    }
+    if (bModified) {
         if (m_pCurrentBehavior)
             m_pCurrentBehavior->SetModified(true);
         m_doc.SetModifiedFlag(true);
     }
+    UpdateCommandUI();
+}
+
+void CMainFrame::ApplyExpressionEdit() {
+    const CCanvasCommandContext context = MakeCanvasContext();
+    if (!context.pNetwork || !context.pCurrent)
+        return;
+    const CFieldUpdate update = ApplyExpressionField(context, GetExpressionText());
+    if (update.bSetText)
+        SetExpressionText(update.strText);
+    CanvasChanged(update.bChanged);
+}
+
+void CMainFrame::ApplyBindingEdit() {
+    const CCanvasCommandContext context = MakeCanvasContext();
+    if (!context.pNetwork || !context.pCurrent)
+        return;
+    const CFieldUpdate update = ApplyBindingField(context, GetBindingSel(), GetBindingText());
+    if (update.bSetText)
+        SetBindingText(update.strText);
+    CanvasChanged(update.bChanged);
 }
 
 void CMainFrame::OnCurrentObjectChanged(CDrawable* pObject) {

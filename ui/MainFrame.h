@@ -214,6 +214,11 @@ private:
     // What the canvas's commands look at: the active view, its current object, the focus.
     CCanvasCommandContext MakeCanvasContext() const;
     void ExecuteCanvasCommand(UINT nId);
+    // The toolbar fields were left: the canvas takes their text.
+    void ApplyExpressionEdit();
+    void ApplyBindingEdit();
+    // After the canvas changed from outside the view.
+    void CanvasChanged(bool bModified);
     // The toolbars follow the canvas's current object.
     void OnCurrentObjectChanged(CDrawable* pObject);
     void OnAbout();

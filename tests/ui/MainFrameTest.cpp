@@ -478,3 +478,26 @@ TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, TheExpressionFieldChangesTheSelectedElement) {
+    auto frame = OpenFrame();
+    CGraphView* pView = frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    CNetwork& canvas = *pView->GetNetwork();
+    auto* pNode = dynamic_cast<CElement*>(canvas.Elements().GetChild(0));
+    ASSERT_NE(pNode, nullptr);
+    pView->ShowObject(pNode, true, false);
+    EXPECT_EQ(frame->GetExpressionText(), pNode->GetExpression());
+    EXPECT_EQ(frame->GetBindingsCombo()->itemText(0), "(no bindings)");
+
+    frame->SetExpressionText("Wait()");
+    emit frame->GetExpressionEdit()->editingFinished();
+    EXPECT_EQ(pNode->GetExpression(), "Wait()");
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(canvas.CanUndo());
+    frame->GetDocument().SetModifiedFlag(false);
+}
+
+}  // namespace
