@@ -6,6 +6,7 @@
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
 #include "model/Connector.h"
+#include "model/DescriptorTree.h"
 #include "model/Element.h"
 #include "model/Module.h"
 #include "model/Network.h"
@@ -73,25 +74,7 @@ void WriteValueTable(std::ostream& out, CVariables<T>& variables) {
     out << "</TABLE>\n";
 }
 
-int GetDepth(const CTreeCtrl& tree, HTREEITEM hItem) {
-    int nDepth = 0;
-    for (HTREEITEM h = tree.GetParentItem(hItem); h; h = tree.GetParentItem(h))
-        ++nDepth;
-    return nDepth;
-}
-
-void WriteDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) {
-    out << "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n";
-    if (const HTREEITEM hRoot = tree.GetRootItem()) {
-        CTreeIterator it(tree, hRoot);
-        for (it.Next(); !it.IsDone(); it.Next()) {
-            out << "<LI style=\"margin-left: " << GetDepth(tree, it.GetItem()) * 30 - 30 << "px;\">";
-            Put(out, HtmlEscapeLess(tree.GetItemText(it.GetItem())));
-            out << "</LI>\n";
-        }
-    }
-    out << "</BL>\n<P>";
-}
+void WriteDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) { ExportDescriptorsHtml(out, tree); }
 
 void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDirectory,
                       CCanvasPictureWriter& pictures, CHtmlExportResult& result) {

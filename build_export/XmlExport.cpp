@@ -7,6 +7,7 @@
 #include "model/CatalogTree.h"
 #include "model/Condition.h"
 #include "model/Connector.h"
+#include "model/DescriptorTree.h"
 #include "model/Element.h"
 #include "model/Network.h"
 #include "model/Node.h"
@@ -133,28 +134,7 @@ void WriteFolderXml(std::ostream& out, const CCatTreeCtrl& tree, HTREEITEM hItem
     WriteDeclarationXml(out, *pFunction, n);
 }
 
-namespace {
-
-void WriteDescriptorItemXml(std::ostream& out, const CBETreeCtrl& tree, HTREEITEM hItem) {
-    const int nDepth = tree.GetItemDepth(hItem);
-    const char* pszOpen = nDepth <= 1 ? "<category>" : "<descriptor>";
-    const char* pszClose = nDepth <= 1 ? "</category>" : "</descriptor>";
-    Line(out, nDepth + 2, pszOpen);
-    Element(out, nDepth + 3, "name", tree.GetItemText(hItem));
-    for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
-        WriteDescriptorItemXml(out, tree, h);
-    Line(out, nDepth + 2, pszClose);
-}
-
-}  // namespace
-
-void WriteDescriptorsXml(std::ostream& out, const CBETreeCtrl& tree) {
-    Line(out, 2, "<descriptors>");
-    if (const HTREEITEM hRoot = tree.GetRootItem())
-        for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h))
-            WriteDescriptorItemXml(out, tree, h);
-    Line(out, 2, "</descriptors>");
-}
+void WriteDescriptorsXml(std::ostream& out, const CBETreeCtrl& tree) { ExportDescriptorsXml(out, tree); }
 
 void WriteNetworkXml(std::ostream& out, const CNetwork& network) {
     Line(out, 4, "<poly>");

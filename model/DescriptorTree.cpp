@@ -203,40 +203,52 @@ void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree) {
     }
 }
 
-void CPolyTreeCtrl::ExportItemXml(std::ostream& out, HTREEITEM hItem) const {
-    const int nDepth = GetItemDepth(hItem);
-    const char* pszElement = IsHierarchyItem(hItem) ? "category" : "descriptor";
+namespace {
+
+// The root is at depth 0, the hierarchies at 1.
+int ItemDepth(const CTreeCtrl& tree, HTREEITEM hItem) {
+    int nDepth = 0;
+    for (HTREEITEM h = tree.GetParentItem(hItem); h; h = tree.GetParentItem(h))
+        ++nDepth;
+    return nDepth;
+}
+
+void ExportItemXml(std::ostream& out, const CTreeCtrl& tree, HTREEITEM hItem) {
+    const int nDepth = ItemDepth(tree, hItem);
+    const char* pszElement = nDepth <= 1 ? "category" : "descriptor";
     for (int i = 0; i < nDepth + 2; ++i)
         out.put('\t');
     out << "<" << pszElement << ">\n";
     for (int i = 0; i < nDepth + 3; ++i)
         out.put('\t');
-    const CString strName = XmlEscape(GetItemText(hItem));
+    const CString strName = XmlEscape(tree.GetItemText(hItem));
     out << "<name>";
     out.write(strName.GetString(), strName.GetLength());
     out << "</name>\n";
-    for (HTREEITEM h = GetChildItem(hItem); h; h = GetNextSiblingItem(h))
-        ExportItemXml(out, h);
+    for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
+        ExportItemXml(out, tree, h);
     for (int i = 0; i < nDepth + 2; ++i)
         out.put('\t');
     out << "</" << pszElement << ">\n";
 }
 
-void CPolyTreeCtrl::ExportXml(std::ostream& out) const {
+}  // namespace
+
+void ExportDescriptorsXml(std::ostream& out, const CTreeCtrl& tree) {
     out << "\t\t<descriptors>\n";
-    if (const HTREEITEM hRoot = GetRootItem())
-        for (HTREEITEM h = GetChildItem(hRoot); h; h = GetNextSiblingItem(h))
-            ExportItemXml(out, h);
+    if (const HTREEITEM hRoot = tree.GetRootItem())
+        for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h))
+            ExportItemXml(out, tree, h);
     out << "\t\t</descriptors>\n";
 }
 
-void CPolyTreeCtrl::ExportHtml(std::ostream& out) const {
+void ExportDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) {
     out << "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n";
-    if (const HTREEITEM hRoot = GetRootItem()) {
-        CTreeIterator it(*this, hRoot);
+    if (const HTREEITEM hRoot = tree.GetRootItem()) {
+        CTreeIterator it(tree, hRoot);
         for (it.Next(); !it.IsDone(); it.Next()) {
-            const CString strText = HtmlEscapeLess(GetItemText(it.GetItem()));
-            out << "<LI style=\"margin-left: " << GetItemDepth(it.GetItem()) * 30 - 30 << "px;\">";
+            const CString strText = HtmlEscapeLess(tree.GetItemText(it.GetItem()));
+            out << "<LI style=\"margin-left: " << ItemDepth(tree, it.GetItem()) * 30 - 30 << "px;\">";
             out.write(strText.GetString(), strText.GetLength());
             out << "</LI>\n";
         }

@@ -57,6 +57,12 @@ public:
 // hierarchies): the count, then one line per item below the root in pre-order:
 // a tab, the length-prefixed text, a blank, its child count.
 void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree);
+// The descriptors of the project XML export ("<descriptors>" with a category
+// element per hierarchy and descriptor elements nested like the tree) and of
+// the HTML documentation (a list item per item, 30 pixels per level), for a tree
+// laid out the same way.
+void ExportDescriptorsXml(std::ostream& out, const CTreeCtrl& tree);
+void ExportDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree);
 
 class CPolyTreeCtrl : public CBETreeCtrl {
 public:
@@ -95,11 +101,9 @@ public:
     // The Hierarchies section of the compiled file (the free function above).
     void WriteSimHierarchies(std::ostream& out) const { ::WriteSimHierarchies(out, *this); }
 
-    // The descriptors of the project XML export ("<descriptors>" with a category
-    // element per hierarchy and descriptor elements nested like the tree) and of
-    // the HTML documentation (a list item per item, 30 pixels per level).
-    void ExportXml(std::ostream& out) const;
-    void ExportHtml(std::ostream& out) const;
+    // The descriptors sections of the exports (the free functions above).
+    void ExportXml(std::ostream& out) const { ExportDescriptorsXml(out, *this); }
+    void ExportHtml(std::ostream& out) const { ExportDescriptorsHtml(out, *this); }
 
     // Commands. Each refuses with a message when the project APD file is read-only.
     HTREEITEM InsertDescriptorCategory();
@@ -130,7 +134,6 @@ private:
                     int32_t nCount) const;
     void RemarkFromCanvas();
     HTREEITEM GetHierarchyAt(int nIndex) const;
-    void ExportItemXml(std::ostream& out, HTREEITEM hItem) const;
 
     CPolyTreeHost* m_pHost = nullptr;
     CCatalog* m_pCatalog = nullptr;
