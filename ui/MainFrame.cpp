@@ -968,6 +968,11 @@ CNetwork* CMainFrame::GetCurrentNetwork() const {
                               : nullptr;
 }
 
+void CMainFrame::UpdatePolyTabs() {
+    if (m_pCanvasTabs)
+        m_pCanvasTabs->RefreshTabTexts();
+}
+
 CGraphView* CMainFrame::GetActiveGraphView() const { return m_pCanvasTabs ? m_pCanvasTabs->GetCurrentView() : nullptr; }
 
 void CMainFrame::CreateCanvasArea() {
@@ -975,12 +980,15 @@ void CMainFrame::CreateCanvasArea() {
     m_pCanvasTabs->setObjectName("CanvasTabs");
     CGraphContainer::Hooks hooks;
     hooks.newIndices = [this] {
-        // The hierarchies' texts: the descriptor tree's items below its root.
+        // One value per hierarchy: the hierarchies' names.
         CStringArray indices;
-        CPolyTreeCtrl& tree = m_pProjectBar->GetDescriptorTree();
-        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
-            indices.Add(tree.GetItemText(h));
+        m_pProjectBar->GetDescriptorTree().GetHierarchyNames(indices);
         return indices;
+    };
+    // The descriptor tree marks the shown canvas's descriptors.
+    hooks.viewActivated = [this](CGraphView* pView) {
+        if (pView && pView->GetNetwork())
+            m_pProjectBar->GetDescriptorTree().SelectDescriptors(pView->GetNetwork()->GetIndices());
     };
     hooks.catalog = [this] { return &m_pProjectBar->GetCatalog(); };
     hooks.modified = [this] { m_doc.SetModifiedFlag(true); };

@@ -135,6 +135,8 @@ public:
     CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
     // The view of the selected tab, or null.
     CGraphView* GetActiveGraphView() const;
+    // Every tab's text follows its polymorphism's index values.
+    void UpdatePolyTabs();
     // The bar layout under "BarState" in the profile.
     void SaveBarState();
     bool LoadBarState();
