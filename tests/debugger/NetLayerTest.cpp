@@ -301,8 +301,13 @@ TEST_F(NetLayer, APeerThatNeverReadsCannotFreezeTheCaller) {
     QX_DebugMessage big(QX_DM::eng_msg);
     big.SetString("message", std::string(40000, 'x'));
     const auto start = Clock::now();
-    for (int i = 0; i < 1000; ++i)  // 40 MB: more than the socket buffers and the backlog limit
-        ASSERT_EQ(net.SendMessage(big, name), 0);
+    // 40 MB: more than the socket buffers and the backlog limit. On a busy machine
+    // the worker may already have closed the connection before the loop ends, and
+    // the remaining sends are then refused; either way no send may block.
+    int nSent = 0;
+    for (int i = 0; i < 1000 && net.SendMessage(big, name) == 0; ++i)
+        ++nSent;
+    EXPECT_GT(nSent, 0);
     EXPECT_TRUE(WaitForNotice(net, "closed: the peer does not read what is sent", nullptr, 20s));
     EXPECT_LT(Clock::now() - start, 20s);
     EXPECT_EQ(net.IsConnected(name), KWX_NetBase::kClosed);
