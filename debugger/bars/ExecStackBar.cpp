@@ -1,0 +1,60 @@
+#include "debugger/bars/ExecStackBar.h"
+
+#include "debugger/DebugState.h"
+#include "debugger/bars/BarSource.h"
+#include "debugger/bars/XListCtrl.h"
+#include "model/Node.h"
+
+#include <climits>
+
+CExecStackBar::CExecStackBar(CDebugBarSource& source, QWidget* pParent, int nControlId)
+    : CListBar("Execution Stack", nControlId, pParent), m_source(source) {
+    setObjectName("ExecutionStackBar");
+    InsertColumns(kExecStackColumns, 4);
+    m_pList->rowSelected = [this](int nRow) { OnRowSelected(nRow); };
+    m_pList->rowDoubleClicked = [this](int nRow) { OnRowDoubleClicked(nRow); };
+    Refresh();
+}
+
+CExecStackRow* CExecStackBar::GetRow(int nRow) const {
+    return nRow >= 0 && nRow < int(m_rows.size()) ? m_rows[size_t(nRow)].get() : nullptr;
+}
+
+void CExecStackBar::Refresh() {
+    m_pList->DeleteAllItems();
+    m_rows.clear();
+    const CEntity* pEntity = m_source.GetSelectedEntity();
+    m_nEntity = pEntity ? pEntity->m_nId : -1;
+    if (!pEntity)
+        return;
+    for (int nLevel = 1; nLevel <= pEntity->GetFrameCount(); ++nLevel) {
+        m_rows.push_back(std::make_unique<CExecStackRow>(m_source, m_nEntity, nLevel));
+        m_rows.back()->AddToList(*m_pList);
+    }
+    // The frame the engine stopped in, when this is the entity that stopped.
+    int nMarked = -1;
+    if (m_nEntity == m_source.GetCurrentEntity() && m_source.IsPaused() && m_source.GetCurrentFrame() > 0)
+        nMarked = m_source.GetCurrentFrame() == INT_MAX ? int(m_rows.size()) - 1 : m_source.GetCurrentFrame() - 1;
+    m_pList->SetMarkedItem(nMarked);
+    m_pList->SelectItem(m_source.GetSelectedLevel() - 1);
+}
+
+void CExecStackBar::ResizeColumns() {
+    const int nWidth = (ListParentWidth() - 154) / 2;
+    if (nWidth <= 0)
+        return;
+    m_pList->setColumnWidth(1, nWidth);
+    m_pList->setColumnWidth(2, nWidth);
+}
+
+void CExecStackBar::OnRowSelected(int nRow) {
+    if (const CExecStackRow* pRow = GetRow(nRow))
+        m_source.OnUserSelect(m_nEntity, pRow->GetLevel());
+}
+
+void CExecStackBar::OnRowDoubleClicked(int nRow) {
+    const CExecStackRow* pRow = GetRow(nRow);
+    const CExecStackEntry* pFrame = pRow ? pRow->GetFrame() : nullptr;
+    if (pFrame && pFrame->GetCanvas())
+        CEntry::ShowInCanvas(pFrame->GetCanvas(), pFrame->GetElement(), false);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// CListBar: a docking bar that shows one report list, laid out with a margin
+// (5 at the left, 7 at the top, 5 at the right and bottom). Derived bars set up
+// their columns and fit them to the width in ResizeColumns.
+#include "debugger/bars/BarRows.h"
+
+#include <QDockWidget>
+
+class CXListCtrl;
+class QResizeEvent;
+
+class CListBar : public QDockWidget {
+public:
+    CListBar(const QString& title, int nControlId, QWidget* pParent);
+    CXListCtrl* GetList() const { return m_pList; }
+    int GetControlId() const { return m_nControlId; }
+    virtual void ResizeColumns() {}
+
+protected:
+    void resizeEvent(QResizeEvent* pEvent) override;
+    void InsertColumns(const CListColumn* pColumns, int nCount);
+    // The width the columns share.
+    int ListParentWidth() const;
+
+    CXListCtrl* m_pList = nullptr;
+    QWidget* m_pBody = nullptr;
+    int m_nControlId;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// One QApplication for the bar tests (offscreen), and a session state the tests
+// set by hand: entities, the selection, the pause state, and what was sent.
+#include "debugger/DebugMessage.h"
+#include "debugger/DebugState.h"
+#include "debugger/bars/BarSource.h"
+#include "model/BreakpointList.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline QApplication& BarsApp() {
+    static int argc = 1;
+    static char name[] = "debugger_bars_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+class CFakeBarSource : public CDebugBarSource {
+public:
+    const std::vector<std::unique_ptr<CEntity>>& GetEntities() const override { return entities; }
+    int GetSelectedEntityId() const override { return nSelectedEntity; }
+    int GetSelectedLevel() const override { return nSelectedLevel; }
+    int GetStepCount() const override { return nStep; }
+    bool IsPaused() const override { return bPaused; }
+    int GetCurrentEntity() const override { return nCurrentEntity; }
+    int GetCurrentFrame() const override { return nCurrentFrame; }
+    void OnUserSelect(int nEntity, int nLevel) override { picks.push_back({nEntity, nLevel}); }
+    void SetWatched(CEntity& entity, bool bWatched) override {
+        entity.m_bWatched = bWatched;
+        watches.push_back({entity.m_nId, bWatched});
+    }
+    CBreakpointList& GetBreakpoints() override { return breakpoints; }
+    void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) override { sent.push_back(std::move(pMessage)); }
+    void LogDebug(const CString& strText, COLORREF crText) override {
+        log.push_back(strText.str());
+        logColours.push_back(crText);
+    }
+
+    CEntity& AddEntity(int nId, const char* pszName) {
+        entities.push_back(std::make_unique<CEntity>(nId, pszName));
+        return *entities.back();
+    }
+
+    std::vector<std::unique_ptr<CEntity>> entities;
+    int nSelectedEntity = -1;
+    int nSelectedLevel = 0;
+    int nStep = 0;
+    bool bPaused = false;
+    int nCurrentEntity = -1;
+    int nCurrentFrame = -1;
+    std::vector<std::pair<int, int>> picks;
+    std::vector<std::pair<int, bool>> watches;
+    CBreakpointList breakpoints;
+    std::vector<std::unique_ptr<QX_DebugMessage>> sent;
+    std::vector<std::string> log;
+    std::vector<COLORREF> logColours;
+};
+
+// First member of a fixture whose later members are widgets.
+struct CBarsAppGuard {
+    CBarsAppGuard() { BarsApp(); }
+};
