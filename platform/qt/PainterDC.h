@@ -76,7 +76,9 @@ private:
     mutable std::vector<std::unique_ptr<CResolvedFont>> m_fonts;
     mutable const CResolvedFont* m_pFont = nullptr;   // the last one asked for
     // The one the painter holds: setting a font on a painter resolves it anew,
-    // which costs as much as the text it draws.
+    // which costs as much as the text it draws. (This and the line pen below
+    // assume nobody else sets the painter's font or pen, nor ends and begins it,
+    // while the context lives.)
     const CResolvedFont* m_pPainterFont = nullptr;
     // The line pen the painter holds, with the background it was set with: most
     // lines in a row share one pen, and building and setting a QPen costs about
