@@ -19,8 +19,8 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_EXPORT_SKELETON, "&Export Skeleton Code...", nullptr, {}, R::notAvailable},
     {ID_EXPORT_XML, "Export &XML...", nullptr, {}, R::always},
     {ID_EXPORT_HTML, "Export &HTML Doc...", nullptr, {}, R::always},
-    {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print", {"Ctrl+P"}, R::notAvailable},
-    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, {}, R::notAvailable},
+    {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print", {"Ctrl+P"}, R::canvasShown},
+    {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, {}, R::canvasShown},
     {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, {}, R::notAvailable},
     {ID_APP_EXIT, "E&xit", nullptr, {}, R::always},
     // Edit: the canvas and the focused window handle these.
@@ -147,6 +147,7 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     case R::canvasMode: return !state.bDebugMode && !state.bCurrentBehaviorReadOnly;
     case R::notAvailable: return false;
     case R::debugger: return state.isDebuggerCommandEnabled && state.isDebuggerCommandEnabled(command.nId);
+    case R::canvasShown: return state.bCanvasShown;
     case R::canvas: return state.isCanvasCommandEnabled && state.isCanvasCommandEnabled(command.nId);
     }
     return false;

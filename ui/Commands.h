@@ -125,6 +125,7 @@ enum class ECommandRule {
     notAvailable,        // the window that handles it is not part of this version
     debugger,            // the debugging session decides
     canvas,              // the canvas view decides (it must have the focus for the edit commands)
+    canvasShown,         // a canvas is shown
 };
 
 enum class ECommandCheck {
@@ -169,6 +170,7 @@ struct CFrameCommandState {
     bool bProjectBarVisible = false;
     bool bOutputBarVisible = false;
     bool bStatusBarVisible = false;
+    bool bCanvasShown = false;
     // Asked for the debugger's commands; none: they are grey.
     std::function<bool(UINT nId)> isDebuggerCommandEnabled;
     // Asked for the canvas's commands; none: they are grey and unchecked.

@@ -24,7 +24,9 @@
 #include "model/Element.h"
 #include "model/ViewState.h"
 #include "ui/CanvasClipboard.h"
+#include "ui/CanvasPrint.h"
 #include "ui/EditCommandApply.h"
+#include "ui/EditCommandMenu.h"
 #include "ui/EditCommandRules.h"
 #include "ui/GraphContainer.h"
 #include "ui/GraphView.h"
@@ -33,6 +35,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -405,6 +408,7 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     state.bOutputBarVisible = m_pOutputBar && m_pOutputBar->isVisibleTo(pSelf);
     state.bStatusBarVisible = pSelf->statusBar()->isVisibleTo(pSelf);
     const CCanvasCommandContext canvas = MakeCanvasContext();
+    state.bCanvasShown = canvas.pNetwork != nullptr;
     state.isCanvasCommandEnabled = [canvas](UINT nId) {
         // The edit commands belong to the focused window: the canvas only while it has the focus.
         const bool bEditCommand = nId == ID_EDIT_UNDO || nId == ID_EDIT_REDO || nId == ID_EDIT_CUT ||
@@ -504,6 +508,15 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     case ID_COMPILE:
         OnCompile();
+        break;
+    case ID_FILE_PRINT:
+    case ID_FILE_PRINT_PREVIEW:
+        if (CNetwork* pNetwork = GetCurrentNetwork()) {
+            if (nId == ID_FILE_PRINT)
+                PrintCanvasInteractive(*pNetwork, this);
+            else
+                PreviewCanvasPrint(*pNetwork, this);
+        }
         break;
     case ID_EXPORT_XML:
     case ID_EXPORT_HTML:
@@ -1019,6 +1032,10 @@ void CMainFrame::CreateCanvasArea() {
     view.modified = [this] { m_doc.SetModifiedFlag(true); };
     view.indicesChanged = [this](CGraphView&) { m_pCanvasTabs->RefreshTabTexts(); };
     view.focusBindingEdit = [this] { FocusBindingText(); };
+    view.contextMenu = [this](CGraphView& graphView, QPoint ptClient, bool bShift) {
+        if (!bShift)
+            ShowCanvasContextMenu(graphView, ptClient);
+    };
     m_pCanvasTabs->SetViewHooks(std::move(view));
     setCentralWidget(m_pCanvasTabs);
     m_pClipboardWatcher = new CCanvasClipboardWatcher(QApplication::clipboard(), this);
@@ -1068,6 +1085,41 @@ void CMainFrame::ExecuteCanvasCommand(UINT nId) {
         break;
     }
     CanvasChanged(bChanged);
+}
+
+void CMainFrame::ShowCanvasContextMenu(CGraphView& view, QPoint ptClient) {
+    CNetwork* pNetwork = view.GetNetwork();
+    if (!pNetwork)
+        return;
+    const CPoint ptScroll = view.GetScrollPosition();
+    const CPoint ptCanvas(ptClient.x() + ptScroll.x, ptClient.y() + ptScroll.y);
+    const CCanvasMenu menu = PrepareCanvasContextMenu(*pNetwork, ptCanvas);
+    view.UpdateSelection();
+    view.Refresh();
+    if (menu.items.empty())
+        return;
+    auto onCommand = [this, pNetwork, ptCanvas, nResource = menu.nResource](UINT nId) {
+        const CCanvasCommandContext context = MakeCanvasContext();
+        if (context.pNetwork != pNetwork || !GetCanvasCommandState(nId, context).bEnabled)
+            return;
+        bool bChanged = false;
+        if (nId == ID_EDIT_COPY) {
+            CanvasEditCommands::Copy(*pNetwork);
+        } else if (nId == ID_EDIT_CUT) {
+            bChanged = CanvasEditCommands::Cut(*pNetwork);
+        } else if (nId == ID_EDIT_PASTE) {
+            // The canvas menu pastes where it was opened.
+            QClipboard* pClipboard = QApplication::clipboard();
+            bChanged = nResource == 189 ? CanvasEditCommands::Paste(*pNetwork, pClipboard, &ptCanvas)
+                                        : CanvasEditCommands::Paste(*pNetwork, pClipboard);
+        } else {
+            bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+        }
+        CanvasChanged(bChanged);
+    };
+    auto stateOf = [this](UINT nId) { return GetCanvasCommandState(nId, MakeCanvasContext()); };
+    std::unique_ptr<QMenu> pMenu(MakeCanvasContextMenu(menu, nullptr, onCommand, stateOf));
+    pMenu->exec(view.viewport()->mapToGlobal(ptClient));
 }
 
 void CMainFrame::CanvasChanged(bool bModified) {

@@ -216,6 +216,8 @@ private:
     // What the canvas's commands look at: the active view, its current object, the focus.
     CCanvasCommandContext MakeCanvasContext() const;
     void ExecuteCanvasCommand(UINT nId);
+    // The canvas's context menu at a client point of the view.
+    void ShowCanvasContextMenu(CGraphView& view, QPoint ptClient);
     // The toolbar fields were left: the canvas takes their text.
     void ApplyExpressionEdit();
     void ApplyBindingEdit();

@@ -459,6 +459,8 @@ TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
     frame->UpdateCommandUI();
     EXPECT_FALSE(frame->GetAction(ID_EDIT_DELETE)->isEnabled());
     EXPECT_TRUE(frame->GetAction(ID_FINAL)->isChecked());   // the node starts and ends
+    EXPECT_TRUE(frame->GetAction(ID_FILE_PRINT)->isEnabled());
+    EXPECT_TRUE(frame->GetAction(ID_FILE_PRINT_PREVIEW)->isEnabled());
 
     pView->setFocus();
     frame->UpdateCommandUI();
