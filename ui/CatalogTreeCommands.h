@@ -188,6 +188,43 @@ public:
     // the edit was cancelled.
     bool EndLabelEdit(HTREEITEM hItem, const CString* pText);
 
+    // Drag and drop (CatalogTreeDrag.cpp). The view starts a drag with
+    // BeginDrag on the press item, asks UpdateDragTarget (tree) or
+    // AcceptCanvasDrop (canvas) on each move, and at the release either runs
+    // the CanvasDropFor result on the canvas or calls MoveDraggedItems; EndDrag
+    // in every case.
+    bool CanBeginDrag(HTREEITEM hItem) const;
+    bool BeginDrag(HTREEITEM hItem);
+    void EndDrag();
+    // The target an item under the pointer stands for (a folder or module for
+    // the items inside it).
+    HTREEITEM AdjustTarget(HTREEITEM hHit) const;
+    // Whether the dragged item may move to hTarget's section at all.
+    bool IsTreeTarget(HTREEITEM hTarget) const;
+    // Canvas mode: one dragged non-folder item over the canvas, outside the
+    // panel holding the tree, with a writable current behaviour.
+    bool IsCanvasMode(bool bOverCanvas, bool bOutsideTreeWindow) const;
+    // Tree feedback: marks the new target (drop highlight for one item, marks
+    // for several) or removes them; true when accepted.
+    bool UpdateDragTarget(HTREEITEM hHit);
+    struct CCanvasState {
+        bool bHasCurrentObject = false;
+        bool bCurrentIsCompound = false;
+        bool bHasPlaceholder = false;
+    };
+    bool AcceptCanvasDrop(const CCanvasState& canvas) const;
+    // What a drop on the canvas does; the point is the release point in the
+    // canvas view's coordinates.
+    enum class ECanvasDrop { none, insertRectangle, addCompoundEntry, insertCondition, fillPlaceholder, dropVariable };
+    struct CCanvasDrop {
+        ECanvasDrop action = ECanvasDrop::none;
+        CString strText;
+        CPoint point;
+    };
+    CCanvasDrop CanvasDropFor(const CCanvasState& canvas, CPoint point, bool bCtrl) const;
+    // The tree move onto hHit (adjusted); false when refused or nothing moved.
+    bool MoveDraggedItems(HTREEITEM hHit);
+
     // The parsed words of a constant file: name and value text per constant.
     struct CConstantLine {
         CString strName;

@@ -669,3 +669,162 @@ TEST_F(CatTreeCommandsTest, DoubleClickEditsOrShowsTheBehavior) {
         EXPECT_EQ(Texts().back(), CString("This is a global polymorphic variable.  Set value in initial behavior.  "));
     }
 }
+
+// ---- drag and drop ----
+
+TEST_F(CatTreeCommandsTest, DragTargetsAndTreeMoveRefusals) {
+    const HTREEITEM hFolder = NewFolder(Tree().m_hBehaviors);
+    const HTREEITEM hSub = Commands().InsertFolder(hFolder, "Sub");
+    const HTREEITEM hPatrol = NewBehavior("Patrol", hFolder);
+    const HTREEITEM hGuard = NewBehavior("Guard", hFolder);
+    m_dialogs.names = {"walk", "jump"};
+    Commands().InsertAction(Tree().m_hProjectActions);
+    const HTREEITEM hWalk = Tree().GetSelectedItem();
+    Commands().InsertAction(Tree().m_hCoreActions);
+    const HTREEITEM hCoreAction = Tree().GetSelectedItem();
+    ASSERT_TRUE(Tree().IsCore(hCoreAction));
+
+    // One item: a leaf stands for its folder, a sibling stays (and is refused).
+    Tree().ClearSelection();
+    Tree().SelectItem(hPatrol);
+    ASSERT_TRUE(Commands().BeginDrag(hPatrol));
+    EXPECT_EQ(Commands().AdjustTarget(hGuard), hGuard);
+    EXPECT_FALSE(Commands().UpdateDragTarget(hGuard));
+    EXPECT_EQ(Commands().AdjustTarget(hSub), hSub);
+    EXPECT_TRUE(Commands().UpdateDragTarget(hSub));
+    EXPECT_EQ(Tree().GetDropHilightItem(), hSub);
+    EXPECT_FALSE(Commands().UpdateDragTarget(Tree().m_hGlobals));   // another section
+    EXPECT_FALSE(Tree().GetDropHilightItem());
+    Commands().EndDrag();
+
+    struct Case {
+        HTREEITEM hDrag;
+        HTREEITEM hTarget;
+        std::function<void()> setFlag;
+        const char* pText;   // null: refused or ignored without a message
+    };
+    const Case cases[] = {
+        {hFolder, hSub, {}, "Cannot move New Folder: The destination is a descendant.     "},
+        {hCoreAction, Tree().m_hProjectActions, {}, "Cannot move from Core Actions.     "},
+        {hWalk, Tree().m_hCoreActions, {}, "Cannot move to Core Actions.     "},
+        {hWalk, Tree().m_hActions, {}, nullptr},   // no module to take the function
+        {hPatrol, hSub, [&] { m_pBar->m_bProjectFileReadOnly = TRUE; },
+         "DQX file is read-only.  Cannot move behavior.   "},
+        {hPatrol, hFolder, {}, nullptr},   // already there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Tree().GetItemText(c.hDrag).GetString());
+        m_messages.Clear();
+        if (c.setFlag)
+            c.setFlag();
+        Tree().ClearSelection();
+        Tree().SelectItem(c.hDrag);
+        ASSERT_TRUE(Commands().BeginDrag(c.hDrag));
+        EXPECT_FALSE(Commands().MoveDraggedItems(c.hTarget));
+        Commands().EndDrag();
+        EXPECT_EQ(Texts(), c.pText ? std::vector<CString>{c.pText} : std::vector<CString>{});
+        EXPECT_TRUE(Tree().ItemExists(c.hDrag));
+        m_pBar->m_bProjectFileReadOnly = FALSE;
+    }
+    // No drag while debugging, nor of a section or module item.
+    EXPECT_FALSE(Commands().CanBeginDrag(Tree().m_hProjectActions));
+    EXPECT_FALSE(Commands().CanBeginDrag(Tree().m_hBehaviors));
+    SetDebugModeFlag(true);
+    EXPECT_FALSE(Commands().CanBeginDrag(hPatrol));
+}
+
+TEST_F(CatTreeCommandsTest, TreeMovesRenameFoldersAndCarryFunctions) {
+    // A folder named like one in the target gets the next free name.
+    const HTREEITEM hA = Commands().InsertFolder(Tree().m_hGlobals, "A");
+    Commands().InsertFolder(hA, "Utilities");
+    const HTREEITEM hUtilities = Commands().InsertFolder(Tree().m_hGlobals, "Utilities");
+    Tree().ClearSelection();
+    Tree().SelectItem(hUtilities);
+    ASSERT_TRUE(Commands().BeginDrag(hUtilities));
+    EXPECT_TRUE(Commands().MoveDraggedItems(hA));
+    Commands().EndDrag();
+    EXPECT_TRUE(Tree().FindFolderChild("Utilities (1)", hA));
+    EXPECT_FALSE(Tree().ItemExists(hUtilities));
+
+    // Two items, one already in the target: the other moves.
+    m_dialogs.names = {"g1", "g2"};
+    Commands().InsertGlobal(hA);
+    const HTREEITEM hG1 = Tree().GetSelectedItem();
+    Commands().InsertGlobal(nullptr);
+    const HTREEITEM hG2 = Tree().GetSelectedItem();
+    Mark({hG1, hG2});
+    ASSERT_TRUE(Commands().BeginDrag(hG2));
+    EXPECT_TRUE(Commands().MoveDraggedItems(hA));
+    Commands().EndDrag();
+    EXPECT_TRUE(Tree().ItemExists(hG1));
+    int nGlobalsInA = 0;
+    for (HTREEITEM h = Tree().GetChildItem(hA); h; h = Tree().GetNextSiblingItem(h))
+        nGlobalsInA += Tree().GetItemImage(h) == kCatGlobal;
+    EXPECT_EQ(nGlobalsInA, 2);
+
+    // An action moved from the project module into another module goes with
+    // its item, and both files are to be written.
+    Commands().NewModule(Tree().m_hActions);
+    CModule* pModule = Catalog().GetModules().FindModule("Module");
+    m_dialogs.names = {"walk"};
+    Commands().InsertAction(Tree().m_hProjectActions);
+    const HTREEITEM hWalk = Tree().GetSelectedItem();
+    Catalog().SetProjectApdModified(false);
+    pModule->SetModified(false);
+    Tree().ClearSelection();
+    Tree().SelectItem(hWalk);
+    ASSERT_TRUE(Commands().BeginDrag(hWalk));
+    const HTREEITEM hModuleItem = Tree().FindChildItem("Module", Tree().m_hActions);
+    EXPECT_TRUE(Commands().MoveDraggedItems(hModuleItem));
+    Commands().EndDrag();
+    EXPECT_TRUE(pModule->GetActions().FindByName("walk"));
+    EXPECT_FALSE(Catalog().GetModules().GetProject().GetActions().FindByName("walk"));
+    EXPECT_TRUE(pModule->IsModified());
+    EXPECT_TRUE(Catalog().IsProjectApdModified());
+    EXPECT_EQ(Tree().GetParentItem(Tree().GetSelectedItem()), hModuleItem);
+}
+
+TEST_F(CatTreeCommandsTest, CanvasDropsByItemKind) {
+    m_dialogs.names = {"near", "k", "g"};
+    m_dialogs.params = {"x"};
+    Commands().InsertPredicate(nullptr);
+    const HTREEITEM hNear = Tree().GetSelectedItem();
+    Commands().InsertConstant(nullptr);
+    const HTREEITEM hConstant = Tree().GetSelectedItem();
+    Commands().InsertGlobal(nullptr);
+    const HTREEITEM hGlobal = Tree().GetSelectedItem();
+    const CCatTreeCommands::CCanvasState empty;
+    CCatTreeCommands::CCanvasState placeholder;
+    placeholder.bHasCurrentObject = placeholder.bHasPlaceholder = true;
+
+    Tree().ClearSelection();
+    Tree().SelectItem(hNear);
+    ASSERT_TRUE(Commands().BeginDrag(hNear));
+    EXPECT_TRUE(Commands().IsCanvasMode(true, true));
+    EXPECT_FALSE(Commands().IsCanvasMode(true, false));
+    auto drop = Commands().CanvasDropFor(empty, CPoint(100, 40), true);
+    EXPECT_EQ(drop.action, CCatTreeCommands::ECanvasDrop::insertCondition);
+    EXPECT_EQ(drop.strText, CString("!near(*)"));
+    EXPECT_EQ(drop.point.x, 135);
+    EXPECT_EQ(Commands().CanvasDropFor(placeholder, CPoint(100, 40), false).action,
+              CCatTreeCommands::ECanvasDrop::fillPlaceholder);
+    Commands().EndDrag();
+
+    Tree().SelectItem(hConstant);
+    ASSERT_TRUE(Commands().BeginDrag(hConstant));
+    EXPECT_FALSE(Commands().AcceptCanvasDrop(empty));
+    EXPECT_EQ(Commands().CanvasDropFor(empty, CPoint(0, 0), false).action, CCatTreeCommands::ECanvasDrop::none);
+    EXPECT_TRUE(Commands().AcceptCanvasDrop(placeholder));
+    Commands().EndDrag();
+
+    Tree().SelectItem(hGlobal);
+    ASSERT_TRUE(Commands().BeginDrag(hGlobal));
+    drop = Commands().CanvasDropFor(empty, CPoint(10, 10), false);
+    EXPECT_EQ(drop.action, CCatTreeCommands::ECanvasDrop::dropVariable);
+    EXPECT_EQ(drop.strText, CString("g"));
+    EXPECT_EQ(drop.point.x, 35);
+    // A read-only behaviour on the canvas takes no drop.
+    m_frame.pCurrent->SetReadOnly(true);
+    EXPECT_FALSE(Commands().IsCanvasMode(true, true));
+    Commands().EndDrag();
+}
