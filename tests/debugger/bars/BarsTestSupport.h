@@ -16,8 +16,9 @@ inline QApplication& BarsApp() {
     static int argc = 1;
     static char name[] = "debugger_bars_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics go first at exit.
+    static QApplication* pApp = new QApplication(argc, argv);
+    return *pApp;
 }
 
 class CFakeBarSource : public CDebugBarSource {
