@@ -18,6 +18,7 @@ class CConstant;
 class CEnumType;
 class CFunction;
 class CGlobal;
+class CNetwork;
 class CParam;
 class CProjectBar;
 class CVariable;
@@ -170,6 +171,10 @@ public:
     void Duplicate(HTREEITEM hItem);
     void MoveParameter(HTREEITEM hItem, bool bUp);
     void Find(HTREEITEM hItem);
+    // A new behaviour from the canvas's selection (the contents of a sub-behaviour
+    // frame), named "Sub" + the owner's name; the source canvas stays as it is.
+    // Returns the new behaviour, null when refused.
+    CBehavior* ExtractBehavior(CNetwork& canvas, int nExecMode);
 
     // Deleting (CatalogTreeDelete.cpp).
     void DeleteCatalogItem(HTREEITEM hItem, bool bInteractive);

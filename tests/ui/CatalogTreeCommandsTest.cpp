@@ -8,6 +8,8 @@
 #include "model/Catalog.h"
 #include "model/DebugMode.h"
 #include "model/Module.h"
+#include "model/Network.h"
+#include "model/Node.h"
 #include "model/ProjectBar.h"
 #include "model/TypeManager.h"
 #include "model/UserType.h"
@@ -827,4 +829,35 @@ TEST_F(CatTreeCommandsTest, CanvasDropsByItemKind) {
     m_frame.pCurrent->SetReadOnly(true);
     EXPECT_FALSE(Commands().IsCanvasMode(true, true));
     Commands().EndDrag();
+}
+
+TEST_F(CatTreeCommandsTest, ExtractBehaviorCopiesTheSelectionToAFreshCanvas) {
+    const HTREEITEM hFolder = NewFolder(Tree().m_hBehaviors);
+    NewBehavior("Patrol", hFolder, {"a"});
+    CBehavior* pPatrol = Behaviors().FindBehavior("Patrol");
+    CNetwork& canvas = *pPatrol->GetPolymorphism(0);
+    for (int i = 0; i < 2; ++i) {
+        auto node = std::make_unique<CNode>();
+        node->m_rect = CRect(200 + 150 * i, 300, 300 + 150 * i, 375);
+        canvas.AddElement(std::move(node))->Select(true);
+    }
+    Behaviors().AddBehavior(std::make_unique<CBehavior>())->SetName("SubPatrol");
+
+    CBehavior* pSub = Commands().ExtractBehavior(canvas, kExecOneTick);
+    ASSERT_TRUE(pSub);
+    EXPECT_EQ(pSub->GetName(), CString("SubPatrol1"));
+    EXPECT_EQ(pSub->GetExecMode(), kExecOneTick);
+    ASSERT_EQ(pSub->GetPolymorphismCount(), 1);
+    const CRect bounds = pSub->GetPolymorphism(0)->UnionBounds(CRect(), false);
+    EXPECT_EQ(bounds.left, 75);
+    EXPECT_EQ(bounds.top, 50);
+    EXPECT_EQ(pSub->GetPolymorphism(0)->Elements().GetChildCount(), 2);
+    EXPECT_EQ(canvas.Elements().GetChildCount(), 2);   // the source keeps its contents
+    EXPECT_EQ(pSub->GetParams().GetSize(), 0);    // nothing used "a"
+    EXPECT_EQ(Tree().GetParentItem(Tree().FindBehaviorItem("SubPatrol1")), hFolder);
+    EXPECT_EQ(m_frame.pCurrent, pSub);
+
+    m_pBar->m_bProjectFileReadOnly = TRUE;
+    EXPECT_FALSE(Commands().ExtractBehavior(canvas, kExecOneTick));
+    EXPECT_EQ(Texts().back(), CString("DQX file is read-only.  Cannot extract behavior.   "));
 }
