@@ -1,0 +1,102 @@
+#include "ui/dialogs/GridCells.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
+
+QWidget* CListCellDelegate::createEditor(QWidget* pParent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const {
+    auto it = m_lists.find(index.column());
+    if (it == m_lists.end())
+        return QStyledItemDelegate::createEditor(pParent, option, index);
+    auto* pCombo = new QComboBox(pParent);
+    pCombo->setObjectName("cellList");
+    pCombo->addItems(it->second);
+    pCombo->setMaxVisibleItems(16);
+    // A choice in the dropped list goes into the cell without another click.
+    connect(pCombo, &QComboBox::activated, this, [this, pCombo](int) {
+        auto* pSelf = const_cast<CListCellDelegate*>(this);
+        emit pSelf->commitData(pCombo);
+        emit pSelf->closeEditor(pCombo);
+    });
+    return pCombo;
+}
+
+void CListCellDelegate::setEditorData(QWidget* pEditor, const QModelIndex& index) const {
+    if (auto* pCombo = qobject_cast<QComboBox*>(pEditor)) {
+        pCombo->setCurrentIndex(pCombo->findText(index.data().toString()));
+        return;
+    }
+    QStyledItemDelegate::setEditorData(pEditor, index);
+}
+
+void CListCellDelegate::setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const {
+    if (auto* pCombo = qobject_cast<QComboBox*>(pEditor)) {
+        pModel->setData(index, pCombo->currentIndex() < 0 ? QString() : pCombo->currentText());
+        return;
+    }
+    QStyledItemDelegate::setModelData(pEditor, pModel, index);
+}
+
+void SetUpGrid(QTableWidget* pGrid, const QStringList& headers, bool bReadOnly) {
+    pGrid->setColumnCount(int(headers.size()));
+    pGrid->setHorizontalHeaderLabels(headers);
+    pGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    pGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    pGrid->setEditTriggers(bReadOnly ? QAbstractItemView::NoEditTriggers
+                                     : QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
+                                           QAbstractItemView::EditKeyPressed);
+}
+
+void OpenListOnClick(QTableWidget* pGrid, CListCellDelegate* pDelegate, const bool* pbReadOnly) {
+    QObject::connect(pGrid, &QTableWidget::cellClicked, pGrid, [pGrid, pDelegate, pbReadOnly](int nRow, int nColumn) {
+        if (*pbReadOnly || !pDelegate->HasList(nColumn))
+            return;
+        // After the view has finished with the click (it may still be closing the
+        // editor of another cell).
+        QMetaObject::invokeMethod(
+            pGrid,
+            [pGrid, nRow, nColumn] {
+                CommitGridEditor(pGrid);
+                if (QTableWidgetItem* pItem = pGrid->item(nRow, nColumn))
+                    pGrid->editItem(pItem);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+int SelectedGridRow(const QTableWidget* pGrid) {
+    const QList<QTableWidgetItem*> items = pGrid->selectedItems();
+    if (items.isEmpty())
+        return -1;
+    return items.first()->row();
+}
+
+void SelectGridRow(QTableWidget* pGrid, int nRow) {
+    pGrid->clearSelection();
+    if (nRow < 0 || nRow >= pGrid->rowCount()) {
+        pGrid->setCurrentCell(-1, -1);
+        return;
+    }
+    pGrid->setCurrentCell(nRow, 0);
+    pGrid->selectRow(nRow);
+}
+
+void CommitGridEditor(QTableWidget* pGrid) {
+    // Cell editors are the viewport's direct children; the view takes their text
+    // and closes them on the delegate's signals.
+    QAbstractItemDelegate* pDelegate = pGrid->itemDelegate();
+    const int nRow = SelectedGridRow(pGrid);
+    bool bClosed = false;
+    for (QWidget* pEditor : pGrid->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!pEditor->isVisible())
+            continue;
+        emit pDelegate->commitData(pEditor);
+        emit pDelegate->closeEditor(pEditor, QAbstractItemDelegate::NoHint);
+        bClosed = true;
+    }
+    if (bClosed && nRow >= 0)
+        SelectGridRow(pGrid, nRow);
+}

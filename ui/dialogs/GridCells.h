@@ -1,0 +1,36 @@
+#pragma once
+// Pieces the grid dialogs share: a drop-down list laid over the cells of some
+// columns (committed as soon as an entry is chosen, or when the list loses the
+// focus), and the grid set-up (one selected row at a time, header texts
+// centred, no row resizing).
+#include <QStringList>
+#include <QStyledItemDelegate>
+
+#include <map>
+
+class QTableWidget;
+
+class CListCellDelegate : public QStyledItemDelegate {
+public:
+    explicit CListCellDelegate(QObject* pParent) : QStyledItemDelegate(pParent) {}
+    void SetList(int nColumn, const QStringList& entries) { m_lists[nColumn] = entries; }
+    bool HasList(int nColumn) const { return m_lists.count(nColumn) != 0; }
+
+    QWidget* createEditor(QWidget* pParent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* pEditor, const QModelIndex& index) const override;
+    void setModelData(QWidget* pEditor, QAbstractItemModel* pModel, const QModelIndex& index) const override;
+
+private:
+    std::map<int, QStringList> m_lists;
+};
+
+// Header labels, selection by rows, editing by a click on the selected row or a
+// double click; read-only grids edit nothing.
+void SetUpGrid(QTableWidget* pGrid, const QStringList& headers, bool bReadOnly);
+// Opens the cell's editor at once when its column has a list (a click on it).
+void OpenListOnClick(QTableWidget* pGrid, CListCellDelegate* pDelegate, const bool* pbReadOnly);
+// The selected row (the current cell's row when it is selected), -1 when none.
+int SelectedGridRow(const QTableWidget* pGrid);
+void SelectGridRow(QTableWidget* pGrid, int nRow);
+// Closes an open cell editor, keeping what it holds.
+void CommitGridEditor(QTableWidget* pGrid);
