@@ -1,0 +1,68 @@
+// The catalog tree's QMenus and drag payload, offscreen.
+#include "ui/CatalogTreeCommandsMenu.h"
+#include "ui/CatalogTreeDragQt.h"
+
+#include "UiTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMimeData>
+
+#include <memory>
+
+namespace {
+
+class CatTreeQtTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UiApp();
+        m_tree.BuildSkeleton();
+        m_hMain = m_tree.InsertItem("Main", kCatMainBehavior, kCatMainBehavior, m_tree.m_hBehaviors, TVI_LAST);
+    }
+    CCatTreeCtrl m_tree;
+    HTREEITEM m_hMain;
+};
+
+}  // namespace
+
+TEST_F(CatTreeQtTest, MenusCarryTheTableStates) {
+    CCatTreeCtrl& tree = m_tree;
+    CCatMenuContext context;
+    const HTREEITEM hMain = m_hMain;
+    UINT nChosen = 0;
+    std::unique_ptr<QMenu> pMenu(
+        MakeCatalogTreeMenu(CatalogMenuForItem(tree, hMain, context), nullptr, [&](UINT nId) { nChosen = nId; }));
+    const QList<QAction*> actions = pMenu->actions();
+    ASSERT_EQ(actions.size(), 6);   // Edit submenu, Delete, separator, Duplicate, separator, Find
+    ASSERT_TRUE(actions[0]->menu());
+    EXPECT_EQ(actions[0]->menu()->actions().size(), 2);
+    EXPECT_FALSE(actions[1]->isEnabled());   // the main behaviour stays
+    EXPECT_TRUE(actions[2]->isSeparator());
+    EXPECT_TRUE(actions[3]->isEnabled());
+    actions[3]->trigger();
+    EXPECT_EQ(nChosen, UINT(kCatCmdDuplicate));
+
+    context.bDebugMode = true;
+    pMenu.reset(MakeCatalogTreeMenu(CatalogMenuForItem(tree, tree.m_hActions, context), nullptr, {}));
+    ASSERT_EQ(pMenu->actions().size(), 2);
+    EXPECT_FALSE(pMenu->actions()[0]->isEnabled());
+    EXPECT_FALSE(pMenu->actions()[1]->isEnabled());
+}
+
+TEST_F(CatTreeQtTest, DragPayloadNamesItsTreeAndLiveItems) {
+    CCatTreeCtrl& tree = m_tree;
+    const std::vector<HTREEITEM> items{tree.m_hGlobals, tree.m_hConstants};
+    std::unique_ptr<QMimeData> pData(MakeTreeDragData(tree, items));
+    std::vector<HTREEITEM> read;
+    EXPECT_TRUE(ReadTreeDragData(pData.get(), tree, read));
+    EXPECT_EQ(read, items);
+    CCatTreeCtrl other;
+    EXPECT_FALSE(ReadTreeDragData(pData.get(), other, read));
+    QMimeData foreign;
+    foreign.setText("Main");
+    EXPECT_FALSE(ReadTreeDragData(&foreign, tree, read));
+
+    EXPECT_EQ(MakeTreeDragPixmap("x", 2).size(), QSize(1, 1));
+    EXPECT_GT(MakeTreeDragPixmap("Patrol", 1).width(), 10);
+    EXPECT_EQ(TreeDragHotSpot(1), QPoint(-16, 5));
+}
