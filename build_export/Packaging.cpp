@@ -149,7 +149,7 @@ void CPackageListState::OnOK(std::vector<CString>& workingList, std::map<int, CS
 
 // ---- CPackagingState ----
 
-CPackagingState::CPackagingState(CProjectBar& bar) : m_bar(bar) {
+CPackagingState::CPackagingState(CProjectBar& bar) : m_bar(bar), m_workingList(bar.GetSettings().workingPackages) {
     CBehaviorComposite& behaviors = BehaviorsOf(bar);
     for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
         CBehavior* pBehavior = behaviors.GetBehavior(i);
@@ -162,11 +162,9 @@ CPackagingState::CPackagingState(CProjectBar& bar) : m_bar(bar) {
         row.nData = DataOf(row.strCompileTo);
 }
 
-std::vector<CString>& CPackagingState::GetWorkingList() { return m_bar.GetSettings().workingPackages; }
-
 std::vector<CString> CPackagingState::GetComboEntries() const {
     std::vector<CString> entries{kMainSimPackage, kOwnBimPackage};
-    const std::vector<CString>& list = m_bar.GetSettings().workingPackages;
+    const std::vector<CString>& list = m_workingList;
     entries.insert(entries.end(), list.begin(), list.end());
     return entries;
 }
@@ -174,7 +172,7 @@ std::vector<CString> CPackagingState::GetComboEntries() const {
 int CPackagingState::DataOf(const CString& strText) const {
     if (IsSpecialPackage(strText))
         return -1;
-    const std::vector<CString>& list = m_bar.GetSettings().workingPackages;
+    const std::vector<CString>& list = m_workingList;
     const auto it = std::find(list.begin(), list.end(), strText);
     return it == list.end() ? -1 : int(it - list.begin());
 }
@@ -215,4 +213,5 @@ void CPackagingState::ApplyRenameMap(const std::map<int, CString>& renameMap) {
 void CPackagingState::OnOK() {
     for (const Row& row : m_rows)
         row.pBehavior->SetWorkingPackage(row.strCompileTo);
+    m_bar.GetSettings().workingPackages = m_workingList;
 }

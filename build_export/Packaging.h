@@ -87,14 +87,17 @@ public:
     // After the Edit Package List dialog: the working list holds its new names;
     // renamed packages follow their new name, deleted ones go back to "<sim file>".
     void ApplyRenameMap(const std::map<int, CString>& renameMap);
-    // Each behaviour's working name from its row.
+    // Each behaviour's working name from its row, and the project's working list
+    // from the dialog's copy (so a cancelled dialog leaves both as they were).
     void OnOK();
 
-    std::vector<CString>& GetWorkingList();
+    // The dialog's copy of the working list; the Edit Package List dialog edits it.
+    std::vector<CString>& GetWorkingList() { return m_workingList; }
 
 private:
     int DataOf(const CString& strText) const;
 
     CProjectBar& m_bar;
+    std::vector<CString> m_workingList;
     std::vector<Row> m_rows;
 };
