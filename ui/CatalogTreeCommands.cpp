@@ -100,6 +100,11 @@ void CCatTreeCommands::Run(UINT nId, HTREEITEM hItem) {
     case kCatCmdInsertEnumType: InsertEnumType(hItem); break;
     case kCatCmdInsertClass: InsertClass(hItem); break;
     case kCatCmdPackaging: Packaging(); break;
+    case kCatCmdImportJavaClass:
+    case kCatCmdImportClassSpec:
+        if (!DebugRefused())
+            m_frame.ImportClass(nId == kCatCmdImportJavaClass, hItem);
+        break;
     case kCatCmdEditFunction: EditFunction(hItem); break;
     case kCatCmdEditDeclaration: EditBehaviorDeclaration(hItem); break;
     case kCatCmdOnCanvas:
@@ -246,7 +251,7 @@ HTREEITEM CCatTreeCommands::InsertFunction(HTREEITEM hTarget, bool bPredicate) {
     if (bPredicate)
         pFunction->SetReturnType(1);
     bool bExpand = false;
-    if (!m_dialogs.EditDeclaration(*pFunction, bPredicate ? 1 : 0, m_bar.GetCatalog(), bExpand))
+    if (!m_dialogs.EditDeclaration(*pFunction, bPredicate ? 1 : 0, m_bar.GetCatalog(), false, bExpand))
         return nullptr;
     CCatalog& catalog = m_bar.GetCatalog();
     pFunction->SetId(catalog.GetFreeId(bCore ? 0 : 128, !bPredicate));
@@ -273,7 +278,7 @@ void CCatTreeCommands::InsertBehavior(HTREEITEM hTarget) {
     }
     auto pBehavior = std::make_unique<CBehavior>();
     bool bExpand = false;
-    if (!m_dialogs.EditDeclaration(*pBehavior, 2, m_bar.GetCatalog(), bExpand))
+    if (!m_dialogs.EditDeclaration(*pBehavior, 2, m_bar.GetCatalog(), false, bExpand))
         return;
     CNetwork* pNetwork = pBehavior->AddPolymorphism(std::make_unique<CNetwork>());
     CStringArray indices;
@@ -478,7 +483,7 @@ void CCatTreeCommands::InsertEnumType(HTREEITEM hTarget) {
     }
     auto pType = std::make_unique<CEnumType>();
     CTypeManager& types = m_bar.GetTypeManager();
-    if (!m_dialogs.EditEnumType(*pType)) {
+    if (!m_dialogs.EditEnumType(*pType, false)) {
         if (pType->m_nTypeId >= 0)
             types.DeleteTypeById(pType->m_nTypeId, true);
         return;
@@ -556,7 +561,7 @@ void CCatTreeCommands::EditFunction(HTREEITEM hItem) {
     if (!pFunction)
         return;
     bool bExpand = false;
-    if (!m_dialogs.EditDeclaration(*pFunction, 3, m_bar.GetCatalog(), bExpand))
+    if (!m_dialogs.EditDeclaration(*pFunction, 3, m_bar.GetCatalog(), IsDebugMode(), bExpand) || IsDebugMode())
         return;
     m_tree.UpdateFunctionItem(hItem, *pFunction);
     if (bExpand)
@@ -569,7 +574,7 @@ void CCatTreeCommands::EditBehaviorDeclaration(HTREEITEM hItem) {
     if (!pBehavior)
         return;
     bool bExpand = false;
-    if (!m_dialogs.EditDeclaration(*pBehavior, 3, m_bar.GetCatalog(), bExpand))
+    if (!m_dialogs.EditDeclaration(*pBehavior, 3, m_bar.GetCatalog(), IsDebugMode(), bExpand) || IsDebugMode())
         return;
     m_tree.UpdateFunctionItem(hItem, *pBehavior);
     if (bExpand)
@@ -637,7 +642,7 @@ void CCatTreeCommands::EditConstant(HTREEITEM hItem) {
 
 void CCatTreeCommands::EditEnumType(HTREEITEM hItem) {
     CEnumType* pType = m_tree.GetEnumTypeOfItem(hItem);
-    if (!pType || !m_dialogs.EditEnumType(*pType) || IsDebugMode())
+    if (!pType || !m_dialogs.EditEnumType(*pType, IsDebugMode()) || IsDebugMode())
         return;
     m_tree.SetItemText(hItem, pType->GetName());
     m_bar.GetTypeManager().ReplaceType(pType->m_nTypeId, pType->GetName(), CString());

@@ -96,12 +96,14 @@ class CCatalogDialogs {
 public:
     virtual ~CCatalogDialogs() = default;
     // nMode: 0 new action, 1 new predicate, 2 new behaviour, 3 edit. bExpand is
-    // set when the dialog asks for the item to be opened.
-    virtual bool EditDeclaration(CFunction& function, int nMode, CCatalog& catalog, bool& bExpand) = 0;
+    // set when the dialog asks for the item to be opened. bReadOnly: shown, not
+    // changed (while debugging; the dialog itself also protects core functions).
+    virtual bool EditDeclaration(CFunction& function, int nMode, CCatalog& catalog, bool bReadOnly,
+                                 bool& bExpand) = 0;
     // pOwner: the parameter's function (parameter mode) or the current
     // behaviour (local mode).
     virtual bool EditVariable(CVariable& variable, ECatVariableMode mode, CFunction* pOwner, bool bReadOnly) = 0;
-    virtual bool EditEnumType(CEnumType& type) = 0;
+    virtual bool EditEnumType(CEnumType& type, bool bReadOnly) = 0;
     virtual bool AskClassName(CString& strName, CString& strJavaName) = 0;
     virtual bool EditClass(CClass& cls, bool bReadOnly) = 0;
     // An open-file dialog; the chosen paths (none on Cancel).
@@ -125,6 +127,9 @@ public:
     virtual bool HasBreakpoint(const CVariable& variable) { (void)variable; return false; }
     virtual void ToggleBreakpoint(CVariable& variable) { (void)variable; }
     virtual void RefreshLocals() {}
+    // The class imports of the Types menus (Java class or class specification)
+    // below the target item.
+    virtual void ImportClass(bool bJava, HTREEITEM hTarget) { (void)bJava; (void)hTarget; }
     // A load error was shown: the main window closes (queued).
     virtual void RequestClose() {}
 };

@@ -32,7 +32,7 @@ namespace {
 // Answers every dialog from a script: each OK names the object from the queue.
 class CFakeDialogs : public CCatalogDialogs {
 public:
-    bool EditDeclaration(CFunction& function, int nMode, CCatalog&, bool& bExpand) override {
+    bool EditDeclaration(CFunction& function, int nMode, CCatalog&, bool, bool& bExpand) override {
         lastMode = nMode;
         bExpand = false;
         if (!bAccept || names.empty())
@@ -57,7 +57,7 @@ public:
         variable.SetType(nVariableType);
         return true;
     }
-    bool EditEnumType(CEnumType& type) override {
+    bool EditEnumType(CEnumType& type, bool) override {
         if (!bAccept || names.empty())
             return false;
         type.SetName(names.front());

@@ -15,7 +15,7 @@ namespace {
 
 class CLocalDialogs : public CCatalogDialogs {
 public:
-    bool EditDeclaration(CFunction&, int, CCatalog&, bool&) override { return false; }
+    bool EditDeclaration(CFunction&, int, CCatalog&, bool, bool&) override { return false; }
     bool EditVariable(CVariable& variable, ECatVariableMode mode, CFunction*, bool bReadOnly) override {
         lastMode = mode;
         lastReadOnly = bReadOnly;
@@ -26,7 +26,7 @@ public:
         names.pop_front();
         return true;
     }
-    bool EditEnumType(CEnumType&) override { return false; }
+    bool EditEnumType(CEnumType&, bool) override { return false; }
     bool AskClassName(CString&, CString&) override { return false; }
     bool EditClass(CClass&, bool) override { return false; }
     std::vector<CString> ChooseFiles(const CString&, const CString&, bool) override { return {}; }
