@@ -73,6 +73,7 @@ void CExprDlg::Build() {
     m_pVariables = new QListWidget(this);
     m_pParamLabel = new QLabel("Predicate Parameters:", this);
     m_pParams = new QListWidget(this);
+    m_pParams->setFixedHeight(90);   // the lists above take what the dialog grows by
     m_pFilter = new QCheckBox("Filter by type", this);
     m_pOk = new QPushButton("OK", this);
     auto* pCancel = new QPushButton("Cancel", this);
@@ -383,6 +384,7 @@ void CExprDlg::ShowResult(const CExprAssist::Result& result) {
     QSignalBlocker blockActions(m_pActions);
     QSignalBlocker blockPredicates(m_pPredicates);
     FillDeclarationList(pList, result.declarations, result.strSelectedDeclaration);
+    m_shownDeclarations = result.declarations;
 
     m_pVariableLabel->setText(ToDisplay(result.strVariableLabel));
     m_pVariables->clear();
@@ -411,9 +413,7 @@ void CExprDlg::OnDeclarationSelected(QListWidget* pList) {
     }
     const CString name = FromDisplay(pItem->text());
     const CFunction* pFound = nullptr;
-    const std::vector<CExprAssist::Declaration> entries =
-        pList == m_pActions ? m_pAssist->ActionList() : m_pAssist->AllPredicates();
-    for (const CExprAssist::Declaration& d : entries)
+    for (const CExprAssist::Declaration& d : m_shownDeclarations)
         if (d.pFunction && d.strName == name) {
             pFound = d.pFunction;
             break;

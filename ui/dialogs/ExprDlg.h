@@ -114,6 +114,7 @@ private:
 
     std::unique_ptr<CExprAssist> m_pAssist;
     std::vector<CExprAssist::Variable> m_bindable;
+    std::vector<CExprAssist::Declaration> m_shownDeclarations;   // what the shown list holds
     const CFunction* m_pCurrent = nullptr;
     int m_nLastCaret = -1;
     QString m_lastText;

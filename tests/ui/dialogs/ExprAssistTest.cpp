@@ -389,3 +389,16 @@ TEST_F(ExprDlgTest, SetValueTakesTheArrayDialogsText) {
     EXPECT_FALSE(bTableAsked);
     EXPECT_EQ(dlg.GetExpressionEdit()->text().toStdString(), "{ 1, 2 }");
 }
+
+TEST_F(ExprDlgTest, ChoosingADeclarationShowsItsParameters) {
+    CExprDlg dlg(CString(), false);
+    Open(dlg);
+    QListWidget* pActions = dlg.GetActionList();
+    ASSERT_EQ(dlg.GetActiveDeclarationList(), pActions);
+    pActions->setCurrentRow(1);   // Walk
+    EXPECT_EQ(dlg.GetParamLabel()->text().toStdString(), "Walk Parameters:");
+    EXPECT_EQ(dlg.GetParamList()->count(), 1);
+    pActions->setCurrentRow(0);   // the header line
+    EXPECT_EQ(dlg.GetParamLabel()->text().toStdString(), "Action/Behavior Parameters:");
+    EXPECT_EQ(dlg.GetParamList()->count(), 0);
+}
