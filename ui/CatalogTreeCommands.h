@@ -194,6 +194,11 @@ public:
     void NewFolder(HTREEITEM hParent);
     void RenameFolder(HTREEITEM hFolder);
     void RenameModule(HTREEITEM hModule);
+    // Only folders and modules have editable labels.
+    bool CanEditLabel(HTREEITEM hItem) const;
+    // A folder shows itself open while expanded, closed while collapsed or empty.
+    void OnItemExpanded(HTREEITEM hItem, bool bExpanded);
+    void UpdateFolderImage(HTREEITEM hFolder);
     // The end of a label edit: true when the new text is taken. pText null:
     // the edit was cancelled.
     bool EndLabelEdit(HTREEITEM hItem, const CString* pText);

@@ -143,3 +143,19 @@ bool CCatTreeCommands::EndLabelEdit(HTREEITEM hItem, const CString* pText) {
         m_frame.FocusTree();
     return bAccepted;
 }
+
+bool CCatTreeCommands::CanEditLabel(HTREEITEM hItem) const {
+    return !IsDebugMode() && (m_tree.IsFolderItem(hItem) || m_tree.IsModule(hItem));
+}
+
+void CCatTreeCommands::OnItemExpanded(HTREEITEM hItem, bool bExpanded) {
+    if (m_tree.IsFolderItem(hItem)) {
+        const int nImage = bExpanded ? kCatFolderOpen : kCatFolderClosed;
+        m_tree.SetItemImage(hItem, nImage, nImage);
+    }
+}
+
+void CCatTreeCommands::UpdateFolderImage(HTREEITEM hFolder) {
+    if (m_tree.IsFolderItem(hFolder) && !m_tree.ItemHasChildren(hFolder))
+        m_tree.SetItemImage(hFolder, kCatFolderClosed, kCatFolderClosed);
+}

@@ -28,6 +28,7 @@ void CCatTreeCommands::DeleteCatalogItem(HTREEITEM hItem, bool bInteractive) {
     CCatalog& catalog = m_bar.GetCatalog();
     CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
     const int nKind = m_tree.GetItemImage(hItem);
+    const HTREEITEM hParent = m_tree.GetParentItem(hItem);
 
     if (m_tree.IsBehavior(hItem)) {
         if (bInteractive && m_tree.IsDqxReadOnly()) {
@@ -204,6 +205,7 @@ void CCatTreeCommands::DeleteCatalogItem(HTREEITEM hItem, bool bInteractive) {
         m_tree.MarkSectionModified(hItem, TRUE);
         DeleteFolder(hItem);
     }
+    UpdateFolderImage(hParent);
     if (bInteractive)
         m_frame.FocusTree();
 }

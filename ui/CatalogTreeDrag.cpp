@@ -354,8 +354,10 @@ bool CCatTreeCommands::MoveDraggedItems(HTREEITEM hHit) {
             } else {
                 const bool bFolder = m_tree.IsFolderItem(h);
                 const CString strName = m_tree.GetItemText(h);
+                const HTREEITEM hOldParent = m_tree.GetParentItem(h);
                 const HTREEITEM hCopy = m_tree.CopySubtree(h, hTarget, TVI_LAST);
                 m_tree.DeleteItem(h);
+                UpdateFolderImage(hOldParent);
                 if (bFolder) {
                     m_tree.SetItemText(hCopy, CString());
                     m_tree.SetItemText(hCopy, m_tree.MakeUniqueFolderName(strName, " (%d)", hTarget));

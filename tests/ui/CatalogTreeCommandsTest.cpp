@@ -543,6 +543,18 @@ TEST_F(CatTreeCommandsTest, FoldersGetUniqueNamesAndValidatedRenames) {
     Commands().RenameFolder(hSecond);
     EXPECT_EQ(Texts(), std::vector<CString>{"DQX file is read-only.  Cannot rename folder.   "});
     EXPECT_FALSE(m_listener.hEdited);
+    m_pBar->m_bProjectFileReadOnly = FALSE;
+
+    // Labels: folders and modules only. An open folder whose last item goes closes.
+    EXPECT_TRUE(Commands().CanEditLabel(hSecond));
+    EXPECT_TRUE(Commands().CanEditLabel(Tree().m_hProjectActions));
+    EXPECT_FALSE(Commands().CanEditLabel(Tree().m_hGlobals));
+    m_dialogs.names = {"g"};
+    Commands().InsertGlobal(hSecond);
+    Commands().OnItemExpanded(hSecond, true);
+    EXPECT_EQ(Tree().GetItemImage(hSecond), int(kCatFolderOpen));
+    Commands().DeleteCatalogItem(Tree().GetChildItem(hSecond), true);
+    EXPECT_EQ(Tree().GetItemImage(hSecond), int(kCatFolderClosed));
 }
 
 TEST_F(CatTreeCommandsTest, DeletingFoldersAsksOnceAndKeepsTheMainBehavior) {
