@@ -1,0 +1,539 @@
+#include "ui/dialogs/ClassDlg.h"
+
+#include "model/Catalog.h"
+#include "model/DebugMode.h"
+#include "model/TypeManager.h"
+#include "model/UserType.h"
+#include "platform/BETreeCtrl.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtText.h"
+#include "ui/dialogs/ClassChecks.h"
+#include "ui/dialogs/GridCells.h"
+#include "ui/dialogs/ParamsDlg.h"
+#include "ui/dialogs/StringDlg.h"
+#include "ui/dialogs/VariableChecks.h"
+
+#include <QEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* MakeButton(QWidget* pParent, const char* pszText, const char* pszName) {
+    auto* p = new QPushButton(pszText, pParent);
+    p->setObjectName(pszName);
+    p->setAutoDefault(false);
+    return p;
+}
+
+QTableWidgetItem* StaticItem(bool bStatic) {
+    auto* pItem = new QTableWidgetItem;
+    // Toggled by a click anywhere on the cell, not by the indicator alone.
+    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    pItem->setCheckState(bStatic ? Qt::Checked : Qt::Unchecked);
+    return pItem;
+}
+
+}  // namespace
+
+CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
+    : QDialog(pParent), m_pClass(pClass), m_pTypes(pTypes) {
+    setWindowTitle("Edit Class");
+    auto* pLayout = new QGridLayout(this);
+    pLayout->addWidget(new QLabel("Orvalent Class Name:", this), 0, 0);
+    m_pName = new QLineEdit(this);
+    m_pName->setObjectName("name");
+    m_pName->setMaxLength(249);
+    pLayout->addWidget(m_pName, 0, 1);
+    pLayout->addWidget(new QLabel("Fully-Qualified Java Class Name:", this), 1, 0);
+    m_pJavaName = new QLineEdit(this);
+    m_pJavaName->setObjectName("javaName");
+    m_pJavaName->setMaxLength(249);
+    m_pJavaName->installEventFilter(this);
+    pLayout->addWidget(m_pJavaName, 1, 1);
+    pLayout->addWidget(new QLabel("Description:", this), 2, 0, Qt::AlignTop);
+    m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setObjectName("description");
+    m_pDescription->setMaximumHeight(60);
+    pLayout->addWidget(m_pDescription, 2, 1);
+
+    pLayout->addWidget(new QLabel("Member Variables:", this), 3, 0, 1, 2);
+    m_pMembers = new QTableWidget(this);
+    m_pMembers->setObjectName("members");
+    pLayout->addWidget(m_pMembers, 4, 0, 1, 2);
+    auto* pMemberButtons = new QVBoxLayout;
+    m_pInsertMember = MakeButton(this, "&Insert", "insertMember");
+    m_pDeleteMember = MakeButton(this, "&Delete", "deleteMember");
+    m_pEditMember = MakeButton(this, "&Edit Variable", "editMember");
+    for (QPushButton* p : {m_pInsertMember, m_pDeleteMember, m_pEditMember})
+        pMemberButtons->addWidget(p);
+    pMemberButtons->addStretch(1);
+    pLayout->addLayout(pMemberButtons, 4, 2);
+
+    pLayout->addWidget(new QLabel("Methods:", this), 5, 0, 1, 2);
+    m_pMethods = new QTableWidget(this);
+    m_pMethods->setObjectName("methods");
+    pLayout->addWidget(m_pMethods, 6, 0, 1, 2);
+    auto* pMethodButtons = new QVBoxLayout;
+    m_pInsertMethod = MakeButton(this, "I&nsert", "insertMethod");
+    m_pDeleteMethod = MakeButton(this, "De&lete", "deleteMethod");
+    m_pEditMethod = MakeButton(this, "Edi&t Method", "editMethod");
+    for (QPushButton* p : {m_pInsertMethod, m_pDeleteMethod, m_pEditMethod})
+        pMethodButtons->addWidget(p);
+    pMethodButtons->addStretch(1);
+    pLayout->addLayout(pMethodButtons, 6, 2);
+
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    m_pOk = MakeButton(this, "OK", "ok");
+    auto* pCancel = MakeButton(this, "Cancel", "cancel");
+    pButtons->addWidget(m_pOk);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons, 7, 0, 1, 3);
+    resize(520, 560);
+
+    m_pMemberDelegate = new CListCellDelegate(m_pMembers);
+    m_pMembers->setItemDelegate(m_pMemberDelegate);
+    m_pMethodDelegate = new CListCellDelegate(m_pMethods);
+    m_pMethods->setItemDelegate(m_pMethodDelegate);
+
+    connect(m_pOk, &QPushButton::clicked, this, &CClassDlg::accept);
+    connect(pCancel, &QPushButton::clicked, this, &CClassDlg::reject);
+    connect(m_pInsertMember, &QPushButton::clicked, this, &CClassDlg::OnInsertMember);
+    connect(m_pDeleteMember, &QPushButton::clicked, this, &CClassDlg::OnDeleteMember);
+    connect(m_pEditMember, &QPushButton::clicked, this, &CClassDlg::OnEditMember);
+    connect(m_pInsertMethod, &QPushButton::clicked, this, &CClassDlg::OnInsertMethod);
+    connect(m_pDeleteMethod, &QPushButton::clicked, this, &CClassDlg::OnDeleteMethod);
+    connect(m_pEditMethod, &QPushButton::clicked, this, &CClassDlg::OnEditMethod);
+    // A row selected in one grid clears the other's.
+    connect(m_pMembers, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (SelectedGridRow(m_pMembers) >= 0)
+            m_pMethods->clearSelection();
+        UpdateButtons();
+    });
+    connect(m_pMethods, &QTableWidget::itemSelectionChanged, this, [this] {
+        if (SelectedGridRow(m_pMethods) >= 0)
+            m_pMembers->clearSelection();
+        UpdateButtons();
+    });
+    connect(m_pMembers, &QTableWidget::cellClicked, this,
+            [this](int nRow, int nColumn) { OnCellClicked(m_pMembers, nRow, nColumn); });
+    connect(m_pMethods, &QTableWidget::cellClicked, this,
+            [this](int nRow, int nColumn) { OnCellClicked(m_pMethods, nRow, nColumn); });
+}
+
+CClassDlg::~CClassDlg() = default;
+
+bool CClassDlg::ValidateClassName(const CString& text, CClass* pClass, const CCatalog& catalog,
+                                  const CTypeManager& types, CString& message, bool bJavaName, bool bOfferOverwrite) {
+    return ::ValidateClassName(text, pClass, catalog, types, message, bJavaName, bOfferOverwrite);
+}
+
+bool CClassDlg::ValidateMemberVariables(const std::vector<const CMemberVariable*>& members, CString& message,
+                                        int& nIndex) {
+    return ::ValidateMemberVariables(members, message, nIndex);
+}
+
+bool CClassDlg::ValidateMethods(const std::vector<const CMethod*>& methods, CString& message, int& nIndex) {
+    return ::ValidateMethods(methods, message, nIndex);
+}
+
+void CClassDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    m_bReadOnly = m_pClass->IsCore() || (m_pReadOnlyFlags && m_pReadOnlyFlags->IsProjectTpdReadOnly()) ||
+                  IsDebugMode();
+    SetUpGrid(m_pMembers, {"Member Variable", "Type", "S"}, m_bReadOnly);
+    SetUpGrid(m_pMethods, {"Method", "Return Type", "S"}, m_bReadOnly);
+    for (QTableWidget* pGrid : {m_pMembers, m_pMethods}) {
+        const int nWidth = 440;
+        pGrid->setColumnWidth(0, nWidth * 65 / 100 - 21);
+        pGrid->setColumnWidth(1, nWidth * 35 / 100 - 21);
+        pGrid->setColumnWidth(2, 22);
+    }
+    QStringList memberTypes, returnTypes;
+    for (const CString& name : m_pTypes->GetParamTypeNames(false))
+        memberTypes << ToDisplay(name);
+    for (const CString& name : m_pTypes->GetReturnTypeNames(true))
+        returnTypes << ToDisplay(name);
+    m_pMemberDelegate->SetList(1, memberTypes);
+    m_pMethodDelegate->SetList(1, returnTypes);
+
+    for (const auto& pMember : m_pClass->GetMembers()) {
+        m_memberRows.push_back(std::make_unique<CMemberVariable>(*pMember));
+        m_pMembers->insertRow(m_pMembers->rowCount());
+        FillMemberRow(m_pMembers->rowCount() - 1);
+    }
+    for (const auto& pChild : m_pClass->GetMethods().GetChildren()) {
+        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+        if (!pMethod)
+            continue;
+        m_methodRows.push_back(std::make_unique<CMethod>(*pMethod));
+        m_pMethods->insertRow(m_pMethods->rowCount());
+        FillMethodRow(m_pMethods->rowCount() - 1);
+    }
+    SelectGridRow(m_pMembers, -1);
+    SelectGridRow(m_pMethods, -1);
+    m_pName->setText(ToDisplay(m_pClass->GetName()));
+    m_pJavaName->setText(ToDisplay(m_pClass->GetJavaName()));
+    m_pDescription->setPlainText(ToDisplay(DescriptionForEdit(m_pClass->m_strDescription)));
+    if (m_bReadOnly) {
+        setWindowTitle(windowTitle() + " (Read-Only)");
+        m_pName->setEnabled(false);
+        m_pJavaName->setEnabled(false);
+        m_pDescription->setReadOnly(true);
+        for (QPushButton* p : {m_pInsertMember, m_pDeleteMember, m_pInsertMethod, m_pDeleteMethod})
+            p->setEnabled(false);
+    }
+    UpdateButtons();
+}
+
+int CClassDlg::exec() {
+    InitDialog();
+    return QDialog::exec();
+}
+
+void CClassDlg::FillMemberRow(int nRow) {
+    const CMemberVariable& m = *m_memberRows[size_t(nRow)];
+    m_pMembers->setItem(nRow, 0, new QTableWidgetItem(ToDisplay(m.GetName())));
+    m_pMembers->setItem(nRow, 1, new QTableWidgetItem(ToDisplay(m_pTypes->GetTypeName(m.GetType()))));
+    m_pMembers->setItem(nRow, 2, StaticItem(m.IsStatic()));
+}
+
+void CClassDlg::FillMethodRow(int nRow) {
+    const CMethod& m = *m_methodRows[size_t(nRow)];
+    m_pMethods->setItem(nRow, 0, new QTableWidgetItem(ToDisplay(m.GetName())));
+    m_pMethods->setItem(nRow, 1, new QTableWidgetItem(ToDisplay(m_pTypes->GetTypeName(m.GetReturnType()))));
+    m_pMethods->setItem(nRow, 2, StaticItem(m.IsStatic()));
+}
+
+void CClassDlg::UpdateButtons() {
+    const bool bMember = SelectedGridRow(m_pMembers) >= 0;
+    const bool bMethod = SelectedGridRow(m_pMethods) >= 0;
+    m_pDeleteMember->setEnabled(bMember && !m_bReadOnly);
+    m_pEditMember->setEnabled(bMember && !m_bReadOnly);
+    m_pEditMethod->setEnabled(bMethod);   // read-only too: it shows the parameters
+    m_pDeleteMethod->setEnabled(bMethod && !m_bReadOnly);
+}
+
+void CClassDlg::OnCellClicked(QTableWidget* pGrid, int nRow, int nColumn) {
+    if (m_bReadOnly)
+        return;
+    if (nColumn == 1) {
+        // After the view has finished with the click.
+        QMetaObject::invokeMethod(
+            pGrid,
+            [pGrid, nRow] {
+                CommitGridEditor(pGrid);
+                if (QTableWidgetItem* pItem = pGrid->item(nRow, 1))
+                    pGrid->editItem(pItem);
+            },
+            Qt::QueuedConnection);
+    } else if (nColumn == 2) {
+        if (QTableWidgetItem* pItem = pGrid->item(nRow, 2))
+            pItem->setCheckState(pItem->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+}
+
+void CClassDlg::WriteBackRows() {
+    CommitGridEditor(m_pMembers);
+    CommitGridEditor(m_pMethods);
+    auto text = [](const QTableWidget* pGrid, int i, int j) {
+        return pGrid->item(i, j) ? FromDisplay(pGrid->item(i, j)->text()) : CString();
+    };
+    auto isStatic = [](const QTableWidget* pGrid, int i) {
+        return pGrid->item(i, 2) && pGrid->item(i, 2)->checkState() == Qt::Checked;
+    };
+    for (int i = 0; i < m_pMembers->rowCount(); ++i) {
+        CMemberVariable& m = *m_memberRows[size_t(i)];
+        m.SetName(text(m_pMembers, i, 0));
+        m.SetType(m_pTypes->GetTypeId(text(m_pMembers, i, 1)));
+        m.SetStatic(isStatic(m_pMembers, i));
+    }
+    for (int i = 0; i < m_pMethods->rowCount(); ++i) {
+        CMethod& m = *m_methodRows[size_t(i)];
+        m.SetName(text(m_pMethods, i, 0));
+        m.SetReturnType(m_pTypes->GetTypeId(text(m_pMethods, i, 1)));
+        m.m_bStatic = isStatic(m_pMethods, i) ? 1 : 0;
+    }
+}
+
+void CClassDlg::OnInsertMember() {
+    if (m_bReadOnly)
+        return;
+    CommitGridEditor(m_pMembers);
+    auto pMember = std::make_unique<CMemberVariable>();
+    pMember->SetType(kTypeInteger);
+    m_memberRows.push_back(std::move(pMember));
+    const int nRow = m_pMembers->rowCount();
+    m_pMembers->insertRow(nRow);
+    FillMemberRow(nRow);
+    SelectGridRow(m_pMembers, nRow);
+    m_pMembers->editItem(m_pMembers->item(nRow, 0));
+}
+
+void CClassDlg::OnInsertMethod() {
+    if (m_bReadOnly)
+        return;
+    CommitGridEditor(m_pMethods);
+    auto pMethod = std::make_unique<CMethod>();
+    pMethod->SetReturnType(kTypeBoolean);
+    m_methodRows.push_back(std::move(pMethod));
+    const int nRow = m_pMethods->rowCount();
+    m_pMethods->insertRow(nRow);
+    FillMethodRow(nRow);
+    SelectGridRow(m_pMethods, nRow);
+    m_pMethods->editItem(m_pMethods->item(nRow, 0));
+}
+
+void CClassDlg::OnDeleteMember() {
+    const int nRow = SelectedGridRow(m_pMembers);
+    if (m_bReadOnly || nRow < 0)
+        return;
+    CommitGridEditor(m_pMembers);
+    m_pMembers->removeRow(nRow);
+    m_memberRows.erase(m_memberRows.begin() + nRow);
+    SelectGridRow(m_pMembers, std::min(nRow, m_pMembers->rowCount() - 1));
+    UpdateButtons();
+}
+
+void CClassDlg::OnDeleteMethod() {
+    const int nRow = SelectedGridRow(m_pMethods);
+    if (m_bReadOnly || nRow < 0)
+        return;
+    CommitGridEditor(m_pMethods);
+    m_pMethods->removeRow(nRow);
+    m_methodRows.erase(m_methodRows.begin() + nRow);
+    SelectGridRow(m_pMethods, std::min(nRow, m_pMethods->rowCount() - 1));
+    UpdateButtons();
+}
+
+void CClassDlg::OnEditMember() {
+    const int nRow = SelectedGridRow(m_pMembers);
+    if (m_bReadOnly || nRow < 0)
+        return;
+    CMemberVariable& m = *m_memberRows[size_t(nRow)];
+    CStringDlg dlg(this);
+    dlg.m_strText = m.GetDescription();
+    if (dlg.exec() == QDialog::Accepted)
+        m.SetDescription(dlg.m_strText);
+}
+
+void CClassDlg::OnEditMethod() {
+    const int nRow = SelectedGridRow(m_pMethods);
+    if (nRow < 0)
+        return;
+    WriteBackRows();
+    CMethod& m = *m_methodRows[size_t(nRow)];
+    CParamsDlg dlg(m_pClass, &m, &m.GetParams(), m_pTypes, this);
+    dlg.m_bReadOnly = m_bReadOnly;
+    dlg.exec();
+}
+
+void CClassDlg::OnJavaNameDone() {
+    const CString javaName = FromDisplay(m_pJavaName->text());
+    if (m_pName->text().isEmpty())
+        m_pName->setText(ToDisplay(ClassNameFromJavaName(javaName)));
+    if (m_pCatalog && IsPackageChangeRefused(javaName, *m_pClass, *m_pCatalog, *m_pTypes)) {
+        AfxMessageBox(kPackageChangeMessage, MB_ICONERROR);
+        // Stored, the name would move the class onto another class's id while
+        // the project refers to it: the current name comes back.
+        m_pJavaName->setText(ToDisplay(m_pClass->GetJavaName()));
+    }
+}
+
+bool CClassDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
+    if (pObject == m_pJavaName && pEvent->type() == QEvent::FocusOut && m_bInitialised && !m_bReadOnly)
+        OnJavaNameDone();
+    return QDialog::eventFilter(pObject, pEvent);
+}
+
+void CClassDlg::accept() {
+    InitDialog();
+    m_strName = FromDisplay(m_pName->text());
+    m_strJavaName = FromDisplay(m_pJavaName->text());
+    m_strDescription = DescriptionFromEdit(FromDisplay(m_pDescription->toPlainText()));
+    WriteBackRows();
+
+    CString message;
+    if (!::ValidateClassName(m_strName, m_pClass, *m_pCatalog, *m_pTypes, message, false, false)) {
+        AfxMessageBox(message);
+        m_pName->setFocus();
+        return;
+    }
+    if (!::ValidateClassName(m_strJavaName, m_pClass, *m_pCatalog, *m_pTypes, message, true, false)) {
+        AfxMessageBox(message);
+        m_pJavaName->setFocus();
+        return;
+    }
+    // Enter skips leaving the Java name edit, so the package is tested again here.
+    if (IsPackageChangeRefused(m_strJavaName, *m_pClass, *m_pCatalog, *m_pTypes)) {
+        AfxMessageBox(kPackageChangeMessage, MB_ICONERROR);
+        m_pJavaName->setFocus();
+        return;
+    }
+    std::vector<const CMemberVariable*> members;
+    for (const auto& p : m_memberRows)
+        members.push_back(p.get());
+    int nIndex = -1;
+    if (!::ValidateMemberVariables(members, message, nIndex)) {
+        AfxMessageBox(message);
+        SelectGridRow(m_pMethods, -1);
+        SelectGridRow(m_pMembers, nIndex);
+        return;
+    }
+    std::vector<const CMethod*> methods;
+    for (const auto& p : m_methodRows)
+        methods.push_back(p.get());
+    if (!::ValidateMethods(methods, message, nIndex)) {
+        AfxMessageBox(message);
+        SelectGridRow(m_pMembers, -1);
+        SelectGridRow(m_pMethods, nIndex);
+        return;
+    }
+
+    if (m_strName != m_pClass->GetName()) {
+        m_pClass->SetName(m_strName);
+        m_bChanged = true;
+    }
+    if (m_strJavaName != m_pClass->GetJavaName()) {
+        m_pClass->SetJavaName(m_strJavaName);
+        m_bChanged = true;
+    }
+    if (m_strDescription != m_pClass->m_strDescription) {
+        m_pClass->m_strDescription = m_strDescription;
+        m_bChanged = true;
+    }
+    auto& stored = m_pClass->GetMembers();
+    bool bMembersDiffer = stored.GetSize() != int(m_memberRows.size());
+    for (size_t i = 0; !bMembersDiffer && i < m_memberRows.size(); ++i)
+        bMembersDiffer = !m_memberRows[i]->IsEqual(*stored.GetAt(int(i)));
+    if (bMembersDiffer) {
+        stored.DeleteAll();
+        for (auto& p : m_memberRows)
+            stored.Add(std::move(p));
+        m_memberRows.clear();
+        m_pMembers->setRowCount(0);
+        m_bChanged = true;
+    }
+    CFunctionComposite& storedMethods = m_pClass->GetMethods();
+    bool bMethodsDiffer = storedMethods.GetCount() != int(m_methodRows.size());
+    for (size_t i = 0; !bMethodsDiffer && i < m_methodRows.size(); ++i) {
+        const auto* pStored = dynamic_cast<const CMethod*>(storedMethods.GetAt(int(i)));
+        bMethodsDiffer = !pStored || !m_methodRows[i]->IsEqual(*pStored);
+    }
+    if (bMethodsDiffer) {
+        storedMethods.DeleteAll();
+        for (auto& p : m_methodRows)
+            m_pClass->AddMethod(std::move(p));
+        m_methodRows.clear();
+        m_pMethods->setRowCount(0);
+        m_bChanged = true;
+    }
+    QDialog::accept();
+}
+
+CClassNameDlg::CClassNameDlg(QWidget* pParent) : QDialog(pParent) {
+    setWindowTitle("New Class");
+    auto* pLayout = new QGridLayout(this);
+    pLayout->addWidget(new QLabel("Fully-Qualified Java Class Name:", this), 0, 0);
+    m_pJavaName = new QLineEdit(this);
+    m_pJavaName->setObjectName("javaName");
+    m_pJavaName->setMaxLength(249);
+    m_pJavaName->installEventFilter(this);
+    pLayout->addWidget(m_pJavaName, 0, 1);
+    pLayout->addWidget(new QLabel("Orvalent Class Name:", this), 1, 0);
+    m_pName = new QLineEdit(this);
+    m_pName->setObjectName("name");
+    m_pName->setMaxLength(249);
+    pLayout->addWidget(m_pName, 1, 1);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    auto* pOk = MakeButton(this, "OK", "ok");
+    pOk->setDefault(true);
+    auto* pCancel = MakeButton(this, "Cancel", "cancel");
+    pButtons->addWidget(pOk);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons, 2, 0, 1, 2);
+    connect(pOk, &QPushButton::clicked, this, &CClassNameDlg::accept);
+    connect(pCancel, &QPushButton::clicked, this, &CClassNameDlg::reject);
+}
+
+void CClassNameDlg::OnJavaNameDone() {
+    if (m_pName->text().isEmpty())
+        m_pName->setText(ToDisplay(ClassNameFromJavaName(FromDisplay(m_pJavaName->text()))));
+}
+
+bool CClassNameDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
+    if (pObject == m_pJavaName && pEvent->type() == QEvent::FocusOut)
+        OnJavaNameDone();
+    return QDialog::eventFilter(pObject, pEvent);
+}
+
+void CClassNameDlg::accept() {
+    m_strJavaName = FromDisplay(m_pJavaName->text());
+    m_strName = FromDisplay(m_pName->text());
+    CString message;
+    if (!::ValidateClassName(m_strName, nullptr, *m_pCatalog, *m_pTypes, message, false, false)) {
+        AfxMessageBox(message);
+        m_pName->setFocus();
+        return;
+    }
+    if (!::ValidateClassName(m_strJavaName, nullptr, *m_pCatalog, *m_pTypes, message, true, false)) {
+        AfxMessageBox(message);
+        m_pJavaName->setFocus();
+        return;
+    }
+    QDialog::accept();
+}
+
+CImportClass::CImportClass(QWidget* pParent, const CString& classNames, const CString& classPath)
+    : QDialog(pParent), m_strClassName(classNames), m_strClassPath(classPath) {
+    setWindowTitle("Import Java Class");
+    auto* pLayout = new QGridLayout(this);
+    pLayout->addWidget(new QLabel("Java classpath:", this), 0, 0);
+    m_pClassPath = new QLineEdit(QString::fromLocal8Bit(m_strClassPath.GetString()), this);
+    m_pClassPath->setObjectName("classPath");
+    m_pClassPath->setMaxLength(511);
+    pLayout->addWidget(m_pClassPath, 0, 1);
+    auto* pBrowse = MakeButton(this, "...", "browse");
+    pLayout->addWidget(pBrowse, 0, 2);
+    pLayout->addWidget(new QLabel("Fully-specified Java class name:", this), 1, 0);
+    m_pClassName = new QLineEdit(ToDisplay(m_strClassName), this);
+    m_pClassName->setObjectName("className");
+    pLayout->addWidget(m_pClassName, 1, 1, 1, 2);
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    auto* pOk = MakeButton(this, "OK", "ok");
+    pOk->setDefault(true);
+    auto* pCancel = MakeButton(this, "Cancel", "cancel");
+    pButtons->addWidget(pOk);
+    pButtons->addWidget(pCancel);
+    pLayout->addLayout(pButtons, 2, 0, 1, 3);
+    connect(pOk, &QPushButton::clicked, this, &CImportClass::accept);
+    connect(pCancel, &QPushButton::clicked, this, &CImportClass::reject);
+    connect(pBrowse, &QPushButton::clicked, this, &CImportClass::OnBrowseClasspath);
+}
+
+void CImportClass::OnBrowseClasspath() {
+    const QString folder = QFileDialog::getExistingDirectory(nullptr, "Select Java classpath");
+    if (folder.isEmpty())
+        return;
+    m_pClassPath->setText(folder);
+    m_strClassPath = CString(folder.toLocal8Bit().toStdString());
+}
+
+void CImportClass::accept() {
+    m_strClassName = FromDisplay(m_pClassName->text());
+    // A path is not a stored text: it keeps the file system's encoding.
+    m_strClassPath = CString(m_pClassPath->text().left(511).toLocal8Bit().toStdString());
+    QDialog::accept();
+}
