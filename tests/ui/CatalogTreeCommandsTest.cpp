@@ -873,3 +873,34 @@ TEST_F(CatTreeCommandsTest, ExtractBehaviorCopiesTheSelectionToAFreshCanvas) {
     EXPECT_FALSE(Commands().ExtractBehavior(canvas, kExecOneTick));
     EXPECT_EQ(Texts().back(), CString("DQX file is read-only.  Cannot extract behavior.   "));
 }
+
+TEST_F(CatTreeCommandsTest, ImportedBehaviorsFromElsewhereAreSavedIntoTheProject) {
+    fs::create_directories(m_root / "project");
+    fs::create_directories(m_root / "other");
+    auto writeBtn = [](const fs::path& dir, const char* pName) {
+        CBehaviorComposite list;
+        list.SetProjectDirectory(CString(dir.string()));
+        CBehavior* p = list.AddBehavior(std::make_unique<CBehavior>());
+        p->SetName(pName);
+        p->AddPolymorphism(std::make_unique<CNetwork>());
+        ASSERT_TRUE(list.SaveBehavior(*p));
+    };
+    writeBtn(m_root / "project", "Scout");
+    writeBtn(m_root / "other", "Ranger");
+    m_pBar->SetProjectPath(CString((m_root / "project" / "Demo.dqx").string()));
+
+    // Both files in one go, in the dialog's order; the other folder's one
+    // must be written into the project at the next save.
+    m_dialogs.files = {CString((m_root / "project" / "Scout.btn").string()),
+                       CString((m_root / "other" / "Ranger.btn").string())};
+    Commands().ImportBehaviors(Tree().m_hBehaviors);
+    EXPECT_EQ(m_dialogs.lastTitle, CString("Import Behaviors"));
+    CBehavior* pScout = Behaviors().FindBehavior("Scout");
+    CBehavior* pRanger = Behaviors().FindBehavior("Ranger");
+    ASSERT_TRUE(pScout && pRanger);
+    EXPECT_FALSE(pScout->IsModified());
+    EXPECT_TRUE(pRanger->IsModified());
+    EXPECT_EQ(pRanger->GetFileTime(), 0);
+    EXPECT_TRUE(Tree().FindBehaviorItem("Scout"));
+    EXPECT_EQ(m_frame.pCurrent, pRanger);
+}
