@@ -59,6 +59,7 @@ private:
 QX_Parser::QX_Parser(std::unique_ptr<QX_ParserAppInterface> factory) : m_pFactory(std::move(factory)) {
     m_tokens.reserve(64);
     m_tokens.emplace_back();  // a current token exists even before the first SetText
+    m_nTokenCount = 1;
     m_nTokenIndex = 0;
 }
 
@@ -166,7 +167,8 @@ int QX_Parser::ParseOr(Tree& out, int flags) {
 }
 
 int QX_Parser::ParseOrTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenOr, &QX_Parser::ParseAnd, "Missing right-hand argument to || operator.");
+    if (Peek(kTokenOr))
+        ParseBinaryTail(out, flags, kTokenOr, &QX_Parser::ParseAnd, "Missing right-hand argument to || operator.");
     return 0;
 }
 
@@ -179,8 +181,9 @@ int QX_Parser::ParseAnd(Tree& out, int flags) {
 }
 
 int QX_Parser::ParseAndTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenAnd, &QX_Parser::ParseComparison,
-                    "Missing right-hand argument to && operator.");
+    if (Peek(kTokenAnd))
+        ParseBinaryTail(out, flags, kTokenAnd, &QX_Parser::ParseComparison,
+                        "Missing right-hand argument to && operator.");
     return 0;
 }
 
@@ -193,7 +196,8 @@ int QX_Parser::ParseComparison(Tree& out, int flags) {
 }
 
 int QX_Parser::ParseComparisonTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenComparison, &QX_Parser::ParseAdditive, nullptr);
+    if (Peek(kTokenComparison))
+        ParseBinaryTail(out, flags, kTokenComparison, &QX_Parser::ParseAdditive, nullptr);
     return 0;
 }
 
@@ -206,7 +210,8 @@ int QX_Parser::ParseAdditive(Tree& out, int flags) {
 }
 
 int QX_Parser::ParseAdditiveTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenAdditive, &QX_Parser::ParseMultiplicative, nullptr);
+    if (Peek(kTokenAdditive))
+        ParseBinaryTail(out, flags, kTokenAdditive, &QX_Parser::ParseMultiplicative, nullptr);
     return 0;
 }
 
@@ -219,7 +224,8 @@ int QX_Parser::ParseMultiplicative(Tree& out, int flags) {
 }
 
 int QX_Parser::ParseMultiplicativeTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenMultiplicative, &QX_Parser::ParseMemberAccess, nullptr);
+    if (Peek(kTokenMultiplicative))
+        ParseBinaryTail(out, flags, kTokenMultiplicative, &QX_Parser::ParseMemberAccess, nullptr);
     return 0;
 }
 
@@ -328,8 +334,9 @@ int QX_Parser::ParsePrimary(Tree& out, int flags) {
     const QX_Token& token = GetCurrentToken();
     switch (token.type) {
     case kTokenIdentifier: {
-        const std::string name = token.text;
-        Advance();
+        const int nameIndex = m_nTokenIndex;
+        Advance();  // may move the stored tokens: take the name only now
+        const std::string& name = GetTokenText(nameIndex);
         if (name == "true" || name == "false") {
             out.node = m_pFactory->MakeBooleanConstant(name == "true");
         } else if (QX_NodePtr classRef = m_pFactory->MakeClassReference(name)) {
@@ -364,14 +371,17 @@ int QX_Parser::ParsePrimary(Tree& out, int flags) {
 int QX_Parser::ParseFunctionCall(Tree& out, int flags, QX_ExpressionNode* object) {
     if (!Peek(kTokenIdentifier))
         return 1;
-    const std::string name = GetCurrentToken().text;
+    // The name stays stored for the whole parse; it is looked up by index because
+    // reading more tokens may move the store.
+    const int nameIndex = m_nTokenIndex;
     Advance();
     if (!Accept(kTokenParenthesis, 0)) {
         UnreadTokens(1);
         return 1;
     }
     Tree call;
-    call.node = object ? m_pFactory->MakeMethodCall(*object, name) : m_pFactory->MakeFunctionCall(name);
+    call.node = object ? m_pFactory->MakeMethodCall(*object, GetTokenText(nameIndex))
+                       : m_pFactory->MakeFunctionCall(GetTokenText(nameIndex));
     call.depth = 1;
     if (!call.node || !call.node->IsValid()) {
         // Unknown name: read the arguments for their errors' sake and drop them.
@@ -382,7 +392,8 @@ int QX_Parser::ParseFunctionCall(Tree& out, int flags, QX_ExpressionNode* object
     if (!Peek(kTokenParenthesis, 1)) {
         SetDepth(call, ParseArguments(call.node.get(), flags) + 1);
         if (!Peek(kTokenParenthesis, 1)) {
-            out = MakeError(QX_FormatString("Function '%s' missing closing parenthesis.", name.c_str()));
+            out = MakeError(QX_FormatString("Function '%s' missing closing parenthesis.",
+                                            GetTokenText(nameIndex).c_str()));
             return 2;
         }
     }

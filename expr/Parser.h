@@ -38,7 +38,13 @@ public:
     // Tokenizer. Every token read since SetText is kept, so the parser can step back.
     void SetText(const std::string& text);
     void NextToken(QX_Token& token);
-    bool AcceptToken(int type, int subtype, bool peekOnly);
+    bool AcceptToken(int type, int subtype, bool peekOnly) {
+        if (!Peek(type, subtype))
+            return false;
+        if (!peekOnly)
+            Advance();
+        return true;
+    }
     void UnreadTokens(int n);
     void GetPreviousToken(QX_Token& token) const;
     const QX_Token& GetCurrentToken() const { return m_tokens[static_cast<size_t>(m_nTokenIndex)]; }
@@ -59,7 +65,13 @@ private:
     class NestingGuard;
 
     // Tokenizer internals.
-    void Advance();
+    void Advance() {
+        if (m_nTokenIndex < m_nTokenCount - 1)
+            ++m_nTokenIndex;  // stepped back before: replay the stored token
+        else
+            ReadNextToken();
+    }
+    void ReadNextToken();
     void ReadToken();
     int ReadChar(bool stepBack);
     void UnreadChar() { ReadChar(true); }
@@ -103,15 +115,23 @@ private:
     Tree MakeError(const std::string& message);
     void SetDepth(Tree& tree, int childDepth);
     bool Accept(int type, int subtype = -1) { return AcceptToken(type, subtype, false); }
-    bool Peek(int type, int subtype = -1) const;
+    bool Peek(int type, int subtype = -1) const {
+        const QX_Token& t = GetCurrentToken();
+        return t.type == type && (subtype == -1 || t.subtype == subtype);
+    }
+    // The text of a token read before; stays valid until the next token is read.
+    const std::string& GetTokenText(int index) const { return m_tokens[static_cast<size_t>(index)].text; }
 
     std::unique_ptr<QX_ParserAppInterface> m_pFactory;
 
     std::string m_strText;
-    QX_Token m_token;              // the token being built
+    QX_Token* m_pToken = nullptr;  // the token being built, in its slot of m_tokens
     int m_nReadPos = 0;
     bool m_bAtEnd = false;
+    // Slots past m_nTokenCount are left from earlier texts and are reused, so their
+    // strings keep their buffers and reading a token copies nothing.
     std::vector<QX_Token> m_tokens;
+    int m_nTokenCount = 0;
     int m_nTokenIndex = -1;
 
     int m_nNesting = 0;

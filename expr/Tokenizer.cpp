@@ -83,7 +83,11 @@ void QX_Parser::SetText(const std::string& text) {
     m_strText = text;
     m_nReadPos = 0;
     m_bAtEnd = false;
-    m_tokens.clear();
+    // Keep the slots of an ordinary text for the next one, not those of a huge one.
+    constexpr size_t kKeptSlots = 256;
+    if (m_tokens.size() > kKeptSlots)
+        m_tokens.resize(kKeptSlots);
+    m_nTokenCount = 0;
     m_nTokenIndex = -1;
     Advance();
 }
@@ -93,28 +97,13 @@ void QX_Parser::NextToken(QX_Token& token) {
     token = GetCurrentToken();
 }
 
-void QX_Parser::Advance() {
-    if (m_nTokenIndex < static_cast<int>(m_tokens.size()) - 1) {
-        ++m_nTokenIndex;  // stepped back before: replay the stored token
-        return;
-    }
+void QX_Parser::ReadNextToken() {
+    if (m_nTokenCount == static_cast<int>(m_tokens.size()))
+        m_tokens.emplace_back();
+    m_pToken = &m_tokens[static_cast<size_t>(m_nTokenCount)];
     ReadToken();
-    m_tokens.push_back(m_token);
+    ++m_nTokenCount;
     ++m_nTokenIndex;
-}
-
-bool QX_Parser::AcceptToken(int type, int subtype, bool peekOnly) {
-    const QX_Token& t = GetCurrentToken();
-    if (t.type != type || (subtype != -1 && t.subtype != subtype))
-        return false;
-    if (!peekOnly)
-        Advance();
-    return true;
-}
-
-bool QX_Parser::Peek(int type, int subtype) const {
-    const QX_Token& t = GetCurrentToken();
-    return t.type == type && (subtype == -1 || t.subtype == subtype);
 }
 
 void QX_Parser::UnreadTokens(int n) {
@@ -130,7 +119,7 @@ void QX_Parser::GetPreviousToken(QX_Token& token) const {
         token = QX_Token{};
 }
 
-int QX_Parser::ReadChar(bool stepBack) {
+inline int QX_Parser::ReadChar(bool stepBack) {
     if (!stepBack) {
         if (m_bAtEnd || m_nReadPos >= static_cast<int>(m_strText.size())) {
             m_bAtEnd = true;
@@ -144,16 +133,16 @@ int QX_Parser::ReadChar(bool stepBack) {
     return static_cast<unsigned char>(m_strText[static_cast<size_t>(m_nReadPos)]);
 }
 
-bool QX_Parser::AppendChar(int c) {
-    ++m_token.length;
-    if (static_cast<int>(m_token.text.size()) >= kMaxTokenText)
+inline bool QX_Parser::AppendChar(int c) {
+    ++m_pToken->length;
+    if (static_cast<int>(m_pToken->text.size()) >= kMaxTokenText)
         return true;
-    m_token.text.push_back(static_cast<char>(c));
+    m_pToken->text.push_back(static_cast<char>(c));
     return false;
 }
 
 bool QX_Parser::AppendStringChar(int c) {
-    if (c == '"' && m_token.text.empty())
+    if (c == '"' && m_pToken->text.empty())
         return false;  // the opening quote, or the first of a doubled one
     if (c == '\\') {
         const int next = ReadChar(false);
@@ -171,27 +160,27 @@ bool QX_Parser::AppendStringChar(int c) {
 }
 
 void QX_Parser::ClearToken() {
-    m_token.text.clear();
-    m_token.length = 0;
-    m_token.type = kTokenEnd;
-    m_token.subtype = 0;
+    m_pToken->text.clear();
+    m_pToken->length = 0;
+    m_pToken->type = kTokenEnd;
+    m_pToken->subtype = 0;
 }
 
 void QX_Parser::RaiseError(std::string message) {
-    m_token.type = kTokenError;
-    m_token.subtype = 0;
-    m_token.text = std::move(message);
-    m_token.length = static_cast<int>(m_token.text.size());
+    m_pToken->type = kTokenError;
+    m_pToken->subtype = 0;
+    m_pToken->text = std::move(message);
+    m_pToken->length = static_cast<int>(m_pToken->text.size());
 }
 
 void QX_Parser::CheckIntegerLength() {
-    if (m_token.length > 10)
-        RaiseError(QX_FormatString("Integer constant '%s' too large.", m_token.text.c_str()));
+    if (m_pToken->length > 10)
+        RaiseError(QX_FormatString("Integer constant '%s' too large.", m_pToken->text.c_str()));
 }
 
 void QX_Parser::CheckRealLength() {
-    if (m_token.length > 11)
-        RaiseError(QX_FormatString("Real constant '%s' too large.", m_token.text.c_str()));
+    if (m_pToken->length > 11)
+        RaiseError(QX_FormatString("Real constant '%s' too large.", m_pToken->text.c_str()));
 }
 
 void QX_Parser::ReadToken() {
@@ -215,17 +204,17 @@ void QX_Parser::ReadToken() {
 
 void QX_Parser::FinishToken(int action, int c, bool overflow) {
     auto set = [this](int type, int subtype) {
-        m_token.type = type;
-        m_token.subtype = subtype;
+        m_pToken->type = type;
+        m_pToken->subtype = subtype;
     };
     switch (action) {
     case 30:
         RaiseError(QX_FormatString("Expecting digits after decimal in real constant '%s'\n",
-                                   m_token.text.c_str()));
+                                   m_pToken->text.c_str()));
         break;
     case 31:
         RaiseError(QX_FormatString("Embedded EOF in comment/string constant '%s'.",
-                                   m_token.text.c_str()));
+                                   m_pToken->text.c_str()));
         break;
     case 32:
         // At the end of the text (or on a NUL byte) there is no character to show.
@@ -246,7 +235,7 @@ void QX_Parser::FinishToken(int action, int c, bool overflow) {
         // swallows the character after it.
         set(kTokenInteger, 0);
         CheckIntegerLength();
-        if (m_token.type == kTokenInteger)
+        if (m_pToken->type == kTokenInteger)
             UnreadChar();
         break;
     case 43:
@@ -256,7 +245,7 @@ void QX_Parser::FinishToken(int action, int c, bool overflow) {
         break;
     case 44:
         if (overflow) {
-            RaiseError(QX_FormatString("String constant '%s' too long.", m_token.text.c_str()));
+            RaiseError(QX_FormatString("String constant '%s' too long.", m_pToken->text.c_str()));
         } else {
             set(kTokenString, 0);
             UnreadChar();
