@@ -10,6 +10,7 @@
 #include "model/LoadException.h"
 #include "model/Module.h"
 #include "model/Network.h"
+#include "model/OutputWindow.h"
 #include "model/ProjectBar.h"
 #include "model/TextHelpers.h"
 #include "model/TypeManager.h"
@@ -451,8 +452,10 @@ void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
         // The names reach the compiled file and generated code, so only new,
         // well-formed names are taken.
         if (!IsValidIdentifier(line.strName, false) || constants.FindByName(line.strName) ||
-            m_bar.GetCatalog().FindGlobal(line.strName))
+            m_bar.GetCatalog().FindGlobal(line.strName)) {
+            GetBuildPage().AddLine("Constant '" + line.strName + "' not imported: invalid or duplicate name.");
             continue;
+        }
         auto pConstant = std::make_unique<CConstant>();
         pConstant->SetName(line.strName);
         pConstant->SetValueText(line.strValue);

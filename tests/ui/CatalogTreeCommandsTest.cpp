@@ -8,6 +8,7 @@
 #include "model/Catalog.h"
 #include "model/DebugMode.h"
 #include "model/Module.h"
+#include "model/OutputWindow.h"
 #include "model/Network.h"
 #include "model/Node.h"
 #include "model/ProjectBar.h"
@@ -500,6 +501,7 @@ TEST_F(CatTreeCommandsTest, ConstantFileWordsCommentsAndLineEnds) {
     std::ofstream(file) << "speed 10\n2bad 3\nspeed 11\nlabel \"x\"\n";
     m_dialogs.files = {CString(file.string())};
     NewFolder(Tree().m_hConstants);   // "New Folder" is not in the way
+    GetBuildPage().Clear();
     Commands().ImportConstants(Tree().m_hConstants);
     const HTREEITEM hFolder = Tree().FindFolderChild("Limits", Tree().m_hConstants);
     ASSERT_TRUE(hFolder);
@@ -507,6 +509,9 @@ TEST_F(CatTreeCommandsTest, ConstantFileWordsCommentsAndLineEnds) {
     ASSERT_TRUE(Catalog().GetConstants().FindByName("speed"));
     EXPECT_EQ(Catalog().GetConstants().FindByName("speed")->GetValueText(), CString("10"));
     EXPECT_FALSE(Catalog().GetConstants().FindByName("2bad"));
+    COutputPage& build = GetBuildPage();
+    ASSERT_EQ(build.GetLineCount(), 2);
+    EXPECT_EQ(build.GetLine(0).strText, CString("Constant '2bad' not imported: invalid or duplicate name."));
     EXPECT_TRUE(Catalog().IsProjectApdModified());
 
     // A file that does not open makes no folder.
