@@ -20,11 +20,22 @@ int CEntityBar::FindRow(int nId) const {
 }
 
 void CEntityBar::Refresh() {
-    m_pList->DeleteAllItems();
-    m_rows.clear();
-    for (const auto& pEntity : m_source.GetEntities()) {
-        m_rows.push_back(std::make_unique<CEntityRow>(m_source, pEntity->m_nId));
-        m_rows.back()->AddToList(*m_pList);
+    const auto& entities = m_source.GetEntities();
+    bool bSameRows = entities.size() == m_rows.size();
+    for (size_t i = 0; bSameRows && i < entities.size(); ++i)
+        bSameRows = entities[i]->m_nId == m_rows[i]->GetId();
+    if (bSameRows) {
+        // Refreshes come while the user's click is still being handled: the
+        // rows stay and only their cells change.
+        for (int nRow = 0; nRow < int(m_rows.size()); ++nRow)
+            m_pList->UpdateRow(nRow);
+    } else {
+        m_pList->DeleteAllItems();
+        m_rows.clear();
+        for (const auto& pEntity : entities) {
+            m_rows.push_back(std::make_unique<CEntityRow>(m_source, pEntity->m_nId));
+            m_rows.back()->AddToList(*m_pList);
+        }
     }
     ShowMarksAndSelection();
 }

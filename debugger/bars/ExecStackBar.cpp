@@ -21,16 +21,25 @@ CExecStackRow* CExecStackBar::GetRow(int nRow) const {
 }
 
 void CExecStackBar::Refresh() {
-    m_pList->DeleteAllItems();
-    m_rows.clear();
     const CEntity* pEntity = m_source.GetSelectedEntity();
-    m_nEntity = pEntity ? pEntity->m_nId : -1;
+    const int nEntity = pEntity ? pEntity->m_nId : -1;
+    const int nFrames = pEntity ? pEntity->GetFrameCount() : 0;
+    if (nEntity == m_nEntity && nFrames == int(m_rows.size())) {
+        // A pick in this bar refreshes it while the click is being handled:
+        // the rows stay and only their cells change.
+        for (int nRow = 0; nRow < nFrames; ++nRow)
+            m_pList->UpdateRow(nRow);
+    } else {
+        m_pList->DeleteAllItems();
+        m_rows.clear();
+        m_nEntity = nEntity;
+        for (int nLevel = 1; nLevel <= nFrames; ++nLevel) {
+            m_rows.push_back(std::make_unique<CExecStackRow>(m_source, m_nEntity, nLevel));
+            m_rows.back()->AddToList(*m_pList);
+        }
+    }
     if (!pEntity)
         return;
-    for (int nLevel = 1; nLevel <= pEntity->GetFrameCount(); ++nLevel) {
-        m_rows.push_back(std::make_unique<CExecStackRow>(m_source, m_nEntity, nLevel));
-        m_rows.back()->AddToList(*m_pList);
-    }
     // The frame the engine stopped in, when this is the entity that stopped.
     int nMarked = -1;
     if (m_nEntity == m_source.GetCurrentEntity() && m_source.IsPaused() && m_source.GetCurrentFrame() > 0)

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,11 @@ public:
     bool IsPaused() const override { return bPaused; }
     int GetCurrentEntity() const override { return nCurrentEntity; }
     int GetCurrentFrame() const override { return nCurrentFrame; }
-    void OnUserSelect(int nEntity, int nLevel) override { picks.push_back({nEntity, nLevel}); }
+    void OnUserSelect(int nEntity, int nLevel) override {
+        picks.push_back({nEntity, nLevel});
+        if (onPick)
+            onPick(nEntity, nLevel);
+    }
     void SetWatched(CEntity& entity, bool bWatched) override {
         entity.m_bWatched = bWatched;
         watches.push_back({entity.m_nId, bWatched});
@@ -55,6 +60,8 @@ public:
     int nCurrentEntity = -1;
     int nCurrentFrame = -1;
     std::vector<std::pair<int, int>> picks;
+    // What the session does with a pick: it tells the frame, which refreshes the bars.
+    std::function<void(int, int)> onPick;
     std::vector<std::pair<int, bool>> watches;
     CBreakpointList breakpoints;
     std::vector<std::unique_ptr<QX_DebugMessage>> sent;

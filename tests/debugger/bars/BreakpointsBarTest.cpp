@@ -10,6 +10,7 @@
 #include "model/BreakpointList.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,26 @@ TEST(BreakpointWindowPlace, FirstShownAtTheBottomOfTheFrame) {
     BreakpointColumnWidths(680, nBreakpoint, nConstraint);
     EXPECT_EQ(nBreakpoint, 333);
     EXPECT_EQ(nConstraint, 166);
+}
+
+}  // namespace
+
+namespace {
+
+// An accepted count re-sorts the rows while the view is still closing its editor.
+TEST_F(BreakpointsBarTest, TypingACountInPlaceSortsAndKeepsTheWindowWhole) {
+    const int nRow = Row("Behavior Patrol : Node Run");
+    CBreakpoint* pRun = static_cast<CBreakpoint*>(List().GetItemEntry(nRow));
+    List().activateWindow();
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, Cell(nRow, 3));
+    auto* pEdit = List().viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(pEdit, nullptr);
+    pEdit->setText("7");
+    QTest::keyClick(pEdit, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(pRun->m_nIterations, 7);
+    EXPECT_EQ(List().GetItemText(Row("Behavior Patrol : Node Run"), 3), "7");
+    EXPECT_EQ(List().GetItemCount(), 3);
 }
 
 }  // namespace

@@ -126,9 +126,14 @@ TEST_F(BarsTest, PickingAnEntityAsksForItsStoppedFrameOrTheTop) {
     bar.resize(400, 260);
     bar.show();
     CXListCtrl& list = *bar.GetList();
+    source.onPick = [&](int nEntity, int) {
+        source.nSelectedEntity = nEntity;
+        bar.Refresh();
+    };
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, 1, 1));
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));
     EXPECT_EQ(source.picks, (std::vector<std::pair<int, int>>{{7, INT_MAX}, {5, 2}}));
+    EXPECT_EQ(list.GetSelectedItem(), 0);
 }
 
 TEST_F(BarsTest, ARemovedEntityLeavesNoRowBehind) {
@@ -175,8 +180,16 @@ TEST_F(BarsTest, TheStoppedFrameIsMarkedAndAPickGoesToTheSession) {
     bar.show();
     CXListCtrl& list = *bar.GetList();
     EXPECT_EQ(list.GetMarkedItem(), 2);
+    // The session answers a pick by selecting the level and refreshing the bar
+    // while the click is still being handled.
+    source.onPick = [&](int, int nLevel) {
+        source.nSelectedLevel = nLevel;
+        bar.Refresh();
+    };
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));
     EXPECT_EQ(source.picks, (std::vector<std::pair<int, int>>{{5, 1}}));
+    EXPECT_EQ(list.GetSelectedItem(), 0);
+    source.onPick = nullptr;
 
     source.nSelectedEntity = -1;
     bar.Refresh();
