@@ -342,15 +342,18 @@ CExprAssist::Result CExprAssist::Analyze(const CString& strText, int nCaret, cha
 
     // Matching the typed word.
     const CString word = pContext ? member : scan.strWord;
+    // A name typed in full is never completed to something else, whatever the
+    // filter shows.
     bool bExact = false;
     if (!scan.strWord.IsEmpty()) {
-        for (const Variable& v : result.variables) {
-            if (v.strName == word) {
-                result.strSelectedVariable = v.strName;
-                bExact = true;
-                break;
-            }
+        if (pContext) {
+            const CMemberVariable* pMember = pContext->FindMemberVariable(word);
+            bExact = pMember && (!bStaticOnly || pMember->IsStatic());
+        } else {
+            bExact = FindVariable(word) != nullptr;
         }
+        if (bExact)
+            result.strSelectedVariable = word;
     }
     const Declaration* pMatched = nullptr;
     if (!bExact && !word.IsEmpty()) {

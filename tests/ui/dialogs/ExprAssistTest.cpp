@@ -135,6 +135,7 @@ TEST_F(ExprAssistTest, TypingCompletesDeclarationsButNotVariables) {
         {"x+", '+', "x+", 2},           // x is a variable: left as typed
         {"pred1())", ')', "pred1()", 7},   // ")" in front of ")" overtypes
         {"zz(", '(', "zz(", 3},          // nothing to complete
+        {"pred1(1, Speed+", '+', "pred1(1, Speed+", 15},   // a variable the filter hides stays too
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
