@@ -286,6 +286,14 @@ bool EndVariableEdit(CDebugBarSource& source, CVariable& variable, int nColumn, 
         return false;
     }
     variable.SetValueText(text);
+    // The session's copy follows, so showing the frame again keeps the value
+    // the engine now has; the step mark stays, so it does not turn red.
+    if (variable.IsGlobal()) {
+        if (CEntity* pEntity = source.GetSelectedEntity())
+            pEntity->m_globals[variable.GetName().str()].strText = text;
+    } else if (CExecStackEntry* pFrame = source.GetSelectedFrame()) {
+        pFrame->m_locals[variable.GetName().str()].strText = text;
+    }
     CString line;
     line.Format(variable.IsGlobal() ? "Sent gui_set_global [var = %s, value = %s]"
                                     : "Sent gui_set_local [var = %s, value = %s]",

@@ -308,6 +308,11 @@ TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
     EXPECT_STREQ(source.sent[2]->GetTypeName(), "gui_set_global");
     EXPECT_FLOAT_EQ(source.sent[2]->GetParam("varValue").GetFloat(), 2.0f);
     EXPECT_STREQ(source.sent[3]->GetParam("varValue").GetString(), "\"abc\"");
+    // Showing the frame again keeps what was typed.
+    bar.ShowVariables(project.pPatrolCanvas);
+    EXPECT_EQ(bar.GetList()->GetItemText(Row("count"), 3), "-4");
+    EXPECT_EQ(bar.GetList()->GetCell(Row("count"), 3)->crText, kChangedValueColour);   // changed in this step
+    EXPECT_EQ(bar.GetList()->GetItemText(Row("speed"), 3), "2");
 }
 
 TEST_F(VariablesTest, EditsAreRefusedWhileTheEngineRunsOrNothingIsSelected) {
