@@ -5,6 +5,7 @@
 #include "debugger/bars/BarSource.h"
 #include "debugger/bars/XListCtrl.h"
 #include "model/Behavior.h"
+#include "model/Breakpoint.h"
 #include "model/Catalog.h"
 #include "model/CheckingContext.h"
 #include "model/Network.h"
@@ -32,8 +33,14 @@ int CVarDebugBar::FindRow(const CVariable* pVariable) const {
 }
 
 void CVarDebugBar::ShowVariables(CNetwork* pCanvas, bool bReload) {
+    // Rows of another project, or of a canvas that went, are never read again.
+    if (GetCurrentCatalog() != m_pCatalog || (m_pCanvas && !IsCanvasInProject(m_pCanvas)))
+        bReload = true;
+    if (pCanvas && !IsCanvasInProject(pCanvas))
+        pCanvas = nullptr;
     if (pCanvas != m_pCanvas || bReload) {
         m_pCanvas = pCanvas;
+        m_pCatalog = GetCurrentCatalog();
         m_pList->setUpdatesEnabled(false);
         m_pList->DeleteAllItems();
         m_rows.clear();

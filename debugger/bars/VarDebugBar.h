@@ -13,6 +13,7 @@
 #include <vector>
 
 class CArrayBar;
+class CCatalog;
 class CDebugBarSource;
 class CNetwork;
 
@@ -48,5 +49,6 @@ private:
     CDebugBarSource& m_source;
     CArrayBar* m_pArrayBar;
     CNetwork* m_pCanvas = nullptr;   // not owned
+    CCatalog* m_pCatalog = nullptr;  // the project the rows come from; compared only
     std::vector<CVariable*> m_rows;   // not owned
 };

@@ -264,6 +264,19 @@ TEST_F(VariablesTest, NoCanvasLeavesTheListEmpty) {
     EXPECT_TRUE(bar.GetList()->updatesEnabled());
 }
 
+TEST_F(VariablesTest, RowsOfAClosedProjectAreNeverReadAgain) {
+    source.bPaused = true;
+    {
+        DebugTestProject other;   // the current project while it lives
+        bar.ShowVariables(other.pPatrolCanvas);
+        ASSERT_EQ(bar.GetList()->GetItemCount(), 4);
+    }
+    // The frame refreshes the values of the canvas the bar shows.
+    bar.ShowVariables(bar.GetCanvas());
+    EXPECT_EQ(bar.GetList()->GetItemCount(), 0);
+    EXPECT_EQ(bar.GetCanvas(), nullptr);
+}
+
 TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
     source.bPaused = true;
     bar.ShowVariables(project.pPatrolCanvas);
