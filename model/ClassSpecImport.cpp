@@ -409,6 +409,19 @@ void CClassSpecImport::Rollback() {
 
 // ---- files and the tree ----
 
+const char* const kImportClassSpecTitle = "Import Class Specification";
+
+CString ClassSpecFileFilter() { return CString("Text File (*.") + "txt" + ")|*." + "txt" + "||"; }
+
+CString ClassImportRefusal(bool bCore, bool bBaseTpdReadOnly, bool bProjectTpdReadOnly) {
+    // Core classes are written to base.tpd only.
+    if (bCore)
+        return bBaseTpdReadOnly ? CString("Base.tpd file is read-only.  Cannot import class specification.   ")
+                                : CString();
+    return bProjectTpdReadOnly ? CString("Project TPD file is read-only.  Cannot import class specification.   ")
+                               : CString();
+}
+
 namespace {
 
 // The first line of a small text file, at most 1023 characters; false when it

@@ -87,6 +87,14 @@ private:
     std::vector<std::unique_ptr<CExistingSnapshot>> m_existing;
 };
 
+// Empty when an import into the section may start (bCore: Core Classes), else
+// the refusal to show. Both import commands add types, so both ask.
+CString ClassImportRefusal(bool bCore, bool bBaseTpdReadOnly, bool bProjectTpdReadOnly);
+// The open-file dialog of "Import Class Spec": its title and filter
+// ("Text File (*.txt)|*.txt||"), default extension "txt".
+extern const char* const kImportClassSpecTitle;
+CString ClassSpecFileFilter();
+
 // Reads a class-specification file into the catalog and shows the classes below
 // hTarget in the catalog tree. Errors are shown in a message box. pErrorFile:
 // when the file cannot be opened, the first line of this file (the generator's

@@ -325,6 +325,24 @@ TEST_F(ClassSpecImportTest, ARevivedDeletedClassIsDeletedAgainOnFailure) {
     EXPECT_EQ(types.GetClassId("a.Gone"), id);
 }
 
+TEST(ClassImportRefusal, GuardsTheFileThatWouldStoreTheClasses) {
+    struct Case {
+        bool bCore, bBaseReadOnly, bProjectReadOnly;
+        const char* refusal;
+    } cases[] = {
+        {false, false, false, ""},
+        {false, true, false, ""},
+        {false, false, true, "Project TPD file is read-only.  Cannot import class specification.   "},
+        {true, false, true, ""},
+        {true, true, false, "Base.tpd file is read-only.  Cannot import class specification.   "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        EXPECT_EQ(ClassImportRefusal(c.bCore, c.bBaseReadOnly, c.bProjectReadOnly), c.refusal);
+    }
+    EXPECT_EQ(ClassSpecFileFilter(), "Text File (*.txt)|*.txt||");
+}
+
 // ---- the file and the tree ----
 
 class ClassSpecFileTest : public ClassSpecImportTest {
