@@ -3,6 +3,7 @@
 #include "BarsTestSupport.h"
 
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -208,7 +209,14 @@ TEST_F(XListCtrlTest, DeletingRowsLeavesTheEntriesAlone) {
     list.DeleteAllItems();
     EXPECT_EQ(list.GetItemCount(), 0);
     EXPECT_EQ(list.rowCount(), 0);
-    list.repaint();   // draws the empty-list text
+    // The empty list says so, just below the header.
+    QImage image(list.viewport()->size(), QImage::Format_RGB32);
+    list.viewport()->render(&image);
+    int nDark = 0;
+    for (int y = 0; y < 40 && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            nDark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    EXPECT_GT(nDark, 20);
 }
 
 }  // namespace
