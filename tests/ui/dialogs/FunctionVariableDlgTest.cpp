@@ -4,6 +4,7 @@
 
 #include "DialogTestSupport.h"
 #include "model/DebugMode.h"
+#include "platform/BETreeCtrl.h"
 #include "platform/qt/QtText.h"
 
 #include <QAbstractButton>
@@ -333,4 +334,62 @@ TEST_F(DialogTest, ReadOnlyArrayValuesOnlyClose) {
     EXPECT_TRUE(dlg.m_pResize->isHidden());
     EXPECT_EQ(dlg.m_pCancel->text(), QString("Close"));
     EXPECT_EQ(dlg.m_pGrid->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+namespace {
+
+class CFlags : public CReadOnlyFlagsSource {
+public:
+    BOOL IsBaseDatReadOnly() const override { return FALSE; }
+    BOOL IsProjectApdReadOnly() const override { return m_bProjectApd; }
+    BOOL IsBaseTpdReadOnly() const override { return FALSE; }
+    BOOL IsProjectTpdReadOnly() const override { return FALSE; }
+    BOOL IsDqxReadOnly() const override { return m_bDqx; }
+    BOOL IsCurrentBehaviorReadOnly() const override { return FALSE; }
+    BOOL m_bProjectApd = FALSE;
+    BOOL m_bDqx = FALSE;
+};
+
+}  // namespace
+
+TEST_F(DialogTest, FileStatesOfTheProjectBarMakeTheDialogReadOnly) {
+    CFlags flags;
+    flags.m_bProjectApd = TRUE;
+    CFunctionDlg action(project.pIsNear, &project.catalog, kDeclEdit);
+    action.m_pTypes = &project.types;
+    action.m_pReadOnlyFlags = &flags;
+    action.InitDialog();
+    EXPECT_EQ(action.windowTitle(), QString("Edit Predicate Declaration (Project APD Read-Only)"));
+    // A behaviour lives in the DQX and its BTN, not in Project.apd.
+    CFunctionDlg behavior(project.pPatrol, &project.catalog, kDeclEdit);
+    behavior.m_pTypes = &project.types;
+    behavior.m_pReadOnlyFlags = &flags;
+    behavior.InitDialog();
+    EXPECT_FALSE(behavior.IsReadOnly());
+    flags.m_bDqx = TRUE;
+    CFunctionDlg dqx(project.pPatrol, &project.catalog, kDeclEdit);
+    dqx.m_pTypes = &project.types;
+    dqx.m_pReadOnlyFlags = &flags;
+    dqx.InitDialog();
+    EXPECT_EQ(dqx.windowTitle(), QString("Edit Behavior Declaration (DQX Read-Only)"));
+    EXPECT_FALSE(dqx.m_pExec[0]->isEnabled());
+}
+
+TEST_F(DialogTest, BehaviourDialogsOpenTallerAndTheSizeCarriesOver) {
+    int nActionHeight = 0;
+    {
+        CFunctionDlg action(project.pMove, &project.catalog, kDeclEdit);
+        action.m_pTypes = &project.types;
+        action.InitDialog();
+        nActionHeight = action.height();
+        action.resize(action.width() + 50, action.height());
+        action.reject();
+    }
+    CFunctionDlg behavior(project.pPatrol, &project.catalog, kDeclEdit);
+    behavior.m_pTypes = &project.types;
+    behavior.InitDialog();
+    EXPECT_GT(behavior.height(), nActionHeight);
+    EXPECT_GE(behavior.width(), 365 + 50);
+    EXPECT_GE(behavior.minimumWidth(), 365);
+    EXPECT_GE(behavior.minimumHeight(), 325);
 }
