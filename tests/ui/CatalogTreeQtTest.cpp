@@ -1,10 +1,16 @@
 // The catalog tree's QMenus and drag payload, offscreen.
 #include "ui/CatalogTreeCommandsMenu.h"
 #include "ui/CatalogTreeDragQt.h"
+#include "ui/CatalogTreeCommandsView.h"
+#include "ui/TreeView.h"
+
+#include "platform/MessageBox.h"
 
 #include "UiTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 
@@ -65,4 +71,57 @@ TEST_F(CatTreeQtTest, DragPayloadNamesItsTreeAndLiveItems) {
     EXPECT_EQ(MakeTreeDragPixmap("x", 2).size(), QSize(1, 1));
     EXPECT_GT(MakeTreeDragPixmap("Patrol", 1).width(), 10);
     EXPECT_EQ(TreeDragHotSpot(1), QPoint(-16, 5));
+}
+
+namespace {
+
+class CNoDialogs : public CCatalogDialogs {
+public:
+    bool EditDeclaration(CFunction&, int, CCatalog&, bool, bool&) override { return false; }
+    bool EditVariable(CVariable&, ECatVariableMode, CFunction*, bool) override { return false; }
+    bool EditEnumType(CEnumType&, bool) override { return false; }
+    bool AskClassName(CString&, CString&) override { return false; }
+    bool EditClass(CClass&, bool) override { return false; }
+    std::vector<CString> ChooseFiles(const CString&, const CString&, bool) override { return {}; }
+};
+
+class CatTreeViewGlueTest : public SavedProjectTest {};
+
+class CNoFrame : public CCatalogFrame {
+public:
+    CBehavior* GetCurrentBehavior() override { return nullptr; }
+    void SetCurrentBehavior(CBehavior*) override {}
+};
+
+}  // namespace
+
+// The glue: the Delete key deletes a deletable selection, and the double click
+// reaches the commands.
+TEST_F(CatTreeViewGlueTest, DeleteKeyAndDoubleClickReachTheCommands) {
+    CMessageBoxRecorder messages;
+    CProjectBar bar(Program());
+    bar.NewProject();
+    CNoDialogs dialogs;
+    CNoFrame frame;
+    CCatTreeCommands commands(bar, dialogs, frame);
+    CCatTreeCtrl& tree = bar.GetCatalogTree();
+    CTreeView view(tree);
+    InstallCatalogTreeCommands(view, commands);
+    EXPECT_TRUE(view.onDoubleClick);
+    EXPECT_EQ(view.contextMenuPolicy(), Qt::CustomContextMenu);
+
+    const HTREEITEM hFolder = commands.InsertFolder(tree.m_hGlobals, "Gone");
+    tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+    tree.Expand(tree.m_hGlobals, TVE_EXPAND);
+    tree.ClearSelection();
+    tree.SelectItem(hFolder);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&view, &press);
+    EXPECT_FALSE(tree.ItemExists(hFolder));
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // A skeleton item is not deleted by the key.
+    tree.SelectItem(tree.m_hCoreClasses);
+    QCoreApplication::sendEvent(&view, &press);
+    EXPECT_TRUE(tree.ItemExists(tree.m_hCoreClasses));
 }
