@@ -2,7 +2,33 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QTableWidget>
+
+namespace {
+
+// A press on the grid outside every cell selects no row.
+class CClearOnEmptyClick : public QObject {
+public:
+    explicit CClearOnEmptyClick(QTableWidget* pGrid) : QObject(pGrid), m_pGrid(pGrid) {}
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonDblClick) {
+            const auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+            if (pMouse->button() == Qt::LeftButton && !m_pGrid->indexAt(pMouse->position().toPoint()).isValid()) {
+                CommitGridEditor(m_pGrid);
+                SelectGridRow(m_pGrid, -1);
+            }
+        }
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    QTableWidget* m_pGrid;
+};
+
+}  // namespace
 
 QWidget* CListCellDelegate::createEditor(QWidget* pParent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
@@ -45,6 +71,7 @@ void SetUpGrid(QTableWidget* pGrid, const QStringList& headers, bool bReadOnly) 
     pGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     pGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    pGrid->viewport()->installEventFilter(new CClearOnEmptyClick(pGrid));
     pGrid->setEditTriggers(bReadOnly ? QAbstractItemView::NoEditTriggers
                                      : QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked |
                                            QAbstractItemView::EditKeyPressed);

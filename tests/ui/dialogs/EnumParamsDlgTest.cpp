@@ -120,6 +120,18 @@ TEST_F(GridDialogTest, DeletingTheLastRowSelectsThePrevious) {
     EXPECT_EQ(pMethod->GetParams().GetSize(), 2);
 }
 
+TEST_F(GridDialogTest, AClickBelowTheRowsSelectsNone) {
+    CParamsDlg dlg(project.pPoint, pMethod, &pMethod->GetParams(), &project.types);
+    dlg.show();
+    dlg.InitDialog();
+    SelectGridRow(dlg.m_pGrid, 1);
+    ASSERT_TRUE(dlg.m_pDelete->isEnabled());
+    const QRect last = dlg.m_pGrid->visualItemRect(dlg.m_pGrid->item(1, 0));
+    QTest::mouseClick(dlg.m_pGrid->viewport(), Qt::LeftButton, {}, QPoint(last.center().x(), last.bottom() + 20));
+    EXPECT_EQ(SelectedGridRow(dlg.m_pGrid), -1);
+    EXPECT_FALSE(dlg.m_pDelete->isEnabled());
+}
+
 TEST_F(GridDialogTest, ReadOnlyMethodDisablesTheGrid) {
     CParamsDlg dlg(project.pPoint, pMethod, &pMethod->GetParams(), &project.types);
     dlg.m_bReadOnly = true;
