@@ -3,6 +3,7 @@
 #include "ui/CatalogTreeDragQt.h"
 #include "ui/CatalogTreeCommandsView.h"
 #include "ui/TreeView.h"
+#include "ui/LocalsPanelWindow.h"
 
 #include "platform/MessageBox.h"
 
@@ -124,4 +125,45 @@ TEST_F(CatTreeViewGlueTest, DeleteKeyAndDoubleClickReachTheCommands) {
     tree.SelectItem(tree.m_hCoreClasses);
     QCoreApplication::sendEvent(&view, &press);
     EXPECT_TRUE(tree.ItemExists(tree.m_hCoreClasses));
+}
+
+// The locals window: caption by the behaviour's file, Delete key, and a
+// refresh without canvas.
+TEST_F(CatTreeQtTest, LocalsWindowFollowsItsCanvas) {
+    CNoDialogs dialogs;
+    CNoFrame frame;
+    CLocalsPanelWindow window(dialogs, frame);
+    CBehavior behavior;
+    CNetwork* pNetwork = behavior.AddPolymorphism(std::make_unique<CNetwork>());
+    for (const char* p : {"b", "a"}) {
+        auto local = std::make_unique<CVariable>();
+        local->SetName(p);
+        local->SetType(1);
+        pNetwork->m_locals.Add(std::move(local));
+    }
+    pNetwork->m_locals.SortByName();
+    behavior.SetReadOnly(true);
+    window.Refresh(pNetwork, true, false);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowTitle(), QString("Local Variables (Read-Only)"));
+    CLocalsTreeCtrl& tree = window.GetTree();
+    ASSERT_EQ(tree.GetChildCount(tree.GetRootItem()), 2);
+
+    behavior.SetReadOnly(false);
+    CBehavior other;
+    CNetwork* pOther = other.AddPolymorphism(std::make_unique<CNetwork>());
+    window.Refresh(pNetwork, false, false);
+    window.Refresh(pOther, false, false);
+    EXPECT_EQ(window.windowTitle(), QString("Local Variables"));
+    window.Refresh(pNetwork, false, false);
+    tree.ClearSelection();
+    tree.SelectItem(tree.GetChildItem(tree.GetRootItem()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window.GetView(), &press);
+    EXPECT_EQ(pNetwork->m_locals.GetSize(), 1);
+
+    window.Refresh(nullptr, false, false);
+    EXPECT_EQ(tree.GetCount(), 0u);
+    std::unique_ptr<QMimeData> pData(MakeTreeDragData(tree, {}));
+    EXPECT_TRUE(window.DroppedLocalName(pData.get()).IsEmpty());
 }
