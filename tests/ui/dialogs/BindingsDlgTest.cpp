@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -301,4 +302,25 @@ TEST_F(MultiNodeDlgTest, ReadOnlyChangesNothing) {
     dlg.OnOK();
     EXPECT_FALSE(dlg.m_bModified);
     EXPECT_EQ(Row(dlg.GetGrid(), 1), "pt | 3");
+}
+
+TEST_F(BindingsDlgTest, ClicksSelectRowsAndADoubleClickEdits) {
+    CBindings list;
+    list.Add(Bind("x", "", "1"));
+    list.Add(Bind("Speed", "", "2"));
+    CBindingsDlg dlg(list, 0);
+    int nCalls = 0;
+    dlg.m_runExprDialog = Answer("Speed", "3", &nCalls);
+    dlg.show();
+    QTableWidget* pGrid = dlg.GetGrid();
+    const QPoint second = pGrid->visualItemRect(pGrid->item(1, 1)).center();
+    QTest::mouseClick(pGrid->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(dlg.GetSelectedRow(), 2);
+    QTest::mouseDClick(pGrid->viewport(), Qt::LeftButton, {}, second);
+    EXPECT_EQ(nCalls, 1);
+    EXPECT_EQ(Row(pGrid, 2), "Speed | 3");
+    // Below the rows: no selection.
+    QTest::mouseClick(pGrid->viewport(), Qt::LeftButton, {}, QPoint(5, pGrid->viewport()->height() - 3));
+    EXPECT_EQ(dlg.GetSelectedRow(), -1);
+    dlg.reject();
 }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -402,4 +403,30 @@ TEST_F(ExprDlgTest, ChoosingADeclarationShowsItsParameters) {
     pActions->setCurrentRow(0);   // the header line
     EXPECT_EQ(dlg.GetParamLabel()->text().toStdString(), "Action/Behavior Parameters:");
     EXPECT_EQ(dlg.GetParamList()->count(), 0);
+}
+
+TEST_F(ExprDlgTest, EnterAcceptsOnlyWithNothingChosenInTheLists) {
+    CExprDlg dlg(CString("zz"), true);
+    Open(dlg);
+    dlg.GetPredicateList()->setCurrentRow(0);
+    QTest::keyClick(dlg.GetExpressionEdit(), Qt::Key_Return);
+    EXPECT_NE(dlg.result(), QDialog::Accepted);
+    dlg.GetPredicateList()->setCurrentItem(nullptr);
+    dlg.GetVariableList()->setCurrentItem(nullptr);
+    QTest::keyClick(dlg.GetExpressionEdit(), Qt::Key_Return);
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
+    EXPECT_EQ(dlg.GetExpression().str(), "zz");
+}
+
+TEST_F(ExprDlgTest, TabAfterAClassVariableOffersItsMembers) {
+    CExprDlg dlg(CString(), true);
+    Open(dlg);
+    dlg.GetExpressionEdit()->setText("pt.");
+    dlg.GetExpressionEdit()->setCursorPosition(3);
+    EXPECT_EQ(Strings(dlg.OnTab()), (std::vector<std::string>{"px", "origin", "Len", "Make"}));
+    // Elsewhere Tab completes the word.
+    dlg.GetExpressionEdit()->setText("pr");
+    dlg.GetExpressionEdit()->setCursorPosition(2);
+    EXPECT_TRUE(dlg.OnTab().empty());
+    EXPECT_EQ(dlg.GetExpressionEdit()->text().toStdString(), "pred1()");
 }
