@@ -909,3 +909,43 @@ TEST_F(CatTreeCommandsTest, ImportedBehaviorsFromElsewhereAreSavedIntoTheProject
     EXPECT_TRUE(Tree().FindBehaviorItem("Scout"));
     EXPECT_EQ(m_frame.pCurrent, pRanger);
 }
+
+TEST_F(CatTreeCommandsTest, ImportModuleReadsTheFileOrClosesOnDamage) {
+    class CClosingFrame : public CFakeFrame {
+    public:
+        void RequestClose() override { bClosed = true; }
+        bool bClosed = false;
+    };
+    CClosingFrame frame;
+    CCatTreeCommands commands(*m_pBar, m_dialogs, frame);
+    CModuleComposite& modules = Catalog().GetModules();
+
+    // A module file written by the project bar, then forgotten.
+    CModule* pTools = modules.AddModule(std::make_unique<CModule>("Tools"));
+    auto action = std::make_unique<CFunction>();
+    action->SetName("hammer");
+    action->SetId(130);
+    pTools->AddAction(std::move(action));
+    const fs::path file = m_root / "Tools.apd";
+    ASSERT_TRUE(m_pBar->WriteApd(CString(file.string()), false, false, pTools));
+    modules.RemoveModule(pTools);
+
+    m_dialogs.files = {CString(file.string())};
+    commands.ImportModule(nullptr);
+    ASSERT_TRUE(modules.FindModule("Tools"));
+    EXPECT_TRUE(modules.FindModule("Tools")->GetActions().FindByName("hammer"));
+    EXPECT_TRUE(Tree().FindChildItem("Tools", Tree().m_hActions));
+    EXPECT_FALSE(frame.bClosed);
+
+    // A damaged file: the message, no half-read module, and the window closes.
+    const fs::path damaged = m_root / "Broken.apd";
+    std::ofstream(damaged, std::ios::binary) << "this is no module file";
+    m_dialogs.files = {CString(damaged.string())};
+    const int nModules = modules.GetModuleCount();
+    m_messages.Clear();
+    commands.ImportModule(nullptr);
+    EXPECT_EQ(modules.GetModuleCount(), nModules);
+    EXPECT_FALSE(modules.FindModule("*NEW*"));
+    ASSERT_EQ(Texts().size(), 1u);
+    EXPECT_TRUE(frame.bClosed) << Texts()[0].GetString();
+}
