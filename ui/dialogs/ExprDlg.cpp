@@ -397,8 +397,12 @@ void CExprDlg::ShowResult(const CExprAssist::Result& result) {
 
     m_pParamLabel->setText(ToDisplay(result.strParamLabel));
     m_pParams->clear();
-    for (const CString& p : result.params)
-        new QListWidgetItem(ToDisplay(p), m_pParams);
+    const CFunction* pShown = result.pCurrent;
+    for (size_t i = 0; i < result.params.size(); ++i) {
+        auto* pItem = new QListWidgetItem(ToDisplay(result.params[i]), m_pParams);
+        if (pShown && int(i) < pShown->GetParams().GetSize())
+            pItem->setToolTip(ToDisplay(pShown->GetParams().GetAt(int(i))->GetDescription()));
+    }
     if (result.nSelectedParam >= 0)
         m_pParams->setCurrentRow(result.nSelectedParam);
 }
@@ -423,7 +427,8 @@ void CExprDlg::OnDeclarationSelected(QListWidget* pList) {
     m_pCurrent = pFound;
     m_pParamLabel->setText(ToDisplay(pFound->GetName() + " Parameters:"));
     for (int i = 0; i < pFound->GetParams().GetSize(); ++i)
-        new QListWidgetItem(ToDisplay(pFound->GetParams().GetAt(i)->GetDisplayText()), m_pParams);
+        (new QListWidgetItem(ToDisplay(pFound->GetParams().GetAt(i)->GetDisplayText()), m_pParams))
+            ->setToolTip(ToDisplay(pFound->GetParams().GetAt(i)->GetDescription()));
 }
 
 void CExprDlg::OnListDoubleClick(QListWidget* pList) {
