@@ -189,7 +189,7 @@ void QX_Parser::ReadToken() {
     bool overflow = false;
     for (;;) {
         const int c = ReadChar(false);
-        const int entry = kTransitions[state][GetCharClass(c)];
+        const int entry = kTransitions[state][c < 0 ? 0 : kCharClass[static_cast<size_t>(c)]];
         if (entry >= 30) {
             FinishToken(entry, c, overflow);
             return;
