@@ -14,6 +14,8 @@
 #include <vector>
 
 class QX_ErrorNode;
+class QX_FunctionNode;
+class QX_MethodNode;
 class QX_ParseNode;
 
 using QX_ParseNodePtr = std::unique_ptr<QX_ParseNode>;
@@ -39,6 +41,9 @@ class QX_ExpressionNode {
 public:
     virtual ~QX_ExpressionNode() = default;
     virtual bool IsValid() const { return true; }
+    // This node as a parse node, or null. Asked of every node a factory receives,
+    // where a checked cast would compare type names each time.
+    virtual QX_ParseNode* AsParseNode() { return nullptr; }
 
 protected:
     QX_ExpressionNode() = default;
@@ -56,6 +61,11 @@ public:
     virtual bool ReferencesFunction(const std::string& name) const = 0;
     virtual std::string ToString() const = 0;
 
+    QX_ParseNode* AsParseNode() final { return this; }
+    // This node as a call or a method call, or null; cheaper than a checked cast.
+    virtual QX_FunctionNode* AsFunctionNode() { return nullptr; }
+    virtual QX_MethodNode* AsMethodNode() { return nullptr; }
+
     int GetType() const { return m_nType; }
 
 protected:
@@ -67,7 +77,7 @@ protected:
 // Factories receive nodes as QX_ExpressionNode; every node there is a
 // parse node. Anything else would be dropped (null comes back).
 inline QX_ParseNodePtr QX_AsParseNode(std::unique_ptr<QX_ExpressionNode> node) {
-    if (auto* parseNode = dynamic_cast<QX_ParseNode*>(node.get())) {
+    if (QX_ParseNode* parseNode = node ? node->AsParseNode() : nullptr) {
         node.release();
         return QX_ParseNodePtr(parseNode);
     }
@@ -310,6 +320,7 @@ public:
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;
+    QX_FunctionNode* AsFunctionNode() final { return this; }
 
     const std::string& GetName() const { return m_strName; }
     std::size_t GetArgumentCount() const { return m_arguments.size(); }
@@ -333,6 +344,8 @@ private:
 class QX_MethodNode : public QX_FunctionNode {
 public:
     QX_MethodNode(std::string className, std::string methodName);
+
+    QX_MethodNode* AsMethodNode() final { return this; }
 
     const std::string& GetClassName() const { return m_strClassName; }
     // Position of the chosen method among the class's methods of this name.

@@ -28,6 +28,17 @@ QX_ParseNodePtr OwnNode(QX_NodePtr node) {
     return QX_ParseNodePtr(static_cast<QX_ParseNode*>(node.release()));
 }
 
+// Calls are told apart by a virtual call: a checked cast here ran for every call.
+QX_FunctionNode* AsFunction(QX_ExpressionNode* node) {
+    QX_ParseNode* parseNode = node ? node->AsParseNode() : nullptr;
+    return parseNode ? parseNode->AsFunctionNode() : nullptr;
+}
+
+QX_MethodNode* AsMethod(QX_ExpressionNode* node) {
+    QX_ParseNode* parseNode = node ? node->AsParseNode() : nullptr;
+    return parseNode ? parseNode->AsMethodNode() : nullptr;
+}
+
 std::unique_ptr<QX_ErrorNode> Error(std::string message, std::string text = std::string()) {
     return std::make_unique<QX_ErrorNode>(std::move(message), std::move(text));
 }
@@ -169,7 +180,7 @@ QX_NodePtr QX_ParserEditorInterface::MakeFunctionCall(const std::string& name) {
 }
 
 void QX_ParserEditorInterface::AddArgument(QX_ExpressionNode& call, QX_NodePtr argument) {
-    auto* function = dynamic_cast<QX_FunctionNode*>(&call);
+    QX_FunctionNode* function = AsFunction(&call);
     QX_ParseNodePtr node = OwnNode(std::move(argument));
     if (function && node)
         function->AddArgument(std::move(node));
@@ -219,7 +230,7 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_Functi
 }
 
 int QX_ParserEditorInterface::EndFunctionCall(QX_NodePtr& call) {
-    if (auto* method = dynamic_cast<QX_MethodNode*>(call.get())) {
+    if (QX_MethodNode* method = AsMethod(call.get())) {
         const std::string className = method->GetClassName();
         const std::string methodName = method->GetName();
         const int count = CountMethods(className, methodName);
@@ -240,7 +251,7 @@ int QX_ParserEditorInterface::EndFunctionCall(QX_NodePtr& call) {
         call = std::move(firstError);
         return 2;
     }
-    if (auto* function = dynamic_cast<QX_FunctionNode*>(call.get())) {
+    if (QX_FunctionNode* function = AsFunction(call.get())) {
         std::unique_ptr<QX_ErrorNode> error = CheckArguments(*function, GetFunctionParams(function->GetName()));
         if (!error)
             return 0;
