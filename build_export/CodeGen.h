@@ -1,7 +1,7 @@
 #pragma once
 // Skeleton code for the simulation engine's host program, in C++ and in Java:
 // per module of actions and predicates an interface class with the ids, the
-// function specifications, name lookups, dispatch switches and one empty stub
+// function specs (AI_FuncSpec), name lookups, dispatch switches and one empty stub
 // per declaration; constants files with the ids, the user-defined constants and
 // the enumerated types; and Java classes for the user-defined classes.
 //

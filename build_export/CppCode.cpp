@@ -1,5 +1,5 @@
 // The C++ skeleton: a header with the ids and the interface class, an
-// implementation file with the specifications, lookups, switches and stubs, and
+// implementation file with the function specs, lookups, switches and stubs, and
 // constants headers.
 #include "build_export/CodeGen.h"
 

@@ -1,4 +1,4 @@
-// The Java skeleton: one class per module with the ids, the specifications,
+// The Java skeleton: one class per module with the ids, the function specs,
 // lookups, switches and stub methods; constants classes; and one class per
 // user-defined class of the project.
 #include "build_export/CodeGen.h"
