@@ -99,23 +99,11 @@ QX_Parser::Tree QX_Parser::MakeError(const std::string& message) {
     return Tree{m_pFactory->MakeErrorNode(message, ""), 1};
 }
 
-void QX_Parser::SetDepth(Tree& tree, int childDepth) {
-    tree.depth = childDepth + 1;
-    if (tree.depth > kMaxTreeDepth)
-        throw TooDeep{};
-}
-
-int QX_Parser::FinishHead(Tree& out, int code) {
-    if (code == 0)
-        return 0;
-    return out.node ? 2 : 1;
-}
-
 // Level 1: or-expr, then any number of "?" or-expr ":" or-expr.
 int QX_Parser::ParseExpression(Tree& out, int flags) {
     NestingGuard guard(*this);
     int code = ParseOr(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenQuestion))
         code = ParseTernaryTail(out, flags);
     return FinishHead(out, code);
 }
@@ -161,78 +149,73 @@ void QX_Parser::ParseBinaryTail(Tree& out, int flags, int tokenType, Level next,
 // Level 2: "||".
 int QX_Parser::ParseOr(Tree& out, int flags) {
     int code = ParseAnd(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenOr))
         code = ParseOrTail(out, flags);
     return FinishHead(out, code);
 }
 
 int QX_Parser::ParseOrTail(Tree& out, int flags) {
-    if (Peek(kTokenOr))
-        ParseBinaryTail(out, flags, kTokenOr, &QX_Parser::ParseAnd, "Missing right-hand argument to || operator.");
+    ParseBinaryTail(out, flags, kTokenOr, &QX_Parser::ParseAnd, "Missing right-hand argument to || operator.");
     return 0;
 }
 
 // Level 3: "&&".
 int QX_Parser::ParseAnd(Tree& out, int flags) {
     int code = ParseComparison(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenAnd))
         code = ParseAndTail(out, flags);
     return FinishHead(out, code);
 }
 
 int QX_Parser::ParseAndTail(Tree& out, int flags) {
-    if (Peek(kTokenAnd))
-        ParseBinaryTail(out, flags, kTokenAnd, &QX_Parser::ParseComparison,
-                        "Missing right-hand argument to && operator.");
+    ParseBinaryTail(out, flags, kTokenAnd, &QX_Parser::ParseComparison,
+                    "Missing right-hand argument to && operator.");
     return 0;
 }
 
 // Level 4: the six comparisons, one level, chaining left to right.
 int QX_Parser::ParseComparison(Tree& out, int flags) {
     int code = ParseAdditive(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenComparison))
         code = ParseComparisonTail(out, flags);
     return FinishHead(out, code);
 }
 
 int QX_Parser::ParseComparisonTail(Tree& out, int flags) {
-    if (Peek(kTokenComparison))
-        ParseBinaryTail(out, flags, kTokenComparison, &QX_Parser::ParseAdditive, nullptr);
+    ParseBinaryTail(out, flags, kTokenComparison, &QX_Parser::ParseAdditive, nullptr);
     return 0;
 }
 
 // Level 5: "+" "-".
 int QX_Parser::ParseAdditive(Tree& out, int flags) {
     int code = ParseMultiplicative(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenAdditive))
         code = ParseAdditiveTail(out, flags);
     return FinishHead(out, code);
 }
 
 int QX_Parser::ParseAdditiveTail(Tree& out, int flags) {
-    if (Peek(kTokenAdditive))
-        ParseBinaryTail(out, flags, kTokenAdditive, &QX_Parser::ParseMultiplicative, nullptr);
+    ParseBinaryTail(out, flags, kTokenAdditive, &QX_Parser::ParseMultiplicative, nullptr);
     return 0;
 }
 
 // Level 6: "*" "/" "%".
 int QX_Parser::ParseMultiplicative(Tree& out, int flags) {
     int code = ParseMemberAccess(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenMultiplicative))
         code = ParseMultiplicativeTail(out, flags);
     return FinishHead(out, code);
 }
 
 int QX_Parser::ParseMultiplicativeTail(Tree& out, int flags) {
-    if (Peek(kTokenMultiplicative))
-        ParseBinaryTail(out, flags, kTokenMultiplicative, &QX_Parser::ParseMemberAccess, nullptr);
+    ParseBinaryTail(out, flags, kTokenMultiplicative, &QX_Parser::ParseMemberAccess, nullptr);
     return 0;
 }
 
 // Level 7: a unary operand followed by "." member names and method calls.
 int QX_Parser::ParseMemberAccess(Tree& out, int flags) {
     int code = ParseUnary(out, flags);
-    if (code == 0)
+    if (code == 0 && Peek(kTokenDot))
         code = ParseMemberAccessTail(out, flags);
     return FinishHead(out, code);
 }
@@ -318,17 +301,19 @@ int QX_Parser::ParseParenthesized(Tree& out, int flags) {
 }
 
 // Level 10: calls, vectors, arrays, names and constants.
+// Each kind is tried only where its first token is there; the others would
+// answer "nothing there" without reading a token.
 int QX_Parser::ParsePrimary(Tree& out, int flags) {
-    int code = ParseFunctionCall(out, flags, nullptr);
+    int code = Peek(kTokenIdentifier) ? ParseFunctionCall(out, flags, nullptr) : 1;
     if (code == 0 && (flags & kParseNoFunctionCalls)) {
         out = MakeError("No function calls allowed in expression.");
         return 2;
     }
     if (code != 1)
         return code;
-    if ((code = ParseVectorConstant(out, flags)) != 1)
+    if (Peek(kTokenBracket, 0) && (code = ParseVectorConstant(out, flags)) != 1)
         return code;
-    if ((code = ParseArrayConstant(out, flags)) != 1)
+    if (Peek(kTokenBrace, 0) && (code = ParseArrayConstant(out, flags)) != 1)
         return code;
 
     const QX_Token& token = GetCurrentToken();

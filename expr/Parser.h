@@ -111,9 +111,15 @@ private:
 
     using Level = int (QX_Parser::*)(Tree&, int);
     void ParseBinaryTail(Tree& out, int flags, int tokenType, Level next, const char* missing);
-    int FinishHead(Tree& out, int code);
+    // A level's result once its head is parsed: 0 if the head parsed, else 2 or 1
+    // as the head left an error node or nothing.
+    static int FinishHead(const Tree& out, int code) { return code == 0 ? 0 : out.node ? 2 : 1; }
     Tree MakeError(const std::string& message);
-    void SetDepth(Tree& tree, int childDepth);
+    void SetDepth(Tree& tree, int childDepth) {
+        tree.depth = childDepth + 1;
+        if (tree.depth > kMaxTreeDepth)
+            throw TooDeep{};
+    }
     bool Accept(int type, int subtype = -1) { return AcceptToken(type, subtype, false); }
     bool Peek(int type, int subtype = -1) const {
         const QX_Token& t = GetCurrentToken();
