@@ -159,7 +159,7 @@ bool QX_Parser::AppendStringChar(int c) {
     return AppendChar(c);
 }
 
-void QX_Parser::ClearToken() {
+inline void QX_Parser::ClearToken() {
     m_pToken->text.clear();
     m_pToken->length = 0;
     m_pToken->type = kTokenEnd;
@@ -183,7 +183,7 @@ void QX_Parser::CheckRealLength() {
         RaiseError(QX_FormatString("Real constant '%s' too large.", m_pToken->text.c_str()));
 }
 
-void QX_Parser::ReadToken() {
+inline void QX_Parser::ReadToken() {
     ClearToken();
     int state = 0;
     bool overflow = false;
@@ -202,7 +202,7 @@ void QX_Parser::ReadToken() {
     }
 }
 
-void QX_Parser::FinishToken(int action, int c, bool overflow) {
+inline void QX_Parser::FinishToken(int action, int c, bool overflow) {
     auto set = [this](int type, int subtype) {
         m_pToken->type = type;
         m_pToken->subtype = subtype;
