@@ -257,31 +257,3 @@ void CCatalog::WriteXmlGlobals(std::ostream& out) const {
     }
     out << "\t\t</globals>\n";
 }
-
-void CCatalog::ExportHtml(std::ostream& out) {
-    CModule& core = m_pModules->GetCore();
-    CModule& project = m_pModules->GetProject();
-    out << "<A name=\"actions\"></A>\n<H3>Actions</H3>\n";
-    core.GetActions().WriteHtml(out);
-    project.GetActions().WriteHtml(out);
-    out << "<HR size=1>\n";
-    out << "<A name=\"predicates\"></A>\n<H3>Predicates</H3>\n";
-    core.GetPredicates().WriteHtml(out);
-    project.GetPredicates().WriteHtml(out);
-    out << "<HR size=1>\n";
-    out << "<A name=\"behaviors\"></A>\n<H3>Behaviors</H3>\n";
-    m_pBehaviors->WriteHtml(out);
-    out << "<HR size=1>\n";
-    out << "<A name=\"globals\"></A>\n<H3>Globals</H3>\n";
-    if (m_globals.IsEmpty())
-        out << "(no globals)\n";
-    else
-        m_globals.WriteHtml(out);
-    out << "<P>\n<HR size=1>\n";
-    out << "<A name=\"constants\"></A>\n<H3>Constants</H3>\n";
-    if (m_constants.IsEmpty())
-        out << "(no constants)\n";
-    else
-        m_constants.WriteHtml(out);
-    out << "<P>\n<HR size=1>\n";
-}

@@ -98,9 +98,6 @@ public:
     // The XML export's constants and globals sections.
     void WriteXmlConstants(std::ostream& out) const;
     void WriteXmlGlobals(std::ostream& out) const;
-    // The HTML documentation's part: actions and predicates of "Core" and
-    // "Project", behaviours, globals, constants.
-    void ExportHtml(std::ostream& out);
 
     int32_t m_bBaseApdModified = 0;
     int32_t m_bProjectApdModified = 0;

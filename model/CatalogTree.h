@@ -168,13 +168,6 @@ public:
     // behaviour's parameter that is the project file, then the behaviour's file.
     BOOL IsSectionReadOnly(HTREEITEM hItem) const;
 
-    // The folder trees of the project XML export: "<actions>" and "<predicates>"
-    // with the folders below those sections, and "<main>" and "<behaviors>" with
-    // the behaviour folders. Items are written by ExportFolderXml.
-    void ExportFunctionFoldersXml(std::ostream& out) const;
-    void ExportBehaviorFoldersXml(std::ostream& out) const;
-    void ExportFolderXml(std::ostream& out, HTREEITEM hItem) const;
-
     // Selection helpers for the frame, the breakpoint list and output links.
     void ExpandGlobals() { ExpandSection(m_hGlobals); }
     void ExpandConstants() { ExpandSection(m_hConstants); }

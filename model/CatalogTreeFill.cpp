@@ -15,13 +15,6 @@ constexpr int kFirstUserType = 128;
 constexpr int kFunctionTipWidth = 250;
 constexpr int kVariableTipWidth = 1000;
 
-void Tabs(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out.put('\t');
-}
-
-void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
-
 void Quote(CGlobal& global) {
     global.SetInitialValue("\"" + global.GetInitialValue() + "\"");
 }
@@ -442,65 +435,4 @@ BOOL CCatTreeCtrl::IsSectionReadOnly(HTREEITEM hItem) const {
     if (hItem == m_hTypes)
         return IsProjectTpdReadOnly();
     return FALSE;
-}
-
-// ---- XML export ----
-
-void CCatTreeCtrl::ExportFolderXml(std::ostream& out, HTREEITEM hItem) const {
-    if (!ItemExists(hItem))
-        return;
-    const int nDepth = GetItemDepth(hItem);
-    const int n = nDepth + 1;
-    if (IsModule(hItem) || IsFolderItem(hItem)) {
-        Tabs(out, n);
-        out << "<folder>\n";
-        Tabs(out, nDepth + 2);
-        out << "<name>";
-        Put(out, XmlEscape(GetItemText(hItem)));
-        out << "</name>\n";
-        for (HTREEITEM h = GetChildItem(hItem); h; h = GetNextSiblingItem(h))
-            ExportFolderXml(out, h);
-        Tabs(out, n);
-        out << "</folder>\n";
-        return;
-    }
-    if (!IsFunction(hItem))
-        return;
-    const CFunction* pFunction = GetObjectOfItem(hItem);
-    if (!pFunction)
-        return;
-    if (IsBehavior(hItem)) {
-        // A behaviour writes its whole record elsewhere; the folder only names it.
-        Tabs(out, n);
-        out << "<behavior>\n";
-        Tabs(out, n + 1);
-        out << "<name>";
-        Put(out, pFunction->GetName());
-        out << "</name>\n";
-        Tabs(out, n);
-        out << "</behavior>\n";
-        return;
-    }
-    pFunction->WriteXml(out, n);
-}
-
-void CCatTreeCtrl::ExportFunctionFoldersXml(std::ostream& out) const {
-    out << "\t\t<actions>\n";
-    for (HTREEITEM h = GetChildItem(m_hActions); m_hActions && h; h = GetNextSiblingItem(h))
-        ExportFolderXml(out, h);
-    out << "\t\t</actions>\n";
-    out << "\t\t<predicates>\n";
-    for (HTREEITEM h = GetChildItem(m_hPredicates); m_hPredicates && h; h = GetNextSiblingItem(h))
-        ExportFolderXml(out, h);
-    out << "\t\t</predicates>\n";
-}
-
-void CCatTreeCtrl::ExportBehaviorFoldersXml(std::ostream& out) const {
-    out << "\t\t<main>";
-    Put(out, GetMainBehaviorName());
-    out << "</main>\n";
-    out << "\t\t<behaviors>\n";
-    for (HTREEITEM h = GetChildItem(m_hBehaviors); m_hBehaviors && h; h = GetNextSiblingItem(h))
-        ExportFolderXml(out, h);
-    out << "\t\t</behaviors>\n";
 }

@@ -109,31 +109,6 @@ void CFunction::WriteXmlParams(std::ostream& out, int nIndent) const {
     }
 }
 
-void CFunction::WriteXml(std::ostream& out, int nIndent) const {
-    const bool bAction = IsAction();
-    Tabs(out, nIndent);
-    out << (bAction ? "<action>\n" : "<predicate>\n");
-    Tabs(out, nIndent + 1);
-    out << "<name>";
-    Put(out, m_strName);
-    out << "</name>\n";
-    Tabs(out, nIndent + 1);
-    out << "<id>" << m_nId << "</id>\n";
-    Tabs(out, nIndent + 1);
-    out << "<descr>";
-    Put(out, m_strDescription);
-    out << "</descr>\n";
-    Tabs(out, nIndent + 1);
-    out << "<core>" << (m_bCore ? 1 : 0) << "</core>\n";
-    if (!bAction) {
-        Tabs(out, nIndent + 1);
-        out << "<ret>" << CTypeManager::SwapTypeIds(m_nReturnType) << "</ret>\n";
-    }
-    WriteXmlParams(out, nIndent + 1);
-    Tabs(out, nIndent);
-    out << (bAction ? "</action>\n" : "</predicate>\n");
-}
-
 void CFunction::WriteHtml(std::ostream& out) {
     out << "<B>";
     Put(out, GetDisplayName());

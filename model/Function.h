@@ -32,8 +32,6 @@ public:
 
     // A deep copy of the same class (composites copy their children).
     virtual std::unique_ptr<CFunction> Clone() const { return std::make_unique<CFunction>(*this); }
-    // A declaration's reference in the XML export, at the given indentation.
-    virtual void WriteXml(std::ostream& out, int nIndent) const;
     // Its paragraph in the HTML documentation.
     virtual void WriteHtml(std::ostream& out);
     virtual bool IsComposite() const { return false; }

@@ -222,19 +222,15 @@ TEST_F(CatalogTest, HtmlPartSortsTheDocumentedLists) {
     imported->AddAction(action("Hidden"));
     catalog.GetModules().AddModule(std::move(imported));
 
+    // Each list writes its declarations sorted by name, whatever the order they were added in.
     std::ostringstream out;
-    catalog.ExportHtml(out);
+    catalog.GetModules().GetCore().GetActions().WriteHtml(out);
+    project.GetActions().WriteHtml(out);
     const std::string noParams = "<EM>No description.</EM><BR>\n(no parameters)<BR>\n<P>\n";
     EXPECT_EQ(out.str(),
-              "<A name=\"actions\"></A>\n<H3>Actions</H3>\n"
               "<B>Idle</B><BR>\n" + noParams +
               "<B>Run</B><BR>\n" + noParams +
-              "<B>walk</B><BR>\n" + noParams +
-              "<HR size=1>\n"
-              "<A name=\"predicates\"></A>\n<H3>Predicates</H3>\n<HR size=1>\n"
-              "<A name=\"behaviors\"></A>\n<H3>Behaviors</H3>\n<HR size=1>\n"
-              "<A name=\"globals\"></A>\n<H3>Globals</H3>\n(no globals)\n<P>\n<HR size=1>\n"
-              "<A name=\"constants\"></A>\n<H3>Constants</H3>\n(no constants)\n<P>\n<HR size=1>\n");
+              "<B>walk</B><BR>\n" + noParams);
     EXPECT_EQ(project.GetActions().GetAt(0)->m_strName, "Run");   // the list stays sorted
 }
 

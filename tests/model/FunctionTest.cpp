@@ -208,25 +208,12 @@ TEST_F(DeclarationTest, CompiledRecordsAreSortedWithPublishedTypes) {
     build.Clear();
 }
 
-TEST_F(DeclarationTest, XmlAndHtmlForms) {
+TEST_F(DeclarationTest, HtmlForms) {
     CFunction* pNear = modules.FindByName("Near");
     pNear->m_nReturnType = kTypeInteger;
     pNear->m_strDescription = "a<b & c";
     pNear->m_params.GetAt(0)->m_nType = kTypeBoolean;
     pNear->m_params.GetAt(1)->m_nDirection = 2;
-    std::ostringstream xml;
-    pNear->WriteXml(xml, 2);
-    pMove->WriteXml(xml, 1);
-    EXPECT_EQ(xml.str(),
-              "\t\t<predicate>\n"
-              "\t\t\t<name>Near</name>\n\t\t\t<id>130</id>\n\t\t\t<descr>a<b & c</descr>\n\t\t\t<core>0</core>\n"
-              "\t\t\t<ret>5</ret>\n"
-              "\t\t\t<param>\n\t\t\t\t<name>p0</name>\n\t\t\t\t<type>6</type>\n\t\t\t\t<dir>0</dir>\n\t\t\t</param>\n"
-              "\t\t\t<param>\n\t\t\t\t<name>p1</name>\n\t\t\t\t<type>5</type>\n\t\t\t\t<dir>2</dir>\n\t\t\t</param>\n"
-              "\t\t</predicate>\n"
-              "\t<action>\n\t\t<name>Move</name>\n\t\t<id>128</id>\n\t\t<descr></descr>\n\t\t<core>0</core>\n"
-              "\t</action>\n");
-
     std::ostringstream html;
     pNear->WriteHtml(html);
     EXPECT_EQ(html.str(),
