@@ -35,10 +35,6 @@ bool ReadTypeIdApd(std::istream& in, int32_t nVersion, int32_t& id) {
     return true;
 }
 
-// A record count. Records are appended as they arrive and each one consumes
-// input, so a damaged count runs into the end of the text instead of allocating.
-bool ReadCount(std::istream& in, int32_t& n) { return ReadDecimal(in, n) && n >= 0; }
-
 bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredicate,
                      std::unique_ptr<CFunction>& result) {
     auto pDecl = std::make_unique<CFunction>();
@@ -51,7 +47,7 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
     else if (!ReadTypeIdApd(in, nVersion, pDecl->m_nReturnType))
         return false;
     int32_t nParams = 0;
-    if (!ReadCount(in, nParams))
+    if (!ReadRecordCount(in, nParams))
         return false;
     for (int32_t i = 0; i < nParams; ++i) {
         auto pParam = std::make_unique<CParam>();
@@ -89,7 +85,7 @@ bool ReadSection(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredic
     if (keyword.IsEmpty())
         return false;
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         std::unique_ptr<CFunction> pDecl;
@@ -137,7 +133,7 @@ bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& bo
     if (nVersion < 4 || (kind == EApdKind::core && nVersion >= 9))
         return true;
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         auto pConstant = std::make_unique<CConstant>();

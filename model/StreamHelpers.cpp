@@ -46,6 +46,8 @@ bool ReadDecimal(std::istream& in, int32_t& value) {
     return true;
 }
 
+bool ReadRecordCount(std::istream& in, int32_t& n) { return ReadDecimal(in, n) && n >= 0; }
+
 void WriteDecimal(std::ostream& out, int32_t value) {
     char buf[16];
     const auto result = std::to_chars(buf, buf + sizeof buf, value);

@@ -39,6 +39,10 @@ private:
 // read or it does not fit in 32 bits.
 bool ReadDecimal(std::istream& in, int32_t& value);
 void WriteDecimal(std::ostream& out, int32_t value);
+// A record count: a decimal that is not negative. It is trusted only record by
+// record: callers append each record as it is read and every record consumes
+// input, so a damaged count runs into the end of the text instead of allocating.
+bool ReadRecordCount(std::istream& in, int32_t& n);
 
 // n tab characters.
 void WriteIndent(std::ostream& out, int n);

@@ -20,10 +20,6 @@ bool ReadType(std::istream& in, int32_t nVersion, int32_t& id) {
     return true;
 }
 
-// Counts are only trusted record by record: each record consumes input, so a
-// damaged count ends at the end of the text instead of allocating.
-bool ReadCount(std::istream& in, int32_t& n) { return ReadDecimal(in, n) && n >= 0; }
-
 bool ReadFlag(std::istream& in, int32_t& flag) {
     return ReadDecimal(in, flag) && (flag == 0 || flag == 1);
 }
@@ -35,7 +31,7 @@ bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
     if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
         return false;
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         CString name, value;
@@ -49,7 +45,7 @@ bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
 
 bool ReadParams(std::istream& in, int32_t nVersion, CVariables<CParam>& params) {
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         auto pParam = std::make_unique<CParam>();
@@ -71,7 +67,7 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
     if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
         return false;
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         auto pMember = std::make_unique<CMemberVariable>();
@@ -82,7 +78,7 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
             return false;
         type.m_members.Add(std::move(pMember));
     }
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         auto pMethod = std::make_unique<CMethod>();
@@ -117,7 +113,7 @@ void WriteParams(std::ostream& out, const CVariables<CParam>& params) {
 
 bool ReadTpdBody(std::istream& in, int32_t nVersion, bool bCore, std::vector<std::unique_ptr<CUserType>>& types) {
     int32_t n = 0;
-    if (!ReadCount(in, n))
+    if (!ReadRecordCount(in, n))
         return false;
     std::set<int32_t> ids;
     for (int32_t i = 0; i < n; ++i) {
