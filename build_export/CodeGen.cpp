@@ -2,8 +2,10 @@
 
 #include "build_export/ProjectCompile.h"
 #include "model/Catalog.h"
+#include "model/Function.h"
 #include "model/Module.h"
 #include "model/ProjectBar.h"
+#include "model/TypeManager.h"
 #include "model/UserType.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"
@@ -161,6 +163,65 @@ int LeadingInteger(const CString& text) {
 }
 
 void PutText(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
+
+void WriteStubComment(std::ostream& out, const CCodeProject& project, const CFunction& function,
+                      const char* pszIndent) {
+    out << pszIndent << "/**\n";
+    for (const CString& line : WrapText(function.GetDescription(), 65)) {
+        out << pszIndent << " * ";
+        PutText(out, CommentSafe(line));
+        out << '\n';
+    }
+    for (const auto& pParam : function.GetParams()) {
+        out << pszIndent << " * @param ";
+        PutText(out, CommentSafe(pParam->GetDisplayText()));
+        if (!pParam->GetDescription().IsEmpty()) {
+            out << " - ";
+            PutText(out, CommentSafe(pParam->GetDescription()));
+        }
+        out << '\n';
+    }
+    if (!function.IsAction()) {
+        out << pszIndent << " * @return ";
+        PutText(out, project.types.GetTypeName(function.GetReturnType()));
+        out << '\n';
+    }
+    out << pszIndent << " */\n";
+}
+
+void WriteLineComments(std::ostream& out, const char* pszIndent, const CString& text) {
+    if (text.IsEmpty())
+        return;
+    for (const CString& line : SplitLines(text)) {
+        out << pszIndent << "// ";
+        PutText(out, line);
+        out << '\n';
+    }
+}
+
+bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, const char* pszExtension,
+                           bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath,
+                           const CInterfaceWriter& writeInterface) {
+    bool bOk = true;
+    for (const CString& strName : project.moduleOrder) {
+        if (strName == "Core")
+            continue;
+        CModule* pModule = project.catalog.GetModules().FindModule(strName);
+        if (!pModule)
+            continue;
+        CFunctionList actions;
+        CFunctionList predicates;
+        CollectModuleActions(actions, *pModule);
+        CollectModulePredicates(predicates, *pModule);
+        const bool bWritten =
+            strName == "Project"
+                ? writeInterface(strPath, actions, predicates, bSeparateConstants, bUserConstants, strConstantsPath)
+                : writeInterface(PathJoin(PathDirectory(strPath), strName + "_Interface" + pszExtension), actions,
+                                 predicates, false, false, CString());
+        bOk = bWritten && bOk;
+    }
+    return bOk;
+}
 
 bool ExportSkeletonCodeForBatch(CProjectBar& bar, bool bCpp, const CString& strInterfaceFile, bool bConstants,
                                 bool bUserConstants, const CString& strConstantsFile, CString* pReason) {

@@ -107,6 +107,22 @@ CString QuoteLiteral(const CString& text);
 // "%d" of the text's leading integer (0 when there is none).
 int LeadingInteger(const CString& text);
 void PutText(std::ostream& out, const CString& text);
+// The doc comment above a generated stub, each line after pszIndent: the
+// description wrapped, an "@param" line per parameter, "@return" for a predicate.
+void WriteStubComment(std::ostream& out, const CCodeProject& project, const CFunction& function,
+                      const char* pszIndent);
+// A "//" line per line of the text (none for an empty text): a line end inside
+// it must not carry the rest into the code.
+void WriteLineComments(std::ostream& out, const char* pszIndent, const CString& text);
+// Writes one interface per module but "Core", in module order, each with its
+// declarations sorted: "Project" at strPath with the caller's constants options,
+// every other module beside it as <module>_Interface<extension> with no constants.
+using CInterfaceWriter =
+    std::function<bool(const CString& strPath, const CFunctionList& actions, const CFunctionList& predicates,
+                       bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath)>;
+bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, const char* pszExtension,
+                           bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath,
+                           const CInterfaceWriter& writeInterface);
 
 // The batch run's skeleton code (bCpp: C++, else Java): with an interface file,
 // one interface per module; without one but with a constants file and the

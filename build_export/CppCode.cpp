@@ -183,27 +183,8 @@ void WriteCppStubSignature(std::ostream& out, const CCodeProject& project, const
 }
 
 void WriteCppStub(std::ostream& out, const CCodeProject& project, const CString& strTitle, const CFunction& function) {
-    out << "/**\n";
-    for (const CString& line : WrapText(function.GetDescription(), 65)) {
-        out << " * ";
-        PutText(out, CommentSafe(line));
-        out << '\n';
-    }
-    for (const auto& pParam : function.GetParams()) {
-        out << " * @param ";
-        PutText(out, CommentSafe(pParam->GetDisplayText()));
-        if (!pParam->GetDescription().IsEmpty()) {
-            out << " - ";
-            PutText(out, CommentSafe(pParam->GetDescription()));
-        }
-        out << '\n';
-    }
-    if (!function.IsAction()) {
-        out << " * @return ";
-        PutText(out, project.types.GetTypeName(function.GetReturnType()));
-        out << '\n';
-    }
-    out << " */\n" << (function.IsAction() ? "void " : "AI_Param ");
+    WriteStubComment(out, project, function, "");
+    out << (function.IsAction() ? "void " : "AI_Param ");
     PutText(out, strTitle);
     out << "::";
     PutText(out, function.GetName());
@@ -231,15 +212,7 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
     for (const auto& pConstant : constants) {
         if (pConstant->GetType() == kTypeVector)
             continue;
-        // One comment line per line of the description: a line end must not
-        // carry the rest of it into the code.
-        if (!pConstant->GetDescription().IsEmpty()) {
-            for (const CString& line : SplitLines(pConstant->GetDescription())) {
-                out << "// ";
-                PutText(out, line);
-                out << '\n';
-            }
-        }
+        WriteLineComments(out, "", pConstant->GetDescription());
         out << "#define ";
         PutText(out, strMODULE);
         out << '_';
@@ -449,24 +422,11 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
 
 bool ExportCppInterfaces(const CCodeProject& project, const CString& strPath, bool bSeparateConstants,
                          bool bUserConstants, bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
-    bool bOk = true;
-    for (const CString& strName : project.moduleOrder) {
-        if (strName == "Core")
-            continue;
-        CModule* pModule = project.catalog.GetModules().FindModule(strName);
-        if (!pModule)
-            continue;
-        CFunctionList actions;
-        CFunctionList predicates;
-        CollectModuleActions(actions, *pModule);
-        CollectModulePredicates(predicates, *pModule);
-        const bool bWritten =
-            strName == "Project"
-                ? WriteCppInterface(project, strPath, actions, predicates, bSeparateConstants, bUserConstants,
-                                    bOpenFiles, strConstantsPath, pReason)
-                : WriteCppInterface(project, PathJoin(PathDirectory(strPath), strName + "_Interface.h"), actions,
-                                    predicates, false, false, bOpenFiles, CString(), pReason);
-        bOk = bWritten && bOk;
-    }
-    return bOk;
+    return WriteModuleInterfaces(
+        project, strPath, ".h", bSeparateConstants, bUserConstants, strConstantsPath,
+        [&](const CString& strHeaderPath, const CFunctionList& actions, const CFunctionList& predicates,
+            bool bSeparate, bool bUser, const CString& strConstants) {
+            return WriteCppInterface(project, strHeaderPath, actions, predicates, bSeparate, bUser, bOpenFiles,
+                                     strConstants, pReason);
+        });
 }

@@ -120,27 +120,8 @@ void WriteJavaStubCall(std::ostream& out, const CFunction& function) {
 }
 
 void WriteJavaStub(std::ostream& out, const CCodeProject& project, const CFunction& function) {
-    out << "\t/**\n";
-    for (const CString& line : WrapText(function.GetDescription(), 65)) {
-        out << "\t * ";
-        PutText(out, CommentSafe(line));
-        out << '\n';
-    }
-    for (const auto& pParam : function.GetParams()) {
-        out << "\t * @param ";
-        PutText(out, CommentSafe(pParam->GetDisplayText()));
-        if (!pParam->GetDescription().IsEmpty()) {
-            out << " - ";
-            PutText(out, CommentSafe(pParam->GetDescription()));
-        }
-        out << '\n';
-    }
-    if (!function.IsAction()) {
-        out << "\t * @return ";
-        PutText(out, project.types.GetTypeName(function.GetReturnType()));
-        out << '\n';
-    }
-    out << "\t */\n\t" << (function.IsAction() ? "void " : "OV_Param ");
+    WriteStubComment(out, project, function, "\t");
+    out << '\t' << (function.IsAction() ? "void " : "OV_Param ");
     PutText(out, function.GetName());
     out << '(';
     bool bFirst = true;
@@ -190,15 +171,7 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
     CVariables<CConstant>& constants = project.catalog.GetConstants();
     constants.SortByName();
     for (const auto& pConstant : constants) {
-        // One comment line per line of the description: a line end must not
-        // carry the rest of it into the code.
-        if (!pConstant->GetDescription().IsEmpty()) {
-            for (const CString& line : SplitLines(pConstant->GetDescription())) {
-                out << "\t// ";
-                PutText(out, line);
-                out << '\n';
-            }
-        }
+        WriteLineComments(out, "\t", pConstant->GetDescription());
         const int nType = pConstant->GetType();
         CString strValue = pConstant->GetInitialValue();
         CString strType;
@@ -383,26 +356,13 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
 
 bool ExportJavaInterfaces(const CCodeProject& project, const CString& strPath, bool bSeparateConstants,
                           bool bUserConstants, bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
-    bool bOk = true;
-    for (const CString& strName : project.moduleOrder) {
-        if (strName == "Core")
-            continue;
-        CModule* pModule = project.catalog.GetModules().FindModule(strName);
-        if (!pModule)
-            continue;
-        CFunctionList actions;
-        CFunctionList predicates;
-        CollectModuleActions(actions, *pModule);
-        CollectModulePredicates(predicates, *pModule);
-        const bool bWritten =
-            strName == "Project"
-                ? WriteJavaInterface(project, strPath, actions, predicates, bSeparateConstants, bUserConstants,
-                                     bOpenFiles, strConstantsPath, pReason)
-                : WriteJavaInterface(project, PathJoin(PathDirectory(strPath), strName + "_Interface.java"),
-                                     actions, predicates, false, false, bOpenFiles, CString(), pReason);
-        bOk = bWritten && bOk;
-    }
-    return bOk;
+    return WriteModuleInterfaces(
+        project, strPath, ".java", bSeparateConstants, bUserConstants, strConstantsPath,
+        [&](const CString& strInterfacePath, const CFunctionList& actions, const CFunctionList& predicates,
+            bool bSeparate, bool bUser, const CString& strConstants) {
+            return WriteJavaInterface(project, strInterfacePath, actions, predicates, bSeparate, bUser, bOpenFiles,
+                                      strConstants, pReason);
+        });
 }
 
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
