@@ -83,7 +83,7 @@ void CBindingsCommand::Apply(int nSel) {
 }
 
 CBindingCommand::CBindingCommand(CNetwork* pNetwork, const CElemRef& ref, const CBinding& binding, int nIndex)
-    : CCommand(pNetwork), m_ref(ref), m_binding(binding), m_nIndex(nIndex) {}
+    : CSwapCommand(pNetwork), m_ref(ref), m_binding(binding), m_nIndex(nIndex) {}
 
 void CBindingCommand::Swap() {
     CDrawable* pObject = m_ref.Resolve(*m_pNetwork);
@@ -105,7 +105,7 @@ void CBindingCommand::Swap() {
 // ---------------------------------------------------------------- expression, priority, texts
 
 CExprCommand::CExprCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strExpression)
-    : CCommand(pNetwork), m_ref(ref), m_strExpression(strExpression) {}
+    : CSwapCommand(pNetwork), m_ref(ref), m_strExpression(strExpression) {}
 
 void CExprCommand::Swap() {
     auto* pElement = dynamic_cast<CElement*>(m_ref.Resolve(*m_pNetwork));
@@ -122,7 +122,7 @@ void CExprCommand::Swap() {
 }
 
 CReprioritizeCommand::CReprioritizeCommand(CNetwork* pNetwork, const CElemRef& connector, int nPriority)
-    : CCommand(pNetwork), m_ref(connector), m_nPriority(nPriority) {}
+    : CSwapCommand(pNetwork), m_ref(connector), m_nPriority(nPriority) {}
 
 void CReprioritizeCommand::Swap() {
     auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
@@ -134,44 +134,39 @@ void CReprioritizeCommand::Swap() {
     m_nPriority = nPrevious;
 }
 
-CCommentCommand::CCommentCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText)
-    : CCommand(pNetwork), m_ref(ref), m_strText(strText) {}
+namespace {
 
-void CCommentCommand::Swap() {
-    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
+// Comment, reminder and label mode: the object is selected, the field exchanged
+// with the command's value, and the label laid out again.
+template <typename T>
+void SwapLabelField(CNetwork& network, const CElemRef& ref, T CElemConnData::*pField, T& value) {
+    CElemConnData* pData = ResolveData(network, ref);
     if (!pData)
         return;
-    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
-    std::swap(pData->m_strComment, m_strText);
+    SelectOnly(network, ref.Resolve(network));
+    std::swap(pData->*pField, value);
     pData->m_bNeedsLayout = true;
 }
+
+}  // namespace
+
+CCommentCommand::CCommentCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText)
+    : CSwapCommand(pNetwork), m_ref(ref), m_strText(strText) {}
+
+void CCommentCommand::Swap() { SwapLabelField(*m_pNetwork, m_ref, &CElemConnData::m_strComment, m_strText); }
 
 CReminderCommand::CReminderCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText)
-    : CCommand(pNetwork), m_ref(ref), m_strText(strText) {}
+    : CSwapCommand(pNetwork), m_ref(ref), m_strText(strText) {}
 
-void CReminderCommand::Swap() {
-    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
-    if (!pData)
-        return;
-    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
-    std::swap(pData->m_strReminder, m_strText);
-    pData->m_bNeedsLayout = true;
-}
+void CReminderCommand::Swap() { SwapLabelField(*m_pNetwork, m_ref, &CElemConnData::m_strReminder, m_strText); }
 
 CLabelCommand::CLabelCommand(CNetwork* pNetwork, const CElemRef& ref, int nLabelMode)
-    : CCommand(pNetwork), m_ref(ref), m_nLabelMode(nLabelMode) {}
+    : CSwapCommand(pNetwork), m_ref(ref), m_nLabelMode(nLabelMode) {}
 
-void CLabelCommand::Swap() {
-    CElemConnData* pData = ResolveData(*m_pNetwork, m_ref);
-    if (!pData)
-        return;
-    SelectOnly(*m_pNetwork, m_ref.Resolve(*m_pNetwork));
-    std::swap(pData->m_nLabelMode, m_nLabelMode);
-    pData->m_bNeedsLayout = true;
-}
+void CLabelCommand::Swap() { SwapLabelField(*m_pNetwork, m_ref, &CElemConnData::m_nLabelMode, m_nLabelMode); }
 
 CResizeCommand::CResizeCommand(CNetwork* pNetwork, int nWidth, int nHeight)
-    : CCommand(pNetwork), m_nWidth(nWidth), m_nHeight(nHeight) {}
+    : CSwapCommand(pNetwork), m_nWidth(nWidth), m_nHeight(nHeight) {}
 
 void CResizeCommand::Swap() {
     std::swap(m_pNetwork->m_nWidth, m_nWidth);
@@ -182,7 +177,7 @@ void CResizeCommand::Swap() {
 // ---------------------------------------------------------------- rectangle roles
 
 CInitialCommand::CInitialCommand(CNetwork* pNetwork, const CElemRef& rectangle)
-    : CCommand(pNetwork), m_ref(rectangle) {}
+    : CSwapCommand(pNetwork), m_ref(rectangle) {}
 
 void CInitialCommand::Swap() {
     CElementComposite& elements = m_pNetwork->Elements();
@@ -193,9 +188,9 @@ void CInitialCommand::Swap() {
     m_ref = previous;
 }
 
-CFinalCommand::CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+CFinalCommand::CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CSwapCommand(pNetwork), m_ref(rectangle) {}
 
-void CFinalCommand::Toggle() {
+void CFinalCommand::Swap() {
     auto* pNode = dynamic_cast<CNode*>(m_ref.Resolve(*m_pNetwork));
     if (!pNode)
         return;
@@ -221,13 +216,13 @@ void SwapRole(CNetwork& network, CElemRef& ref) {
 
 }  // namespace
 
-CCatchCommand::CCatchCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+CCatchCommand::CCatchCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CSwapCommand(pNetwork), m_ref(rectangle) {}
 
 void CCatchCommand::Swap() {
     SwapRole<&CElementComposite::GetCatchNode, &CElementComposite::SetCatchNode>(*m_pNetwork, m_ref);
 }
 
-CAlwaysCommand::CAlwaysCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CCommand(pNetwork), m_ref(rectangle) {}
+CAlwaysCommand::CAlwaysCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CSwapCommand(pNetwork), m_ref(rectangle) {}
 
 void CAlwaysCommand::Swap() {
     SwapRole<&CElementComposite::GetAlwaysNode, &CElementComposite::SetAlwaysNode>(*m_pNetwork, m_ref);
@@ -236,9 +231,9 @@ void CAlwaysCommand::Swap() {
 // ---------------------------------------------------------------- connectors, texts, frames
 
 CInterruptCommand::CInterruptCommand(CNetwork* pNetwork, const CElemRef& connector)
-    : CCommand(pNetwork), m_ref(connector) {}
+    : CSwapCommand(pNetwork), m_ref(connector) {}
 
-void CInterruptCommand::Toggle() {
+void CInterruptCommand::Swap() {
     auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
     if (!pConnector)
         return;
@@ -247,7 +242,7 @@ void CInterruptCommand::Toggle() {
 }
 
 CElbowCommand::CElbowCommand(CNetwork* pNetwork, const CElemRef& connector, int nElbow)
-    : CCommand(pNetwork), m_ref(connector), m_nElbow(nElbow) {}
+    : CSwapCommand(pNetwork), m_ref(connector), m_nElbow(nElbow) {}
 
 void CElbowCommand::Swap() {
     auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
@@ -259,7 +254,7 @@ void CElbowCommand::Swap() {
 }
 
 CTextCommand::CTextCommand(CNetwork* pNetwork, const CElemRef& text, const CString& strText, const CRect& box)
-    : CCommand(pNetwork), m_ref(text), m_strText(strText), m_rcBox(box) {}
+    : CSwapCommand(pNetwork), m_ref(text), m_strText(strText), m_rcBox(box) {}
 
 void CTextCommand::Swap() {
     auto* pText = dynamic_cast<CText*>(m_ref.Resolve(*m_pNetwork));
@@ -271,7 +266,7 @@ void CTextCommand::Swap() {
 }
 
 CExecCommand::CExecCommand(CNetwork* pNetwork, const CElemRef& frame, int nExecMode)
-    : CCommand(pNetwork), m_ref(frame), m_nExecMode(nExecMode) {}
+    : CSwapCommand(pNetwork), m_ref(frame), m_nExecMode(nExecMode) {}
 
 void CExecCommand::Swap() {
     auto* pFrame = dynamic_cast<CSubBehavior*>(m_ref.Resolve(*m_pNetwork));
@@ -282,7 +277,7 @@ void CExecCommand::Swap() {
 }
 
 CMultiNodeCommand::CMultiNodeCommand(CNetwork* pNetwork, const CElemRef& multiNode, const CMultiEntries& entries)
-    : CCommand(pNetwork), m_ref(multiNode), m_entries(entries) {}
+    : CSwapCommand(pNetwork), m_ref(multiNode), m_entries(entries) {}
 
 void CMultiNodeCommand::Swap() {
     auto* pNode = dynamic_cast<CMultiNode*>(m_ref.Resolve(*m_pNetwork));

@@ -55,6 +55,18 @@ CEditCommandSink& EditCommandSink();
 CBreakpointContext* SetEditBreakpointContext(CBreakpointContext* pContext);
 CBreakpointContext* GetEditBreakpointContext();
 
+// A command that is its own inverse: Swap exchanges the object's value with the
+// one the command holds (or flips a flag), so Do and Undo are the same call.
+class CSwapCommand : public CCommand {
+public:
+    using CCommand::CCommand;
+    void Do() override { Swap(); }
+    void Undo() override { Swap(); }
+
+protected:
+    virtual void Swap() = 0;
+};
+
 class CMoveCommand : public CCommand {
 public:
     // The selected objects, moved (or to be moved) by (dx, dy).
@@ -171,170 +183,142 @@ private:
     int m_nOldSel;
 };
 
-class CBindingCommand : public CCommand {
+class CBindingCommand : public CSwapCommand {
 public:
     CBindingCommand(CNetwork* pNetwork, const CElemRef& ref, const CBinding& binding, int nIndex);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CBinding m_binding;
     int m_nIndex;
 };
 
-class CExprCommand : public CCommand {
+class CExprCommand : public CSwapCommand {
 public:
     CExprCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strExpression);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CString m_strExpression;
 };
 
-class CReprioritizeCommand : public CCommand {
+class CReprioritizeCommand : public CSwapCommand {
 public:
     CReprioritizeCommand(CNetwork* pNetwork, const CElemRef& connector, int nPriority);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     int m_nPriority;
 };
 
 // Comment, reminder and label mode of an element or connector.
-class CCommentCommand : public CCommand {
+class CCommentCommand : public CSwapCommand {
 public:
     CCommentCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CString m_strText;
 };
 
-class CReminderCommand : public CCommand {
+class CReminderCommand : public CSwapCommand {
 public:
     CReminderCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CString m_strText;
 };
 
-class CLabelCommand : public CCommand {
+class CLabelCommand : public CSwapCommand {
 public:
     CLabelCommand(CNetwork* pNetwork, const CElemRef& ref, int nLabelMode);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     int32_t m_nLabelMode;
 };
 
-class CResizeCommand : public CCommand {
+class CResizeCommand : public CSwapCommand {
 public:
     CResizeCommand(CNetwork* pNetwork, int nWidth, int nHeight);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     int32_t m_nWidth;
     int32_t m_nHeight;
 };
 
 // The initial rectangle: the stored one (or none) takes the role.
-class CInitialCommand : public CCommand {
+class CInitialCommand : public CSwapCommand {
 public:
     CInitialCommand(CNetwork* pNetwork, const CElemRef& rectangle);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
 };
 
-class CFinalCommand : public CCommand {
+class CFinalCommand : public CSwapCommand {
 public:
     CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle);
-    void Do() override { Toggle(); }
-    void Undo() override { Toggle(); }
 
 private:
-    void Toggle();
+    void Swap() override;   // flips the flag
     CElemRef m_ref;
 };
 
 // Catch and always: like the initial role, except that naming the rectangle that
 // has the role takes the role away.
-class CCatchCommand : public CCommand {
+class CCatchCommand : public CSwapCommand {
 public:
     CCatchCommand(CNetwork* pNetwork, const CElemRef& rectangle);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
 };
 
-class CAlwaysCommand : public CCommand {
+class CAlwaysCommand : public CSwapCommand {
 public:
     CAlwaysCommand(CNetwork* pNetwork, const CElemRef& rectangle);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
 };
 
-class CInterruptCommand : public CCommand {
+class CInterruptCommand : public CSwapCommand {
 public:
     CInterruptCommand(CNetwork* pNetwork, const CElemRef& connector);
-    void Do() override { Toggle(); }
-    void Undo() override { Toggle(); }
 
 private:
-    void Toggle();
+    void Swap() override;   // flips the flag
     CElemRef m_ref;
 };
 
-class CElbowCommand : public CCommand {
+class CElbowCommand : public CSwapCommand {
 public:
     CElbowCommand(CNetwork* pNetwork, const CElemRef& connector, int nElbow);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     int32_t m_nElbow;
 };
 
-class CTextCommand : public CCommand {
+class CTextCommand : public CSwapCommand {
 public:
     CTextCommand(CNetwork* pNetwork, const CElemRef& text, const CString& strText, const CRect& box);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CString m_strText;
     CRect m_rcBox;
@@ -351,14 +335,12 @@ private:
     std::vector<CElemRef> m_selection;
 };
 
-class CExecCommand : public CCommand {
+class CExecCommand : public CSwapCommand {
 public:
     CExecCommand(CNetwork* pNetwork, const CElemRef& frame, int nExecMode);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     int32_t m_nExecMode;
 };
@@ -376,14 +358,12 @@ private:
     int32_t m_nExecMode;   // the frame comes back with the mode it had
 };
 
-class CMultiNodeCommand : public CCommand {
+class CMultiNodeCommand : public CSwapCommand {
 public:
     CMultiNodeCommand(CNetwork* pNetwork, const CElemRef& multiNode, const CMultiEntries& entries);
-    void Do() override { Swap(); }
-    void Undo() override { Swap(); }
 
 private:
-    void Swap();
+    void Swap() override;
     CElemRef m_ref;
     CMultiEntries m_entries;
 };
