@@ -470,20 +470,41 @@ void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
     m_bar.GetCatalog().SetProjectApdModified(true);
 }
 
+bool CCatTreeCommands::TypeFileRefuses(bool bCore, const char* pszWhat) const {
+    if (!bCore && m_tree.IsProjectTpdReadOnly()) {
+        Refuse(CString("Project TPD file is read-only.  Cannot insert new ") + pszWhat + ".   ");
+        return true;
+    }
+    if (bCore && m_tree.IsBaseTpdReadOnly()) {
+        Refuse(CString("Base.tpd file is read-only.  Cannot insert new ") + pszWhat + ".   ");
+        return true;
+    }
+    return false;
+}
+
+void CCatTreeCommands::MarkTypesModified(bool bCore) {
+    if (bCore)
+        m_bar.GetCatalog().SetBaseTpdModified(true);
+    else
+        m_bar.GetCatalog().SetProjectTpdModified(true);
+}
+
+void CCatTreeCommands::AddTypeItem(const CUserType& added, int nImage, HTREEITEM hTarget, bool bCore) {
+    const HTREEITEM hItem = m_tree.InsertItem(added.GetName(), nImage, nImage, hTarget, TVI_LAST);
+    m_tree.SortItemChildren(hTarget);
+    SelectNew(hItem, false);
+    m_tree.RelabelUserTypeItems();
+    MarkTypesModified(bCore);
+}
+
 void CCatTreeCommands::InsertEnumType(HTREEITEM hTarget) {
     if (DebugRefused())
         return;
     if (!hTarget)
         hTarget = m_tree.m_hTypes;
     const bool bCore = m_tree.IsInCoreClasses(hTarget);
-    if (!bCore && m_tree.IsProjectTpdReadOnly()) {
-        Refuse("Project TPD file is read-only.  Cannot insert new enumerated type.   ");
+    if (TypeFileRefuses(bCore, "enumerated type"))
         return;
-    }
-    if (bCore && m_tree.IsBaseTpdReadOnly()) {
-        Refuse("Base.tpd file is read-only.  Cannot insert new enumerated type.   ");
-        return;
-    }
     auto pType = std::make_unique<CEnumType>();
     CTypeManager& types = m_bar.GetTypeManager();
     if (!m_dialogs.EditEnumType(*pType, false)) {
@@ -493,15 +514,7 @@ void CCatTreeCommands::InsertEnumType(HTREEITEM hTarget) {
     }
     pType->m_bCore = bCore ? 1 : 0;
     pType->m_nTypeId = types.AddType(pType->GetName(), bCore);
-    CUserType* pAdded = m_bar.GetCatalog().AddType(std::move(pType));
-    const HTREEITEM hItem = m_tree.InsertItem(pAdded->GetName(), kCatEnumType, kCatEnumType, hTarget, TVI_LAST);
-    m_tree.SortItemChildren(hTarget);
-    SelectNew(hItem, false);
-    m_tree.RelabelUserTypeItems();
-    if (bCore)
-        m_bar.GetCatalog().SetBaseTpdModified(true);
-    else
-        m_bar.GetCatalog().SetProjectTpdModified(true);
+    AddTypeItem(*m_bar.GetCatalog().AddType(std::move(pType)), kCatEnumType, hTarget, bCore);
 }
 
 void CCatTreeCommands::InsertClass(HTREEITEM hTarget) {
@@ -510,14 +523,8 @@ void CCatTreeCommands::InsertClass(HTREEITEM hTarget) {
     if (!hTarget)
         hTarget = m_tree.m_hTypes;
     const bool bCore = m_tree.IsInCoreClasses(hTarget);
-    if (!bCore && m_tree.IsProjectTpdReadOnly()) {
-        Refuse("Project TPD file is read-only.  Cannot insert new class.   ");
+    if (TypeFileRefuses(bCore, "class"))
         return;
-    }
-    if (bCore && m_tree.IsBaseTpdReadOnly()) {
-        Refuse("Base.tpd file is read-only.  Cannot insert new class.   ");
-        return;
-    }
     CString strName, strJavaName;
     if (!m_dialogs.AskClassName(strName, strJavaName))
         return;
@@ -534,15 +541,7 @@ void CCatTreeCommands::InsertClass(HTREEITEM hTarget) {
     }
     // Replacing may move the class to the id of another class of its Java name.
     pClass->m_nTypeId = types.ReplaceType(pClass->m_nTypeId, pClass->GetName(), pClass->m_strJavaName);
-    CUserType* pAdded = m_bar.GetCatalog().AddType(std::move(pClass));
-    const HTREEITEM hItem = m_tree.InsertItem(pAdded->GetName(), kCatClass, kCatClass, hTarget, TVI_LAST);
-    m_tree.SortItemChildren(hTarget);
-    SelectNew(hItem, false);
-    m_tree.RelabelUserTypeItems();
-    if (bCore)
-        m_bar.GetCatalog().SetBaseTpdModified(true);
-    else
-        m_bar.GetCatalog().SetProjectTpdModified(true);
+    AddTypeItem(*m_bar.GetCatalog().AddType(std::move(pClass)), kCatClass, hTarget, bCore);
 }
 
 void CCatTreeCommands::Packaging() {
@@ -653,10 +652,7 @@ void CCatTreeCommands::EditEnumType(HTREEITEM hItem) {
     m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
     SelectNew(hItem, false);
     m_tree.RelabelUserTypeItems();
-    if (pType->IsCore())
-        m_bar.GetCatalog().SetBaseTpdModified(true);
-    else
-        m_bar.GetCatalog().SetProjectTpdModified(true);
+    MarkTypesModified(pType->IsCore());
 }
 
 void CCatTreeCommands::EditClass(HTREEITEM hItem) {
@@ -673,10 +669,7 @@ void CCatTreeCommands::EditClass(HTREEITEM hItem) {
     m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
     SelectNew(hItem, false);
     m_tree.RelabelUserTypeItems();
-    if (pClass->IsCore())
-        m_bar.GetCatalog().SetBaseTpdModified(true);
-    else
-        m_bar.GetCatalog().SetProjectTpdModified(true);
+    MarkTypesModified(pClass->IsCore());
 }
 
 void CCatTreeCommands::Duplicate(HTREEITEM hItem) {

@@ -21,6 +21,7 @@ class CGlobal;
 class CNetwork;
 class CParam;
 class CProjectBar;
+class CUserType;
 class CVariable;
 
 // Command ids of the catalog tree's menus (and of the frame's New commands).
@@ -254,6 +255,12 @@ private:
     void SelectNew(HTREEITEM hItem, bool bExpand);
     void CollectDeletions(HTREEITEM hStart, std::vector<HTREEITEM>& items) const;
     CString ModuleNameOf(HTREEITEM hItem) const;
+    // User types: the file that holds them (Base.tpd for the core's, else the
+    // project's TPD) refuses a new one while read-only; pszWhat names the kind.
+    bool TypeFileRefuses(bool bCore, const char* pszWhat) const;
+    void MarkTypesModified(bool bCore);
+    // The new type's item under hTarget, selected, the type labels renewed.
+    void AddTypeItem(const CUserType& added, int nImage, HTREEITEM hTarget, bool bCore);
 
     CProjectBar& m_bar;
     CCatTreeCtrl& m_tree;
