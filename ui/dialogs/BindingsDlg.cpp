@@ -1,6 +1,7 @@
 #include "ui/dialogs/BindingsDlg.h"
 
 #include "ui/dialogs/ExprDlg.h"
+#include "ui/dialogs/RowGrid.h"
 #include "ui/dialogs/RowListLogic.h"
 
 #include "platform/qt/QtText.h"
@@ -8,8 +9,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
@@ -25,15 +24,7 @@ CBindingsDlg::CBindingsDlg(const CBindings& bindings, int nSel, QWidget* pParent
     setWindowTitle("Edit Bindings");
     setMinimumSize(375, 250);
     auto* pGroup = new QGroupBox("Bindings", this);
-    m_pGrid = new QTableWidget(0, 2, pGroup);
-    m_pGrid->setObjectName("grid");
-    m_pGrid->setHorizontalHeaderLabels({"Variable", "Expression"});
-    m_pGrid->verticalHeader()->hide();
-    m_pGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pGrid->horizontalHeader()->setSectionsClickable(false);
-    m_pGrid->viewport()->installEventFilter(this);
+    m_pGrid = CreateRowGrid(pGroup, this);
 
     m_pInsert = new QPushButton("&Insert", pGroup);
     m_pDelete = new QPushButton("&Delete", pGroup);
@@ -136,40 +127,21 @@ void CBindingsDlg::RememberSize() {
 }
 
 bool CBindingsDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_pGrid->viewport() &&
-        (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonDblClick)) {
-        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-        if (pMouse->button() != Qt::LeftButton)
-            return false;
-        const QModelIndex index = m_pGrid->indexAt(pMouse->position().toPoint());
-        if (!index.isValid()) {
-            SelectRow(-1);
-            return true;
-        }
-        SelectRow(index.row() + 1);
-        if (pEvent->type() == QEvent::MouseButtonDblClick)
-            OnEdit();
-        return true;   // the grid never handles clicks on rows itself
-    }
-    return QDialog::eventFilter(pWatched, pEvent);
+    const std::optional<int> nClicked = ClickedGridRow(*m_pGrid, pWatched, pEvent);
+    if (!nClicked)
+        return QDialog::eventFilter(pWatched, pEvent);
+    SelectRow(*nClicked);
+    if (*nClicked > 0 && pEvent->type() == QEvent::MouseButtonDblClick)
+        OnEdit();
+    return true;   // the grid never handles clicks on rows itself
 }
 
-int CBindingsDlg::GetSelectedRow() const {
-    const QList<QTableWidgetSelectionRange> ranges = m_pGrid->selectedRanges();
-    if (ranges.isEmpty())
-        return -1;
-    return ranges.first().topRow() + 1;
-}
+int CBindingsDlg::GetSelectedRow() const { return GetSelectedGridRow(*m_pGrid); }
 
 void CBindingsDlg::SelectRow(int nRow) {
-    m_pGrid->clearSelection();
-    if (nRow >= 1 && nRow <= m_pGrid->rowCount()) {
-        m_pGrid->setRangeSelected(QTableWidgetSelectionRange(nRow - 1, 0, nRow - 1, 1), true);
-        m_pGrid->setCurrentCell(nRow - 1, 0, QItemSelectionModel::NoUpdate);
+    nRow = SelectGridRow(*m_pGrid, nRow);
+    if (nRow > 0)
         m_pGrid->scrollToItem(m_pGrid->item(nRow - 1, 0));
-    } else {
-        nRow = -1;
-    }
     const CRowButtons buttons = RowButtonsFor(nRow, m_bReadOnly);
     m_pEdit->setEnabled(buttons.bEdit);
     m_pDelete->setEnabled(buttons.bDelete);

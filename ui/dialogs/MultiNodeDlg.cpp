@@ -1,6 +1,7 @@
 #include "ui/dialogs/MultiNodeDlg.h"
 
 #include "ui/dialogs/ExprDlg.h"
+#include "ui/dialogs/RowGrid.h"
 #include "ui/dialogs/RowListLogic.h"
 
 #include "model/Catalog.h"
@@ -9,7 +10,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,18 +37,10 @@ CString MultiEntryKindText(const CMultiEntry& entry, CCatalog* pCatalog) {
 CMultiNodeDlg::CMultiNodeDlg(const CMultiEntries& entries, QWidget* pParent)
     : QDialog(pParent), m_pEntries(std::make_unique<CMultiEntries>(entries)), m_pSource(&entries) {
     setWindowTitle("Edit Compound Action");
-    m_pGrid = new QTableWidget(0, 2, this);
-    m_pGrid->setObjectName("grid");
-    m_pGrid->setHorizontalHeaderLabels({"Variable", "Expression"});
-    m_pGrid->verticalHeader()->hide();
-    m_pGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_pGrid->horizontalHeader()->setSectionsClickable(false);
+    m_pGrid = CreateRowGrid(this, this);
     m_pGrid->setFixedSize(420, 220);
     m_pGrid->setColumnWidth(0, 420 / 3 - 10);
     m_pGrid->setColumnWidth(1, 2 * 420 / 3 - 10);
-    m_pGrid->viewport()->installEventFilter(this);
 
     m_pNewAction = new QPushButton("New &Action", this);
     m_pNewBinding = new QPushButton("New &Binding", this);
@@ -123,22 +115,15 @@ void CMultiNodeDlg::showEvent(QShowEvent* pEvent) {
 }
 
 bool CMultiNodeDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
-    if (pWatched == m_pGrid->viewport() &&
-        (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonDblClick)) {
-        auto* pMouse = static_cast<QMouseEvent*>(pEvent);
-        if (pMouse->button() != Qt::LeftButton)
-            return false;
-        const QModelIndex index = m_pGrid->indexAt(pMouse->position().toPoint());
-        if (!index.isValid()) {
-            SelectRow(-1);
-            return true;
-        }
-        SelectRow(index.row() + 1);
-        if (pEvent->type() == QEvent::MouseButtonDblClick)
-            OnDoubleClickRow(index.row() + 1, (pMouse->modifiers() & Qt::ControlModifier) != 0);
-        return true;
+    const std::optional<int> nClicked = ClickedGridRow(*m_pGrid, pWatched, pEvent);
+    if (!nClicked)
+        return QDialog::eventFilter(pWatched, pEvent);
+    SelectRow(*nClicked);
+    if (*nClicked > 0 && pEvent->type() == QEvent::MouseButtonDblClick) {
+        const auto* pMouse = static_cast<const QMouseEvent*>(pEvent);
+        OnDoubleClickRow(*nClicked, (pMouse->modifiers() & Qt::ControlModifier) != 0);
     }
-    return QDialog::eventFilter(pWatched, pEvent);
+    return true;
 }
 
 void CMultiNodeDlg::OnDoubleClickRow(int nRow, bool bControl) {
@@ -155,19 +140,10 @@ void CMultiNodeDlg::OnDoubleClickRow(int nRow, bool bControl) {
     QTimer::singleShot(0, this, [this] { reject(); });
 }
 
-int CMultiNodeDlg::GetSelectedRow() const {
-    const QList<QTableWidgetSelectionRange> ranges = m_pGrid->selectedRanges();
-    return ranges.isEmpty() ? -1 : ranges.first().topRow() + 1;
-}
+int CMultiNodeDlg::GetSelectedRow() const { return GetSelectedGridRow(*m_pGrid); }
 
 void CMultiNodeDlg::SelectRow(int nRow) {
-    m_pGrid->clearSelection();
-    if (nRow >= 1 && nRow <= m_pGrid->rowCount()) {
-        m_pGrid->setRangeSelected(QTableWidgetSelectionRange(nRow - 1, 0, nRow - 1, 1), true);
-        m_pGrid->setCurrentCell(nRow - 1, 0, QItemSelectionModel::NoUpdate);
-    } else {
-        nRow = -1;
-    }
+    nRow = SelectGridRow(*m_pGrid, nRow);
     const CRowButtons buttons = RowButtonsFor(nRow, m_bReadOnly);
     m_pEdit->setEnabled(buttons.bEdit);
     m_pDelete->setEnabled(buttons.bDelete);
