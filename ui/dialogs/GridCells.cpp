@@ -1,8 +1,10 @@
 #include "ui/dialogs/GridCells.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -126,4 +128,21 @@ void CommitGridEditor(QTableWidget* pGrid) {
     }
     if (bClosed && nRow >= 0)
         SelectGridRow(pGrid, nRow);
+}
+
+QPushButton* CreateGridButton(QWidget* pDialog, const char* pszText, const char* pszName) {
+    auto* p = new QPushButton(pszText, pDialog);
+    p->setObjectName(pszName);
+    p->setAutoDefault(false);
+    return p;
+}
+
+QHBoxLayout* CreateOkCancelRow(QWidget* pDialog, QPushButton*& pOk, QPushButton*& pCancel) {
+    auto* pButtons = new QHBoxLayout;
+    pButtons->addStretch(1);
+    pOk = CreateGridButton(pDialog, "OK", "ok");
+    pCancel = CreateGridButton(pDialog, "Cancel", "cancel");
+    pButtons->addWidget(pOk);
+    pButtons->addWidget(pCancel);
+    return pButtons;
 }

@@ -8,6 +8,8 @@
 
 #include <map>
 
+class QHBoxLayout;
+class QPushButton;
 class QTableWidget;
 
 class CListCellDelegate : public QStyledItemDelegate {
@@ -34,3 +36,8 @@ int SelectedGridRow(const QTableWidget* pGrid);
 void SelectGridRow(QTableWidget* pGrid, int nRow);
 // Closes an open cell editor, keeping what it holds.
 void CommitGridEditor(QTableWidget* pGrid);
+// A button of a grid dialog, named for tests. None is a default button: Enter
+// ends the edit of a cell and must not press one.
+QPushButton* CreateGridButton(QWidget* pDialog, const char* pszText, const char* pszName);
+// The OK and Cancel buttons, right-aligned in a row for the dialog's foot.
+QHBoxLayout* CreateOkCancelRow(QWidget* pDialog, QPushButton*& pOk, QPushButton*& pCancel);

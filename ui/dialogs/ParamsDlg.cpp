@@ -31,9 +31,7 @@ CParamsDlg::CParamsDlg(CClass* pClass, CMethod* pMethod, CVariables<CParam>* pPa
     pLayout->addWidget(m_pGrid, 1, 0);
     auto* pSide = new QVBoxLayout;
     auto makeButton = [this, pSide](const char* pszText, const char* pszName) {
-        auto* p = new QPushButton(pszText, this);
-        p->setObjectName(pszName);
-        p->setAutoDefault(false);
+        QPushButton* p = CreateGridButton(this, pszText, pszName);
         pSide->addWidget(p);
         return p;
     };
@@ -48,17 +46,8 @@ CParamsDlg::CParamsDlg(CClass* pClass, CMethod* pMethod, CVariables<CParam>* pPa
     m_pDescription->setObjectName("description");
     m_pDescription->setMaximumHeight(90);
     pLayout->addWidget(m_pDescription, 3, 0, 1, 2);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    m_pOk = new QPushButton("OK", this);
-    m_pOk->setObjectName("ok");
-    m_pOk->setAutoDefault(false);
-    auto* pCancel = new QPushButton("Cancel", this);
-    pCancel->setObjectName("cancel");
-    pCancel->setAutoDefault(false);
-    pButtons->addWidget(m_pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 4, 0, 1, 2);
+    QPushButton* pCancel = nullptr;
+    pLayout->addLayout(CreateOkCancelRow(this, m_pOk, pCancel), 4, 0, 1, 2);
     resize(560, 380);
 
     m_pDelegate = new CListCellDelegate(m_pGrid);
