@@ -17,6 +17,7 @@
 #include "model/TypeManager.h"
 #include "model/UserType.h"
 #include "platform/MessageBox.h"
+#include "tests/build_export/TempDirFixture.h"
 #include "platform/TreeCtrl.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@
 #include <string>
 #include <vector>
 
-class CompileFixture : public ::testing::Test {
+class CompileFixture : public TempDirFixture {
 protected:
     struct Param {
         const char* name;
@@ -39,9 +40,7 @@ protected:
     };
 
     void SetUp() override {
-        char pattern[] = "/tmp/orvalent-compile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        CreateTempDir("compile");
         m_types.AddBuiltInTypes();
         m_types.SetCatalog(&m_catalog);
         m_hRoot = m_tree.InsertItem("Project 'Demo' Descriptors");
@@ -49,9 +48,7 @@ protected:
         GetBuildPage().SetTextColor(COutputPage::kBlack);
     }
     void TearDown() override {
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
+        RemoveTempDir();
         GetBuildPage().Clear();
     }
 
@@ -205,24 +202,7 @@ protected:
         const std::vector<std::string> lines = BuildLines();
         return lines.empty() ? std::string() : lines.back();
     }
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    // The text with CR LF turned back into LF, for comparing with readable goldens.
-    static std::string Unix(const std::string& text) {
-        std::string s;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-                s += text[i];
-        return s;
-    }
 
-    std::string m_dir;
     CCatalog m_catalog;
     CTypeManager m_types;
     CTreeCtrl m_tree;

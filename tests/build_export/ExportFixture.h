@@ -15,6 +15,7 @@
 #include "model/TypeManager.h"
 #include "model/UserType.h"
 #include "platform/MessageBox.h"
+#include "tests/build_export/TempDirFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,7 @@
 #include <sstream>
 #include <string>
 
-class ExportFixture : public ::testing::Test {
+class ExportFixture : public TempDirFixture {
 protected:
     struct Param {
         const char* name;
@@ -36,9 +37,7 @@ protected:
     };
 
     void SetUp() override {
-        char pattern[] = "/tmp/orvalent-export-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
+        CreateTempDir("export");
         std::filesystem::create_directories(m_dir + "/program");
         m_pBar = std::make_unique<CProjectBar>(CString(m_dir + "/program"));
         m_pBar->NewProject();
@@ -46,9 +45,7 @@ protected:
     }
     void TearDown() override {
         m_pBar.reset();
-        std::error_code ec;
-        std::filesystem::permissions(m_dir, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(m_dir, ec);
+        RemoveTempDir();
     }
 
     CCatalog& Catalog() { return m_pBar->GetCatalog(); }
@@ -143,23 +140,6 @@ protected:
     }
     CBehavior* Main() { return GetBehaviorComposite(Catalog()).FindBehavior("Main"); }
 
-    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
-    static std::string ReadFile(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static std::string Unix(const std::string& text) {
-        std::string s;
-        for (size_t i = 0; i < text.size(); ++i)
-            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-                s += text[i];
-        return s;
-    }
-    static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
-
-    std::string m_dir;
     CMessageBoxRecorder m_boxes;
     std::unique_ptr<CProjectBar> m_pBar;
 };
