@@ -21,14 +21,7 @@ public:
         types.AddBuiltInTypes();
         types.SetCatalog(&catalog);
 
-        auto color = std::make_unique<CEnumType>();
-        color->SetName("Color");
-        color->m_nTypeId = types.AddType("Color", false);
-        color->m_names.Add("Red");
-        color->m_values.Add("1");
-        color->m_names.Add("Green");
-        color->m_values.Add("2");
-        pColor = static_cast<CEnumType*>(catalog.AddType(std::move(color)));
+        pColor = AddColorType(catalog, types);
 
         auto point = std::make_unique<CClass>();
         point->SetName("Point");

@@ -26,6 +26,18 @@ inline QApplication& DialogApp() {
     return *pApp;
 }
 
+// The enumerated type Color: Red = 1, Green = 2.
+inline CEnumType* AddColorType(CCatalog& catalog, CTypeManager& types) {
+    auto color = std::make_unique<CEnumType>();
+    color->SetName("Color");
+    color->m_nTypeId = types.AddType("Color", false);
+    color->m_names.Add("Red");
+    color->m_values.Add("1");
+    color->m_names.Add("Green");
+    color->m_values.Add("2");
+    return static_cast<CEnumType*>(catalog.AddType(std::move(color)));
+}
+
 class CDialogProject {
 public:
     CDialogProject() : m_scope(&catalog, &types, nullptr) {
@@ -61,14 +73,7 @@ public:
         maxSpeed->SetName("MaxSpeed");
         catalog.GetConstants().Add(std::move(maxSpeed));
 
-        auto color = std::make_unique<CEnumType>();
-        color->SetName("Color");
-        color->m_nTypeId = types.AddType("Color", false);
-        color->m_names.Add("Red");
-        color->m_values.Add("1");
-        color->m_names.Add("Green");
-        color->m_values.Add("2");
-        pColor = static_cast<CEnumType*>(catalog.AddType(std::move(color)));
+        pColor = AddColorType(catalog, types);
 
         auto point = std::make_unique<CClass>();
         point->SetName("Point");
