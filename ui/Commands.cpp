@@ -16,7 +16,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_IMPORT_MODULE, "&Import AP Module...", nullptr, {}, R::notAvailable},
     {ID_EXPORT_CPP_CONSTANTS, "C++", nullptr, {}, R::always},
     {ID_EXPORT_JAVA_CONSTANTS, "Java", nullptr, {}, R::always},
-    {ID_EXPORT_SKELETON, "&Export Skeleton Code...", nullptr, {}, R::notAvailable},
+    {ID_EXPORT_SKELETON, "&Export Skeleton Code...", nullptr, {}, R::always},
     {ID_EXPORT_XML, "Export &XML...", nullptr, {}, R::always},
     {ID_EXPORT_HTML, "Export &HTML Doc...", nullptr, {}, R::always},
     {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print", {"Ctrl+P"}, R::canvasShown},
@@ -65,9 +65,9 @@ const std::vector<CCommandInfo> kCommands = {
     // Build
     {ID_COMPILE, "&Compile   \tF7", "Compile (F7)", {"F7"}, R::always},
     {ID_CONNECT, "C&onnect", "Connect", {}, R::debugger},
-    {ID_QUICK_RUN, "&Quick-Run\tCtrl+F5", "Quick-Run (Ctrl+F5)", {"Ctrl+F5"}, R::notAvailable},
+    {ID_QUICK_RUN, "&Quick-Run\tCtrl+F5", "Quick-Run (Ctrl+F5)", {"Ctrl+F5"}, R::runCommandSet},
     {ID_BREAKPOINT, "&Breakpoint\tF9", "Breakpoint (F9)", {"F9"}, R::notAvailable},
-    {ID_PROJECT_SETTINGS, "&Project Settings...", nullptr, {}, R::notAvailable},
+    {ID_PROJECT_SETTINGS, "&Project Settings...", nullptr, {}, R::always},
     // Debug
     {ID_START, "&Start\tF5", "Start (F5)", {"F5"}, R::debugger},
     {ID_STOP, "&Stop\tShift+F5", "Stop (Shift+F5)", {"Shift+F5"}, R::debugger},
@@ -148,6 +148,7 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     case R::notAvailable: return false;
     case R::debugger: return state.isDebuggerCommandEnabled && state.isDebuggerCommandEnabled(command.nId);
     case R::canvasShown: return state.bCanvasShown;
+    case R::runCommandSet: return !state.bDebugMode && state.bRunCommandSet;
     case R::canvas: return state.isCanvasCommandEnabled && state.isCanvasCommandEnabled(command.nId);
     }
     return false;

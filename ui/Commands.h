@@ -126,6 +126,7 @@ enum class ECommandRule {
     debugger,            // the debugging session decides
     canvas,              // the canvas view decides (it must have the focus for the edit commands)
     canvasShown,         // a canvas is shown
+    runCommandSet,       // not debugging, and the settings name a simulation executable
 };
 
 enum class ECommandCheck {
@@ -171,6 +172,7 @@ struct CFrameCommandState {
     bool bOutputBarVisible = false;
     bool bStatusBarVisible = false;
     bool bCanvasShown = false;
+    bool bRunCommandSet = false;     // the project settings name a simulation executable
     // Asked for the debugger's commands; none: they are grey.
     std::function<bool(UINT nId)> isDebuggerCommandEnabled;
     // Asked for the canvas's commands; none: they are grey and unchecked.

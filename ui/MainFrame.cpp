@@ -4,6 +4,10 @@
 #include "build_export/HtmlExport.h"
 #include "build_export/ProjectCompile.h"
 #include "build_export/XmlExport.h"
+#include "build_export/dialogs/PackagingDlg.h"
+#include "build_export/dialogs/ProcessLauncher.h"
+#include "build_export/dialogs/SettingsDlg.h"
+#include "build_export/dialogs/SkeletonDlg.h"
 #include "build_export/picture/JpegWriter.h"
 #include "debugger/DebugSession.h"
 #include "model/Behavior.h"
@@ -156,6 +160,11 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
             strPath += PathExtension(strProposed);
         return strPath;
     };
+
+    m_dialogs.runProjectSettings = RunProjectSettingsDialog;
+    m_dialogs.quickRun = QuickRun;
+    m_dialogs.runSkeleton = RunSkeletonDialog;
+    m_dialogs.runPackaging = RunPackagingDialog;
 
     m_recentFiles.Load(m_profile);
     RebuildRecentFileMenu();
@@ -409,6 +418,7 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     state.bStatusBarVisible = pSelf->statusBar()->isVisibleTo(pSelf);
     const CCanvasCommandContext canvas = MakeCanvasContext();
     state.bCanvasShown = canvas.pNetwork != nullptr;
+    state.bRunCommandSet = !m_pProjectBar->GetSettings().strExecutable.IsEmpty();
     state.isCanvasCommandEnabled = [canvas](UINT nId) {
         // The edit commands belong to the focused window: the canvas only while it has the focus.
         const bool bEditCommand = nId == ID_EDIT_UNDO || nId == ID_EDIT_REDO || nId == ID_EDIT_CUT ||
@@ -526,6 +536,15 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     case ID_CONNECT:
         m_pDebugSession->OnConnect();
+        break;
+    case ID_QUICK_RUN:
+        OnQuickRun();
+        break;
+    case ID_PROJECT_SETTINGS:
+        OnProjectSettings();
+        break;
+    case ID_EXPORT_SKELETON:
+        m_dialogs.runSkeleton(*m_pProjectBar, m_doc.GetPathName(), this);
         break;
     case ID_START:
         m_pDebugSession->OnStart();
@@ -682,6 +701,20 @@ void CMainFrame::OnExport(UINT nId) {
     }
     if (!bOk)
         AfxMessageBox(strReason.IsEmpty() ? CString("The export could not be written.") : strReason, MB_OK);
+}
+
+void CMainFrame::OnProjectSettings() {
+    m_dialogs.runProjectSettings(*m_pProjectBar, this, m_pProjectBar->IsDqxReadOnly() != FALSE);
+    // Element labels follow "Display full variable bindings": the shown canvas
+    // lays every element out anew, whatever the answer.
+    if (CNetwork* pNetwork = GetCurrentNetwork())
+        pNetwork->Elements().SetNeedsLayout(true);
+    RedrawCanvas();
+}
+
+void CMainFrame::OnQuickRun() {
+    if (m_dialogs.quickRun(m_pProjectBar->GetSettings()))
+        ExecuteCommand(ID_CONNECT);
 }
 
 void CMainFrame::OnAbout() {

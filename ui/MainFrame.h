@@ -66,6 +66,19 @@ public:
     using ExportPathChooser =
         std::function<CString(const CString& strTitle, const CString& strProposed, const CString& strFilter)>;
     void SetExportPathChooser(ExportPathChooser chooser) { m_chooseExportPath = std::move(chooser); }
+    // The modal dialogs and the program start that commands hand over to. The
+    // frame fills them with the real ones; tests replace them so that nothing
+    // waits in exec().
+    struct CDialogEntryPoints {
+        // Project Settings; true for OK.
+        std::function<bool(CProjectBar& bar, QWidget* pParent, bool bReadOnly)> runProjectSettings;
+        // Quick-Run's start of the simulation executable; true when it runs.
+        std::function<bool(const CProjectSettings& settings)> quickRun;
+        std::function<void(CProjectBar& bar, const CString& strProjectPath, QWidget* pParent)> runSkeleton;
+        // Behaviour packaging on the project bar's packages; true for OK.
+        std::function<bool(CProjectBar& bar, QWidget* pParent)> runPackaging;
+    };
+    CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
@@ -226,6 +239,8 @@ private:
     // The toolbars follow the canvas's current object.
     void OnCurrentObjectChanged(CDrawable* pObject);
     void OnAbout();
+    void OnProjectSettings();
+    void OnQuickRun();
     void ToggleDock(QDockWidget* pDock);
     // Before the model is replaced: nothing may keep pointing into it.
     void ForgetProject();
@@ -236,6 +251,7 @@ private:
     std::unique_ptr<CProjectBar> m_pProjectBar;
     CVelmoraDoc m_doc;
     ExportPathChooser m_chooseExportPath;
+    CDialogEntryPoints m_dialogs;
     std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
     CNavigationHistory m_history;
     CRecentFileList m_recentFiles;

@@ -1,0 +1,105 @@
+// The main frame's commands reach the windows built apart from it: each modal
+// dialog's entry point is replaced here, so nothing waits in exec().
+#include "ui/MainFrame.h"
+
+#include "UiTestSupport.h"
+#include "model/Behavior.h"
+#include "model/DebugMode.h"
+#include "model/Element.h"
+#include "model/Network.h"
+#include "model/OutputWindow.h"
+#include "debugger/DebugSession.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <QAction>
+
+namespace {
+
+class MainFrameWiringTest : public SavedProjectTest {
+protected:
+    std::unique_ptr<CMainFrame> OpenFrame() {
+        auto frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        EXPECT_TRUE(frame->StartWith(Project()));
+        return frame;
+    }
+    CMemoryProfile m_profile;
+};
+
+TEST_F(MainFrameWiringTest, ProjectSettingsRunsTheDialogThenLaysTheShownCanvasOutAnew) {
+    auto frame = OpenFrame();
+    CNetwork* pNetwork = frame->GetCurrentNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    pNetwork->Elements().SetNeedsLayout(false);
+
+    for (const bool bAnswer : {true, false}) {
+        SCOPED_TRACE(bAnswer ? "OK" : "Cancel");
+        int nCalls = 0;
+        frame->GetDialogEntryPoints().runProjectSettings = [&](CProjectBar& bar, QWidget* pParent, bool bReadOnly) {
+            ++nCalls;
+            EXPECT_EQ(&bar, &frame->GetProjectBar());
+            EXPECT_EQ(pParent, frame.get());
+            EXPECT_FALSE(bReadOnly);
+            bar.GetSettings().bFullBindings = 1;
+            return bAnswer;
+        };
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->GetAction(ID_PROJECT_SETTINGS)->isEnabled());
+        frame->ExecuteCommand(ID_PROJECT_SETTINGS);
+        EXPECT_EQ(nCalls, 1);
+        // Labels depend on the full-bindings option: every element is laid out again.
+        EXPECT_TRUE(pNetwork->Elements().NeedsLayout());
+        pNetwork->Elements().SetNeedsLayout(false);
+    }
+}
+
+TEST_F(MainFrameWiringTest, QuickRunStartsTheExecutableAndConnectsOnlyWhenItRuns) {
+    auto frame = OpenFrame();
+    int nCalls = 0;
+    bool bStarted = false;
+    frame->GetDialogEntryPoints().quickRun = [&](const CProjectSettings& settings) {
+        ++nCalls;
+        EXPECT_EQ(settings.strExecutable, "/opt/sim/engine");
+        return bStarted;
+    };
+    // Without a simulation executable the command is grey and does nothing.
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetAction(ID_QUICK_RUN)->isEnabled());
+    frame->ExecuteCommand(ID_QUICK_RUN);
+    EXPECT_EQ(nCalls, 0);
+
+    frame->GetProjectBar().GetSettings().strExecutable = "/opt/sim/engine";
+    frame->GetProjectBar().GetSettings().nTimeout = 0;
+    frame->GetDebugSession().SetPort(1);   // nothing listens there
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_QUICK_RUN)->isEnabled());
+
+    CMessageBoxRecorder messages;
+    frame->ExecuteCommand(ID_QUICK_RUN);   // the start failed: no connect
+    EXPECT_EQ(nCalls, 1);
+    EXPECT_EQ(GetDebugPage().GetLineCount(), 0);
+
+    bStarted = true;
+    frame->ExecuteCommand(ID_QUICK_RUN);   // it runs: Connect follows
+    EXPECT_EQ(nCalls, 2);
+    ASSERT_GT(GetDebugPage().GetLineCount(), 0);
+    EXPECT_EQ(GetDebugPage().GetLine(0).strText, "Attempting to contact the debugging server.");
+    EXPECT_FALSE(IsDebugMode());
+}
+
+TEST_F(MainFrameWiringTest, ExportSkeletonCodeGetsTheDocumentsPath) {
+    auto frame = OpenFrame();
+    int nCalls = 0;
+    frame->GetDialogEntryPoints().runSkeleton = [&](CProjectBar& bar, const CString& strPath, QWidget* pParent) {
+        ++nCalls;
+        EXPECT_EQ(&bar, &frame->GetProjectBar());
+        EXPECT_EQ(strPath, Project());
+        EXPECT_EQ(pParent, frame.get());
+    };
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_EXPORT_SKELETON)->isEnabled());
+    frame->ExecuteCommand(ID_EXPORT_SKELETON);
+    EXPECT_EQ(nCalls, 1);
+}
+
+}  // namespace
