@@ -1,6 +1,7 @@
 #include "build_export/CodeGen.h"
 
 #include "build_export/ProjectCompile.h"
+#include "build_export/TextOutput.h"
 #include "model/Catalog.h"
 #include "model/Function.h"
 #include "model/Module.h"
@@ -8,7 +9,6 @@
 #include "model/TypeManager.h"
 #include "model/UserType.h"
 #include "platform/Path.h"
-#include "platform/SafeWrite.h"
 #include "platform/TextFile.h"
 
 CCodeProject MakeCodeProject(CProjectBar& bar) {
@@ -127,15 +127,7 @@ CString GetConstantsPath(const CString& strGiven, const CString& strInterfacePat
 
 bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
     CString strWhy;
-    const bool bOk = SafeWriteStream(
-        strPath,
-        [&](std::ostream& file) {
-            CCrLfOStream out(file);
-            write(out);
-            out.flush();
-            return bool(out) && bool(file);
-        },
-        &strWhy);
+    const bool bOk = WriteCrLfTextFile(strPath, write, &strWhy);
     if (!bOk && pReason) {
         if (!pReason->IsEmpty())
             *pReason += "\n";

@@ -1,6 +1,7 @@
 #include "build_export/HtmlExport.h"
 
 #include "build_export/HtmlImageMap.h"
+#include "build_export/TextOutput.h"
 #include "model/Behavior.h"
 #include "model/BehaviorComposite.h"
 #include "model/Catalog.h"
@@ -14,7 +15,6 @@
 #include "model/StreamHelpers.h"
 #include "model/Variable.h"
 #include "platform/Path.h"
-#include "platform/SafeWrite.h"
 #include "platform/TextFile.h"
 #include "platform/TreeCtrl.h"
 #include "platform/TreeIterator.h"
@@ -29,15 +29,7 @@ void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), t
 bool WriteTextPage(const CString& strPath, const std::function<void(std::ostream&)>& write,
                    CHtmlExportResult& result) {
     CString strReason;
-    const bool bOk = SafeWriteStream(
-        strPath,
-        [&](std::ostream& file) {
-            CCrLfOStream out(file);
-            write(out);
-            out.flush();
-            return bool(out) && bool(file);
-        },
-        &strReason);
+    const bool bOk = WriteCrLfTextFile(strPath, write, &strReason);
     if (!bOk) {
         result.bPagesWritten = false;
         // The reason names the file.

@@ -1,5 +1,6 @@
 #include "build_export/XmlExport.h"
 
+#include "build_export/TextOutput.h"
 #include "model/Behavior.h"
 #include "model/BehaviorComposite.h"
 #include "model/Binding.h"
@@ -15,7 +16,6 @@
 #include "model/TypeManager.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/Path.h"
-#include "platform/SafeWrite.h"
 #include "platform/TextFile.h"
 
 #include <functional>
@@ -77,18 +77,6 @@ void WriteConnectorXml(std::ostream& out, const CConnector& connector) {
     Element(out, 8, "interrupt", connector.m_bInterrupt ? 1 : 0);
     connector.m_bindings.WriteXml(out, 8);
     Line(out, 7, "</connector>");
-}
-
-bool WriteTextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
-    return SafeWriteStream(
-        strPath,
-        [&](std::ostream& file) {
-            CCrLfOStream out(file);
-            write(out);
-            out.flush();
-            return bool(out) && bool(file);
-        },
-        pReason);
 }
 
 }  // namespace
@@ -266,7 +254,7 @@ void WriteProjectXml(std::ostream& out, CProjectBar& bar) {
 }
 
 bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason) {
-    return WriteTextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar); }, pReason);
+    return WriteCrLfTextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar); }, pReason);
 }
 
 CString GetDefaultXmlFileName(const CString& strProjectPath) {
@@ -276,7 +264,7 @@ CString GetDefaultXmlFileName(const CString& strProjectPath) {
 
 bool WriteProjectInfo(CProjectBar& bar, const CString& strDirectory, CString* pReason) {
     const std::vector<const CBehavior*> behaviors = BehaviorsOf(bar.GetCatalog());
-    return WriteTextFile(
+    return WriteCrLfTextFile(
         PathJoin(strDirectory, "project_info.txt"),
         [&](std::ostream& out) {
             for (const CBehavior* pBehavior : behaviors) {

@@ -1,0 +1,16 @@
+#include "build_export/TextOutput.h"
+
+#include "platform/SafeWrite.h"
+#include "platform/TextFile.h"
+
+bool WriteCrLfTextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
+    return SafeWriteStream(
+        strPath,
+        [&](std::ostream& file) {
+            CCrLfOStream out(file);
+            write(out);
+            out.flush();
+            return bool(out) && bool(file);
+        },
+        pReason);
+}
