@@ -108,10 +108,9 @@ CExprCommand::CExprCommand(CNetwork* pNetwork, const CElemRef& ref, const CStrin
     : CSwapCommand(pNetwork), m_ref(ref), m_strExpression(strExpression) {}
 
 void CExprCommand::Swap() {
-    auto* pElement = dynamic_cast<CElement*>(m_ref.Resolve(*m_pNetwork));
+    auto* pElement = ResolveSelected<CElement>(*m_pNetwork, m_ref);
     if (!pElement)
         return;
-    SelectOnly(*m_pNetwork, pElement);
     CString previous = pElement->GetExpression();
     pElement->SetExpression(m_strExpression);
     EditCommandSink().ShowExpression(m_strExpression);
@@ -191,10 +190,9 @@ void CInitialCommand::Swap() {
 CFinalCommand::CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle) : CSwapCommand(pNetwork), m_ref(rectangle) {}
 
 void CFinalCommand::Swap() {
-    auto* pNode = dynamic_cast<CNode*>(m_ref.Resolve(*m_pNetwork));
+    auto* pNode = ResolveSelected<CNode>(*m_pNetwork, m_ref);
     if (!pNode)
         return;
-    SelectOnly(*m_pNetwork, pNode);
     pNode->m_bFinal = pNode->m_bFinal ? 0 : 1;
 }
 
@@ -234,10 +232,9 @@ CInterruptCommand::CInterruptCommand(CNetwork* pNetwork, const CElemRef& connect
     : CSwapCommand(pNetwork), m_ref(connector) {}
 
 void CInterruptCommand::Swap() {
-    auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
+    auto* pConnector = ResolveSelected<CConnector>(*m_pNetwork, m_ref);
     if (!pConnector)
         return;
-    SelectOnly(*m_pNetwork, pConnector);
     pConnector->m_bInterrupt = pConnector->m_bInterrupt ? 0 : 1;
 }
 
@@ -245,10 +242,9 @@ CElbowCommand::CElbowCommand(CNetwork* pNetwork, const CElemRef& connector, int 
     : CSwapCommand(pNetwork), m_ref(connector), m_nElbow(nElbow) {}
 
 void CElbowCommand::Swap() {
-    auto* pConnector = dynamic_cast<CConnector*>(m_ref.Resolve(*m_pNetwork));
+    auto* pConnector = ResolveSelected<CConnector>(*m_pNetwork, m_ref);
     if (!pConnector)
         return;
-    SelectOnly(*m_pNetwork, pConnector);
     std::swap(pConnector->m_nElbow, m_nElbow);
     pConnector->Reroute();
 }
@@ -257,10 +253,9 @@ CTextCommand::CTextCommand(CNetwork* pNetwork, const CElemRef& text, const CStri
     : CSwapCommand(pNetwork), m_ref(text), m_strText(strText), m_rcBox(box) {}
 
 void CTextCommand::Swap() {
-    auto* pText = dynamic_cast<CText*>(m_ref.Resolve(*m_pNetwork));
+    auto* pText = ResolveSelected<CText>(*m_pNetwork, m_ref);
     if (!pText)
         return;
-    SelectOnly(*m_pNetwork, pText);
     std::swap(pText->m_strText, m_strText);
     std::swap(pText->m_rect, m_rcBox);
 }
@@ -269,10 +264,9 @@ CExecCommand::CExecCommand(CNetwork* pNetwork, const CElemRef& frame, int nExecM
     : CSwapCommand(pNetwork), m_ref(frame), m_nExecMode(nExecMode) {}
 
 void CExecCommand::Swap() {
-    auto* pFrame = dynamic_cast<CSubBehavior*>(m_ref.Resolve(*m_pNetwork));
+    auto* pFrame = ResolveSelected<CSubBehavior>(*m_pNetwork, m_ref);
     if (!pFrame)
         return;
-    SelectOnly(*m_pNetwork, pFrame);
     std::swap(pFrame->m_nExecMode, m_nExecMode);
 }
 
@@ -280,10 +274,9 @@ CMultiNodeCommand::CMultiNodeCommand(CNetwork* pNetwork, const CElemRef& multiNo
     : CSwapCommand(pNetwork), m_ref(multiNode), m_entries(entries) {}
 
 void CMultiNodeCommand::Swap() {
-    auto* pNode = dynamic_cast<CMultiNode*>(m_ref.Resolve(*m_pNetwork));
+    auto* pNode = ResolveSelected<CMultiNode>(*m_pNetwork, m_ref);
     if (!pNode)
         return;
-    SelectOnly(*m_pNetwork, pNode);
     CMultiEntries previous = pNode->m_entries;
     pNode->m_entries = m_entries;
     m_entries = std::move(previous);
