@@ -198,11 +198,8 @@ void CBindingsDlg::OnDelete() {
     SelectRow(RowAfterDelete(nRow, nRowsBefore));
 }
 
-void CBindingsDlg::OnUp() {
-    if (m_bReadOnly)
-        return;
-    const CRowMove move = MoveRowUp(GetSelectedRow(), m_pBindings->GetSize());
-    if (!move.bDone)
+void CBindingsDlg::ApplyMove(const CRowMove& move) {
+    if (m_bReadOnly || !move.bDone)
         return;
     m_pBindings->Swap(move.nSwapA, move.nSwapB);
     FillRow(move.nSwapA + 1);
@@ -210,17 +207,9 @@ void CBindingsDlg::OnUp() {
     SelectRow(move.nNewRow);
 }
 
-void CBindingsDlg::OnDown() {
-    if (m_bReadOnly)
-        return;
-    const CRowMove move = MoveRowDown(GetSelectedRow(), m_pBindings->GetSize());
-    if (!move.bDone)
-        return;
-    m_pBindings->Swap(move.nSwapA, move.nSwapB);
-    FillRow(move.nSwapA + 1);
-    FillRow(move.nSwapB + 1);
-    SelectRow(move.nNewRow);
-}
+void CBindingsDlg::OnUp() { ApplyMove(MoveRowUp(GetSelectedRow(), m_pBindings->GetSize())); }
+
+void CBindingsDlg::OnDown() { ApplyMove(MoveRowDown(GetSelectedRow(), m_pBindings->GetSize())); }
 
 void CBindingsDlg::OnOK() {
     const int nRow = GetSelectedRow();

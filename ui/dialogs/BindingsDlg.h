@@ -17,6 +17,7 @@
 #include <memory>
 
 class CExprDlg;
+struct CRowMove;
 class QPushButton;
 class QTableWidget;
 
@@ -60,6 +61,8 @@ private:
     void FillRow(int nRow);
     bool RunExprDialog(CExprDlg& dlg);
     void RememberSize();
+    // Up and Down: the two entries exchange places and the moved row stays selected.
+    void ApplyMove(const CRowMove& move);
 
     QTableWidget* m_pGrid = nullptr;
     QPushButton* m_pOk = nullptr;

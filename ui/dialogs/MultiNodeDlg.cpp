@@ -213,10 +213,13 @@ void CMultiNodeDlg::OnEdit() {
     SelectRow(nRow);
 }
 
-void CMultiNodeDlg::Swap(int a, int b) {
-    std::swap(m_pEntries->m_entries[size_t(a)], m_pEntries->m_entries[size_t(b)]);
-    FillRow(a + 1);
-    FillRow(b + 1);
+void CMultiNodeDlg::ApplyMove(const CRowMove& move) {
+    if (m_bReadOnly || !move.bDone)
+        return;
+    std::swap(m_pEntries->m_entries[size_t(move.nSwapA)], m_pEntries->m_entries[size_t(move.nSwapB)]);
+    FillRow(move.nSwapA + 1);
+    FillRow(move.nSwapB + 1);
+    SelectRow(move.nNewRow);
 }
 
 void CMultiNodeDlg::OnDelete() {
@@ -229,25 +232,9 @@ void CMultiNodeDlg::OnDelete() {
     SelectRow(RowAfterDelete(nRow, nRowsBefore));
 }
 
-void CMultiNodeDlg::OnUp() {
-    if (m_bReadOnly)
-        return;
-    const CRowMove move = MoveRowUp(GetSelectedRow(), m_pEntries->GetSize());
-    if (!move.bDone)
-        return;
-    Swap(move.nSwapA, move.nSwapB);
-    SelectRow(move.nNewRow);
-}
+void CMultiNodeDlg::OnUp() { ApplyMove(MoveRowUp(GetSelectedRow(), m_pEntries->GetSize())); }
 
-void CMultiNodeDlg::OnDown() {
-    if (m_bReadOnly)
-        return;
-    const CRowMove move = MoveRowDown(GetSelectedRow(), m_pEntries->GetSize());
-    if (!move.bDone)
-        return;
-    Swap(move.nSwapA, move.nSwapB);
-    SelectRow(move.nNewRow);
-}
+void CMultiNodeDlg::OnDown() { ApplyMove(MoveRowDown(GetSelectedRow(), m_pEntries->GetSize())); }
 
 void CMultiNodeDlg::OnOK() {
     // Read-only: whatever happened in the grid is not a change to apply.

@@ -19,6 +19,7 @@
 
 class CCatalog;
 class CExprDlg;
+struct CRowMove;
 class QPushButton;
 class QTableWidget;
 
@@ -66,7 +67,8 @@ protected:
 private:
     void FillRow(int nRow);
     bool RunExprDialog(CExprDlg& dlg);
-    void Swap(int a, int b);
+    // Up and Down: the two entries exchange places and the moved row stays selected.
+    void ApplyMove(const CRowMove& move);
     void AppendRowAndSelect();
 
     QTableWidget* m_pGrid = nullptr;
