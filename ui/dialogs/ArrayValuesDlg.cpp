@@ -2,6 +2,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
+#include "ui/dialogs/GridCells.h"
 #include "ui/dialogs/StringDlg.h"
 
 #include <QContextMenuEvent>
@@ -32,23 +33,13 @@ CDlgInitialArrayValues::CDlgInitialArrayValues(QWidget* pParent) : QDialog(pPare
     m_pGrid->setObjectName("grid");
     m_pGrid->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_pGrid->viewport()->installEventFilter(this);
-    m_pOk = new QPushButton("OK", this);
-    m_pOk->setObjectName("ok");
-    m_pOk->setAutoDefault(false);
-    m_pCancel = new QPushButton("Cancel", this);
-    m_pCancel->setObjectName("cancel");
-    m_pCancel->setAutoDefault(false);
     pLayout->addWidget(m_pRowsLabel, 0, 0);
     pLayout->addWidget(m_pRows, 0, 1);
     pLayout->addWidget(m_pResize, 0, 2);
     pLayout->addWidget(m_pColumnsLabel, 1, 0);
     pLayout->addWidget(m_pColumns, 1, 1);
     pLayout->addWidget(m_pGrid, 2, 0, 1, 3);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    pButtons->addWidget(m_pOk);
-    pButtons->addWidget(m_pCancel);
-    pLayout->addLayout(pButtons, 3, 0, 1, 3);
+    pLayout->addLayout(CreateOkCancelRow(this, m_pOk, m_pCancel), 3, 0, 1, 3);
     m_pRows->installEventFilter(this);
     m_pColumns->installEventFilter(this);
     connect(m_pResize, &QPushButton::clicked, this, [this] { Resize(); });

@@ -26,13 +26,6 @@
 
 namespace {
 
-QPushButton* MakeButton(QWidget* pParent, const char* pszText, const char* pszName) {
-    auto* p = new QPushButton(pszText, pParent);
-    p->setObjectName(pszName);
-    p->setAutoDefault(false);
-    return p;
-}
-
 QTableWidgetItem* StaticItem(bool bStatic) {
     auto* pItem = new QTableWidgetItem;
     // Toggled by a click anywhere on the cell, not by the indicator alone.
@@ -69,9 +62,9 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     m_pMembers->setObjectName("members");
     pLayout->addWidget(m_pMembers, 4, 0, 1, 2);
     auto* pMemberButtons = new QVBoxLayout;
-    m_pInsertMember = MakeButton(this, "&Insert", "insertMember");
-    m_pDeleteMember = MakeButton(this, "&Delete", "deleteMember");
-    m_pEditMember = MakeButton(this, "&Edit Variable", "editMember");
+    m_pInsertMember = CreateGridButton(this, "&Insert", "insertMember");
+    m_pDeleteMember = CreateGridButton(this, "&Delete", "deleteMember");
+    m_pEditMember = CreateGridButton(this, "&Edit Variable", "editMember");
     for (QPushButton* p : {m_pInsertMember, m_pDeleteMember, m_pEditMember})
         pMemberButtons->addWidget(p);
     pMemberButtons->addStretch(1);
@@ -82,21 +75,16 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     m_pMethods->setObjectName("methods");
     pLayout->addWidget(m_pMethods, 6, 0, 1, 2);
     auto* pMethodButtons = new QVBoxLayout;
-    m_pInsertMethod = MakeButton(this, "I&nsert", "insertMethod");
-    m_pDeleteMethod = MakeButton(this, "De&lete", "deleteMethod");
-    m_pEditMethod = MakeButton(this, "Edi&t Method", "editMethod");
+    m_pInsertMethod = CreateGridButton(this, "I&nsert", "insertMethod");
+    m_pDeleteMethod = CreateGridButton(this, "De&lete", "deleteMethod");
+    m_pEditMethod = CreateGridButton(this, "Edi&t Method", "editMethod");
     for (QPushButton* p : {m_pInsertMethod, m_pDeleteMethod, m_pEditMethod})
         pMethodButtons->addWidget(p);
     pMethodButtons->addStretch(1);
     pLayout->addLayout(pMethodButtons, 6, 2);
 
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    m_pOk = MakeButton(this, "OK", "ok");
-    auto* pCancel = MakeButton(this, "Cancel", "cancel");
-    pButtons->addWidget(m_pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 7, 0, 1, 3);
+    QPushButton* pCancel = nullptr;
+    pLayout->addLayout(CreateOkCancelRow(this, m_pOk, pCancel), 7, 0, 1, 3);
     resize(520, 560);
 
     m_pMemberDelegate = new CListCellDelegate(m_pMembers);
@@ -455,14 +443,10 @@ CClassNameDlg::CClassNameDlg(QWidget* pParent) : QDialog(pParent) {
     m_pName->setObjectName("name");
     m_pName->setMaxLength(249);
     pLayout->addWidget(m_pName, 1, 1);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    auto* pOk = MakeButton(this, "OK", "ok");
-    pOk->setDefault(true);
-    auto* pCancel = MakeButton(this, "Cancel", "cancel");
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 2, 0, 1, 2);
+    QPushButton* pOk = nullptr;
+    QPushButton* pCancel = nullptr;
+    pLayout->addLayout(CreateOkCancelRow(this, pOk, pCancel), 2, 0, 1, 2);
+    pOk->setDefault(true);   // no cell edit to end here: Enter confirms
     connect(pOk, &QPushButton::clicked, this, &CClassNameDlg::accept);
     connect(pCancel, &QPushButton::clicked, this, &CClassNameDlg::reject);
 }
@@ -504,20 +488,16 @@ CImportClass::CImportClass(QWidget* pParent, const CString& classNames, const CS
     m_pClassPath->setObjectName("classPath");
     m_pClassPath->setMaxLength(511);
     pLayout->addWidget(m_pClassPath, 0, 1);
-    auto* pBrowse = MakeButton(this, "...", "browse");
+    auto* pBrowse = CreateGridButton(this, "...", "browse");
     pLayout->addWidget(pBrowse, 0, 2);
     pLayout->addWidget(new QLabel("Fully-specified Java class name:", this), 1, 0);
     m_pClassName = new QLineEdit(ToDisplay(m_strClassName), this);
     m_pClassName->setObjectName("className");
     pLayout->addWidget(m_pClassName, 1, 1, 1, 2);
-    auto* pButtons = new QHBoxLayout;
-    pButtons->addStretch(1);
-    auto* pOk = MakeButton(this, "OK", "ok");
-    pOk->setDefault(true);
-    auto* pCancel = MakeButton(this, "Cancel", "cancel");
-    pButtons->addWidget(pOk);
-    pButtons->addWidget(pCancel);
-    pLayout->addLayout(pButtons, 2, 0, 1, 3);
+    QPushButton* pOk = nullptr;
+    QPushButton* pCancel = nullptr;
+    pLayout->addLayout(CreateOkCancelRow(this, pOk, pCancel), 2, 0, 1, 3);
+    pOk->setDefault(true);   // no cell edit to end here: Enter confirms
     connect(pOk, &QPushButton::clicked, this, &CImportClass::accept);
     connect(pCancel, &QPushButton::clicked, this, &CImportClass::reject);
     connect(pBrowse, &QPushButton::clicked, this, &CImportClass::OnBrowseClasspath);
