@@ -108,6 +108,24 @@ void CollectAll(const CCodeProject& project, CFunctionList& list, bool bActions)
 void CollectAllActions(const CCodeProject& project, CFunctionList& list) { CollectAll(project, list, true); }
 void CollectAllPredicates(const CCodeProject& project, CFunctionList& list) { CollectAll(project, list, false); }
 
+CFunctionList GivenOrAllActions(const CCodeProject& project, const CFunctionList* pActions) {
+    CFunctionList list;
+    if (pActions)
+        list = *pActions;
+    else
+        CollectAllActions(project, list);
+    return list;
+}
+
+CFunctionList GivenOrAllPredicates(const CCodeProject& project, const CFunctionList* pPredicates) {
+    CFunctionList list;
+    if (pPredicates)
+        list = *pPredicates;
+    else
+        CollectAllPredicates(project, list);
+    return list;
+}
+
 void CollectModuleActions(CFunctionList& list, CModule& module) {
     module.GetActions().SortByName();
     AppendChildren(list, module.GetActions());

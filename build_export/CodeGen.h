@@ -47,6 +47,9 @@ CString GetModuleNameOfTitle(const CString& strTitle);
 // Every module but "Core", in module order, each in its own order.
 void CollectAllActions(const CCodeProject& project, CFunctionList& list);
 void CollectAllPredicates(const CCodeProject& project, CFunctionList& list);
+// The constants files' lists: the given one, or all of them when it is null.
+CFunctionList GivenOrAllActions(const CCodeProject& project, const CFunctionList* pActions);
+CFunctionList GivenOrAllPredicates(const CCodeProject& project, const CFunctionList* pPredicates);
 // The module's declarations after sorting its list by name (the sort stays).
 void CollectModuleActions(CFunctionList& list, CModule& module);
 void CollectModulePredicates(CFunctionList& list, CModule& module);

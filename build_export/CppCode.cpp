@@ -256,16 +256,8 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
 bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
                            const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
                            const CString& strModule, CString* pReason) {
-    CFunctionList allActions;
-    CFunctionList allPredicates;
-    if (!pActions) {
-        CollectAllActions(project, allActions);
-        pActions = &allActions;
-    }
-    if (!pPredicates) {
-        CollectAllPredicates(project, allPredicates);
-        pPredicates = &allPredicates;
-    }
+    const CFunctionList actions = GivenOrAllActions(project, pActions);
+    const CFunctionList predicates = GivenOrAllPredicates(project, pPredicates);
     const CString strTitle = PathFileTitle(strPath);
     const bool bOk = WriteGeneratedFile(
         strPath,
@@ -273,7 +265,7 @@ bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, 
             out << "// ";
             PutText(out, strTitle);
             out << ".h : behavior editor generated constants\n";
-            WriteCppConstants(out, project, strModule.IsEmpty() ? strTitle : strModule, *pActions, *pPredicates,
+            WriteCppConstants(out, project, strModule.IsEmpty() ? strTitle : strModule, actions, predicates,
                               bWriteIds, bUserConstants);
         },
         pReason);

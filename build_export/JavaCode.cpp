@@ -228,16 +228,8 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
 bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
                             const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
                             CString* pReason) {
-    CFunctionList allActions;
-    CFunctionList allPredicates;
-    if (!pActions) {
-        CollectAllActions(project, allActions);
-        pActions = &allActions;
-    }
-    if (!pPredicates) {
-        CollectAllPredicates(project, allPredicates);
-        pPredicates = &allPredicates;
-    }
+    const CFunctionList actions = GivenOrAllActions(project, pActions);
+    const CFunctionList predicates = GivenOrAllPredicates(project, pPredicates);
     const CString strTitle = PathFileTitle(strPath);
     const bool bOk = WriteGeneratedFile(
         strPath,
@@ -250,7 +242,7 @@ bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath,
                    "public class ";
             PutText(out, strTitle);
             out << "\n{";
-            WriteJavaConstants(out, project, *pActions, *pPredicates, bWriteIds, bUserConstants);
+            WriteJavaConstants(out, project, actions, predicates, bWriteIds, bUserConstants);
             out << "};\n";
         },
         pReason);
