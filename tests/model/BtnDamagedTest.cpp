@@ -95,6 +95,16 @@ void ConnectorBody(CBtnBytes& b, uint32_t start, uint32_t end, int id) {
     b.Null();
 }
 
+// A canvas whose only element is written as a back-reference to number n.
+std::vector<uint8_t> ElementAsReference(uint32_t n) {
+    CBtnBytes b = Header();
+    CanvasStart(b);
+    b.Int(1);
+    b.Ref(n);
+    Pad(b);
+    return b.Bytes();
+}
+
 struct DamagedCase {
     const char* what;
     std::function<std::vector<uint8_t>()> build;
@@ -178,30 +188,10 @@ std::vector<DamagedCase> Corpus() {
              BehaviorEnd(b);
              return b.Bytes();
          }},
-        {"a back-reference never written", [] {
-             CBtnBytes b = Header();
-             CanvasStart(b);
-             b.Int(1);
-             b.Ref(40);
-             Pad(b);
-             return b.Bytes();
-         }},
-        {"a class number for an object", [] {
-             CBtnBytes b = Header();
-             CanvasStart(b);
-             b.Int(1);
-             b.Ref(1);   // number 1 is the class CBehavior, not an object
-             Pad(b);
-             return b.Bytes();
-         }},
-        {"the behaviour as its own element", [] {
-             CBtnBytes b = Header();
-             CanvasStart(b);
-             b.Int(1);
-             b.Ref(2);
-             Pad(b);
-             return b.Bytes();
-         }},
+        {"a back-reference never written", [] { return ElementAsReference(40); }},
+        // Number 1 is the class CBehavior, not an object.
+        {"a class number for an object", [] { return ElementAsReference(1); }},
+        {"the behaviour as its own element", [] { return ElementAsReference(2); }},
         {"a connector only in an outgoing list", [] {
              CBtnBytes b = Header();
              CanvasStart(b);
