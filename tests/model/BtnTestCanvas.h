@@ -159,6 +159,15 @@ inline std::unique_ptr<CBehavior> ReadBehavior(const std::vector<uint8_t>& bytes
     return ReadBehaviorImage(file);
 }
 
+// The whole canvas record, to compare canvases byte for byte.
+inline std::vector<uint8_t> WriteCanvas(CNetwork& net) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    net.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
 inline std::vector<uint8_t> WriteSelection(CNetwork& net) {
     CMemFile file;
     CArchive ar(&file, CArchive::store);

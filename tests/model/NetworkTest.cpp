@@ -335,14 +335,7 @@ TEST(NetworkSelectionImage, DamagedImageLeavesTheCanvasAsItWas) {
 TEST(NetworkSelectionImage, WholeCanvasSnapshotRestoresTheRecord) {
     CNetwork net;
     FillRichCanvas(net);
-    auto record = [](CNetwork& n) {
-        CMemFile file;
-        CArchive ar(&file, CArchive::store);
-        n.Serialize(ar);
-        ar.Close();
-        return file.Detach();
-    };
-    const std::vector<uint8_t> before = record(net);
+    const std::vector<uint8_t> before = WriteCanvas(net);
     net.Select(true);
     const std::vector<uint8_t> image = WriteSelection(net);
     net.DetachSelected();
@@ -350,7 +343,7 @@ TEST(NetworkSelectionImage, WholeCanvasSnapshotRestoresTheRecord) {
     EXPECT_EQ(net.Elements().GetChildCount(), 0);
     ReadSelection(net, image);
     net.Select(false);
-    EXPECT_EQ(record(net), before);
+    EXPECT_EQ(WriteCanvas(net), before);
 }
 
 // Breakpoints cross a canvas rebuild as pairs of 1 and a record, closed by any

@@ -30,14 +30,6 @@ using namespace btn_test;
 
 namespace {
 
-std::vector<uint8_t> Record(CNetwork& net) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    net.Serialize(ar);
-    ar.Close();
-    return file.Detach();
-}
-
 std::vector<CElemRef> Selection(const CNetwork& net) {
     std::vector<CElemRef> refs;
     SaveSelectionRefs(net, refs);
@@ -143,24 +135,24 @@ TEST(CanvasClipboard, UndoAndRedoOfAPasteKeepTheIds) {
     const std::vector<uint8_t> block = MakeClipboardBlock(f.net);
     CNetwork target;
     AddNode(target, "X()", 0, 0);
-    const std::vector<uint8_t> before = Record(target);
+    const std::vector<uint8_t> before = WriteCanvas(target);
     ASSERT_TRUE(PasteClipboardBlock(target, block));
     // Pasted into a canvas with its own initial rectangle: A's copy is not initial.
     EXPECT_EQ(target.Elements().GetInitialNode(), NodeById(target, 0));
     target.Select(false);
-    const std::vector<uint8_t> pasted = Record(target);
+    const std::vector<uint8_t> pasted = WriteCanvas(target);
 
     target.Undo();
     target.Select(false);
-    EXPECT_EQ(Record(target), before);
+    EXPECT_EQ(WriteCanvas(target), before);
     target.Redo();
     EXPECT_EQ(Selection(target), (std::vector<CElemRef>{{0, 1}, {0, 2}, {2, 0}}));
     target.Select(false);
-    EXPECT_EQ(Record(target), pasted);
+    EXPECT_EQ(WriteCanvas(target), pasted);
     target.Undo();
     target.Redo();
     target.Select(false);
-    EXPECT_EQ(Record(target), pasted);
+    EXPECT_EQ(WriteCanvas(target), pasted);
 }
 
 TEST(CanvasClipboard, DamagedBlocksAreRefusedAndChangeNothing) {
@@ -215,7 +207,7 @@ TEST(CanvasClipboard, DamagedBlocksAreRefusedAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> before = Record(f.net);
+        const std::vector<uint8_t> before = WriteCanvas(f.net);
         const std::vector<CElemRef> selection = Selection(f.net);
         const int history = f.net.GetHistorySize();
         CMessageBoxRecorder messages;
@@ -226,7 +218,7 @@ TEST(CanvasClipboard, DamagedBlocksAreRefusedAndChangeNothing) {
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(std::string(messages.Messages()[0].text), "Unable to get Clipboard data");
         EXPECT_FALSE(IsSelectionMode());
-        EXPECT_EQ(Record(f.net), before);
+        EXPECT_EQ(WriteCanvas(f.net), before);
         EXPECT_EQ(Selection(f.net), selection);
         EXPECT_EQ(f.net.GetHistorySize(), history);
     }

@@ -20,15 +20,6 @@ using namespace btn_test;
 
 namespace {
 
-// The canvas record, to compare whole canvases.
-std::vector<uint8_t> Record(CNetwork& net) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    net.Serialize(ar);
-    ar.Close();
-    return file.Detach();
-}
-
 std::vector<CElemRef> Selection(const CNetwork& net) {
     std::vector<CElemRef> refs;
     SaveSelectionRefs(net, refs);
@@ -105,7 +96,7 @@ private:
 
 TEST(DeleteCommand, UndoRestoresTheCanvasAndRedoDeletesAgain) {
     Canvas f;
-    const std::vector<uint8_t> before = Record(f.net);
+    const std::vector<uint8_t> before = WriteCanvas(f.net);
     f.b->Select(true);
     Execute<CDeleteCommand>(f.net);
 
@@ -115,17 +106,17 @@ TEST(DeleteCommand, UndoRestoresTheCanvasAndRedoDeletesAgain) {
     EXPECT_EQ(NodeById(f.net, 1)->GetExpression(), "C()");
     // Connectors of a deleted rectangle stay, dangling; ids stay dense.
     EXPECT_EQ(f.net.Connectors().CountOfClass(RUNTIME_CLASS(CConnector)), 3);
-    const std::vector<uint8_t> deleted = Record(f.net);
+    const std::vector<uint8_t> deleted = WriteCanvas(f.net);
 
     f.net.Undo();
     f.net.Select(false);
-    EXPECT_EQ(Record(f.net), before);
+    EXPECT_EQ(WriteCanvas(f.net), before);
     ASSERT_NE(ConnectorById(f.net, 1), nullptr);
     EXPECT_EQ(ConnectorById(f.net, 1)->m_nPriority, 2);
     EXPECT_EQ(ConnectorById(f.net, 1)->m_pEnd, NodeById(f.net, 2));
 
     f.net.Redo();
-    EXPECT_EQ(Record(f.net), deleted);
+    EXPECT_EQ(WriteCanvas(f.net), deleted);
     f.net.Undo();
     EXPECT_EQ(Selection(f.net), (std::vector<CElemRef>{{0, 1}}));
 }
@@ -239,7 +230,7 @@ TEST(ConnectorEndCommands, ReattachTheEndAndItsPriority) {
 
 TEST(InsertCommand, CreatesAndRemovesEachKind) {
     Canvas f;
-    const std::vector<uint8_t> before = Record(f.net);
+    const std::vector<uint8_t> before = WriteCanvas(f.net);
     CBindings bindings;
     bindings.Add(MakeBinding("speed", "", "3"));
     auto* node = Execute<CInsertCommand>(f.net, int(CElemRef::kRectangle), CString("Walk()"), &bindings, 600, 300);
@@ -266,7 +257,7 @@ TEST(InsertCommand, CreatesAndRemovesEachKind) {
     for (int i = 0; i < 5; ++i)
         f.net.Undo();
     f.net.Select(false);
-    EXPECT_EQ(Record(f.net), before);
+    EXPECT_EQ(WriteCanvas(f.net), before);
     for (int i = 0; i < 5; ++i)
         f.net.Redo();
     EXPECT_EQ(f.net.Elements().CountOfClass(RUNTIME_CLASS(CNode)), 5);
@@ -499,12 +490,12 @@ TEST(CommandHistory, KeepsTheLastHundredCommands) {
 TEST(CommandHistory, AReferenceThatNoLongerResolvesDoesNothing) {
     CNetwork net;
     AddNode(net, "A()", 0, 0);
-    const std::vector<uint8_t> before = Record(net);
+    const std::vector<uint8_t> before = WriteCanvas(net);
     CExprCommand expr(&net, CElemRef(0, 7), "X()");
     expr.Do();
     CInterruptCommand interrupt(&net, CElemRef(2, 0));
     interrupt.Do();
     CFinalCommand final(&net, CElemRef(-1, -1));
     final.Undo();
-    EXPECT_EQ(Record(net), before);
+    EXPECT_EQ(WriteCanvas(net), before);
 }
