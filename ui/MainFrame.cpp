@@ -28,6 +28,8 @@
 #include "model/Element.h"
 #include "model/ViewState.h"
 #include "ui/CanvasClipboard.h"
+#include "ui/CatalogTreeCommandsView.h"
+#include "ui/MainFrameCatalog.h"
 #include "ui/CanvasPrint.h"
 #include "ui/EditCommandApply.h"
 #include "ui/EditCommandMenu.h"
@@ -123,6 +125,15 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     m_pPreviousListHost = SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
 
+    m_dialogs.runProjectSettings = RunProjectSettingsDialog;
+    m_dialogs.quickRun = QuickRun;
+    m_dialogs.runSkeleton = RunSkeletonDialog;
+    m_dialogs.runPackaging = RunPackagingDialog;
+    m_pCatDialogs = std::make_unique<CFrameCatalogDialogs>(
+        *m_pProjectBar, this, [this] { return m_dialogs.runPackaging(*m_pProjectBar, this); },
+        [this] { return GetCurrentNetwork(); });
+    m_pCatCommands = std::make_unique<CCatTreeCommands>(*m_pProjectBar, *m_pCatDialogs, *this);
+
     CreateActions();
     CreateMenus();
     CreateToolbars();
@@ -161,11 +172,6 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
         return strPath;
     };
 
-    m_dialogs.runProjectSettings = RunProjectSettingsDialog;
-    m_dialogs.quickRun = QuickRun;
-    m_dialogs.runSkeleton = RunSkeletonDialog;
-    m_dialogs.runPackaging = RunPackagingDialog;
-
     m_recentFiles.Load(m_profile);
     RebuildRecentFileMenu();
     LoadBarState();
@@ -200,7 +206,9 @@ CMainFrame::~CMainFrame() {
     // The breakpoints point into the canvases: they go first, with the session.
     GetBreakpoints().RemoveAll();
     m_pDebugSession.reset();
-    // The tree views listen to the project bar's trees: they go before the bar.
+    // The tree views listen to the project bar's trees: they go before the bar,
+    // and the catalog tree stops reporting to its view first.
+    m_pProjectBar->GetCatalogTree().SetNotifyHandler({});
     delete m_pProjectDock;
     m_pProjectDock = nullptr;
     delete m_pOutputBar;
@@ -372,18 +380,21 @@ void CMainFrame::CreateBars() {
     m_pCatalogView = new CTreeView(m_pProjectBar->GetCatalogTree(), m_pProjectTabs);
     m_pCatalogView->setObjectName("CatalogTree");
     m_pCatalogView->GetModel()->SetIconProvider(CatalogIcon);
-    // A behaviour's item shows the behaviour; the tree keeps the focus. The
-    // other items' dialogs come with the catalog's commands.
+    InstallCatalogTreeCommands(*m_pCatalogView, *m_pCatCommands);
+    // Showing another behaviour from the tree goes into the navigation history;
+    // everything else a double click does is the tree's.
     m_pCatalogView->onDoubleClick = [this](HTREEITEM hItem) {
         CCatTreeCtrl& tree = m_pProjectBar->GetCatalogTree();
-        if (!tree.IsBehavior(hItem))
-            return false;
-        const CFunction* pFunction = tree.GetObjectOfItem(hItem);
-        CBehavior* pBehavior = pFunction ? FindBehavior(pFunction->GetName()) : nullptr;
-        if (pBehavior && pBehavior != m_pCurrentBehavior)
-            SetCurrentBehavior(pBehavior, true);
-        m_pCatalogView->setFocus();
-        return true;
+        if (tree.IsBehavior(hItem)) {
+            const CFunction* pFunction = tree.GetObjectOfItem(hItem);
+            CBehavior* pBehavior = pFunction ? FindBehavior(pFunction->GetName()) : nullptr;
+            if (pBehavior && pBehavior != m_pCurrentBehavior) {
+                SetCurrentBehavior(pBehavior, true);
+                m_pCatalogView->setFocus();
+                return true;
+            }
+        }
+        return m_pCatCommands->OnDoubleClick(hItem);
     };
     m_pDescriptorView = new CTreeView(m_pProjectBar->GetDescriptorTree(), m_pProjectTabs);
     m_pDescriptorView->setObjectName("DescriptorTree");
@@ -545,6 +556,13 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     case ID_EXPORT_SKELETON:
         m_dialogs.runSkeleton(*m_pProjectBar, m_doc.GetPathName(), this);
+        break;
+    case ID_NEW_ACTION:
+    case ID_NEW_PREDICATE:
+    case ID_NEW_BEHAVIOR:
+    case ID_NEW_GLOBAL:
+    case ID_IMPORT_MODULE:
+        OnCatalogInsert(nId);
         break;
     case ID_START:
         m_pDebugSession->OnStart();
@@ -716,6 +734,22 @@ void CMainFrame::OnQuickRun() {
     if (m_dialogs.quickRun(m_pProjectBar->GetSettings()))
         ExecuteCommand(ID_CONNECT);
 }
+
+void CMainFrame::OnCatalogInsert(UINT nId) {
+    ShowCatalogTab();
+    CCatTreeCtrl& tree = m_pProjectBar->GetCatalogTree();
+    switch (nId) {
+    case ID_NEW_ACTION: m_pCatCommands->InsertAction(tree.m_hProjectActions); break;
+    case ID_NEW_PREDICATE: m_pCatCommands->InsertPredicate(tree.m_hProjectPredicates); break;
+    case ID_NEW_BEHAVIOR: m_pCatCommands->InsertBehavior(tree.m_hBehaviors); break;
+    case ID_NEW_GLOBAL: m_pCatCommands->InsertGlobal(tree.m_hGlobals); break;
+    case ID_IMPORT_MODULE: m_pCatCommands->ImportModule(nullptr); break;
+    }
+}
+
+void CMainFrame::FocusTree() { m_pCatalogView->setFocus(); }
+
+CBehaviorComposite* CMainFrame::GetBehaviorList() { return &GetBehaviorComposite(m_pProjectBar->GetCatalog()); }
 
 void CMainFrame::OnAbout() {
     CAboutDialog dialog(this);

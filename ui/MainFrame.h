@@ -9,6 +9,7 @@
 #include "model/BehaviorComposite.h"
 #include "model/OutputWindow.h"
 #include "model/ProjectBar.h"
+#include "ui/CatalogTreeCommands.h"
 #include "ui/Commands.h"
 #include "ui/Document.h"
 #include "ui/FrameLogic.h"
@@ -21,6 +22,7 @@
 class CBehavior;
 class CBindings;
 class CBreakpointList;
+class CFrameCatalogDialogs;
 class CDebugSession;
 class CCanvasClipboardWatcher;
 class CGraphContainer;
@@ -43,7 +45,8 @@ class CMainFrame : public QMainWindow,
                    public CProjectBarHost,
                    public CBehaviorListHost,
                    public COutputLinkTarget,
-                   public CDebugFrame {
+                   public CDebugFrame,
+                   public CCatalogFrame {
 public:
     // strProgramDir: the folder of base.dat, base.tpd and the help file.
     // profile: where the recent files and the bar layout are kept.
@@ -79,6 +82,8 @@ public:
         std::function<bool(CProjectBar& bar, QWidget* pParent)> runPackaging;
     };
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
+    // The catalog tree's commands, with the frame's dialogs behind them.
+    CCatTreeCommands& GetCatalogCommands() { return *m_pCatCommands; }
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
@@ -108,8 +113,8 @@ public:
     void SetCurrentBehavior(CBehavior* pBehavior) override { SetCurrentBehavior(pBehavior, false); }
     void SetCurrentBehavior(CBehavior* pBehavior, bool bRecord);
     void FillBehaviorCombo();
-    void AddBehaviorToCombo(const CString& strName);
-    void RemoveBehaviorFromCombo(const CString& strName);
+    void AddBehaviorToCombo(const CString& strName) override;
+    void RemoveBehaviorFromCombo(const CString& strName) override;
     void RenameBehaviorInCombo(const CString& strOld, const CString& strNew);
     void SelectBehaviorInCombo(const CString& strName);
     // Leaving the combo with a typed text.
@@ -206,6 +211,10 @@ public:
     void RepaintCanvasView() override;
     void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override;
 
+    // CCatalogFrame (the behaviour and combo members above serve it too)
+    void FocusTree() override;
+    CBehaviorComposite* GetBehaviorList() override;
+
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
@@ -241,6 +250,8 @@ private:
     void OnAbout();
     void OnProjectSettings();
     void OnQuickRun();
+    // The New commands and the module import: the catalog tree's, on the shown Catalog tab.
+    void OnCatalogInsert(UINT nId);
     void ToggleDock(QDockWidget* pDock);
     // Before the model is replaced: nothing may keep pointing into it.
     void ForgetProject();
@@ -252,6 +263,8 @@ private:
     CVelmoraDoc m_doc;
     ExportPathChooser m_chooseExportPath;
     CDialogEntryPoints m_dialogs;
+    std::unique_ptr<CFrameCatalogDialogs> m_pCatDialogs;
+    std::unique_ptr<CCatTreeCommands> m_pCatCommands;
     std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
     CNavigationHistory m_history;
     CRecentFileList m_recentFiles;

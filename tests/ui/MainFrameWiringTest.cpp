@@ -12,7 +12,20 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
+#include "model/Catalog.h"
+#include "model/CatalogTree.h"
+#include "model/ProjectBar.h"
+#include "ui/CatalogTreeCommands.h"
+#include "ui/dialogs/FunctionDlg.h"
+#include "ui/dialogs/VariableDlg.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QTabWidget>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
 
 namespace {
 
@@ -24,6 +37,26 @@ protected:
         return frame;
     }
     CMemoryProfile m_profile;
+};
+
+// Cancels the first modal dialog that opens while it lives and keeps what it was.
+class CModalCanceller {
+public:
+    CModalCanceller() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* pModal = QApplication::activeModalWidget()) {
+                m_pSeen = pModal;
+                m_seen(pModal);
+                pModal->close();
+            }
+        });
+        m_timer.start(10);
+    }
+    std::function<void(QWidget*)> m_seen = [](QWidget*) {};
+    QWidget* m_pSeen = nullptr;
+
+private:
+    QTimer m_timer;
 };
 
 TEST_F(MainFrameWiringTest, ProjectSettingsRunsTheDialogThenLaysTheShownCanvasOutAnew) {
@@ -100,6 +133,55 @@ TEST_F(MainFrameWiringTest, ExportSkeletonCodeGetsTheDocumentsPath) {
     EXPECT_TRUE(frame->GetAction(ID_EXPORT_SKELETON)->isEnabled());
     frame->ExecuteCommand(ID_EXPORT_SKELETON);
     EXPECT_EQ(nCalls, 1);
+}
+
+TEST_F(MainFrameWiringTest, NewCommandsOpenTheCatalogsDialogsOnTheCatalogTab) {
+    auto frame = OpenFrame();
+    struct Case {
+        UINT nId;
+        bool bVariableDialog;
+    };
+    for (const Case& c : {Case{ID_NEW_GLOBAL, true}, Case{ID_NEW_ACTION, false}, Case{ID_NEW_BEHAVIOR, false}}) {
+        SCOPED_TRACE(c.nId);
+        frame->GetProjectTabs()->setCurrentIndex(1);
+        const int nGlobals = frame->GetProjectBar().GetCatalog().GetGlobals().GetSize();
+        bool bRightDialog = false;
+        CModalCanceller canceller;
+        canceller.m_seen = [&](QWidget* pDialog) {
+            bRightDialog = c.bVariableDialog ? dynamic_cast<CVariableDlg*>(pDialog) != nullptr
+                                             : dynamic_cast<CFunctionDlg*>(pDialog) != nullptr;
+        };
+        frame->UpdateCommandUI();
+        EXPECT_TRUE(frame->GetAction(c.nId)->isEnabled());
+        frame->ExecuteCommand(c.nId);
+        EXPECT_NE(canceller.m_pSeen, nullptr);
+        EXPECT_TRUE(bRightDialog);
+        EXPECT_EQ(frame->GetProjectTabs()->currentIndex(), 0);
+        // Cancelled: nothing was added.
+        EXPECT_EQ(frame->GetProjectBar().GetCatalog().GetGlobals().GetSize(), nGlobals);
+        EXPECT_FALSE(frame->GetProjectBar().IsModified());
+    }
+}
+
+TEST_F(MainFrameWiringTest, PackagingFromTheTreeRunsThePackagingDialogOnce) {
+    auto frame = OpenFrame();
+    CProjectSettings& settings = frame->GetProjectBar().GetSettings();
+    settings.nPackagingMode = 2;
+    settings.packages = {"Old.bim"};
+    int nCalls = 0;
+    // Like the dialog on OK: it commits its own edit and clears the working copy.
+    frame->GetDialogEntryPoints().runPackaging = [&](CProjectBar& bar, QWidget* pParent) {
+        ++nCalls;
+        EXPECT_EQ(&bar, &frame->GetProjectBar());
+        EXPECT_EQ(pParent, frame.get());
+        bar.GetSettings().packages = {"New.bim"};
+        bar.GetSettings().workingPackages.clear();
+        return true;
+    };
+    frame->GetCatalogCommands().Run(kCatCmdPackaging, frame->GetProjectBar().GetCatalogTree().m_hBehaviors);
+    EXPECT_EQ(nCalls, 1);
+    EXPECT_EQ(settings.packages, (std::vector<CString>{"New.bim"}));
+    EXPECT_TRUE(settings.workingPackages.empty());
 }
 
 }  // namespace
