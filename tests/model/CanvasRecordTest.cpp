@@ -11,6 +11,7 @@
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/RecordingDC.h"
+#include "tests/model/BtnTestWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -146,55 +147,10 @@ void BuildRichCanvas(CParts& parts) {
     frame->m_nId = 0;
 }
 
-// Builds records by hand, counting classes and objects as the archive does.
-class CRecordBytes {
+// Canvas records built by hand at the current version.
+class CRecordBytes : public CBtnBytes {
 public:
-    Bytes bytes;
-
-    void Byte(uint8_t v) { bytes.push_back(v); }
-    void Word(uint16_t v) {
-        Byte(uint8_t(v));
-        Byte(uint8_t(v >> 8));
-    }
-    void Int(int32_t v) {
-        for (int i = 0; i < 4; ++i)
-            Byte(uint8_t(uint32_t(v) >> (8 * i)));
-    }
-    void Str(const std::string& s) {
-        Byte(uint8_t(s.size()));
-        bytes.insert(bytes.end(), s.begin(), s.end());
-    }
-    void Rect(int l, int t, int r, int b) {
-        Int(l);
-        Int(t);
-        Int(r);
-        Int(b);
-    }
-    void Point(int x, int y) {
-        Int(x);
-        Int(y);
-    }
-    // A new object of the class: its class record the first time, then its tag.
-    // Answers the object's number.
-    uint16_t New(const std::string& className) {
-        auto it = m_classes.find(className);
-        if (it == m_classes.end()) {
-            Word(0xFFFF);
-            Word(0);
-            Word(uint16_t(className.size()));
-            bytes.insert(bytes.end(), className.begin(), className.end());
-            m_classes[className] = m_nNext++;
-        } else {
-            Word(uint16_t(0x8000 | it->second));
-        }
-        return m_nNext++;
-    }
-    void Ref(uint16_t nObject) { Word(nObject); }
-    void Null() { Word(0); }
-
-private:
-    std::map<std::string, uint16_t> m_classes;
-    uint16_t m_nNext = 1;
+    CRecordBytes() : CBtnBytes(kCurrentBtnVersion) {}
 };
 
 }  // namespace
@@ -260,14 +216,14 @@ TEST(CanvasRecord, SelfLoopIsWrittenInsideItsElement) {
     CRecordBytes b;
     b.Int(0);                                 // no texts
     b.Int(1);
-    const uint16_t nNode = b.New("CNode");    // class 1, object 2
+    const uint16_t nNode = b.NewObject("CNode");    // class 1, object 2
     b.Rect(1, 2, 3, 4);
     b.Str("");                                // comment
     b.Str("");                                // reminder
     b.Str("");                                // expression
     b.Int(0);                                 // bindings
     b.Int(1);
-    const uint16_t nConnector = b.New("CConnector");
+    const uint16_t nConnector = b.NewObject("CConnector");
     b.Ref(nNode);                             // start
     b.Ref(nNode);                             // end
     b.Point(1, 2);
@@ -292,7 +248,7 @@ TEST(CanvasRecord, SelfLoopIsWrittenInsideItsElement) {
     b.Int(0);                                 // no frames
     EXPECT_EQ(nNode, 2);
     EXPECT_EQ(nConnector, 4);
-    EXPECT_EQ(Write(parts), b.bytes);
+    EXPECT_EQ(Write(parts), b.Bytes());
 }
 
 namespace {
@@ -303,13 +259,13 @@ Bytes OldCanvas(int32_t v) {
     CRecordBytes b;
     if (v > 3) {
         b.Int(1);
-        b.New("CText");
+        b.NewObject("CText");
         b.Rect(0, 0, 50, 20);
         b.Str("note");
         b.Int(0);
     }
     b.Int(2);
-    const uint16_t nNode = b.New("CNode");
+    const uint16_t nNode = b.NewObject("CNode");
     b.Rect(10, 10, 60, 40);
     b.Str("comment");
     if (v > 9)
@@ -321,9 +277,9 @@ Bytes OldCanvas(int32_t v) {
         b.Str("m");
     b.Str("1");
     b.Int(1);
-    const uint16_t nConnector = b.New("CConnector");
+    const uint16_t nConnector = b.NewObject("CConnector");
     b.Ref(nNode);
-    const uint16_t nCondition = b.New("CCondition");
+    const uint16_t nCondition = b.NewObject("CCondition");
     b.Rect(10, 100, 60, 130);
     b.Str("");
     if (v > 9)
@@ -366,7 +322,7 @@ Bytes OldCanvas(int32_t v) {
     b.Ref(nConnector);
     if (v > 12)
         b.Int(0);
-    return b.bytes;
+    return b.Bytes();
 }
 
 }  // namespace
@@ -467,13 +423,13 @@ Bytes OneNode(void (*fill)(CRecordBytes&), int32_t nCount = 1) {
     CRecordBytes b;
     b.Int(0);
     b.Int(nCount);
-    b.New("CNode");
+    b.NewObject("CNode");
     b.Rect(0, 0, 10, 10);
     b.Str("");
     b.Str("");
     b.Str("Go()");
     fill(b);
-    return b.bytes;
+    return b.Bytes();
 }
 
 }  // namespace
@@ -488,43 +444,43 @@ TEST(CanvasRecord, DamagedRecordsAreRefused) {
         CRecordBytes b;
         b.Int(0);
         b.Int(1);
-        b.New("CFoo");
-        cases.push_back({"unknown class", b.bytes});
+        b.NewObject("CFoo");
+        cases.push_back({"unknown class", b.Bytes()});
     }
     {
         CRecordBytes b;
         b.Int(0);
         b.Int(1);
-        b.New("CText");   // a text among the elements
+        b.NewObject("CText");   // a text among the elements
         b.Rect(0, 0, 1, 1);
         b.Str("t");
         b.Int(0);
-        cases.push_back({"wrong class in a composite", b.bytes});
+        cases.push_back({"wrong class in a composite", b.Bytes()});
     }
     {
         CRecordBytes b;
         b.Int(-1);
-        cases.push_back({"negative count", b.bytes});
+        cases.push_back({"negative count", b.Bytes()});
     }
     {
         CRecordBytes b;
         b.Int(0);
         b.Int(0x7FFFFFFF);
-        cases.push_back({"huge count", b.bytes});
+        cases.push_back({"huge count", b.Bytes()});
     }
     {
         CRecordBytes b;
         b.Int(0);
         b.Int(1);
         b.Null();
-        cases.push_back({"null child", b.bytes});
+        cases.push_back({"null child", b.Bytes()});
     }
     {
         CRecordBytes b;
         b.Int(0);
         b.Int(1);
         b.Ref(9);
-        cases.push_back({"reference to nothing", b.bytes});
+        cases.push_back({"reference to nothing", b.Bytes()});
     }
     cases.push_back({"negative binding count", OneNode([](CRecordBytes& b) { b.Int(-5); })});
     cases.push_back({"huge outgoing count", OneNode([](CRecordBytes& b) {
@@ -546,7 +502,7 @@ TEST(CanvasRecord, DamagedRecordsAreRefused) {
                          b.Int(0);
                          b.Int(0);
                          b.Int(32945);
-                         b.New("CText");
+                         b.NewObject("CText");
                      })});
     cases.push_back({"truncated rectangle", OneNode([](CRecordBytes& b) {
                          b.Int(0);
@@ -557,7 +513,7 @@ TEST(CanvasRecord, DamagedRecordsAreRefused) {
         CRecordBytes b;
         b.Int(0);
         b.Int(1);
-        b.New("CMultiNode");
+        b.NewObject("CMultiNode");
         b.Rect(0, 0, 10, 10);
         b.Str("");
         b.Str("");
@@ -574,7 +530,7 @@ TEST(CanvasRecord, DamagedRecordsAreRefused) {
         b.Int(1);   // one entry
         b.Int(7);   // neither a binding nor a call
         b.Str("x");
-        cases.push_back({"unknown entry kind", b.bytes});
+        cases.push_back({"unknown entry kind", b.Bytes()});
     }
     {
         CRecordBytes b;
@@ -582,13 +538,13 @@ TEST(CanvasRecord, DamagedRecordsAreRefused) {
         b.Int(0);
         b.Int(0);
         b.Int(1);
-        b.New("CSubBehavior");
+        b.NewObject("CSubBehavior");
         b.Int(1);
-        b.New("CText");   // only elements and connectors belong to frames
+        b.NewObject("CText");   // only elements and connectors belong to frames
         b.Rect(0, 0, 1, 1);
         b.Str("t");
         b.Int(0);
-        cases.push_back({"a text as frame member", b.bytes});
+        cases.push_back({"a text as frame member", b.Bytes()});
     }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
