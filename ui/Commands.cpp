@@ -82,7 +82,9 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_VARIABLES_BAR, "Variables", "Variables", {}, R::notAvailable},
     // Help
     {ID_HELP, "Orvalent &Help", nullptr, {}, R::always},
-    {ID_TIP_OF_THE_DAY, "&Tip of the Day", nullptr, {}, R::notAvailable},
+    {ID_TIP_OF_THE_DAY, "&Tip of the Day", nullptr, {}, R::always},
+    // No menu item: the start-up run of the tip dialog, which shows it always.
+    {ID_TIP_OF_THE_DAY_STARTUP, "Ti&p of the Day...", nullptr, {}, R::always},
     {ID_APP_ABOUT, "&About Orvalent", nullptr, {}, R::always},
     // Toolbar-only commands.
     {ID_COMMENT, "Comment", "Comment", {}, R::notAvailable},

@@ -30,6 +30,7 @@
 #include "ui/CanvasClipboard.h"
 #include "ui/CatalogTreeCommandsView.h"
 #include "ui/MainFrameCatalog.h"
+#include "ui/dialogs/TipDialog.h"
 #include "ui/CanvasPrint.h"
 #include "ui/EditCommandApply.h"
 #include "ui/EditCommandMenu.h"
@@ -129,6 +130,11 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
     m_dialogs.quickRun = QuickRun;
     m_dialogs.runSkeleton = RunSkeletonDialog;
     m_dialogs.runPackaging = RunPackagingDialog;
+    m_dialogs.runTip = [](CProfile& profile, const CString& strDir, QWidget* pParent) {
+        CTipDlg dialog(profile, strDir, pParent);
+        dialog.exec();
+    };
+    m_bStartupTip = QGuiApplication::platformName() != "offscreen";
     m_pCatDialogs = std::make_unique<CFrameCatalogDialogs>(
         *m_pProjectBar, this, [this] { return m_dialogs.runPackaging(*m_pProjectBar, this); },
         [this] { return GetCurrentNetwork(); });
@@ -551,6 +557,10 @@ void CMainFrame::ExecuteCommand(UINT nId) {
     case ID_QUICK_RUN:
         OnQuickRun();
         break;
+    case ID_TIP_OF_THE_DAY:
+    case ID_TIP_OF_THE_DAY_STARTUP:
+        OnTipOfTheDay(false);
+        break;
     case ID_PROJECT_SETTINGS:
         OnProjectSettings();
         break;
@@ -744,6 +754,21 @@ void CMainFrame::OnCatalogInsert(UINT nId) {
     case ID_NEW_BEHAVIOR: m_pCatCommands->InsertBehavior(tree.m_hBehaviors); break;
     case ID_NEW_GLOBAL: m_pCatCommands->InsertGlobal(tree.m_hGlobals); break;
     case ID_IMPORT_MODULE: m_pCatCommands->ImportModule(nullptr); break;
+    }
+}
+
+void CMainFrame::OnTipOfTheDay(bool bStartup) {
+    if (!bStartup || ShowTipsAtStartup(m_profile))
+        m_dialogs.runTip(m_profile, m_strProgramDir, this);
+}
+
+void CMainFrame::paintEvent(QPaintEvent* pEvent) {
+    QMainWindow::paintEvent(pEvent);
+    // Once per program run, after this paint: a modal dialog must not run inside it.
+    static bool s_bFirstPaint = true;
+    if (s_bFirstPaint && m_bStartupTip) {
+        s_bFirstPaint = false;
+        QTimer::singleShot(0, this, [this] { OnTipOfTheDay(true); });
     }
 }
 

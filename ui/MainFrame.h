@@ -80,10 +80,18 @@ public:
         std::function<void(CProjectBar& bar, const CString& strProjectPath, QWidget* pParent)> runSkeleton;
         // Behaviour packaging on the project bar's packages; true for OK.
         std::function<bool(CProjectBar& bar, QWidget* pParent)> runPackaging;
+        // The Tip of the Day dialog.
+        std::function<void(CProfile& profile, const CString& strProgramDir, QWidget* pParent)> runTip;
     };
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
     // The catalog tree's commands, with the frame's dialogs behind them.
     CCatTreeCommands& GetCatalogCommands() { return *m_pCatCommands; }
+    // The Tip of the Day at the first paint, when its "Show Tips on Startup"
+    // option is on. Off by default on the offscreen platform (tests, batch runs),
+    // where nobody could close it.
+    void SetStartupTip(bool bOn) { m_bStartupTip = bOn; }
+    // bStartup: only when the option is on; otherwise always.
+    void OnTipOfTheDay(bool bStartup);
 
     CVelmoraDoc& GetDocument() { return m_doc; }
     CProjectBar& GetProjectBar() { return *m_pProjectBar; }
@@ -220,6 +228,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
     QMenu* createPopupMenu() override;
+    void paintEvent(QPaintEvent* pEvent) override;
 
 private:
     void CreateActions();
@@ -273,6 +282,7 @@ private:
     bool m_bConnectorMode = false;
     bool m_bTextMode = false;
     bool m_bCloseRequested = false;
+    bool m_bStartupTip = true;
     bool m_bActivating = false;
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;

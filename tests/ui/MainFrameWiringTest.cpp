@@ -20,6 +20,7 @@
 #include "ui/dialogs/VariableDlg.h"
 
 #include <QAction>
+#include <QTest>
 #include <QApplication>
 #include <QTabWidget>
 #include <QTimer>
@@ -182,6 +183,42 @@ TEST_F(MainFrameWiringTest, PackagingFromTheTreeRunsThePackagingDialogOnce) {
     EXPECT_EQ(nCalls, 1);
     EXPECT_EQ(settings.packages, (std::vector<CString>{"New.bim"}));
     EXPECT_TRUE(settings.workingPackages.empty());
+}
+
+TEST_F(MainFrameWiringTest, TipOfTheDayFromTheMenuAlwaysAndAtTheFirstPaintOnlyWhenItsOptionIsOn) {
+    auto frame = OpenFrame();
+    int nCalls = 0;
+    frame->GetDialogEntryPoints().runTip = [&](CProfile& profile, const CString& strDir, QWidget* pParent) {
+        ++nCalls;
+        EXPECT_EQ(&profile, &m_profile);
+        EXPECT_EQ(strDir, Program());
+        EXPECT_EQ(pParent, frame.get());
+    };
+    // The option is off ("StartUp" 1): the menu command and command 104 still show it.
+    m_profile.WriteProfileInt("Tip", "StartUp", 1);
+    for (const UINT nId : {UINT(ID_TIP_OF_THE_DAY), UINT(ID_TIP_OF_THE_DAY_STARTUP)})
+        frame->ExecuteCommand(nId);
+    EXPECT_EQ(nCalls, 2);
+    frame->OnTipOfTheDay(true);
+    EXPECT_EQ(nCalls, 2);
+
+    // Tests run offscreen, where the frame never shows it unasked.
+    frame->show();
+    QTest::qWait(50);
+    EXPECT_EQ(nCalls, 2);
+    frame->hide();
+
+    // Asked for, with the option on: once, after the first paint.
+    m_profile.WriteProfileInt("Tip", "StartUp", 0);
+    frame->SetStartupTip(true);
+    frame->show();
+    frame->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(nCalls, 3);
+    frame->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(nCalls, 3);
+    frame->hide();
 }
 
 }  // namespace
