@@ -625,7 +625,7 @@ TEST_F(CodeGenTest, JavaConstantsClassFromTheMenuAndAUserClass) {
     pClass->GetMembers().Add(std::move(count));
     auto method = std::make_unique<CMethod>();
     method->SetName("moveTo");
-    AddParams(method->GetParams(), {{"where", kTypeVector, CParam::in}, {"who", kTypeEntity, CParam::in}});
+    AddTestParams(method->GetParams(), {{"where", kTypeVector, CParam::in}, {"who", kTypeEntity, CParam::in}});
     pClass->AddMethod(std::move(method));
     auto reset = std::make_unique<CMethod>();
     reset->SetName("reset");

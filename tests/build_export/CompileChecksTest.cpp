@@ -347,7 +347,7 @@ TEST_F(CompileChecksTest, MessagesNameTheirObjects) {
     AddGlobal("odd", kUnknownType);
     AddConstant("K", kUnknownType, "1");
     CBehavior* pMain = GetBehaviorComposite(m_catalog).FindBehavior("Main");
-    AddParams(pMain->GetParams(), {{"p", kUnknownType, 0}});
+    AddTestParams(pMain->GetParams(), {{"p", kUnknownType, 0}});
     AddLocal(m_pNet, "l", kUnknownType);
     AddNode(AddPoly(pMain, {"Empty"}), "")->m_bFinal = 1;
     Run();

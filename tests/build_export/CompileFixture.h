@@ -18,6 +18,7 @@
 #include "model/UserType.h"
 #include "platform/MessageBox.h"
 #include "tests/build_export/TempDirFixture.h"
+#include "tests/model/TestParams.h"
 #include "platform/TreeCtrl.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +34,7 @@
 
 class CompileFixture : public TempDirFixture {
 protected:
-    struct Param {
-        const char* name;
-        int type;
-        int direction;
-    };
+    using Param = TestParam;
 
     void SetUp() override {
         CreateTempDir("compile");
@@ -80,20 +77,11 @@ protected:
         return h;
     }
 
-    static void AddParams(CVariables<CParam>& params, std::initializer_list<Param> list) {
-        for (const Param& p : list) {
-            auto param = std::make_unique<CParam>();
-            param->SetName(p.name);
-            param->SetType(p.type);
-            param->SetDirection(p.direction);
-            params.Add(std::move(param));
-        }
-    }
     CFunction* AddAction(const char* name, int id, std::initializer_list<Param> params = {}) {
         auto decl = std::make_unique<CFunction>();
         decl->SetName(name);
         decl->SetId(id);
-        AddParams(decl->GetParams(), params);
+        AddTestParams(decl->GetParams(), params);
         return m_catalog.GetModules().GetProject().AddAction(std::move(decl));
     }
     CFunction* AddPredicate(const char* name, int id, int returnType, std::initializer_list<Param> params = {}) {
@@ -101,7 +89,7 @@ protected:
         decl->SetName(name);
         decl->SetId(id);
         decl->SetReturnType(returnType);
-        AddParams(decl->GetParams(), params);
+        AddTestParams(decl->GetParams(), params);
         return m_catalog.GetModules().GetProject().AddPredicate(std::move(decl));
     }
     CGlobal* AddGlobal(const char* name, int type, const char* value = "") {
@@ -126,7 +114,7 @@ protected:
         behavior->SetFileTitle(name);
         behavior->SetExecMode(execMode);
         behavior->SetInterruptMode(interruptMode);
-        AddParams(behavior->GetParams(), params);
+        AddTestParams(behavior->GetParams(), params);
         return GetBehaviorComposite(m_catalog).AddBehavior(std::move(behavior));
     }
     static CNetwork* AddPoly(CBehavior* behavior, std::initializer_list<const char*> indices) {

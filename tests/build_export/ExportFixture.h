@@ -16,6 +16,7 @@
 #include "model/UserType.h"
 #include "platform/MessageBox.h"
 #include "tests/build_export/TempDirFixture.h"
+#include "tests/model/TestParams.h"
 
 #include <gtest/gtest.h>
 
@@ -29,12 +30,7 @@
 
 class ExportFixture : public TempDirFixture {
 protected:
-    struct Param {
-        const char* name;
-        int type;
-        int direction;
-        const char* description = "";
-    };
+    using Param = TestParam;
 
     void SetUp() override {
         CreateTempDir("export");
@@ -51,16 +47,6 @@ protected:
     CCatalog& Catalog() { return m_pBar->GetCatalog(); }
     CCatTreeCtrl& Tree() { return m_pBar->GetCatalogTree(); }
 
-    static void AddParams(CVariables<CParam>& params, std::initializer_list<Param> list) {
-        for (const Param& p : list) {
-            auto param = std::make_unique<CParam>();
-            param->SetName(p.name);
-            param->SetType(p.type);
-            param->SetDirection(p.direction);
-            param->SetDescription(p.description);
-            params.Add(std::move(param));
-        }
-    }
     static std::unique_ptr<CFunction> MakeDeclaration(const char* name, int id, int returnType,
                                                       std::initializer_list<Param> params,
                                                       const char* description) {
@@ -69,7 +55,7 @@ protected:
         decl->SetId(id);
         decl->SetReturnType(returnType);
         decl->SetDescription(description);
-        AddParams(decl->GetParams(), params);
+        AddTestParams(decl->GetParams(), params);
         return decl;
     }
     // Into the module (Project when null) and under hParent in the catalog tree

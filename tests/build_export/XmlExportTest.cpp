@@ -68,7 +68,7 @@ protected:
         pPatrol->SetDescription("Goes round");
         pPatrol->SetExecMode(kExecOneTick);
         pPatrol->SetInterruptMode(kNonInterruptible);
-        AddParams(pPatrol->GetParams(), {{"route", kTypeString, CParam::in}});
+        AddTestParams(pPatrol->GetParams(), {{"route", kTypeString, CParam::in}});
     }
 };
 

@@ -21,6 +21,7 @@
 #include "model/TypeManager.h"
 #include "model/UserType.h"
 #include "model/Variable.h"
+#include "tests/model/TestParams.h"
 
 #include <memory>
 
@@ -114,7 +115,7 @@ public:
 
         auto pWander = std::make_unique<CBehavior>();
         pWander->SetName("Wander");
-        AddParams(pWander->GetParams(), {{"steps", kTypeInteger, 1}});
+        AddTestParams(pWander->GetParams(), {{"steps", kTypeInteger, 1}});
         m_catalog.GetBehaviorList().Add(std::move(pWander));
         auto pNear = std::make_unique<CBehavior>();
         pNear->SetName("Near");
@@ -149,33 +150,20 @@ public:
     CClass* m_pPoint = nullptr;
 
 private:
-    struct Param {
-        const char* name;
-        int type;
-        int direction;
-    };
+    using Param = TestParam;
 
-    static void AddParams(CVariables<CParam>& params, std::initializer_list<Param> list) {
-        for (const Param& p : list) {
-            auto param = std::make_unique<CParam>();
-            param->SetName(p.name);
-            param->SetType(p.type);
-            param->SetDirection(p.direction);
-            params.Add(std::move(param));
-        }
-    }
     static std::unique_ptr<CFunction> MakeDecl(const char* name, int returnType, std::initializer_list<Param> list) {
         auto decl = std::make_unique<CFunction>();
         decl->SetName(name);
         decl->SetReturnType(returnType);
-        AddParams(decl->GetParams(), list);
+        AddTestParams(decl->GetParams(), list);
         return decl;
     }
     static void AddMethod(CClass& cls, const char* name, int returnType, std::initializer_list<Param> list) {
         auto method = std::make_unique<CMethod>();
         method->SetName(name);
         method->SetReturnType(returnType);
-        AddParams(method->GetParams(), list);
+        AddTestParams(method->GetParams(), list);
         cls.AddMethod(std::move(method));
     }
     static void AddMember(CClass& cls, const char* name, int type) {
