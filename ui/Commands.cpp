@@ -77,9 +77,9 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_STEP_ONE_TICK, "Step &One Tick\tShift+F10", "Step One Tick (Shift+F10)", {"Shift+F10"}, R::debugger},
     {ID_RUN_TO_FINAL, "&Run To Final\tShift+F11", "Run To Final (Shift+F11)", {"Shift+F11"}, R::debugger},
     {ID_SHOW_CURRENT, "Show &Current", "Show Current", {"F6"}, R::debugger},
-    {ID_ENTITIES_BAR, "Entities", "Entities", {}, R::notAvailable},
-    {ID_EXEC_STACK_BAR, "Execution Stack", "Execution Stack", {}, R::notAvailable},
-    {ID_VARIABLES_BAR, "Variables", "Variables", {}, R::notAvailable},
+    {ID_ENTITIES_BAR, "Entities", "Entities", {}, R::always, C::debugBar},
+    {ID_EXEC_STACK_BAR, "Execution Stack", "Execution Stack", {}, R::always, C::debugBar},
+    {ID_VARIABLES_BAR, "Variables", "Variables", {}, R::always, C::debugBar},
     // Help
     {ID_HELP, "Orvalent &Help", nullptr, {}, R::always},
     {ID_TIP_OF_THE_DAY, "&Tip of the Day", nullptr, {}, R::always},
@@ -167,6 +167,7 @@ bool IsCommandChecked(const CCommandInfo& command, const CFrameCommandState& sta
     case C::connectorMode: return state.bConnectorMode;
     case C::textMode: return state.bTextMode;
     case C::canvas: return state.isCanvasCommandChecked && state.isCanvasCommandChecked(command.nId);
+    case C::debugBar: return state.isDebugBarVisible && state.isDebugBarVisible(command.nId);
     }
     return false;
 }

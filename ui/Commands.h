@@ -139,6 +139,7 @@ enum class ECommandCheck {
     connectorMode,
     textMode,
     canvas,              // the canvas's current object
+    debugBar,            // the command's debugger bar is visible
 };
 
 struct CCommandInfo {
@@ -178,6 +179,8 @@ struct CFrameCommandState {
     // Asked for the canvas's commands; none: they are grey and unchecked.
     std::function<bool(UINT nId)> isCanvasCommandEnabled;
     std::function<bool(UINT nId)> isCanvasCommandChecked;
+    // Whether the debugger bar a command shows and hides is visible.
+    std::function<bool(UINT nId)> isDebugBarVisible;
 };
 
 bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& state);

@@ -10,6 +10,11 @@
 #include "build_export/dialogs/SkeletonDlg.h"
 #include "build_export/picture/JpegWriter.h"
 #include "debugger/DebugSession.h"
+#include "debugger/bars/ArrayBar.h"
+#include "debugger/bars/BarSource.h"
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
 #include "model/Behavior.h"
 #include "model/Binding.h"
 #include "model/BreakpointList.h"
@@ -209,6 +214,15 @@ CMainFrame::~CMainFrame() {
     GetBuildPage().SetWarningFilter({});
     m_pProjectBar->SetHost(nullptr);
     m_pDebugTimer->stop();
+    // The debugger bars read the session: they go before it.
+    delete m_pEntityBar;
+    delete m_pVarBar;
+    delete m_pExecStackBar;
+    delete m_pArrayBar;
+    m_pEntityBar = nullptr;
+    m_pVarBar = nullptr;
+    m_pExecStackBar = nullptr;
+    m_pArrayBar = nullptr;
     // The breakpoints point into the canvases: they go first, with the session.
     GetBreakpoints().RemoveAll();
     m_pDebugSession.reset();
@@ -415,6 +429,31 @@ void CMainFrame::CreateBars() {
 
     m_pOutputBar = new COutputBar(this);
     addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+    CreateDebugBars();
+}
+
+void CMainFrame::CreateDebugBars() {
+    m_pBarSource = std::make_unique<CSessionBarSource>(*m_pDebugSession);
+    m_pEntityBar = new CEntityBar(*m_pBarSource, this);
+    m_pArrayBar = new CArrayBar(this);
+    m_pVarBar = new CVarDebugBar(*m_pBarSource, m_pArrayBar, this);
+    m_pExecStackBar = new CExecStackBar(*m_pBarSource, this);
+    addDockWidget(Qt::RightDockWidgetArea, m_pEntityBar);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pVarBar);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pExecStackBar);
+    addDockWidget(Qt::RightDockWidgetArea, m_pArrayBar);
+    for (QDockWidget* pBar : {static_cast<QDockWidget*>(m_pEntityBar), static_cast<QDockWidget*>(m_pVarBar),
+                              static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
+        pBar->hide();
+}
+
+QDockWidget* CMainFrame::DebugBarOf(UINT nId) const {
+    switch (nId) {
+    case ID_ENTITIES_BAR: return m_pEntityBar;
+    case ID_EXEC_STACK_BAR: return m_pExecStackBar;
+    case ID_VARIABLES_BAR: return m_pVarBar;
+    default: return nullptr;
+    }
 }
 
 CFrameCommandState CMainFrame::GetCommandState() const {
@@ -448,6 +487,10 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     state.isCanvasCommandChecked = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bChecked; };
     const CDebugSession* pSession = m_pDebugSession.get();
     state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };
+    state.isDebugBarVisible = [this, pSelf](UINT nId) {
+        const QDockWidget* pBar = DebugBarOf(nId);
+        return pBar && pBar->isVisibleTo(pSelf);
+    };
     return state;
 }
 
@@ -556,6 +599,11 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         break;
     case ID_QUICK_RUN:
         OnQuickRun();
+        break;
+    case ID_ENTITIES_BAR:
+    case ID_EXEC_STACK_BAR:
+    case ID_VARIABLES_BAR:
+        ToggleDock(DebugBarOf(nId));
         break;
     case ID_TIP_OF_THE_DAY:
     case ID_TIP_OF_THE_DAY_STARTUP:
@@ -1309,6 +1357,11 @@ void CMainFrame::DetachCanvasView() {
 
 void CMainFrame::ForgetProject() {
     GetBreakpoints().RemoveAll();
+    // The Variables bar's rows point into the old canvas.
+    if (m_pVarBar)
+        m_pVarBar->ShowVariables(nullptr);
+    if (m_pArrayBar)
+        m_pArrayBar->ShowVariable(nullptr);
     DetachCanvasView();
 }
 
@@ -1470,6 +1523,41 @@ int32_t CMainFrame::GetSimFileVersion() { return GetProjectSimFileVersion(*m_pPr
 void CMainFrame::ShowDebugBars(bool bDebug) {
     m_pProjectDock->setVisible(!bDebug);
     GetToolbar(0xE80D)->setVisible(bDebug);
+    if (bDebug && !m_bDebugBarsPlaced) {
+        // The first time the stack stands beside the Variables bar.
+        m_bDebugBarsPlaced = true;
+        splitDockWidget(m_pVarBar, m_pExecStackBar, Qt::Horizontal);
+    }
+    if (!m_pEntityBar)   // the frame is going
+        return;
+    m_pEntityBar->setVisible(bDebug);
+    m_pVarBar->setVisible(bDebug);
+    m_pExecStackBar->setVisible(bDebug);
+    if (!bDebug)
+        m_pArrayBar->hide();
+}
+
+// The session may still report while the frame goes: the bars are gone first.
+void CMainFrame::OnEntitiesChanged(CEntity* pEntity) {
+    if (m_pEntityBar)
+        m_pEntityBar->RefreshEntity(pEntity);
+}
+
+void CMainFrame::OnStackChanged() {
+    if (m_pExecStackBar)
+        m_pExecStackBar->Refresh();
+}
+
+void CMainFrame::ShowVariables(CNetwork* pCanvas) {
+    if (m_pVarBar)
+        m_pVarBar->ShowVariables(pCanvas);
+}
+
+void CMainFrame::ShowCurrentCanvasVariables() { ShowVariables(GetCurrentNetwork()); }
+
+void CMainFrame::OnVariablesChanged() {
+    if (m_pVarBar)
+        m_pVarBar->ShowValues();
 }
 
 void CMainFrame::SetToolbarEditsReadOnly(bool bReadOnly) {

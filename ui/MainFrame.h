@@ -21,7 +21,12 @@
 
 class CBehavior;
 class CBindings;
+class CArrayBar;
 class CBreakpointList;
+class CDebugBarSource;
+class CEntityBar;
+class CExecStackBar;
+class CVarDebugBar;
 class CFrameCatalogDialogs;
 class CDebugSession;
 class CCanvasClipboardWatcher;
@@ -156,6 +161,11 @@ public:
     CTreeView* GetDescriptorView() const { return m_pDescriptorView; }
     COutputBar* GetOutputBar() const { return m_pOutputBar; }
     QToolBar* GetToolbar(UINT nBarId) const;
+    // The debugger's bars: shown while debugging.
+    CEntityBar* GetEntityBar() const { return m_pEntityBar; }
+    CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
+    CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
+    CArrayBar* GetArrayBar() const { return m_pArrayBar; }
     QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
     // The canvas area: one tab per polymorphism of the current behaviour.
     CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
@@ -218,6 +228,11 @@ public:
     void StopDebugTimer() override;
     void RepaintCanvasView() override;
     void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override;
+    void OnEntitiesChanged(CEntity* pEntity) override;
+    void OnStackChanged() override;
+    void ShowVariables(CNetwork* pCanvas) override;
+    void ShowCurrentCanvasVariables() override;
+    void OnVariablesChanged() override;
 
     // CCatalogFrame (the behaviour and combo members above serve it too)
     void FocusTree() override;
@@ -236,6 +251,9 @@ private:
     QMenu* BuildMenu(const CMenuDesc& desc, QWidget* pParent);
     void CreateToolbars();
     void CreateBars();
+    void CreateDebugBars();
+    // The debugger bar a command shows and hides, or null.
+    QDockWidget* DebugBarOf(UINT nId) const;
     void RebuildRecentFileMenu();
     void OpenRecentFile(int nIndex);
     void RememberRecentFile(const CString& strPath);
@@ -305,6 +323,12 @@ private:
     CTreeView* m_pCatalogView = nullptr;
     CTreeView* m_pDescriptorView = nullptr;
     COutputBar* m_pOutputBar = nullptr;
+    std::unique_ptr<CDebugBarSource> m_pBarSource;
+    CEntityBar* m_pEntityBar = nullptr;
+    CExecStackBar* m_pExecStackBar = nullptr;
+    CVarDebugBar* m_pVarBar = nullptr;
+    CArrayBar* m_pArrayBar = nullptr;
+    bool m_bDebugBarsPlaced = false;
     CGraphContainer* m_pCanvasTabs = nullptr;
     CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;
     QTimer* m_pUpdateTimer = nullptr;

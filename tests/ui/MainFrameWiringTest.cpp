@@ -19,9 +19,14 @@
 #include "ui/dialogs/FunctionDlg.h"
 #include "ui/dialogs/VariableDlg.h"
 
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
+
 #include <QAction>
 #include <QTest>
 #include <QApplication>
+#include <QDockWidget>
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
@@ -219,6 +224,47 @@ TEST_F(MainFrameWiringTest, TipOfTheDayFromTheMenuAlwaysAndAtTheFirstPaintOnlyWh
     QTest::qWait(50);
     EXPECT_EQ(nCalls, 3);
     frame->hide();
+}
+
+TEST_F(MainFrameWiringTest, DebuggerBarsShowWhileDebuggingAndTheirCommandsToggleThem) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetEntityBar(), nullptr);
+    ASSERT_NE(frame->GetVariablesBar(), nullptr);
+    ASSERT_NE(frame->GetExecStackBar(), nullptr);
+    struct Case {
+        UINT nId;
+        QDockWidget* pBar;
+    };
+    const Case cases[] = {{ID_ENTITIES_BAR, frame->GetEntityBar()},
+                          {ID_VARIABLES_BAR, frame->GetVariablesBar()},
+                          {ID_EXEC_STACK_BAR, frame->GetExecStackBar()}};
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.pBar->isVisibleTo(frame.get()));
+
+    frame->ShowDebugBars(true);
+    frame->UpdateCommandUI();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        EXPECT_TRUE(c.pBar->isVisibleTo(frame.get()));
+        EXPECT_TRUE(frame->GetAction(c.nId)->isChecked());
+        frame->ExecuteCommand(c.nId);
+        EXPECT_FALSE(c.pBar->isVisibleTo(frame.get()));
+        EXPECT_FALSE(frame->GetAction(c.nId)->isChecked());
+    }
+    EXPECT_FALSE(frame->GetProjectDock()->isVisibleTo(frame.get()));
+
+    // The session's reports reach the bars.
+    CDebugFrame& debugFrame = *frame;
+    debugFrame.ShowCurrentCanvasVariables();
+    EXPECT_EQ(frame->GetVariablesBar()->GetCanvas(), frame->GetCurrentNetwork());
+    debugFrame.OnEntitiesChanged(nullptr);
+    debugFrame.OnStackChanged();
+    debugFrame.OnVariablesChanged();
+
+    frame->ShowDebugBars(false);
+    for (const Case& c : cases)
+        EXPECT_FALSE(c.pBar->isVisibleTo(frame.get()));
+    EXPECT_TRUE(frame->GetProjectDock()->isVisibleTo(frame.get()));
 }
 
 }  // namespace
