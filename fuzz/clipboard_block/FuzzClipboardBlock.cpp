@@ -1,7 +1,9 @@
 // Pastes arbitrary bytes as the canvas's clipboard block into a canvas with a node.
-// A refused block must leave the canvas as it was; none may crash or hang; what
-// was pasted must copy again. With ORV_FUZZ_WRITE_SEED=<file> the block of a
-// canvas holding every kind of object is written there first, as a seed.
+// A refused block must leave the canvas as it was; none may crash or hang; an
+// accepted paste must undo to the canvas before it, every redo must give the same
+// canvas, and what was pasted must copy and paste again. With
+// ORV_FUZZ_WRITE_SEED=<file> the block of a canvas holding every kind of object is
+// written there first, as a seed.
 #include "ui/CanvasClipboardBlock.h"
 
 #include "tests/model/BtnTestCanvas.h"
@@ -51,8 +53,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::abort();   // a refused block changed the canvas
         return 0;
     }
-    MakeClipboardBlock(net);
-    net.DetachSelected();
-    net.DeleteSelected();
+    const std::vector<uint8_t> copy = MakeClipboardBlock(net);
+    if (net.CanUndo()) {
+        net.Undo();
+        net.Select(false);
+        if (Record(net) != before)
+            std::abort();   // the undo of a paste left something behind
+        // The redo reads the pasted objects back from an image, which keeps
+        // coordinates within the stored limit: from then on each redo is the same.
+        net.Redo();
+        net.Select(false);
+        const std::vector<uint8_t> redone = Record(net);
+        net.Undo();
+        net.Select(false);
+        if (Record(net) != before)
+            std::abort();
+        net.Redo();
+        net.Select(false);
+        if (Record(net) != redone)
+            std::abort();   // a redo that differs from the one before
+    }
+    CNetwork again;
+    if (!PasteClipboardBlock(again, copy))
+        std::abort();   // what was pasted must copy
     return 0;
 }

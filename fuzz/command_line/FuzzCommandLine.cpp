@@ -2,6 +2,7 @@
 // with a reset between as a batch run does. None may crash or hang; every file a
 // switch names is absolute.
 #include "app/CommandLineInfo.h"
+#include "platform/Path.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,7 +12,8 @@
 namespace {
 
 void CheckAbsolute(const CString& strFile) {
-    if (!strFile.IsEmpty() && strFile.GetString()[0] != '/')
+    // Drive-letter paths of stored projects count as absolute too.
+    if (!strFile.IsEmpty() && !PathIsAbsolute(strFile))
         std::abort();
 }
 
