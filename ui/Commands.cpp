@@ -45,7 +45,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_VIEW_STATUS_BAR, "&Status Bar", nullptr, {}, R::always, C::statusBar},
     {ID_VIEW_PROJECT, "&Project", "Project", {}, R::always, C::projectBar},
     {ID_VIEW_OUTPUT, "&Output", "Output", {"Esc"}, R::always, C::outputBar},
-    {ID_BREAKPOINT_LIST, "&Breakpoint List", "Breakpoint List", {}, R::notAvailable},
+    {ID_BREAKPOINT_LIST, "&Breakpoint List", "Breakpoint List", {}, R::always, C::debugBar},
     {ID_BACK, "&Back\tAlt+Left", "Back", {"Alt+Left"}, R::backHistory},
     {ID_FORWARD, "&Forward\tAlt+Right", "Forward", {"Alt+Right"}, R::forwardHistory},
     {ID_MAIN, "Main", "Main", {}, R::always},

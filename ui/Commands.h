@@ -139,7 +139,7 @@ enum class ECommandCheck {
     connectorMode,
     textMode,
     canvas,              // the canvas's current object
-    debugBar,            // the command's debugger bar is visible
+    debugBar,            // the command's debugger bar (or the Breakpoint List) is visible
 };
 
 struct CCommandInfo {

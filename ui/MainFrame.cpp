@@ -12,6 +12,7 @@
 #include "debugger/DebugSession.h"
 #include "debugger/bars/ArrayBar.h"
 #include "debugger/bars/BarSource.h"
+#include "debugger/bars/BreakpointsBar.h"
 #include "debugger/bars/EntityBar.h"
 #include "debugger/bars/ExecStackBar.h"
 #include "debugger/bars/VarDebugBar.h"
@@ -219,6 +220,8 @@ CMainFrame::~CMainFrame() {
     delete m_pVarBar;
     delete m_pExecStackBar;
     delete m_pArrayBar;
+    delete m_pBreakpointsBar;
+    m_pBreakpointsBar = nullptr;
     m_pEntityBar = nullptr;
     m_pVarBar = nullptr;
     m_pExecStackBar = nullptr;
@@ -445,10 +448,13 @@ void CMainFrame::CreateDebugBars() {
     for (QDockWidget* pBar : {static_cast<QDockWidget*>(m_pEntityBar), static_cast<QDockWidget*>(m_pVarBar),
                               static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
         pBar->hide();
+    m_pBreakpointsBar = new CBreakpointsBar(GetBreakpoints(), this);
+    m_pBreakpointsBar->hide();
 }
 
-QDockWidget* CMainFrame::DebugBarOf(UINT nId) const {
+QWidget* CMainFrame::DebugBarOf(UINT nId) const {
     switch (nId) {
+    case ID_BREAKPOINT_LIST: return m_pBreakpointsBar;
     case ID_ENTITIES_BAR: return m_pEntityBar;
     case ID_EXEC_STACK_BAR: return m_pExecStackBar;
     case ID_VARIABLES_BAR: return m_pVarBar;
@@ -488,8 +494,9 @@ CFrameCommandState CMainFrame::GetCommandState() const {
     const CDebugSession* pSession = m_pDebugSession.get();
     state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };
     state.isDebugBarVisible = [this, pSelf](UINT nId) {
-        const QDockWidget* pBar = DebugBarOf(nId);
-        return pBar && pBar->isVisibleTo(pSelf);
+        const QWidget* pBar = DebugBarOf(nId);
+        // The Breakpoint List is a window of its own.
+        return pBar && (pBar->isWindow() ? pBar->isVisible() : pBar->isVisibleTo(pSelf));
     };
     return state;
 }
@@ -603,8 +610,11 @@ void CMainFrame::ExecuteCommand(UINT nId) {
     case ID_ENTITIES_BAR:
     case ID_EXEC_STACK_BAR:
     case ID_VARIABLES_BAR:
-        ToggleDock(DebugBarOf(nId));
+    case ID_BREAKPOINT_LIST: {
+        QWidget* pBar = DebugBarOf(nId);
+        pBar->setVisible(!pBar->isVisibleTo(this));
         break;
+    }
     case ID_TIP_OF_THE_DAY:
     case ID_TIP_OF_THE_DAY_STARTUP:
         OnTipOfTheDay(false);
@@ -1533,8 +1543,15 @@ void CMainFrame::ShowDebugBars(bool bDebug) {
     m_pEntityBar->setVisible(bDebug);
     m_pVarBar->setVisible(bDebug);
     m_pExecStackBar->setVisible(bDebug);
-    if (!bDebug)
+    if (!bDebug) {
         m_pArrayBar->hide();
+        m_pBreakpointsBar->hide();
+    }
+}
+
+void CMainFrame::ShowBreakpointTarget(CBreakpoint& breakpoint) {
+    if (m_pBreakpointsBar)
+        m_pBreakpointsBar->ShowTarget(breakpoint);
 }
 
 // The session may still report while the frame goes: the bars are gone first.

@@ -23,6 +23,7 @@ class CBehavior;
 class CBindings;
 class CArrayBar;
 class CBreakpointList;
+class CBreakpointsBar;
 class CDebugBarSource;
 class CEntityBar;
 class CExecStackBar;
@@ -166,6 +167,7 @@ public:
     CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
     CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
     CArrayBar* GetArrayBar() const { return m_pArrayBar; }
+    CBreakpointsBar* GetBreakpointsWindow() const { return m_pBreakpointsBar; }
     QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
     // The canvas area: one tab per polymorphism of the current behaviour.
     CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
@@ -233,6 +235,7 @@ public:
     void ShowVariables(CNetwork* pCanvas) override;
     void ShowCurrentCanvasVariables() override;
     void OnVariablesChanged() override;
+    void ShowBreakpointTarget(CBreakpoint& breakpoint) override;
 
     // CCatalogFrame (the behaviour and combo members above serve it too)
     void FocusTree() override;
@@ -252,8 +255,8 @@ private:
     void CreateToolbars();
     void CreateBars();
     void CreateDebugBars();
-    // The debugger bar a command shows and hides, or null.
-    QDockWidget* DebugBarOf(UINT nId) const;
+    // The debugger bar (or the Breakpoint List) a command shows and hides, or null.
+    QWidget* DebugBarOf(UINT nId) const;
     void RebuildRecentFileMenu();
     void OpenRecentFile(int nIndex);
     void RememberRecentFile(const CString& strPath);
@@ -328,6 +331,7 @@ private:
     CExecStackBar* m_pExecStackBar = nullptr;
     CVarDebugBar* m_pVarBar = nullptr;
     CArrayBar* m_pArrayBar = nullptr;
+    CBreakpointsBar* m_pBreakpointsBar = nullptr;   // a tool window
     bool m_bDebugBarsPlaced = false;
     CGraphContainer* m_pCanvasTabs = nullptr;
     CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;

@@ -19,6 +19,7 @@
 #include "ui/dialogs/FunctionDlg.h"
 #include "ui/dialogs/VariableDlg.h"
 
+#include "debugger/bars/BreakpointsBar.h"
 #include "debugger/bars/EntityBar.h"
 #include "debugger/bars/ExecStackBar.h"
 #include "debugger/bars/VarDebugBar.h"
@@ -265,6 +266,27 @@ TEST_F(MainFrameWiringTest, DebuggerBarsShowWhileDebuggingAndTheirCommandsToggle
     for (const Case& c : cases)
         EXPECT_FALSE(c.pBar->isVisibleTo(frame.get()));
     EXPECT_TRUE(frame->GetProjectDock()->isVisibleTo(frame.get()));
+}
+
+TEST_F(MainFrameWiringTest, BreakpointListCommandShowsAndHidesItsWindow) {
+    auto frame = OpenFrame();
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    ASSERT_NE(pWindow, nullptr);
+    frame->show();
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_BREAKPOINT_LIST)->isEnabled());
+    EXPECT_FALSE(pWindow->isVisible());
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    EXPECT_TRUE(pWindow->isVisible());
+    EXPECT_TRUE(frame->GetAction(ID_BREAKPOINT_LIST)->isChecked());
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    EXPECT_FALSE(pWindow->isVisible());
+    EXPECT_FALSE(frame->GetAction(ID_BREAKPOINT_LIST)->isChecked());
+    // Leaving debug mode closes it.
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    frame->ShowDebugBars(false);
+    EXPECT_FALSE(pWindow->isVisible());
+    frame->hide();
 }
 
 }  // namespace
