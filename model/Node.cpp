@@ -60,6 +60,16 @@ void CNode::Serialize(CArchive& ar) {
         ar >> m_bCatch >> m_bAlways;
 }
 
+void CNode::SelectRoleFill(CDC* pDC, const CBrush& oldBrush, COLORREF oldBk) const {
+    COLORREF crFill = 0;
+    if (GetRoleColor(crFill)) {
+        pDC->SelectObject(CBrush(crFill));
+        pDC->SetBkColor(crFill);
+    } else {
+        pDC->SetBkColor(oldBrush.IsNull() ? oldBk : oldBrush.GetColor());
+    }
+}
+
 bool CNode::GetRoleColor(COLORREF& crFill) const {
     if (m_bInitial)
         crFill = RGB(96, 255, 96);
@@ -97,13 +107,7 @@ void CNode::Draw(CDC* pDC) {
     const CPen oldPen = pDC->GetCurrentPen();
     const CBrush oldBrush = pDC->GetCurrentBrush();
     const COLORREF oldBk = pDC->GetBkColor();
-    COLORREF crFill = 0;
-    if (GetRoleColor(crFill)) {
-        pDC->SelectObject(CBrush(crFill));
-        pDC->SetBkColor(crFill);
-    } else {
-        pDC->SetBkColor(oldBrush.IsNull() ? oldBk : oldBrush.GetColor());
-    }
+    SelectRoleFill(pDC, oldBrush, oldBk);
     const bool bThick = m_bCallsBehavior && !m_bCallsNonMultiTick;
     if (bThick)
         pDC->SelectObject(CPen(PS_SOLID, 2, RGB(0, 0, 0)));
@@ -319,13 +323,7 @@ void CMultiNode::Draw(CDC* pDC) {
     }
     const CBrush oldBrush = pDC->GetCurrentBrush();
     const COLORREF oldBk = pDC->GetBkColor();
-    COLORREF crFill = 0;
-    if (GetRoleColor(crFill)) {
-        pDC->SelectObject(CBrush(crFill));
-        pDC->SetBkColor(crFill);
-    } else {
-        pDC->SetBkColor(oldBrush.IsNull() ? oldBk : oldBrush.GetColor());
-    }
+    SelectRoleFill(pDC, oldBrush, oldBk);
     CRect card = m_rect;
     card.OffsetRect(-3, -3);
     pDC->Rectangle(card);

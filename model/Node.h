@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBinding;
+class CBrush;
 class CCatalog;
 
 class CNode : public CElement {
@@ -37,6 +38,9 @@ public:
     // The fill of the box by role: initial, final, catch, always; false for none
     // (the current brush).
     bool GetRoleColor(COLORREF& crFill) const;
+    // Selects the role's fill as brush and text background. Without a role the
+    // brush stays and the text background takes its colour (oldBk when none).
+    void SelectRoleFill(CDC* pDC, const CBrush& oldBrush, COLORREF oldBk) const;
 
     int32_t m_bInitial = 0;
     int32_t m_bFinal = 0;
