@@ -35,6 +35,7 @@
 #include "model/ViewState.h"
 #include "ui/CanvasClipboard.h"
 #include "ui/CatalogTreeCommandsView.h"
+#include "ui/LocalsPanelWindow.h"
 #include "ui/MainFrameCatalog.h"
 #include "ui/dialogs/TipDialog.h"
 #include "ui/CanvasPrint.h"
@@ -222,6 +223,8 @@ CMainFrame::~CMainFrame() {
     delete m_pArrayBar;
     delete m_pBreakpointsBar;
     m_pBreakpointsBar = nullptr;
+    delete m_pLocalsPanel;
+    m_pLocalsPanel = nullptr;
     m_pEntityBar = nullptr;
     m_pVarBar = nullptr;
     m_pExecStackBar = nullptr;
@@ -450,6 +453,8 @@ void CMainFrame::CreateDebugBars() {
         pBar->hide();
     m_pBreakpointsBar = new CBreakpointsBar(GetBreakpoints(), this);
     m_pBreakpointsBar->hide();
+    m_pLocalsPanel = new CLocalsPanelWindow(*m_pCatDialogs, *this, this);
+    m_pLocalsPanel->hide();
 }
 
 QWidget* CMainFrame::DebugBarOf(UINT nId) const {
@@ -615,6 +620,12 @@ void CMainFrame::ExecuteCommand(UINT nId) {
         pBar->setVisible(!pBar->isVisibleTo(this));
         break;
     }
+    case ID_LOCALS:
+    case ID_NEW_LOCAL:
+        m_pLocalsPanel->Refresh(GetCurrentNetwork(), true, true);
+        if (nId == ID_NEW_LOCAL)
+            m_pLocalsPanel->GetTree().InsertLocal();
+        break;
     case ID_TIP_OF_THE_DAY:
     case ID_TIP_OF_THE_DAY_STARTUP:
         OnTipOfTheDay(false);
@@ -830,6 +841,11 @@ void CMainFrame::paintEvent(QPaintEvent* pEvent) {
     }
 }
 
+void CMainFrame::RefreshLocals() {
+    if (m_pLocalsPanel)
+        m_pLocalsPanel->Refresh(GetCurrentNetwork(), false, false);
+}
+
 void CMainFrame::FocusTree() { m_pCatalogView->setFocus(); }
 
 CBehaviorComposite* CMainFrame::GetBehaviorList() { return &GetBehaviorComposite(m_pProjectBar->GetCatalog()); }
@@ -1040,6 +1056,7 @@ void CMainFrame::SetCurrentBehavior(CBehavior* pBehavior, bool bRecord) {
     }
     if (m_pCanvasTabs)
         m_pCanvasTabs->SetBehavior(pBehavior);
+    RefreshLocals();
     UpdateTitle();
     UpdateCommandUI();
 }
@@ -1372,6 +1389,8 @@ void CMainFrame::ForgetProject() {
         m_pVarBar->ShowVariables(nullptr);
     if (m_pArrayBar)
         m_pArrayBar->ShowVariable(nullptr);
+    if (m_pLocalsPanel)
+        m_pLocalsPanel->Refresh(nullptr, false, false);
     DetachCanvasView();
 }
 

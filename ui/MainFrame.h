@@ -29,6 +29,7 @@ class CEntityBar;
 class CExecStackBar;
 class CVarDebugBar;
 class CFrameCatalogDialogs;
+class CLocalsPanelWindow;
 class CDebugSession;
 class CCanvasClipboardWatcher;
 class CGraphContainer;
@@ -168,6 +169,8 @@ public:
     CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
     CArrayBar* GetArrayBar() const { return m_pArrayBar; }
     CBreakpointsBar* GetBreakpointsWindow() const { return m_pBreakpointsBar; }
+    // The locals panel: the shown canvas's local variables.
+    CLocalsPanelWindow* GetLocalsPanel() const { return m_pLocalsPanel; }
     QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
     // The canvas area: one tab per polymorphism of the current behaviour.
     CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
@@ -240,6 +243,7 @@ public:
     // CCatalogFrame (the behaviour and combo members above serve it too)
     void FocusTree() override;
     CBehaviorComposite* GetBehaviorList() override;
+    void RefreshLocals() override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;
@@ -332,6 +336,7 @@ private:
     CVarDebugBar* m_pVarBar = nullptr;
     CArrayBar* m_pArrayBar = nullptr;
     CBreakpointsBar* m_pBreakpointsBar = nullptr;   // a tool window
+    CLocalsPanelWindow* m_pLocalsPanel = nullptr;   // a tool window
     bool m_bDebugBarsPlaced = false;
     CGraphContainer* m_pCanvasTabs = nullptr;
     CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;

@@ -4,6 +4,7 @@
 
 #include "UiTestSupport.h"
 #include "model/Behavior.h"
+#include "model/BehaviorComposite.h"
 #include "model/DebugMode.h"
 #include "model/Element.h"
 #include "model/Network.h"
@@ -16,6 +17,7 @@
 #include "model/CatalogTree.h"
 #include "model/ProjectBar.h"
 #include "ui/CatalogTreeCommands.h"
+#include "ui/LocalsPanelWindow.h"
 #include "ui/dialogs/FunctionDlg.h"
 #include "ui/dialogs/VariableDlg.h"
 
@@ -286,6 +288,27 @@ TEST_F(MainFrameWiringTest, BreakpointListCommandShowsAndHidesItsWindow) {
     frame->ExecuteCommand(ID_BREAKPOINT_LIST);
     frame->ShowDebugBars(false);
     EXPECT_FALSE(pWindow->isVisible());
+    frame->hide();
+}
+
+TEST_F(MainFrameWiringTest, LocalsCommandShowsTheShownCanvasesLocalsAndFollowsTheBehaviour) {
+    auto frame = OpenFrame();
+    CLocalsPanelWindow* pPanel = frame->GetLocalsPanel();
+    ASSERT_NE(pPanel, nullptr);
+    frame->show();
+    EXPECT_FALSE(pPanel->isVisible());
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_LOCALS)->isEnabled());
+    frame->ExecuteCommand(ID_LOCALS);
+    EXPECT_TRUE(pPanel->isVisible());
+    EXPECT_EQ(pPanel->GetBar().GetNetwork(), frame->GetCurrentNetwork());
+
+    // Another behaviour: the panel shows its canvas without being asked.
+    CBehavior* pPatrol = GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Patrol");
+    ASSERT_NE(pPatrol, nullptr);
+    frame->SetCurrentBehavior(pPatrol, true);
+    EXPECT_EQ(pPanel->GetBar().GetNetwork(), pPatrol->GetPolymorphism(0));
+    pPanel->hide();
     frame->hide();
 }
 
