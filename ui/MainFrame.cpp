@@ -18,6 +18,7 @@
 #include "debugger/bars/VarDebugBar.h"
 #include "model/Behavior.h"
 #include "model/Binding.h"
+#include "model/Breakpoint.h"
 #include "model/BreakpointList.h"
 #include "model/Catalog.h"
 #include "model/Network.h"
@@ -844,6 +845,23 @@ void CMainFrame::paintEvent(QPaintEvent* pEvent) {
 void CMainFrame::RefreshLocals() {
     if (m_pLocalsPanel)
         m_pLocalsPanel->Refresh(GetCurrentNetwork(), false, false);
+}
+
+bool CMainFrame::HasBreakpoint(const CVariable& variable) {
+    CBreakpointList& list = GetBreakpoints();
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (list.GetAt(i)->m_pVariable == &variable)
+            return true;
+    return false;
+}
+
+void CMainFrame::ToggleBreakpoint(CVariable& variable) {
+    if (HasBreakpoint(variable))
+        GetBreakpoints().RemoveVariableBreakpoint(variable);
+    else
+        GetBreakpoints().AddBreakpoint(std::make_unique<CBreakpoint>(GetCurrentNetwork(), &variable));
+    if (m_pVarBar)
+        m_pVarBar->RedrawEntry(&variable);
 }
 
 void CMainFrame::FocusTree() { m_pCatalogView->setFocus(); }

@@ -39,6 +39,7 @@ class CNetwork;
 class COutputBar;
 class CProfile;
 class CTreeView;
+class CVariable;
 class QAction;
 class QComboBox;
 class QDockWidget;
@@ -244,6 +245,8 @@ public:
     void FocusTree() override;
     CBehaviorComposite* GetBehaviorList() override;
     void RefreshLocals() override;
+    bool HasBreakpoint(const CVariable& variable) override;
+    void ToggleBreakpoint(CVariable& variable) override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 
 #include "model/Catalog.h"
+#include "model/BreakpointList.h"
 #include "model/CatalogTree.h"
 #include "model/ProjectBar.h"
 #include "ui/CatalogTreeCommands.h"
@@ -310,6 +311,25 @@ TEST_F(MainFrameWiringTest, LocalsCommandShowsTheShownCanvasesLocalsAndFollowsTh
     EXPECT_EQ(pPanel->GetBar().GetNetwork(), pPatrol->GetPolymorphism(0));
     pPanel->hide();
     frame->hide();
+}
+
+TEST_F(MainFrameWiringTest, TheCatalogsBreakpointCommandTogglesAGlobalsBreakpoint) {
+    auto frame = OpenFrame();
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    CGlobal* pSpeed = frame->GetProjectBar().GetCatalog().GetGlobals().GetAt(0);
+    ASSERT_NE(pSpeed, nullptr);
+    HTREEITEM hSpeed = tree.GetChildItem(tree.m_hGlobals);
+    while (hSpeed && tree.GetGlobalOfItem(hSpeed) != pSpeed)
+        hSpeed = tree.GetNextSiblingItem(hSpeed);
+    ASSERT_NE(hSpeed, nullptr);
+    CCatalogFrame& catalogFrame = *frame;
+    EXPECT_FALSE(catalogFrame.HasBreakpoint(*pSpeed));
+    frame->GetCatalogCommands().Run(kCatCmdBreakpoint, hSpeed);
+    EXPECT_TRUE(catalogFrame.HasBreakpoint(*pSpeed));
+    EXPECT_EQ(frame->GetBreakpoints().GetCount(), 1);
+    frame->GetCatalogCommands().Run(kCatCmdBreakpoint, hSpeed);
+    EXPECT_FALSE(catalogFrame.HasBreakpoint(*pSpeed));
+    EXPECT_EQ(frame->GetBreakpoints().GetCount(), 0);
 }
 
 }  // namespace
