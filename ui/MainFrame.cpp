@@ -143,6 +143,11 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
         dialog.exec();
     };
     m_bStartupTip = QGuiApplication::platformName() != "offscreen";
+    m_dialogs.chooseOpenFile = [this](const CString& strTitle, const CString& strFilter) {
+        const CString strShown = strFilter.Find('|') >= 0 ? strFilter.Left(strFilter.Find('|')) : strFilter;
+        const QString path = QFileDialog::getOpenFileName(this, ToDisplay(strTitle), QString(), ToDisplay(strShown));
+        return path.isEmpty() ? CString() : PathFromDisplay(path);
+    };
     m_pCatDialogs = std::make_unique<CFrameCatalogDialogs>(
         *m_pProjectBar, this, [this] { return m_dialogs.runPackaging(*m_pProjectBar, this); },
         [this] { return GetCurrentNetwork(); });
@@ -862,6 +867,14 @@ void CMainFrame::ToggleBreakpoint(CVariable& variable) {
         GetBreakpoints().AddBreakpoint(std::make_unique<CBreakpoint>(GetCurrentNetwork(), &variable));
     if (m_pVarBar)
         m_pVarBar->RedrawEntry(&variable);
+}
+
+void CMainFrame::ImportClass(bool bJava, HTREEITEM hTarget) {
+    // The Java import runs the class-specification generator through its own
+    // dialog, which is not part of the frame yet.
+    if (bJava)
+        return;
+    ImportClassSpec(*m_pProjectBar, hTarget, m_dialogs.chooseOpenFile);
 }
 
 void CMainFrame::FocusTree() { m_pCatalogView->setFocus(); }

@@ -88,6 +88,9 @@ public:
         std::function<void(CProjectBar& bar, const CString& strProjectPath, QWidget* pParent)> runSkeleton;
         // Behaviour packaging on the project bar's packages; true for OK.
         std::function<bool(CProjectBar& bar, QWidget* pParent)> runPackaging;
+        // An open-file dialog: its title and its filter ("Text File (*.txt)|*.txt||");
+        // empty when cancelled.
+        std::function<CString(const CString& strTitle, const CString& strFilter)> chooseOpenFile;
         // The Tip of the Day dialog.
         std::function<void(CProfile& profile, const CString& strProgramDir, QWidget* pParent)> runTip;
     };
@@ -247,6 +250,7 @@ public:
     void RefreshLocals() override;
     bool HasBreakpoint(const CVariable& variable) override;
     void ToggleBreakpoint(CVariable& variable) override;
+    void ImportClass(bool bJava, HTREEITEM hTarget) override;
 
 protected:
     void closeEvent(QCloseEvent* pEvent) override;

@@ -2,9 +2,11 @@
 
 #include "model/Behavior.h"
 #include "model/Catalog.h"
+#include "model/ClassSpecImport.h"
 #include "model/Network.h"
 #include "model/ProjectBar.h"
 #include "model/UserType.h"
+#include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/ClassDlg.h"
 #include "ui/dialogs/EnumTypeDlg.h"
@@ -135,4 +137,30 @@ bool CFrameCatalogDialogs::EditPackaging() {
     // itself; the tree's command must not copy them again afterwards.
     m_runPackaging();
     return false;
+}
+
+void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
+                     const std::function<CString(const CString& strTitle, const CString& strFilter)>& chooseFile) {
+    const CString strRefusal =
+        ClassImportRefusal(false, bar.IsBaseTpdReadOnly() != FALSE, bar.IsProjectTpdReadOnly() != FALSE);
+    if (!strRefusal.IsEmpty()) {
+        AfxMessageBox(strRefusal);
+        return;
+    }
+    const CString strPath = chooseFile(kImportClassSpecTitle, ClassSpecFileFilter());
+    if (strPath.IsEmpty())
+        return;
+    CCatalog& catalog = bar.GetCatalog();
+    CTypeManager& types = bar.GetTypeManager();
+    // The same rules as the class dialogs.
+    CClassSpecChecks checks;
+    checks.validateJavaName = [&](const CString& javaName, CString& message) {
+        return CClassDlg::ValidateClassName(javaName, nullptr, catalog, types, message, true, true);
+    };
+    checks.validateMemberVariables = CClassDlg::ValidateMemberVariables;
+    checks.validateMethods = CClassDlg::ValidateMethods;
+    if (ReadClassSpecFile(strPath, catalog, types, &bar.GetCatalogTree(), hTarget, false, checks)) {
+        catalog.m_bProjectTpdModified = 1;
+        bar.SetModified(true);
+    }
 }

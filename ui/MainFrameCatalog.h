@@ -9,6 +9,11 @@ class CMainFrame;
 class CProjectBar;
 class QWidget;
 
+// The Types menu's "Import Class Spec...": the file chosen (title and filter in,
+// empty: cancelled) is read into the project's classes below hTarget.
+void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
+                     const std::function<CString(const CString& strTitle, const CString& strFilter)>& chooseFile);
+
 class CFrameCatalogDialogs : public CCatalogDialogs {
 public:
     // runPackaging: the frame's packaging entry point (replaceable in tests);

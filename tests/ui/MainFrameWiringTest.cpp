@@ -35,6 +35,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -330,6 +331,27 @@ TEST_F(MainFrameWiringTest, TheCatalogsBreakpointCommandTogglesAGlobalsBreakpoin
     frame->GetCatalogCommands().Run(kCatCmdBreakpoint, hSpeed);
     EXPECT_FALSE(catalogFrame.HasBreakpoint(*pSpeed));
     EXPECT_EQ(frame->GetBreakpoints().GetCount(), 0);
+}
+
+TEST_F(MainFrameWiringTest, ImportClassSpecReadsTheChosenFileIntoTheTypes) {
+    auto frame = OpenFrame();
+    const CString strSpec = ProjectFile("spec.txt");
+    {
+        std::ofstream out(strSpec.GetString());
+        out << "class geo.Clock var int ticks endclass\n";
+    }
+    CString strTitle;
+    frame->GetDialogEntryPoints().chooseOpenFile = [&](const CString& title, const CString&) {
+        strTitle = title;
+        return strSpec;
+    };
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    frame->GetCatalogCommands().Run(kCatCmdImportClassSpec, tree.m_hTypes);
+    EXPECT_EQ(strTitle, "Import Class Specification");
+    EXPECT_NE(frame->GetProjectBar().GetCatalog().FindClass("geo.Clock", nullptr, true), nullptr);
+    EXPECT_TRUE(frame->GetProjectBar().GetCatalog().m_bProjectTpdModified);
+    EXPECT_TRUE(frame->GetDocument().IsModified());
 }
 
 }  // namespace
