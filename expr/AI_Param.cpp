@@ -116,9 +116,7 @@ void AI_Param::Assign(const AI_Param& other) {
     if (other.m_type == kString) {
         // Copy before letting go of our own text: other may point into it.
         char* copy = CopyString(other.GetString());
-        DropText();
-        m_type = kString;
-        m_value = Value{};
+        ResetTo(kString);
         m_value.s = copy;
         return;
     }
@@ -164,6 +162,12 @@ void AI_Param::DropText() {
     m_value = Value{};
 }
 
+void AI_Param::ResetTo(int32_t type) {
+    DropText();
+    m_type = type;
+    m_value = Value{};
+}
+
 void AI_Param::SetType(int32_t type) {
     if (type == m_type)
         return;
@@ -182,51 +186,37 @@ void AI_Param::SetType(int32_t type) {
 void AI_Param::SetString(const char* text) {
     // Copy first: text may be this value's own (p.SetString(p.GetString())).
     char* copy = CopyString(text);
-    DropText();
-    m_type = kString;
-    m_value = Value{};
+    ResetTo(kString);
     m_value.s = copy;
 }
 
 void AI_Param::SetFloat(float f) {
-    DropText();
-    m_type = kFloat;
-    m_value = Value{};
+    ResetTo(kFloat);
     m_value.f = f;
 }
 
 void AI_Param::SetInteger(int32_t i) {
-    DropText();
-    m_type = kInteger;
-    m_value = Value{};
+    ResetTo(kInteger);
     m_value.i = i;
 }
 
 void AI_Param::SetBoolean(bool b) {
-    DropText();
-    m_type = kBoolean;
-    m_value = Value{};
+    ResetTo(kBoolean);
     m_value.b = b;
 }
 
 void AI_Param::SetEntity(AI_Entity e) {
-    DropText();
-    m_type = kEntity;
-    m_value = Value{};
+    ResetTo(kEntity);
     m_value.i = e;
 }
 
 void AI_Param::SetVector(float x, float y, float z) {
-    DropText();
-    m_type = kVector;
-    m_value = Value{};
+    ResetTo(kVector);
     m_value.v = AI_Vector{x, y, z};
 }
 
 void AI_Param::SetData(void* data) {
-    DropText();
-    m_type = kData;
-    m_value = Value{};
+    ResetTo(kData);
     m_value.data = data;
 }
 

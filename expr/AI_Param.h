@@ -142,6 +142,9 @@ private:
 
     static char* CopyString(const char* text);
     void DropText();
+    // Lets go of an own text and holds a zeroed value of the type, for the
+    // caller to fill.
+    void ResetTo(int32_t type);
 
     int32_t m_type = kInvalid;
     Value m_value{};
