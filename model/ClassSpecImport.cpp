@@ -521,7 +521,7 @@ std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const 
 }
 
 bool ImportJavaClass(const CString& strProgramDir, const CString& strClassPath, const CString& strClassNames,
-                     CProcessLauncher& launcher, CCatalog& catalog, CTypeManager& types, CCatTreeCtrl* pTree,
+                     CClassToolLauncher& launcher, CCatalog& catalog, CTypeManager& types, CCatTreeCtrl* pTree,
                      HTREEITEM hTarget, bool bCore, const CClassSpecChecks& checks) {
     const CString strOutput = PathJoin(strProgramDir, kClassSpecOutputFile);
     const CString strError = PathJoin(strProgramDir, kClassSpecErrorFile);

@@ -106,16 +106,16 @@ bool ReadClassSpecFile(const CString& strPath, CCatalog& catalog, CTypeManager& 
 // Starts an external program with an argument list (never through a shell) in
 // the given working folder and waits until it ends, at most nTimeoutMs. False
 // when it could not be started.
-class CProcessLauncher {
+class CClassToolLauncher {
 public:
-    virtual ~CProcessLauncher() = default;
+    virtual ~CClassToolLauncher() = default;
     virtual bool Run(const CString& strProgram, const std::vector<CString>& args, const CString& strWorkingDir,
                      int nTimeoutMs) = 0;
 };
 
 // The real launcher: posix_spawnp on the PATH, then waiting for the exit; a
 // program that outlives the time-out is killed.
-class CSpawnLauncher : public CProcessLauncher {
+class CSpawnLauncher : public CClassToolLauncher {
 public:
     bool Run(const CString& strProgram, const std::vector<CString>& args, const CString& strWorkingDir,
              int nTimeoutMs) override;
@@ -135,5 +135,5 @@ std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const 
 // separated) on the class path and imports what it wrote. True when classes
 // were read.
 bool ImportJavaClass(const CString& strProgramDir, const CString& strClassPath, const CString& strClassNames,
-                     CProcessLauncher& launcher, CCatalog& catalog, CTypeManager& types, CCatTreeCtrl* pTree,
+                     CClassToolLauncher& launcher, CCatalog& catalog, CTypeManager& types, CCatTreeCtrl* pTree,
                      HTREEITEM hTarget, bool bCore, const CClassSpecChecks& checks);

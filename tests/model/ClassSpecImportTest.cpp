@@ -399,7 +399,7 @@ TEST_F(ClassSpecFileTest, ErrorsAreShownWithFiveBlanks) {
 }
 
 // Stands for the Java generator: records its command and writes what a run would.
-class CFakeLauncher : public CProcessLauncher {
+class CFakeLauncher : public CClassToolLauncher {
 public:
     bool Run(const CString& strProgram, const std::vector<CString>& args, const CString& strWorkingDir,
              int nTimeoutMs) override {
