@@ -31,8 +31,8 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Paste", {"Ctrl+V", "Shift+Insert"}, R::canvas},
     {ID_EDIT_DELETE, "&Delete\tDel", nullptr, {"Delete"}, R::canvas},
     {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", nullptr, {"Ctrl+A"}, R::canvas},
-    {ID_EDIT_FIND, "&Find...\tCtrl+F", nullptr, {"Ctrl+F"}, R::notAvailable},
-    {ID_EDIT_REPLACE, "R&eplace\tCtrl+H", nullptr, {"Ctrl+H"}, R::notAvailable},
+    {ID_EDIT_FIND, "&Find...\tCtrl+F", nullptr, {"Ctrl+F"}, R::canvas},
+    {ID_EDIT_REPLACE, "R&eplace\tCtrl+H", nullptr, {"Ctrl+H"}, R::canvas},
     // View
     {ID_VIEW_TOOLBAR, "&Standard", nullptr, {}, R::always, C::toolbar},
     {ID_VIEW_NAVIGATE, "&Navigate", nullptr, {}, R::always, C::toolbar},
@@ -52,7 +52,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_PREV_ERROR, "Prev Error\tCtrl+Up", nullptr, {"Ctrl+Up"}, R::prevError},
     {ID_NEXT_ERROR, "Next Error\tCtrl+Down", nullptr, {"Ctrl+Down"}, R::nextError},
     {ID_QUICK_ZOOM, "Quick-Zoom\tF8", nullptr, {"F8"}, R::notAvailable},
-    {ID_CANVAS_SIZE, "&Canvas Size...", nullptr, {}, R::notAvailable},
+    {ID_CANVAS_SIZE, "&Canvas Size...", nullptr, {}, R::canvas},
     // Insert: the catalog tree's and the canvas's insert commands.
     {ID_NEW_ACTION, "New &Action...\tCtrl+T", nullptr, {"Ctrl+T"}, R::notDebugging},
     {ID_NEW_PREDICATE, "New &Predicate...\tCtrl+D", nullptr, {"Ctrl+D"}, R::notDebugging},
@@ -87,8 +87,8 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_TIP_OF_THE_DAY_STARTUP, "Ti&p of the Day...", nullptr, {}, R::always},
     {ID_APP_ABOUT, "&About Orvalent", nullptr, {}, R::always},
     // Toolbar-only commands.
-    {ID_COMMENT, "Comment", "Comment", {}, R::notAvailable},
-    {ID_REMINDER, "Reminder", "Reminder", {}, R::notAvailable},
+    {ID_COMMENT, "Comment", "Comment", {}, R::canvas},
+    {ID_REMINDER, "Reminder", "Reminder", {}, R::canvas},
     {ID_INITIAL, "Initial", "Initial", {}, R::canvas, C::canvas},
     {ID_FINAL, "Final", "Final", {}, R::canvas, C::canvas},
     {ID_CATCH, "Catch", "Catch", {}, R::canvas, C::canvas},

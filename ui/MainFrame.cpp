@@ -38,6 +38,8 @@
 #include "ui/CatalogTreeCommandsView.h"
 #include "ui/LocalsPanelWindow.h"
 #include "ui/MainFrameCatalog.h"
+#include "ui/dialogs/CanvasDialogs.h"
+#include "ui/dialogs/FindReplaceDlg.h"
 #include "ui/dialogs/TipDialog.h"
 #include "ui/CanvasPrint.h"
 #include "ui/EditCommandApply.h"
@@ -143,6 +145,40 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
         dialog.exec();
     };
     m_bStartupTip = QGuiApplication::platformName() != "offscreen";
+    m_dialogs.search = SearchCurrentBehaviors;
+    m_dialogs.runFind = [](CDialogEntryPoints::CFindRequest& request, QWidget* pParent) {
+        CFindDlg dialog(pParent);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        request.strFind = dialog.m_strFind;
+        request.nMode = dialog.GetMode();
+        request.bAllBehaviors = dialog.m_bAllBehaviors;
+        return true;
+    };
+    m_dialogs.runReplace = [](const CFindSearch& search, QWidget* pParent) {
+        CReplaceDlg dialog(GetFindPage(), search, pParent);
+        dialog.exec();
+    };
+    m_dialogs.runCanvasSize = [](int& nWidth, int& nHeight, QWidget* pParent) {
+        CCanvasSizeDlg dialog(pParent);
+        dialog.m_nWidth = nWidth;
+        dialog.m_nHeight = nHeight;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        nWidth = dialog.m_nWidth;
+        nHeight = dialog.m_nHeight;
+        return true;
+    };
+    m_dialogs.runTooltip = [](CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent) {
+        CTooltipDlg dialog(pParent);
+        dialog.m_strText = strText;
+        dialog.m_bReminder = bReminder;
+        dialog.m_bReadOnly = bReadOnly;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        strText = dialog.m_strText;
+        return true;
+    };
     m_dialogs.chooseOpenFile = [this](const CString& strTitle, const CString& strFilter) {
         const CString strShown = strFilter.Find('|') >= 0 ? strFilter.Left(strFilter.Find('|')) : strFilter;
         const QString path = QFileDialog::getOpenFileName(this, ToDisplay(strTitle), QString(), ToDisplay(strShown));
@@ -1268,6 +1304,10 @@ void CMainFrame::ExecuteCanvasCommand(UINT nId) {
         return;
     CNetwork& network = *context.pNetwork;
     bool bChanged = false;
+    if (RunCanvasDialog(nId, context, bChanged)) {
+        CanvasChanged(bChanged);
+        return;
+    }
     switch (nId) {
     case ID_EDIT_COPY:
         CanvasEditCommands::Copy(network);
@@ -1283,6 +1323,40 @@ void CMainFrame::ExecuteCanvasCommand(UINT nId) {
         break;
     }
     CanvasChanged(bChanged);
+}
+
+bool CMainFrame::RunCanvasDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged) {
+    bChanged = false;
+    switch (nId) {
+    case ID_EDIT_FIND: {
+        CDialogEntryPoints::CFindRequest request;
+        if (m_dialogs.runFind(request, this))
+            m_dialogs.search(request.strFind, request.nMode, request.bAllBehaviors, false);
+        return true;
+    }
+    case ID_EDIT_REPLACE:
+        m_dialogs.runReplace(m_dialogs.search, this);
+        // Replacing records on the canvases itself; the shown one redraws.
+        return true;
+    case ID_CANVAS_SIZE: {
+        int nWidth = context.pNetwork->m_nWidth;
+        int nHeight = context.pNetwork->m_nHeight;
+        if (m_dialogs.runCanvasSize(nWidth, nHeight, this))
+            bChanged = ApplyCanvasSize(context, nWidth, nHeight);
+        return true;
+    }
+    case ID_COMMENT:
+    case ID_REMINDER: {
+        const bool bReminder = nId == ID_REMINDER;
+        const CString* pText = bReminder ? context.pCurrent->GetReminder() : context.pCurrent->GetComment();
+        CString strText = pText ? *pText : CString();
+        if (m_dialogs.runTooltip(strText, bReminder, !context.bEditable, this))
+            bChanged = bReminder ? ApplyReminder(context, strText) : ApplyComment(context, strText);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CMainFrame::ShowCanvasContextMenu(CGraphView& view, QPoint ptClient) {
@@ -1301,7 +1375,8 @@ void CMainFrame::ShowCanvasContextMenu(CGraphView& view, QPoint ptClient) {
         if (context.pNetwork != pNetwork || !GetCanvasCommandState(nId, context).bEnabled)
             return;
         bool bChanged = false;
-        if (nId == ID_EDIT_COPY) {
+        if (RunCanvasDialog(nId, context, bChanged)) {
+        } else if (nId == ID_EDIT_COPY) {
             CanvasEditCommands::Copy(*pNetwork);
         } else if (nId == ID_EDIT_CUT) {
             bChanged = CanvasEditCommands::Cut(*pNetwork);

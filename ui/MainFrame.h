@@ -13,6 +13,7 @@
 #include "ui/Commands.h"
 #include "ui/Document.h"
 #include "ui/FrameLogic.h"
+#include "ui/dialogs/FindReplace.h"
 
 #include <QMainWindow>
 
@@ -93,6 +94,21 @@ public:
         std::function<CString(const CString& strTitle, const CString& strFilter)> chooseOpenFile;
         // The Tip of the Day dialog.
         std::function<void(CProfile& profile, const CString& strProgramDir, QWidget* pParent)> runTip;
+        // Find: the text and its options filled in; false for Cancel.
+        struct CFindRequest {
+            CString strFind;
+            int nMode = 0;
+            bool bAllBehaviors = false;
+        };
+        std::function<bool(CFindRequest& request, QWidget* pParent)> runFind;
+        // Replace: walks the Find page with the search until it is closed.
+        std::function<void(const CFindSearch& search, QWidget* pParent)> runReplace;
+        // The occurrence search Find and Replace run (results onto the Find page).
+        CFindSearch search;
+        // Canvas Size: the canvas's size in, the chosen one out; false for Cancel.
+        std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
+        // Comment or reminder: the text in and out; false for Cancel.
+        std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
     };
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
     // The catalog tree's commands, with the frame's dialogs behind them.
@@ -279,6 +295,8 @@ private:
     // What the canvas's commands look at: the active view, its current object, the focus.
     CCanvasCommandContext MakeCanvasContext() const;
     void ExecuteCanvasCommand(UINT nId);
+    // The canvas commands that open a dialog; false for the others.
+    bool RunCanvasDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged);
     // The canvas's context menu at a client point of the view.
     void ShowCanvasContextMenu(CGraphView& view, QPoint ptClient);
     // The toolbar fields were left: the canvas takes their text.

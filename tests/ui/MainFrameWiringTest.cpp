@@ -9,6 +9,7 @@
 #include "model/Element.h"
 #include "model/Network.h"
 #include "model/OutputWindow.h"
+#include "model/ViewState.h"
 #include "debugger/DebugSession.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -352,6 +353,148 @@ TEST_F(MainFrameWiringTest, ImportClassSpecReadsTheChosenFileIntoTheTypes) {
     EXPECT_NE(frame->GetProjectBar().GetCatalog().FindClass("geo.Clock", nullptr, true), nullptr);
     EXPECT_TRUE(frame->GetProjectBar().GetCatalog().m_bProjectTpdModified);
     EXPECT_TRUE(frame->GetDocument().IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+class MainFrameCanvasDialogsTest : public MainFrameWiringTest {
+protected:
+    // The shown canvas's rectangle as the view's current object.
+    CDrawable* SelectRectangle(CMainFrame& frame) {
+        CNetwork* pNetwork = frame.GetCurrentNetwork();
+        CDrawable* pNode = pNetwork ? pNetwork->Elements().GetChild(0) : nullptr;
+        if (pNode)
+            CanvasViewState().pCurrent = pNode;
+        return pNode;
+    }
+    void TearDown() override {
+        CanvasViewState() = CCanvasViewState();
+        MainFrameWiringTest::TearDown();
+    }
+};
+
+TEST_F(MainFrameCanvasDialogsTest, FindSearchesWithTheDialogsTextAndOptionsOnlyOnOk) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    int nSearches = 0;
+    CString strSearched;
+    int nMode = -1;
+    bool bAll = false;
+    bool bReplace = true;
+    frame->GetDialogEntryPoints().search = [&](const CString& strText, int nMod, bool bAllBehaviors, bool bRep) {
+        ++nSearches;
+        strSearched = strText;
+        nMode = nMod;
+        bAll = bAllBehaviors;
+        bReplace = bRep;
+        return 1;
+    };
+    bool bAnswer = false;
+    frame->GetDialogEntryPoints().runFind = [&](CMainFrame::CDialogEntryPoints::CFindRequest& request, QWidget*) {
+        request.strFind = "Speed";
+        request.nMode = 3;
+        request.bAllBehaviors = true;
+        return bAnswer;
+    };
+    frame->ExecuteCommand(ID_EDIT_FIND);
+    EXPECT_EQ(nSearches, 0);
+    bAnswer = true;
+    frame->ExecuteCommand(ID_EDIT_FIND);
+    EXPECT_EQ(nSearches, 1);
+    EXPECT_EQ(strSearched, CString("Speed"));
+    EXPECT_EQ(nMode, 3);
+    EXPECT_TRUE(bAll);
+    EXPECT_FALSE(bReplace);
+}
+
+TEST_F(MainFrameCanvasDialogsTest, ReplaceHandsTheFramesSearchToItsDialog) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    int nSearches = 0;
+    frame->GetDialogEntryPoints().search = [&](const CString&, int, bool, bool) { return ++nSearches; };
+    int nRuns = 0;
+    frame->GetDialogEntryPoints().runReplace = [&](const CFindSearch& search, QWidget* pParent) {
+        ++nRuns;
+        EXPECT_EQ(pParent, frame.get());
+        ASSERT_TRUE(search);
+        search("x", 0, false, true);
+    };
+    frame->ExecuteCommand(ID_EDIT_REPLACE);
+    EXPECT_EQ(nRuns, 1);
+    EXPECT_EQ(nSearches, 1);
+}
+
+TEST_F(MainFrameCanvasDialogsTest, CanvasSizeShowsTheSizeAndResizesOnOkAsOneUndoableStep) {
+    auto frame = OpenFrame();
+    CNetwork* pNetwork = frame->GetCurrentNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    const int nOldWidth = pNetwork->m_nWidth;
+    const int nOldHeight = pNetwork->m_nHeight;
+    bool bAnswer = false;
+    int nShownWidth = -1;
+    int nShownHeight = -1;
+    frame->GetDialogEntryPoints().runCanvasSize = [&](int& nWidth, int& nHeight, QWidget*) {
+        nShownWidth = nWidth;
+        nShownHeight = nHeight;
+        nWidth = nOldWidth + 100;
+        nHeight = nOldHeight + 50;
+        return bAnswer;
+    };
+    frame->ExecuteCommand(ID_CANVAS_SIZE);
+    EXPECT_EQ(nShownWidth, nOldWidth);
+    EXPECT_EQ(nShownHeight, nOldHeight);
+    EXPECT_EQ(pNetwork->m_nWidth, nOldWidth);
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+
+    bAnswer = true;
+    frame->ExecuteCommand(ID_CANVAS_SIZE);
+    EXPECT_EQ(pNetwork->m_nWidth, nOldWidth + 100);
+    EXPECT_EQ(pNetwork->m_nHeight, nOldHeight + 50);
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(pNetwork->CanUndo());
+}
+
+TEST_F(MainFrameCanvasDialogsTest, CommentAndReminderEditTheCurrentObjectsTexts) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    CDrawable* pNode = SelectRectangle(*frame);
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_NE(pNode->GetComment(), nullptr);
+    struct Case {
+        const char* pszName;
+        UINT nId;
+        bool bReminder;
+    };
+    for (const Case& c : {Case{"comment", ID_COMMENT, false}, Case{"reminder", ID_REMINDER, true}}) {
+        SCOPED_TRACE(c.pszName);
+        bool bSeenReminder = !c.bReminder;
+        bool bSeenReadOnly = true;
+        frame->GetDialogEntryPoints().runTooltip = [&](CString& strText, bool bReminder, bool bReadOnly, QWidget*) {
+            bSeenReminder = bReminder;
+            bSeenReadOnly = bReadOnly;
+            EXPECT_TRUE(strText.IsEmpty());
+            strText = c.pszName;
+            return true;
+        };
+        frame->ExecuteCommand(c.nId);
+        EXPECT_EQ(bSeenReminder, c.bReminder);
+        EXPECT_FALSE(bSeenReadOnly);
+        const CString* pText = c.bReminder ? pNode->GetReminder() : pNode->GetComment();
+        ASSERT_NE(pText, nullptr);
+        EXPECT_EQ(*pText, CString(c.pszName));
+    }
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+
+    // Cancel leaves the text as it was.
+    frame->GetDialogEntryPoints().runTooltip = [](CString& strText, bool, bool, QWidget*) {
+        strText = "dropped";
+        return false;
+    };
+    frame->ExecuteCommand(ID_COMMENT);
+    EXPECT_EQ(*pNode->GetComment(), CString("comment"));
 }
 
 }  // namespace
