@@ -38,6 +38,7 @@
 #include "ui/CatalogTreeCommandsView.h"
 #include "ui/LocalsPanelWindow.h"
 #include "ui/MainFrameCatalog.h"
+#include "ui/dialogs/BindingsDlg.h"
 #include "ui/dialogs/CanvasDialogs.h"
 #include "ui/dialogs/FindReplaceDlg.h"
 #include "ui/dialogs/TipDialog.h"
@@ -167,6 +168,15 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
             return false;
         nWidth = dialog.m_nWidth;
         nHeight = dialog.m_nHeight;
+        return true;
+    };
+    m_dialogs.runBindings = [](CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent) {
+        CBindingsDlg dialog(bindings, nSel, pParent);
+        dialog.m_bReadOnly = bReadOnly;
+        if (dialog.exec() != QDialog::Accepted || !dialog.m_bModified)
+            return false;
+        bindings = *dialog.m_pBindings;
+        nSel = dialog.m_nSel;
         return true;
     };
     m_dialogs.runTooltip = [](CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent) {
@@ -1254,7 +1264,7 @@ void CMainFrame::CreateCanvasArea() {
     };
     view.currentObjectChanged = [this](CDrawable* pObject) { OnCurrentObjectChanged(pObject); };
     view.editExpression = [this] { m_pExpressionEdit->setFocus(); };
-    view.editBindings = [this] { m_pBindingsCombo->setFocus(); };
+    view.editBindings = [this] { ExecuteCanvasCommand(ID_BINDINGS); };
     view.openBehavior = [this](const CString& strName) {
         CBehavior* pBehavior = FindBehavior(strName);
         if (pBehavior)
@@ -1343,6 +1353,18 @@ bool CMainFrame::RunCanvasDialog(UINT nId, const CCanvasCommandContext& context,
         int nHeight = context.pNetwork->m_nHeight;
         if (m_dialogs.runCanvasSize(nWidth, nHeight, this))
             bChanged = ApplyCanvasSize(context, nWidth, nHeight);
+        return true;
+    }
+    case ID_BINDINGS: {
+        CBindings bindings(*context.pCurrent->GetBindings());
+        int nSel = GetBindingSel();
+        if (m_dialogs.runBindings(bindings, nSel, !context.bEditable, this))
+            bChanged = ApplyBindings(context, bindings, nSel);
+        if (bChanged) {
+            // The bindings bar shows the new list at the dialog's selection.
+            FillBindings(context.pCurrent->GetBindings());
+            SetBindingSel(nSel);
+        }
         return true;
     }
     case ID_COMMENT:

@@ -109,6 +109,9 @@ public:
         std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
         // Comment or reminder: the text in and out; false for Cancel.
         std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
+        // Edit Bindings: the list and the selected index in and out; true for
+        // OK with a changed list.
+        std::function<bool(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent)> runBindings;
     };
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
     // The catalog tree's commands, with the frame's dialogs behind them.

@@ -5,6 +5,7 @@
 #include "UiTestSupport.h"
 #include "model/Behavior.h"
 #include "model/BehaviorComposite.h"
+#include "model/Binding.h"
 #include "model/DebugMode.h"
 #include "model/Element.h"
 #include "model/Network.h"
@@ -365,8 +366,10 @@ protected:
     CDrawable* SelectRectangle(CMainFrame& frame) {
         CNetwork* pNetwork = frame.GetCurrentNetwork();
         CDrawable* pNode = pNetwork ? pNetwork->Elements().GetChild(0) : nullptr;
-        if (pNode)
+        if (pNode) {
+            pNode->Select(true);
             CanvasViewState().pCurrent = pNode;
+        }
         return pNode;
     }
     void TearDown() override {
@@ -495,6 +498,38 @@ TEST_F(MainFrameCanvasDialogsTest, CommentAndReminderEditTheCurrentObjectsTexts)
     };
     frame->ExecuteCommand(ID_COMMENT);
     EXPECT_EQ(*pNode->GetComment(), CString("comment"));
+}
+
+TEST_F(MainFrameCanvasDialogsTest, EditBindingsAppliesTheDialogsChangedListAsOneUndoableStep) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    CDrawable* pNode = SelectRectangle(*frame);
+    ASSERT_NE(pNode, nullptr);
+    ASSERT_NE(pNode->GetBindings(), nullptr);
+    ASSERT_TRUE(pNode->GetBindings()->IsEmpty());
+    bool bAnswer = false;
+    int nRuns = 0;
+    frame->GetDialogEntryPoints().runBindings = [&](CBindings& bindings, int& nSel, bool bReadOnly, QWidget*) {
+        ++nRuns;
+        EXPECT_FALSE(bReadOnly);
+        CBinding binding;
+        binding.SetExpression("1");
+        bindings.Add(binding);
+        nSel = 0;
+        return bAnswer;
+    };
+    frame->ExecuteCommand(ID_BINDINGS);
+    EXPECT_EQ(nRuns, 1);
+    EXPECT_TRUE(pNode->GetBindings()->IsEmpty());
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+
+    bAnswer = true;
+    frame->ExecuteCommand(ID_BINDINGS);
+    EXPECT_EQ(nRuns, 2);
+    ASSERT_EQ(pNode->GetBindings()->GetSize(), 1);
+    EXPECT_EQ(pNode->GetBindings()->GetAt(0)->GetExpression(), CString("1"));
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
 }
 
 }  // namespace
