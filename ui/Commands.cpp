@@ -104,7 +104,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_PARAMS, "Params", "Params", {}, R::always},
     {ID_GLOBALS, "Globals", "Globals", {}, R::always},
     {ID_CONSTS, "Consts", "Consts", {}, R::always},
-    {ID_EXPRESSION, "Expression", "Expression (Ctrl-E)", {"Ctrl+E"}, R::notAvailable},
+    {ID_EXPRESSION, "Expression", "Expression (Ctrl-E)", {"Ctrl+E"}, R::canvas},
     {ID_BINDINGS, "Bindings", "Bindings (Ctrl-B)", {"Ctrl+B"}, R::canvas},
     {ID_BINDING, "Binding", "Binding", {}, R::notAvailable},
 };

@@ -31,7 +31,9 @@
 #include "platform/qt/QtText.h"
 #include "ui/AboutDialog.h"
 #include "model/DebugMode.h"
+#include "model/Condition.h"
 #include "model/Connector.h"
+#include "model/Node.h"
 #include "model/Element.h"
 #include "model/ViewState.h"
 #include "ui/CanvasClipboard.h"
@@ -40,6 +42,8 @@
 #include "ui/MainFrameCatalog.h"
 #include "ui/dialogs/BindingsDlg.h"
 #include "ui/dialogs/CanvasDialogs.h"
+#include "ui/dialogs/ExprDlg.h"
+#include "ui/dialogs/MultiNodeDlg.h"
 #include "ui/dialogs/FindReplaceDlg.h"
 #include "ui/dialogs/TipDialog.h"
 #include "ui/CanvasPrint.h"
@@ -178,6 +182,28 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget*
         bindings = *dialog.m_pBindings;
         nSel = dialog.m_nSel;
         return true;
+    };
+    m_dialogs.runExpression = [](CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly,
+                                 QWidget* pParent) {
+        CExprDlg dialog(strExpression, bIsCondition, pParent);
+        dialog.m_bIsBehavior = bIsBehavior;
+        dialog.m_bReadOnly = bReadOnly;
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        strExpression = dialog.GetExpression();
+        return true;
+    };
+    m_dialogs.runMultiNode = [](CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent) {
+        CMultiNodeDlg dialog(entries, pParent);
+        dialog.m_bReadOnly = bReadOnly;
+        const bool bOk = dialog.exec() == QDialog::Accepted;
+        if (bOk && dialog.m_bModified) {
+            entries = *dialog.m_pEntries;
+            return true;
+        }
+        if (!dialog.m_bModified)
+            strOpenBehavior = dialog.m_strOpenBehavior;
+        return false;
     };
     m_dialogs.runTooltip = [](CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent) {
         CTooltipDlg dialog(pParent);
@@ -1263,7 +1289,7 @@ void CMainFrame::CreateCanvasArea() {
         UpdateCommandUI();
     };
     view.currentObjectChanged = [this](CDrawable* pObject) { OnCurrentObjectChanged(pObject); };
-    view.editExpression = [this] { m_pExpressionEdit->setFocus(); };
+    view.editExpression = [this] { ExecuteCanvasCommand(ID_EXPRESSION); };
     view.editBindings = [this] { ExecuteCanvasCommand(ID_BINDINGS); };
     view.openBehavior = [this](const CString& strName) {
         CBehavior* pBehavior = FindBehavior(strName);
@@ -1364,6 +1390,31 @@ bool CMainFrame::RunCanvasDialog(UINT nId, const CCanvasCommandContext& context,
             // The bindings bar shows the new list at the dialog's selection.
             FillBindings(context.pCurrent->GetBindings());
             SetBindingSel(nSel);
+        }
+        return true;
+    }
+    case ID_EXPRESSION: {
+        if (auto* pMulti = dynamic_cast<CMultiNode*>(context.pCurrent)) {
+            CMultiEntries entries(pMulti->m_entries);
+            CString strOpen;
+            if (m_dialogs.runMultiNode(entries, !context.bEditable, strOpen, this)) {
+                bChanged = ApplyMultiNodeEntries(context, entries);
+            } else if (!strOpen.IsEmpty()) {
+                // Opening swaps the shown canvas: nothing of this one is touched after.
+                if (CBehavior* pBehavior = FindBehavior(CallName(strOpen)))
+                    SetCurrentBehavior(pBehavior, true);
+                return true;
+            }
+            return true;
+        }
+        auto* pElement = dynamic_cast<CElement*>(context.pCurrent);
+        auto* pNode = dynamic_cast<CNode*>(pElement);
+        CString strExpression = pElement->GetExpression();
+        if (m_dialogs.runExpression(strExpression, dynamic_cast<CCondition*>(pElement) != nullptr,
+                                    pNode && pNode->m_bCallsBehavior, !context.bEditable, this)) {
+            const CFieldUpdate update = ApplyExpressionField(context, strExpression);
+            bChanged = update.bChanged;
+            SetExpressionText(update.bSetText ? update.strText : pElement->GetExpression());
         }
         return true;
     }

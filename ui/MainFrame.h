@@ -22,6 +22,7 @@
 
 class CBehavior;
 class CBindings;
+class CMultiEntries;
 class CArrayBar;
 class CBreakpointList;
 class CBreakpointsBar;
@@ -112,6 +113,14 @@ public:
         // Edit Bindings: the list and the selected index in and out; true for
         // OK with a changed list.
         std::function<bool(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent)> runBindings;
+        // Edit Expression of a rectangle or condition: the expression in and out; true for OK.
+        std::function<bool(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly,
+                           QWidget* pParent)>
+            runExpression;
+        // Edit Compound Action: the entries in and out; true for OK with changed
+        // entries. strOpenBehavior: the call the user asked to open instead.
+        std::function<bool(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent)>
+            runMultiNode;
     };
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
     // The catalog tree's commands, with the frame's dialogs behind them.

@@ -8,6 +8,7 @@
 #include "model/Binding.h"
 #include "model/DebugMode.h"
 #include "model/Element.h"
+#include "model/Node.h"
 #include "model/Network.h"
 #include "model/OutputWindow.h"
 #include "model/ViewState.h"
@@ -530,6 +531,54 @@ TEST_F(MainFrameCanvasDialogsTest, EditBindingsAppliesTheDialogsChangedListAsOne
     EXPECT_EQ(pNode->GetBindings()->GetAt(0)->GetExpression(), CString("1"));
     EXPECT_TRUE(frame->GetDocument().IsModified());
     EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
+}
+
+TEST_F(MainFrameCanvasDialogsTest, EditExpressionRecordsTheDialogsExpressionAndShowsItInTheBar) {
+    auto frame = OpenFrame();
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    auto* pNode = dynamic_cast<CElement*>(SelectRectangle(*frame));
+    ASSERT_NE(pNode, nullptr);
+    bool bAnswer = false;
+    frame->GetDialogEntryPoints().runExpression = [&](CString& strExpression, bool bIsCondition, bool,
+                                                      bool bReadOnly, QWidget*) {
+        EXPECT_FALSE(bIsCondition);
+        EXPECT_FALSE(bReadOnly);
+        strExpression = "Speed";
+        return bAnswer;
+    };
+    frame->ExecuteCommand(ID_EXPRESSION);
+    EXPECT_TRUE(pNode->GetExpression().IsEmpty());
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+
+    bAnswer = true;
+    frame->ExecuteCommand(ID_EXPRESSION);
+    EXPECT_EQ(pNode->GetExpression(), CString("Speed"));
+    EXPECT_EQ(frame->GetExpressionText(), CString("Speed"));
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+    EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
+}
+
+TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionOpensTheCalledBehaviourItWasAskedTo) {
+    auto frame = OpenFrame();
+    CNetwork* pNetwork = frame->GetCurrentNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    ASSERT_NE(frame->GetActiveGraphView(), nullptr);
+    auto multi = std::make_unique<CMultiNode>();
+    CMultiNode* pMulti = multi.get();
+    pNetwork->AddElement(std::move(multi));
+    pMulti->Select(true);
+    CanvasViewState().pCurrent = pMulti;
+    int nRuns = 0;
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool bReadOnly, CString& strOpen, QWidget*) {
+        ++nRuns;
+        EXPECT_FALSE(bReadOnly);
+        strOpen = "Patrol(1)";
+        return false;
+    };
+    frame->ExecuteCommand(ID_EXPRESSION);
+    EXPECT_EQ(nRuns, 1);
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), CString("Patrol"));
 }
 
 }  // namespace
