@@ -558,7 +558,7 @@ TEST_F(MainFrameCanvasDialogsTest, EditExpressionRecordsTheDialogsExpressionAndS
     EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
 }
 
-TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionOpensTheCalledBehaviourItWasAskedTo) {
+TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionRecordsChangedEntriesOrOpensTheCalledBehaviour) {
     auto frame = OpenFrame();
     CNetwork* pNetwork = frame->GetCurrentNetwork();
     ASSERT_NE(pNetwork, nullptr);
@@ -569,14 +569,25 @@ TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionOpensTheCalledBehaviourItWa
     pMulti->Select(true);
     CanvasViewState().pCurrent = pMulti;
     int nRuns = 0;
-    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool bReadOnly, CString& strOpen, QWidget*) {
+    // OK with changed entries records them on the compound action.
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries& entries, bool bReadOnly, CString&, QWidget*) {
         ++nRuns;
         EXPECT_FALSE(bReadOnly);
+        entries.Add(std::make_unique<CMultiEntry>(CString("Wait()")));
+        return true;
+    };
+    frame->ExecuteCommand(ID_EXPRESSION);
+    ASSERT_EQ(pMulti->m_entries.GetSize(), 1);
+    EXPECT_EQ(pMulti->m_entries.GetAt(0)->m_strName, CString("Wait()"));
+    EXPECT_TRUE(pNetwork->CanUndo());
+
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool, CString& strOpen, QWidget*) {
+        ++nRuns;
         strOpen = "Patrol(1)";
         return false;
     };
     frame->ExecuteCommand(ID_EXPRESSION);
-    EXPECT_EQ(nRuns, 1);
+    EXPECT_EQ(nRuns, 2);
     ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
     EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), CString("Patrol"));
 }
