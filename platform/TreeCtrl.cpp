@@ -17,7 +17,10 @@ int IndexOf(const std::vector<uint64_t>& v, uint64_t id) {
 }  // namespace
 
 CTreeCtrl::CTreeCtrl() = default;
-CTreeCtrl::~CTreeCtrl() = default;
+CTreeCtrl::~CTreeCtrl() {
+    if (m_pListener)
+        m_pListener->OnTreeDestroyed();
+}
 
 CTreeCtrl::Item* CTreeCtrl::Find(HTREEITEM hItem) {
     if (!hItem || IsPseudo(hItem))

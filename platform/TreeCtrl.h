@@ -121,6 +121,8 @@ public:
     virtual void OnEnsureVisible(HTREEITEM hItem) { (void)hItem; }
     virtual void OnSetFirstVisible(HTREEITEM hItem) { (void)hItem; }
     virtual void OnEditLabel(HTREEITEM hItem) { (void)hItem; }
+    // The store is being destroyed: the listener must not call it again.
+    virtual void OnTreeDestroyed() {}
 };
 
 class CTreeCtrl {

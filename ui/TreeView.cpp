@@ -13,7 +13,7 @@ CTreeModel::CTreeModel(CTreeCtrlEx& tree, QObject* pParent) : QAbstractItemModel
 }
 
 CTreeModel::~CTreeModel() {
-    if (m_tree.GetListener() == this)
+    if (!m_bTreeGone && m_tree.GetListener() == this)
         m_tree.SetListener(nullptr);
 }
 
@@ -22,13 +22,21 @@ HTREEITEM CTreeModel::ItemOf(const QModelIndex& index) {
 }
 
 QModelIndex CTreeModel::IndexOf(HTREEITEM hItem) const {
-    if (!hItem || !m_tree.ItemExists(hItem))
+    if (m_bTreeGone || !hItem || !m_tree.ItemExists(hItem))
         return QModelIndex();
     return createIndex(m_tree.GetChildIndex(hItem), 0, quintptr(hItem.GetValue()));
 }
 
+void CTreeModel::OnTreeDestroyed() {
+    // The view may outlive the store while windows are torn down: from now on the
+    // model is empty and never touches the store again.
+    beginResetModel();
+    m_bTreeGone = true;
+    endResetModel();
+}
+
 QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) const {
-    if (column != 0 || row < 0)
+    if (m_bTreeGone || column != 0 || row < 0)
         return QModelIndex();
     const HTREEITEM hParent = parent.isValid() ? ItemOf(parent) : TVI_ROOT;
     const HTREEITEM hChild = m_tree.GetChildAt(hParent, row);
@@ -36,11 +44,13 @@ QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) co
 }
 
 QModelIndex CTreeModel::parent(const QModelIndex& child) const {
+    if (m_bTreeGone)
+        return QModelIndex();
     return IndexOf(m_tree.GetParentItem(ItemOf(child)));
 }
 
 int CTreeModel::rowCount(const QModelIndex& parent) const {
-    if (parent.column() > 0)
+    if (m_bTreeGone || parent.column() > 0)
         return 0;
     return m_tree.GetChildCount(parent.isValid() ? ItemOf(parent) : TVI_ROOT);
 }
@@ -51,7 +61,7 @@ bool CTreeModel::hasChildren(const QModelIndex& parent) const { return rowCount(
 
 QVariant CTreeModel::data(const QModelIndex& index, int role) const {
     const HTREEITEM hItem = ItemOf(index);
-    if (!m_tree.ItemExists(hItem))
+    if (m_bTreeGone || !m_tree.ItemExists(hItem))
         return QVariant();
     const bool bMarked = m_tree.GetItemState(hItem, TVIS_SELECTED | TVIS_DROPHILITED) != 0;
     switch (role) {

@@ -40,6 +40,7 @@ public:
 
     // CTreeCtrlListener
     void OnItemAboutToBeInserted(HTREEITEM hParent, int nRow) override;
+    void OnTreeDestroyed() override;
     void OnItemInserted(HTREEITEM hItem) override;
     void OnItemAboutToBeRemoved(HTREEITEM hItem) override;
     void OnItemRemoved(HTREEITEM hParent, int nRow) override;
@@ -50,6 +51,7 @@ public:
 
 private:
     CTreeCtrlEx& m_tree;
+    bool m_bTreeGone = false;   // the store went first; nothing may reach it now
     std::function<QIcon(int)> m_icons;
     QModelIndexList m_persistentBefore;
     std::vector<HTREEITEM> m_persistentItems;
