@@ -11,6 +11,15 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 
+int GetGeneratedSimVersion(const CCodeProject& project) {
+    return project.nSimFileVersion == 0 ? 1 : project.nSimFileVersion;
+}
+
+void ShowGeneratedFile(const CCodeProject& project, bool bOpenFiles, const CString& strPath) {
+    if (bOpenFiles && project.openFile)
+        project.openFile(strPath);
+}
+
 CCodeProject MakeCodeProject(CProjectBar& bar) {
     CCodeProject project(bar.GetCatalog(), bar.GetTypeManager());
     project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());

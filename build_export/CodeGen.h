@@ -35,6 +35,10 @@ struct CCodeProject {
     std::function<void(const CString&)> openFile;
 };
 CCodeProject MakeCodeProject(CProjectBar& bar);
+// The compiled file's version the generated code names; 1 before the first compile.
+int GetGeneratedSimVersion(const CCodeProject& project);
+// Shows a written file in the desktop's editor when the caller asked for it.
+void ShowGeneratedFile(const CCodeProject& project, bool bOpenFiles, const CString& strPath);
 
 using CFunctionList = std::vector<CFunction*>;
 

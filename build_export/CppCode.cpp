@@ -269,8 +269,8 @@ bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, 
                               bWriteIds, bUserConstants);
         },
         pReason);
-    if (bOk && bOpenFiles && project.openFile)
-        project.openFile(strPath);
+    if (bOk)
+        ShowGeneratedFile(project, bOpenFiles, strPath);
     return bOk;
 }
 
@@ -281,7 +281,7 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
     const CString strModule = GetModuleNameOfTitle(strTitle);
     const CString strMODULE = Upper(strModule);
     const CString strImplPath = PathJoin(PathDirectory(strHeaderPath), strTitle + ".cpp");
-    const int nVersion = project.nSimFileVersion == 0 ? 1 : project.nSimFileVersion;
+    const int nVersion = GetGeneratedSimVersion(project);
     const CString strConstants =
         bSeparateConstants ? GetConstantsPath(strConstantsPath, strHeaderPath, strModule, ".h") : CString();
     bool bOk = true;
@@ -403,12 +403,10 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
         },
         pReason);
 
-    if (bOpenFiles && project.openFile) {
-        if (bHeader)
-            project.openFile(strHeaderPath);
-        if (bImpl)
-            project.openFile(strImplPath);
-    }
+    if (bHeader)
+        ShowGeneratedFile(project, bOpenFiles, strHeaderPath);
+    if (bImpl)
+        ShowGeneratedFile(project, bOpenFiles, strImplPath);
     return bOk && bHeader && bImpl;
 }
 

@@ -246,8 +246,8 @@ bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath,
             out << "};\n";
         },
         pReason);
-    if (bOk && bOpenFiles && project.openFile)
-        project.openFile(strPath);
+    if (bOk)
+        ShowGeneratedFile(project, bOpenFiles, strPath);
     return bOk;
 }
 
@@ -256,7 +256,7 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                         bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
     const CString strTitle = PathFileTitle(strPath);
     const CString strModule = GetModuleNameOfTitle(strTitle);
-    const int nVersion = project.nSimFileVersion == 0 ? 1 : project.nSimFileVersion;
+    const int nVersion = GetGeneratedSimVersion(project);
     bool bOk = true;
     const bool bWritten = WriteGeneratedFile(
         strPath,
@@ -341,8 +341,8 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
             out << "};\n";
         },
         pReason);
-    if (bWritten && bOpenFiles && project.openFile)
-        project.openFile(strPath);
+    if (bWritten)
+        ShowGeneratedFile(project, bOpenFiles, strPath);
     return bOk && bWritten;
 }
 
@@ -436,7 +436,7 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
             out << "}\n";
         },
         pReason);
-    if (bOk && bOpenFiles && project.openFile)
-        project.openFile(strPath);
+    if (bOk)
+        ShowGeneratedFile(project, bOpenFiles, strPath);
     return bOk;
 }
