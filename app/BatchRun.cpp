@@ -19,7 +19,7 @@ namespace {
 // answer that changes nothing (No to "save changes?", Cancel or OK elsewhere).
 int AnswerUnattended(const CString& strText, const CString& /*caption*/, UINT nType) {
     std::fprintf(stderr, "%s\n", strText.GetString());
-    switch (nType & 0x0F) {
+    switch (nType & MB_TYPEMASK) {
     case MB_YESNO:
     case MB_YESNOCANCEL:
         return IDNO;

@@ -9,7 +9,6 @@ class CVLCommandLineInfo;
 enum EBatchExit {
     kBatchOk = 0,            // every operation ran without errors
     kBatchFailed = 1,        // the project did not open, or an operation reported errors
-    kBatchUnavailable = 2,   // an operation was asked for that this version cannot do
 };
 
 // Runs the batch operations of info on info.m_strFileName. strProgramDir is the
