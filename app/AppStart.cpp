@@ -3,8 +3,8 @@
 #include "app/CommandLineInfo.h"
 #include "platform/Profile.h"
 #include "platform/qt/SettingsProfile.h"
-#include "ui/MainFrame.h"
-#include "ui/QtMessageBox.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/QtMessageBox.h"
 
 #include <QApplication>
 #include <QMainWindow>

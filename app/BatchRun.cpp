@@ -6,7 +6,7 @@
 #include "build_export/XmlExport.h"
 #include "build_export/picture/JpegWriter.h"
 #include "model/OutputWindow.h"
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 

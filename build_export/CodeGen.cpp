@@ -2,12 +2,12 @@
 
 #include "build_export/ProjectCompile.h"
 #include "build_export/TextOutput.h"
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/Module.h"
-#include "model/ProjectBar.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/decl/Module.h"
+#include "model/project/ProjectBar.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 

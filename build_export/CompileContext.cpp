@@ -1,8 +1,8 @@
 #include "build_export/CompileContext.h"
 
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/TypeManager.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/TypeManager.h"
 #include "platform/StringArray.h"
 
 void CCompileContext::Error(const CString& strText, const COutputLink& link, int& nErrors) const {

@@ -1,10 +1,10 @@
 #include "build_export/HtmlImageMap.h"
 
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Element.h"
-#include "model/Node.h"
-#include "model/Variable.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Node.h"
+#include "model/decl/Variable.h"
 #include "platform/String.h"
 
 #include <cmath>

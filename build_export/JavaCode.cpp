@@ -3,11 +3,11 @@
 // user-defined class of the project.
 #include "build_export/CodeGen.h"
 
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/Module.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/decl/Module.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 

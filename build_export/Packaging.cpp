@@ -1,9 +1,9 @@
 #include "build_export/Packaging.h"
 
 #include "build_export/Compiler.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/project/ProjectBar.h"
 #include "model/TextHelpers.h"
 #include "platform/Path.h"
 

@@ -1,8 +1,8 @@
 #include "build_export/ProjectCompile.h"
 
 #include "build_export/SimPaths.h"
-#include "model/CatalogTree.h"
-#include "model/ProjectBar.h"
+#include "model/project/CatalogTree.h"
+#include "model/project/ProjectBar.h"
 #include "platform/TreeIterator.h"
 
 CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {

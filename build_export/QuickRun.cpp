@@ -1,6 +1,6 @@
 #include "build_export/QuickRun.h"
 
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 

@@ -1,7 +1,7 @@
 #include "build_export/SettingsDlgState.h"
 
 #include "build_export/Packaging.h"
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "build_export/SimPaths.h"
 
-#include "model/StreamHelpers.h"
+#include "model/project/StreamHelpers.h"
 #include "platform/Path.h"
 
 CString CSimPaths::GetPackagePath(const CString& strPackage) const { return PathJoin(strDirectory, strPackage); }

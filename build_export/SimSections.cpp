@@ -1,9 +1,9 @@
 // The hierarchy and declaration sections of the compiled file.
 #include "build_export/SimSections.h"
 
-#include "model/Catalog.h"
-#include "model/Module.h"
-#include "model/StreamHelpers.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Module.h"
+#include "model/project/StreamHelpers.h"
 #include "platform/TreeIterator.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 // globals are the catalog's own records). Each writer checks what it writes and
 // reports on the Build page, counting into the run's counters.
 #include "build_export/CompileContext.h"
-#include "model/DescriptorTree.h"
+#include "model/project/DescriptorTree.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
 #include "platform/TreeCtrl.h"

@@ -1,10 +1,10 @@
 #include "build_export/SkeletonExport.h"
 
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/Module.h"
-#include "model/UserType.h"
-#include "model/Variable.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/decl/Module.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
 #include "platform/Path.h"
 
 #include <algorithm>

@@ -10,8 +10,8 @@
 // beside it behind KWX_NetInterface. Nothing an engine sends can throw out of the
 // entry points (commands, OnTimer, OnConnect): failures are logged in red.
 #include "debugger/DebugState.h"
-#include "model/Breakpoint.h"
-#include "model/BreakpointList.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
 #include "platform/Color.h"
 #include "platform/String.h"
 

@@ -1,9 +1,9 @@
 #include "debugger/DebugState.h"
 
 #include "debugger/DebugSession.h"
-#include "model/Network.h"
-#include "model/Breakpoint.h"
-#include "model/Node.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/Node.h"
 
 CNode* CExecStackEntry::GetElement() const {
     CNetwork* pCanvas = GetCanvas();

@@ -4,7 +4,7 @@
 // current rectangle and local values. The Entities, Execution Stack and
 // Variables bars show these; the session keeps them current from the engine's
 // reports and fetches what is missing with queries while the engine is paused.
-#include "model/Command.h"
+#include "model/canvas/Command.h"
 #include "platform/String.h"
 
 #include <cstdint>

@@ -4,13 +4,13 @@
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugSession.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/Condition.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/ViewState.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/ViewState.h"
 
 #include <algorithm>
 

@@ -6,11 +6,11 @@
 //   - painting a 1,000-element canvas on a QImage (frame time; the target is one
 //     60 Hz frame, 16 ms).
 // Run: bench_btn_io [repetitions]
-#include "model/Behavior.h"
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Network.h"
-#include "model/Node.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/RecordingDC.h"

@@ -5,16 +5,16 @@
 //
 //   bench_compile [behaviours]      (default 500: 50,000 elements, 100,000 expressions)
 #include "build_export/Compiler.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Module.h"
-#include "model/Network.h"
-#include "model/Node.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/decl/Module.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "model/OutputWindow.h"
-#include "model/TypeManager.h"
+#include "model/decl/TypeManager.h"
 #include "platform/TreeCtrl.h"
 
 #include <sys/resource.h>

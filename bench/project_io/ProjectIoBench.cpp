@@ -4,14 +4,14 @@
 // the files' bytes, and how each step grows from the small size to the large one.
 //
 //   bench_project_io            (sizes 100x100 and 200x100, 500 declarations, 100 globals)
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/Element.h"
-#include "model/Module.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/Element.h"
+#include "model/decl/Module.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/project/ProjectBar.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"

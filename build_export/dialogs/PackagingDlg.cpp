@@ -1,7 +1,7 @@
 #include "build_export/dialogs/PackagingDlg.h"
 
-#include "model/Behavior.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 

@@ -1,8 +1,8 @@
 #include "build_export/picture/JpegWriter.h"
 
 #include "build_export/picture/OffscreenGui.h"
-#include "model/Connector.h"
-#include "model/Network.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Network.h"
 #include "platform/DrawContext.h"
 #include "platform/qt/PainterDC.h"
 

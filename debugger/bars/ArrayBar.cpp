@@ -1,7 +1,7 @@
 #include "debugger/bars/ArrayBar.h"
 
 #include "debugger/bars/BarRows.h"
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 #include "platform/qt/QtText.h"
 
 #include <QHeaderView>

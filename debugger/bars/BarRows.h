@@ -3,7 +3,7 @@
 // Entities, Execution Stack and Variables bars shows, what a Watch or Breakpoint
 // check box does and which typed values go to the engine. The Qt bars only show
 // these rows (CXListCtrl) and pass the user's clicks and edits to them.
-#include "model/Entry.h"
+#include "model/decl/Entry.h"
 #include "platform/Color.h"
 #include "platform/String.h"
 

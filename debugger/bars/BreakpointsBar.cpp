@@ -2,8 +2,8 @@
 
 #include "debugger/bars/BarRows.h"
 #include "debugger/bars/XListCtrl.h"
-#include "model/Breakpoint.h"
-#include "model/Variable.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/decl/Variable.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>

@@ -3,7 +3,7 @@
 // breakpoints are their own rows), enabled and edited in place, sorted by
 // description or entity from the column headers. Picking a row brings its
 // target into view. A tool window the frame shows and hides.
-#include "model/BreakpointList.h"
+#include "model/canvas/BreakpointList.h"
 
 #include <QDialog>
 

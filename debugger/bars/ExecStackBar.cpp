@@ -3,7 +3,7 @@
 #include "debugger/DebugState.h"
 #include "debugger/bars/BarSource.h"
 #include "debugger/bars/XListCtrl.h"
-#include "model/Node.h"
+#include "model/canvas/Node.h"
 
 #include <climits>
 

@@ -4,11 +4,11 @@
 #include "debugger/bars/ArrayBar.h"
 #include "debugger/bars/BarSource.h"
 #include "debugger/bars/XListCtrl.h"
-#include "model/Behavior.h"
-#include "model/Breakpoint.h"
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/Network.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/canvas/Network.h"
 
 CVarDebugBar::CVarDebugBar(CDebugBarSource& source, CArrayBar* pArrayBar, QWidget* pParent)
     : CListBar("Variables", kControlId, pParent), m_source(source), m_pArrayBar(pArrayBar) {

@@ -8,7 +8,7 @@
 // The rows are the variables themselves: the bar fills and edits them as the
 // project's variable row handler while it lives.
 #include "debugger/bars/ListBar.h"
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 
 #include <vector>
 

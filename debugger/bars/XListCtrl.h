@@ -9,7 +9,7 @@
 // OnCheckChanged first, then checkboxClicked. A double click sends
 // rowDoubleClicked, then edits the cell in place when it is editable. An edit that
 // the row refuses keeps the old text; Escape asks nobody.
-#include "model/Entry.h"
+#include "model/decl/Entry.h"
 #include "platform/Color.h"
 
 #include <QTableWidget>

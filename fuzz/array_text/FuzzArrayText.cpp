@@ -5,8 +5,8 @@
 // and read back as the same values, line breaks turned to blanks.
 #include "expr/AI_Param.h"
 #include "expr/Parser.h"
-#include "model/ArrayValueText.h"
-#include "model/ParserEditorInterface.h"
+#include "model/decl/ArrayValueText.h"
+#include "model/decl/ParserEditorInterface.h"
 #include "platform/MessageBox.h"
 
 #include <cstdint>

@@ -5,7 +5,7 @@
 // with a breakpoint on each kind of target is written there first, as a seed.
 #include "tests/debugger/DebugTestProject.h"
 
-#include "model/BreakpointList.h"
+#include "model/canvas/BreakpointList.h"
 #include "platform/MessageBox.h"
 
 #include <unistd.h>

@@ -2,14 +2,14 @@
 // paste and delete snapshots). A damaged input must be refused with an
 // exception, never crash, hang or leak; a behaviour that is accepted must write
 // and read back; a refused image must leave the canvas it was read into as it was.
-#include "model/Behavior.h"
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/LoadException.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/SubBehavior.h"
-#include "model/Text.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/project/LoadException.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

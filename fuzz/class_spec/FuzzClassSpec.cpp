@@ -1,11 +1,11 @@
 // Imports arbitrary text as class specifications into a catalog that already holds
 // a class and an enumeration. A refused text must leave the catalog and the type
 // registry as they were; none may crash or hang.
-#include "model/Catalog.h"
-#include "model/ClassSpecImport.h"
-#include "model/LoadException.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/ClassSpecImport.h"
+#include "model/project/LoadException.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 
 #include <cstdint>

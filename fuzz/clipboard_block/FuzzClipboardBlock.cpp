@@ -4,11 +4,11 @@
 // canvas, and what was pasted must copy and paste again. With
 // ORV_FUZZ_WRITE_SEED=<file> the block of a canvas holding every kind of object is
 // written there first, as a seed.
-#include "ui/CanvasClipboardBlock.h"
+#include "ui/canvas/CanvasClipboardBlock.h"
 
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Network.h"
+#include "model/canvas/Network.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

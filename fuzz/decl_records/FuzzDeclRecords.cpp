@@ -2,10 +2,10 @@
 // and the type registry's record. The first byte picks the reader and the file
 // versions; the rest is the archive. Every outcome but an archive failure or a
 // clean read is a fault.
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/FileVersions.h"
-#include "model/TypeManager.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/project/FileVersions.h"
+#include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

@@ -1,8 +1,8 @@
 // A declaration file's bytes: the version, then the body as each kind of file
 // reads it, and the folder layouts after it.
-#include "model/ApdFile.h"
-#include "model/CatalogTree.h"
-#include "model/TreeCtrlInterface.h"
+#include "model/project/ApdFile.h"
+#include "model/project/CatalogTree.h"
+#include "model/project/TreeCtrlInterface.h"
 #include "platform/MessageBox.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // A project file's bytes read by the project bar, as an open reads them. The
 // project lives in a folder that holds nothing, so behaviour names find no files.
-#include "model/LoadException.h"
-#include "model/ProjectBar.h"
+#include "model/project/LoadException.h"
+#include "model/project/ProjectBar.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

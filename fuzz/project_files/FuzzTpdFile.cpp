@@ -1,9 +1,9 @@
 // A type file's bytes: the version, the body into a catalog, the layout after it.
-#include "model/Catalog.h"
-#include "model/CatalogTree.h"
-#include "model/StreamHelpers.h"
-#include "model/TpdFile.h"
-#include "model/TreeCtrlInterface.h"
+#include "model/decl/Catalog.h"
+#include "model/project/CatalogTree.h"
+#include "model/project/StreamHelpers.h"
+#include "model/project/TpdFile.h"
+#include "model/project/TreeCtrlInterface.h"
 #include "platform/MessageBox.h"
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-#include "model/CatalogTree.h"
-#include "model/TreeCtrlInterface.h"
+#include "model/project/CatalogTree.h"
+#include "model/project/TreeCtrlInterface.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 

@@ -3,12 +3,12 @@
 #include "app/BatchRun.h"
 
 #include "app/CommandLineInfo.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Network.h"
-#include "model/Node.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "model/OutputWindow.h"
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 
 #include <gtest/gtest.h>
 

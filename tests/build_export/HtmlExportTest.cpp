@@ -4,7 +4,7 @@
 
 #include "build_export/HtmlExport.h"
 #include "build_export/HtmlImageMap.h"
-#include "model/CheckingContext.h"
+#include "model/decl/CheckingContext.h"
 #include "platform/RecordingDC.h"
 #include "platform/SafeWrite.h"
 

@@ -2,9 +2,9 @@
 // behind the two packaging dialogs.
 #include "build_export/Packaging.h"
 
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "CompileFixture.h"
 
 #include "build_export/ProjectCompile.h"
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 
 namespace {
 

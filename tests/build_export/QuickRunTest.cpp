@@ -1,7 +1,7 @@
 // Quick-Run: the argument split and the start of the simulation executable.
 #include "build_export/QuickRun.h"
 
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

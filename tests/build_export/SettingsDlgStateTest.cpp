@@ -2,9 +2,9 @@
 #include "build_export/SettingsDlgState.h"
 
 #include "build_export/Packaging.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "DebugTestProject.h"
 
-#include "model/Breakpoint.h"
-#include "model/BreakpointList.h"
-#include "model/DebugMode.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
+#include "model/canvas/DebugMode.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/SafeWrite.h"

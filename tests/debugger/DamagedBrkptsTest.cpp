@@ -3,7 +3,7 @@
 // refused, and what is kept saves and reads back whole.
 #include "DebugTestProject.h"
 
-#include "model/BreakpointList.h"
+#include "model/canvas/BreakpointList.h"
 
 #include <unistd.h>
 

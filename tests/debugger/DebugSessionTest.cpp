@@ -1,6 +1,6 @@
 #include "SessionFixture.h"
 
-#include "model/DebugMode.h"
+#include "model/canvas/DebugMode.h"
 
 #include <sys/socket.h>
 #include <netinet/in.h>

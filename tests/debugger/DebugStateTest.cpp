@@ -4,7 +4,7 @@
 // and looks at what the editor now shows.
 #include "SessionFixture.h"
 
-#include "model/ViewState.h"
+#include "model/canvas/ViewState.h"
 
 #include <climits>
 

@@ -3,14 +3,14 @@
 // (indices "Guard"), rectangles 0-2 and condition 0, a parameter "steps", a
 // local "count"; a behaviour "Idle" with an empty canvas; globals "speed" and
 // "alarm". The catalog is the current one while the fixture lives.
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/Condition.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/Variable.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/decl/Variable.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "model/ArrayValueText.h"
+#include "model/decl/ArrayValueText.h"
 
 #include "expr/AI_Param.h"
 #include "expr/ParseNode.h"

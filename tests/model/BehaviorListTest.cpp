@@ -1,15 +1,15 @@
 // The behaviour list's files in a project folder: saving (old file kept when a
 // save fails), renames, write protection, loading, reloading files changed
 // outside the editor, and the search report.
-#include "model/BehaviorComposite.h"
+#include "model/canvas/BehaviorComposite.h"
 
 #include "BtnTestCanvas.h"
 #include "BtnTestWriter.h"
-#include "model/Behavior.h"
-#include "model/FileVersions.h"
-#include "model/LoadException.h"
+#include "model/canvas/Behavior.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
 #include "model/ModelHooks.h"
-#include "model/Network.h"
+#include "model/canvas/Network.h"
 #include "model/OutputWindow.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

@@ -1,6 +1,6 @@
-#include "model/Binding.h"
+#include "model/decl/Binding.h"
 
-#include "model/FileVersions.h"
+#include "model/project/FileVersions.h"
 #include "model/OutputWindow.h"
 #include "platform/Archive.h"
 #include "platform/File.h"

@@ -1,13 +1,13 @@
 // Damaged behaviour files: every one is refused with an exception (the list shows
 // "Format error in ..."), none crashes, and nothing of it stays in the model. The
 // table below is the replayed corpus; cases the fuzzer finds are added to it.
-#include "model/Behavior.h"
+#include "model/canvas/Behavior.h"
 
 #include "BtnTestCanvas.h"
 #include "BtnTestWriter.h"
-#include "model/FileVersions.h"
-#include "model/LoadException.h"
-#include "model/Network.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/canvas/Network.h"
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 

@@ -1,12 +1,12 @@
 // The behaviour file: the writer's bytes, a byte-identical round trip, every
 // older version the reader converts, and the refusal of newer files.
-#include "model/Behavior.h"
+#include "model/canvas/Behavior.h"
 
 #include "BtnTestCanvas.h"
 #include "BtnTestWriter.h"
-#include "model/FileVersions.h"
-#include "model/LoadException.h"
-#include "model/Network.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/canvas/Network.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

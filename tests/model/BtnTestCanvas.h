@@ -1,12 +1,12 @@
 #pragma once
 // Canvases and behaviours built in code for the canvas and behaviour-file tests.
-#include "model/Behavior.h"
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/SubBehavior.h"
-#include "model/Text.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 

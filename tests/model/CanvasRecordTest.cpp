@@ -1,13 +1,13 @@
 // The stored records of the canvas objects: byte-exact round trips at the current
 // version, hand-built records of older versions, the selection-mode image, and
 // damaged records refused.
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Element.h"
-#include "model/FileVersions.h"
-#include "model/Node.h"
-#include "model/SubBehavior.h"
-#include "model/Text.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Element.h"
+#include "model/project/FileVersions.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/RecordingDC.h"

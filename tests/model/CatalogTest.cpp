@@ -1,7 +1,7 @@
 #include "DeclTestSupport.h"
 
 #include "model/ModelHooks.h"
-#include "model/UserType.h"
+#include "model/decl/UserType.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The catalog tree: skeleton, sections, filling from a small catalog at each
 // file version, lookups, modified flags and read-only guards.
-#include "model/CatalogTree.h"
+#include "model/project/CatalogTree.h"
 
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/TreeCtrlInterface.h"
-#include "model/TypeManager.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/project/TreeCtrlInterface.h"
+#include "model/decl/TypeManager.h"
 #include "platform/TreeIterator.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "DeclTestSupport.h"
 
-#include "model/CatalogTree.h"
-#include "model/ClassSpecImport.h"
-#include "model/LoadException.h"
-#include "model/UserType.h"
+#include "model/project/CatalogTree.h"
+#include "model/decl/ClassSpecImport.h"
+#include "model/project/LoadException.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 

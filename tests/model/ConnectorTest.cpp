@@ -1,11 +1,11 @@
 // Connectors: routing (straight, elbow, twin curves, self loops), label layout,
 // hit tests, ends and twins, priorities and what is drawn.
-#include "model/Connector.h"
+#include "model/canvas/Connector.h"
 
-#include "model/Condition.h"
-#include "model/Element.h"
-#include "model/Node.h"
-#include "model/ViewState.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/ViewState.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>

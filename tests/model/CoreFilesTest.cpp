@@ -1,9 +1,9 @@
 // The core files the program ships (res/base.dat, res/base.tpd) are exactly what
 // the writers produce for the core content below. Run with
 // ORVALENT_WRITE_CORE_FILES=1 to write them again after the content changed.
-#include "model/Catalog.h"
-#include "model/Module.h"
-#include "model/ProjectBar.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Module.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include "ProjectTestSupport.h"

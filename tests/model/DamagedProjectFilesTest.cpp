@@ -1,9 +1,9 @@
 // Replays the damaged declaration, type and project files kept under
 // tests/data/project_files/damaged/ (hand-made cases and what the fuzzers found):
 // each is refused with its message (or read), never a crash or a huge allocation.
-#include "model/Catalog.h"
-#include "model/LoadException.h"
-#include "model/ProjectBar.h"
+#include "model/decl/Catalog.h"
+#include "model/project/LoadException.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 

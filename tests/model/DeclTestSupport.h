@@ -2,10 +2,10 @@
 // Shared by the declaration-side model tests: archives over memory, a registry
 // with the built-in types published as the current one, and byte builders for
 // hand-made records.
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/FileVersions.h"
-#include "model/TypeManager.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/project/FileVersions.h"
+#include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 

@@ -1,13 +1,13 @@
 // The declaration (APD) and type (TPD) files: the written lines, the versions
 // older files are read at, refusals of newer and damaged files.
-#include "model/ApdFile.h"
-#include "model/Catalog.h"
-#include "model/FileVersions.h"
-#include "model/LoadException.h"
-#include "model/Module.h"
-#include "model/ProjectBar.h"
-#include "model/TpdFile.h"
-#include "model/TypeManager.h"
+#include "model/project/ApdFile.h"
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/decl/Module.h"
+#include "model/project/ProjectBar.h"
+#include "model/project/TpdFile.h"
+#include "model/decl/TypeManager.h"
 #include "platform/MessageBox.h"
 
 #include "ProjectTestSupport.h"

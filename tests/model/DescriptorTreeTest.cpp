@@ -1,11 +1,11 @@
 // The descriptor hierarchies: values of the active canvas, polymorphic globals,
 // the index changes sent to the behaviours, and the commands' refusals.
-#include "model/DescriptorTree.h"
+#include "model/project/DescriptorTree.h"
 
-#include "model/Catalog.h"
-#include "model/CatalogTree.h"
-#include "model/CheckingContext.h"
-#include "model/TypeManager.h"
+#include "model/decl/Catalog.h"
+#include "model/project/CatalogTree.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/TypeManager.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

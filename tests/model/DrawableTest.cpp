@@ -1,10 +1,10 @@
 // The drawable base and its composite: selection queries, hit-test order, z-order,
 // id assignment and the delete protocol.
-#include "model/Drawable.h"
+#include "model/canvas/Drawable.h"
 
-#include "model/Condition.h"
-#include "model/Node.h"
-#include "model/Text.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/Text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // Elements: label text and truncation, label layout on the recording context,
 // priorities, special rectangles, reachability and search.
-#include "model/Element.h"
+#include "model/canvas/Element.h"
 
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Node.h"
-#include "model/ViewState.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/ViewState.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>

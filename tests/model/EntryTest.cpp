@@ -1,7 +1,7 @@
-#include "model/Behavior.h"
-#include "model/Entry.h"
-#include "model/Network.h"
-#include "model/Node.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Entry.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "DeclTestSupport.h"
 
-#include "model/Module.h"
+#include "model/decl/Module.h"
 #include "model/OutputWindow.h"
-#include "model/UserType.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "DeclTestSupport.h"
 
-#include "model/ArrayValueText.h"
+#include "model/decl/ArrayValueText.h"
 #include "model/OutputWindow.h"
-#include "model/UserType.h"
+#include "model/decl/UserType.h"
 #include "platform/TextFile.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // The canvas: ids, the undo history, index values and hierarchy edits, element
 // references and the selection-mode image.
-#include "model/Network.h"
+#include "model/canvas/Network.h"
 
 #include "BtnTestCanvas.h"
-#include "model/Behavior.h"
-#include "model/Command.h"
-#include "model/Drawable.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Command.h"
+#include "model/canvas/Drawable.h"
 #include "platform/Archive.h"
 
 #include <gtest/gtest.h>

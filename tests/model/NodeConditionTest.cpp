@@ -1,10 +1,10 @@
 // Rectangles, compound actions and conditions: what they draw, their hit tests
 // and border geometry, and the compound action's entry text.
-#include "model/Behavior.h"
-#include "model/Catalog.h"
-#include "model/Condition.h"
-#include "model/Node.h"
-#include "model/ViewState.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/ViewState.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>

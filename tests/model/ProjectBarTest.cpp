@@ -1,15 +1,15 @@
 // The project lifecycle: new project, save, open, save as, the fixed order of
 // the files with their read-only refusals, older project files, damaged files
 // and interrupted saves.
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/FileVersions.h"
-#include "model/Module.h"
-#include "model/Network.h"
-#include "model/TypeManager.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/decl/Module.h"
+#include "model/canvas/Network.h"
+#include "model/decl/TypeManager.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"

@@ -14,13 +14,13 @@
 //   canvas    locals speed integer, pos vector, pt Point, s string, Point integer,
 //             any1 any, col Color; parameter count integer (in), n integer (out)
 //   constant  MAX integer 10
-#include "model/Behavior.h"
-#include "model/CanvasContext.h"
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
-#include "model/Variable.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/CanvasContext.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
 #include "tests/model/TestParams.h"
 
 #include <memory>

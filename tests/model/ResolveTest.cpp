@@ -1,10 +1,10 @@
 #include "ResolveFixture.h"
 
 #include "expr/Parser.h"
-#include "model/ExprCheck.h"
-#include "model/Network.h"
-#include "model/ExprLookup.h"
-#include "model/ParserEditorInterface.h"
+#include "model/decl/ExprCheck.h"
+#include "model/canvas/Network.h"
+#include "model/decl/ExprLookup.h"
+#include "model/decl/ParserEditorInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/StreamHelpers.h"
+#include "model/project/StreamHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Parameter lists for the fixtures that build declarations in code.
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 
 #include <initializer_list>
 #include <memory>

@@ -1,12 +1,12 @@
 // Free texts (measuring, width handles, hiding while edited) and sub-behaviour
 // frames (which selections make one, moving, removing).
-#include "model/SubBehavior.h"
+#include "model/canvas/SubBehavior.h"
 
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Element.h"
-#include "model/Node.h"
-#include "model/Text.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/Text.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Folder layouts: saving the items below a section and rebuilding them, in the
 // text form of the APD/TPD files and the archive form of the project file.
-#include "model/TreeCtrlInterface.h"
+#include "model/project/TreeCtrlInterface.h"
 
-#include "model/CatalogTree.h"
+#include "model/project/CatalogTree.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/TreeIterator.h"

@@ -1,6 +1,6 @@
 #include "DeclTestSupport.h"
 
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The canvas clipboard: the block's bytes through QMimeData, paste placement,
 // fresh ids and kept marks, undo and redo of a paste, and damaged blocks that are
 // refused with the canvas and its history left as they were.
-#include "ui/CanvasClipboard.h"
+#include "ui/canvas/CanvasClipboard.h"
 
-#include "ui/CanvasClipboardBlock.h"
-#include "ui/EditCommand.h"
+#include "ui/canvas/CanvasClipboardBlock.h"
+#include "ui/canvas/EditCommand.h"
 
 #include "UiTestSupport.h"
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Drawable.h"
-#include "model/ViewState.h"
-#include "model/Network.h"
+#include "model/canvas/Drawable.h"
+#include "model/canvas/ViewState.h"
+#include "model/canvas/Network.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"

@@ -1,10 +1,10 @@
 // Printing a canvas: the scale rule and a real page written as PDF offscreen.
-#include "ui/CanvasPrint.h"
+#include "ui/canvas/CanvasPrint.h"
 
 #include "UiTestSupport.h"
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Network.h"
+#include "model/canvas/Network.h"
 
 #include <QDir>
 #include <QFile>

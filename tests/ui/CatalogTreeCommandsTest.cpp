@@ -1,19 +1,19 @@
 // The catalog tree's menus, insert, edit, duplicate, move, folder and delete
 // commands on a new project made from the shipped base files, with the dialogs
 // and the frame faked and every message recorded.
-#include "ui/CatalogTreeCommands.h"
+#include "ui/trees/CatalogTreeCommands.h"
 
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/DebugMode.h"
-#include "model/Module.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/DebugMode.h"
+#include "model/decl/Module.h"
 #include "model/OutputWindow.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/ProjectBar.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/project/ProjectBar.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 #include "platform/TreeIterator.h"
 

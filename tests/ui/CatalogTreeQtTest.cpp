@@ -1,9 +1,9 @@
 // The catalog tree's QMenus and drag payload, offscreen.
-#include "ui/CatalogTreeCommandsMenu.h"
-#include "ui/CatalogTreeDragQt.h"
-#include "ui/CatalogTreeCommandsView.h"
-#include "ui/TreeView.h"
-#include "ui/LocalsPanelWindow.h"
+#include "ui/trees/CatalogTreeCommandsMenu.h"
+#include "ui/trees/CatalogTreeDragQt.h"
+#include "ui/trees/CatalogTreeCommandsView.h"
+#include "ui/trees/TreeView.h"
+#include "ui/trees/LocalsPanelWindow.h"
 
 #include "platform/MessageBox.h"
 

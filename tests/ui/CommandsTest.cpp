@@ -1,5 +1,5 @@
 // The command table: ids, texts, keys and when commands are grey or checked.
-#include "ui/Commands.h"
+#include "ui/frame/Commands.h"
 
 #include <gtest/gtest.h>
 

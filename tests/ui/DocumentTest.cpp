@@ -1,6 +1,6 @@
 // The document over the project bar: open, save in the fixed order with its
 // refusals, and the close prompt answered through the message-box hook.
-#include "ui/Document.h"
+#include "ui/frame/Document.h"
 
 #include "UiTestSupport.h"
 #include "platform/MessageBox.h"

@@ -1,13 +1,13 @@
 // Values handed back by the toolbar fields and dialogs become commands only when
 // they changed and the canvas can be edited.
-#include "ui/EditCommandApply.h"
+#include "ui/canvas/EditCommandApply.h"
 
-#include "ui/EditCommand.h"
+#include "ui/canvas/EditCommand.h"
 
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Network.h"
-#include "model/ViewState.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/ViewState.h"
 
 #include <gtest/gtest.h>
 

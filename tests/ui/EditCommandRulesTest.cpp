@@ -1,14 +1,14 @@
 // The canvas commands' update rules, the commands that need no dialog, and the
 // context menus' contents.
-#include "ui/EditCommandRules.h"
+#include "ui/canvas/EditCommandRules.h"
 
-#include "ui/EditCommandMenu.h"
+#include "ui/canvas/EditCommandMenu.h"
 
 #include "UiTestSupport.h"
 
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Network.h"
+#include "model/canvas/Network.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,11 +1,11 @@
 // The undoable edit commands on small canvases: what Do, Undo and Redo leave,
 // ids that stay dense, breakpoints across a delete, and the bounded history.
-#include "ui/EditCommand.h"
+#include "ui/canvas/EditCommand.h"
 
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Network.h"
-#include "model/ViewState.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/ViewState.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 

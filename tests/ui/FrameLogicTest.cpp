@@ -1,6 +1,6 @@
 // What the frame decides without a window: size, titles, history, the combo's
 // prefix search, the close prompt and the recent-file list.
-#include "ui/FrameLogic.h"
+#include "ui/frame/FrameLogic.h"
 
 #include "platform/Profile.h"
 
@@ -133,8 +133,8 @@ TEST(Help, MessagesNameThePath) {
 
 }  // namespace
 
-#include "model/Binding.h"
-#include "model/Variable.h"
+#include "model/decl/Binding.h"
+#include "model/decl/Variable.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The canvas gestures without a window: a fake host, a real canvas and the real
 // edit commands. Each script checks the interaction state, the canvas and what
 // the history holds.
-#include "ui/GraphInteraction.h"
+#include "ui/canvas/GraphInteraction.h"
 
-#include "model/DebugMode.h"
-#include "model/ViewState.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/ViewState.h"
 #include "platform/RecordingDC.h"
 #include "tests/model/BtnTestCanvas.h"
-#include "ui/EditCommandFactory.h"
+#include "ui/canvas/EditCommandFactory.h"
 
 #include <gtest/gtest.h>
 

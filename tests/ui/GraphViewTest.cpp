@@ -1,15 +1,15 @@
 // The canvas view as a widget on the offscreen platform: painting, a click and a
 // drag through Qt's events, the polymorphism tabs and the in-place text editor.
-#include "ui/GraphContainer.h"
-#include "ui/GraphView.h"
-#include "ui/InPlaceEdit.h"
-#include "ui/InPlaceEditLogic.h"
+#include "ui/canvas/GraphContainer.h"
+#include "ui/canvas/GraphView.h"
+#include "ui/canvas/InPlaceEdit.h"
+#include "ui/canvas/InPlaceEditLogic.h"
 
-#include "model/DebugMode.h"
-#include "model/ViewState.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/ViewState.h"
 #include "tests/model/BtnTestCanvas.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/EditCommandFactory.h"
+#include "ui/canvas/EditCommandFactory.h"
 
 #include <QImage>
 #include <QMenu>

@@ -1,10 +1,10 @@
 // The locals panel's tree, commands and refresh rules on a bare canvas.
-#include "ui/LocalsPanel.h"
+#include "ui/trees/LocalsPanel.h"
 
-#include "model/Behavior.h"
-#include "model/DebugMode.h"
-#include "model/Network.h"
-#include "model/Variable.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/Network.h"
+#include "model/decl/Variable.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

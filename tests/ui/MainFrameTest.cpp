@@ -1,18 +1,18 @@
 // The main window on a saved project: its trees, title, commands, close prompt,
 // compile, output links and bar layout.
-#include "ui/MainFrame.h"
+#include "ui/frame/MainFrame.h"
 
 #include "UiTestSupport.h"
-#include "model/Binding.h"
+#include "model/decl/Binding.h"
 #include "model/OutputWindow.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
-#include "model/DebugMode.h"
-#include "ui/GraphContainer.h"
-#include "ui/GraphView.h"
-#include "ui/OutputView.h"
-#include "ui/TreeView.h"
+#include "model/canvas/DebugMode.h"
+#include "ui/canvas/GraphContainer.h"
+#include "ui/canvas/GraphView.h"
+#include "ui/frame/OutputView.h"
+#include "ui/trees/TreeView.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -332,7 +332,7 @@ TEST_F(MainFrameTest, DoubleClickingABehaviourInTheCatalogShowsIt) {
 
 }  // namespace
 
-#include "model/BreakpointList.h"
+#include "model/canvas/BreakpointList.h"
 
 namespace {
 
@@ -437,8 +437,8 @@ TEST_F(MainFrameTest, ExportsWriteWhereTheUserChose) {
 
 }  // namespace
 
-#include "model/Element.h"
-#include "model/ViewState.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/ViewState.h"
 
 namespace {
 

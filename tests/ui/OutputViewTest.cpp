@@ -1,6 +1,6 @@
 // The Output pages' view over a page store: it follows the store and hands
 // clicks and double-clicks back to it.
-#include "ui/OutputView.h"
+#include "ui/frame/OutputView.h"
 
 #include "UiTestSupport.h"
 

@@ -1,6 +1,6 @@
 // The Qt view of a tree store: rows follow inserts, removals and sorting, and
 // clicks select through the store.
-#include "ui/TreeView.h"
+#include "ui/trees/TreeView.h"
 
 #include "UiTestSupport.h"
 

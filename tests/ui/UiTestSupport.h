@@ -1,13 +1,13 @@
 #pragma once
 // What the window tests share: one QApplication on the offscreen platform, and a
 // saved project in a temporary folder with the core files beside a fake program.
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/Network.h"
-#include "model/Node.h"
-#include "model/ProjectBar.h"
-#include "model/Variable.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/project/ProjectBar.h"
+#include "model/decl/Variable.h"
 
 #include <QApplication>
 

@@ -4,7 +4,7 @@
 // m_parse (the expression context of the cell checks). Result after OK:
 // GetValueText (the array value text). GetExpressionText gives the cells as an
 // array constant at any time.
-#include "model/ArrayValueText.h"
+#include "model/decl/ArrayValueText.h"
 #include "platform/String.h"
 
 #include <QDialog>

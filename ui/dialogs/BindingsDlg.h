@@ -8,7 +8,7 @@
 //   dlg.m_bReadOnly = !bEditable;
 //   if (dlg.exec() == QDialog::Accepted && dlg.m_bModified)
 //       ApplyBindings(context, *dlg.m_pBindings, dlg.m_nSel);
-#include "model/Binding.h"
+#include "model/decl/Binding.h"
 
 #include <QDialog>
 #include <QSize>

@@ -1,9 +1,9 @@
 #include "ui/dialogs/CanvasDialogs.h"
 
-#include "model/Connector.h"
-#include "model/Element.h"
-#include "model/Network.h"
-#include "model/SubBehavior.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/SubBehavior.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"

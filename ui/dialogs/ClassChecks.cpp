@@ -1,8 +1,8 @@
 #include "ui/dialogs/ClassChecks.h"
 
-#include "model/Catalog.h"
+#include "model/decl/Catalog.h"
 #include "model/TextHelpers.h"
-#include "model/TypeManager.h"
+#include "model/decl/TypeManager.h"
 #include "platform/MessageBox.h"
 
 const char* const kPackageChangeMessage = "Class is in use in project.  Cannot change package.     ";

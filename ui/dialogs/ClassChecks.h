@@ -4,8 +4,8 @@
 // class-specification import. Each returns true when everything passes, else
 // false with the message of the first failure and, for lists, the 0-based index
 // of the failing entry.
-#include "model/UserType.h"
-#include "model/Variable.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
 #include "platform/String.h"
 
 #include <vector>

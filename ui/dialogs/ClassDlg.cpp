@@ -1,9 +1,9 @@
 #include "ui/dialogs/ClassDlg.h"
 
-#include "model/Catalog.h"
-#include "model/DebugMode.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/DebugMode.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"

@@ -1,7 +1,7 @@
 #include "ui/dialogs/DeclarationChecks.h"
 
-#include "model/Behavior.h"
-#include "model/Catalog.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
 #include "model/TextHelpers.h"
 
 const char* DeclarationKindWord(EDeclKind kind) {

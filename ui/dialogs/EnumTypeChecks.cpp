@@ -1,9 +1,9 @@
 #include "ui/dialogs/EnumTypeChecks.h"
 
-#include "model/Catalog.h"
+#include "model/decl/Catalog.h"
 #include "model/TextHelpers.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 #include "ui/dialogs/EnumTypeDlg.h"
 
-#include "model/Catalog.h"
-#include "model/DebugMode.h"
-#include "model/UserType.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/DebugMode.h"
+#include "model/decl/UserType.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"

@@ -1,11 +1,11 @@
 #include "ui/dialogs/ExprAssist.h"
 
-#include "model/CanvasContext.h"
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/Module.h"
-#include "model/UserType.h"
-#include "model/Variable.h"
+#include "model/canvas/CanvasContext.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/decl/Module.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,11 +3,11 @@
 #include "ui/dialogs/ArrayValuesDlg.h"
 #include "ui/dialogs/StringDlg.h"
 
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/Function.h"
-#include "model/UserType.h"
-#include "model/Variable.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/Function.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 

@@ -17,7 +17,7 @@
 // The catalog and canvas are the current ones (CheckingContext.h) unless set.
 #include "ui/dialogs/ExprAssist.h"
 
-#include "model/Binding.h"
+#include "model/decl/Binding.h"
 
 #include <QDialog>
 

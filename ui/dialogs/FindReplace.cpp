@@ -1,8 +1,8 @@
 #include "ui/dialogs/FindReplace.h"
 
-#include "model/BehaviorComposite.h"
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
 #include "model/OutputPage.h"
 #include "platform/MessageBox.h"
 

@@ -4,8 +4,8 @@
 #include "ui/dialogs/RowGrid.h"
 #include "ui/dialogs/RowListLogic.h"
 
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>

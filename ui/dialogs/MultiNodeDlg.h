@@ -10,7 +10,7 @@
 //       ApplyMultiNodeEntries(context, *dlg.m_pEntries);
 //   else if (!dlg.m_bModified && !dlg.m_strOpenBehavior.IsEmpty())
 //       open the behaviour named CallName(dlg.m_strOpenBehavior)
-#include "model/Node.h"
+#include "model/canvas/Node.h"
 
 #include <QDialog>
 

@@ -1,7 +1,7 @@
 #include "ui/dialogs/ParamsDlg.h"
 
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/ClassChecks.h"

@@ -5,7 +5,7 @@
 //
 // Inputs: the constructor's, and m_bReadOnly before exec(). Result after OK:
 // m_bChanged.
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 #include "platform/String.h"
 
 #include <QDialog>

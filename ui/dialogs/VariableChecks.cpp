@@ -1,11 +1,11 @@
 #include "ui/dialogs/VariableChecks.h"
 
-#include "model/Behavior.h"
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/Network.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/canvas/Network.h"
 #include "model/TextHelpers.h"
-#include "model/TypeManager.h"
+#include "model/decl/TypeManager.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // What the variable dialog decides without a display: the caption, the name
 // checks with their clash table, which value controls a type shows, and the
 // stored form of a multi-line description.
-#include "model/Variable.h"
+#include "model/decl/Variable.h"
 #include "platform/String.h"
 
 class CBehavior;

@@ -1,9 +1,9 @@
 #include "ui/dialogs/VariableDlg.h"
 
-#include "model/Behavior.h"
-#include "model/Catalog.h"
-#include "model/Function.h"
-#include "model/TypeManager.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+#include "model/decl/TypeManager.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/ArrayValuesDlg.h"

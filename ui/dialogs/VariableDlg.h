@@ -7,8 +7,8 @@
 // Inputs before exec(): m_pTypes (required), m_bReadOnly, m_bEnableClasses,
 // m_pBehavior for a behaviour's parameter (its locals may not be clashed with),
 // m_parse for array cells. Result after OK: m_bChanged.
-#include "model/ArrayValueText.h"
-#include "model/Variable.h"
+#include "model/decl/ArrayValueText.h"
+#include "model/decl/Variable.h"
 #include "platform/String.h"
 #include "ui/dialogs/VariableChecks.h"
 

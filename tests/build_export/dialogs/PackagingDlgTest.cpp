@@ -2,9 +2,9 @@
 #include "DialogsTestSupport.h"
 
 #include "build_export/dialogs/PackagingDlg.h"
-#include "model/Behavior.h"
-#include "model/BehaviorComposite.h"
-#include "model/ProjectBar.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>

@@ -2,7 +2,7 @@
 #include "DialogsTestSupport.h"
 
 #include "build_export/dialogs/ProcessLauncher.h"
-#include "model/ProjectBar.h"
+#include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>

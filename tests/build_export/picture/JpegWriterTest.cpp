@@ -4,9 +4,9 @@
 #include "build_export/HtmlExport.h"
 #include "build_export/picture/JpegWriter.h"
 #include "build_export/picture/OffscreenGui.h"
-#include "model/ProjectBar.h"
-#include "model/SubBehavior.h"
-#include "model/Text.h"
+#include "model/project/ProjectBar.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
 #include "platform/qt/PainterDC.h"
 
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugState.h"
 #include "debugger/bars/BarSource.h"
-#include "model/BreakpointList.h"
+#include "model/canvas/BreakpointList.h"
 
 #include <QApplication>
 

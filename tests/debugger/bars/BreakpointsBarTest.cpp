@@ -6,8 +6,8 @@
 #include "BarsTestSupport.h"
 #include "DebugTestProject.h"
 
-#include "model/Breakpoint.h"
-#include "model/BreakpointList.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

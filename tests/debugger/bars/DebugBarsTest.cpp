@@ -9,7 +9,7 @@
 #include "DebugTestProject.h"
 
 #include "expr/AI_Param.h"
-#include "model/TypeManager.h"
+#include "model/decl/TypeManager.h"
 
 #include <QTableWidget>
 #include <QTest>

@@ -1,6 +1,6 @@
 // Files name their classes; an executable that reads them must be able to create
 // every one by name, even when its own code never mentions the class.
-#include "model/SerialClasses.h"
+#include "model/project/SerialClasses.h"
 
 #include <gtest/gtest.h>
 

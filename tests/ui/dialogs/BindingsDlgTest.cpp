@@ -6,11 +6,11 @@
 #include "ui/dialogs/MultiNodeDlg.h"
 #include "ui/dialogs/RowListLogic.h"
 
-#include "ui/EditCommandApply.h"
+#include "ui/canvas/EditCommandApply.h"
 
 #include "tests/ui/dialogs/CanvasDialogTestProject.h"
 
-#include "model/Node.h"
+#include "model/canvas/Node.h"
 
 #include <QApplication>
 #include <QComboBox>

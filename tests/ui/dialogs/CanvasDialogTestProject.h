@@ -8,8 +8,8 @@
 // static origin, methods Len and the static Make).
 #include "tests/ui/dialogs/DialogTestSupport.h"
 
-#include "model/BehaviorComposite.h"
-#include "model/Module.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Module.h"
 
 #include <memory>
 

@@ -2,13 +2,13 @@
 // picking, and comments stored as the lines the edit shows.
 #include "ui/dialogs/CanvasDialogs.h"
 
-#include "ui/EditCommandApply.h"
+#include "ui/canvas/EditCommandApply.h"
 
 #include "tests/ui/dialogs/CanvasDialogTestProject.h"
 
-#include "model/Condition.h"
-#include "model/Connector.h"
-#include "model/Node.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Node.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>

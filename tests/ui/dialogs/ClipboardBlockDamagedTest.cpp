@@ -2,13 +2,13 @@
 // target's finds among them), pasted without a display: a refused block leaves the
 // canvas as it was; an accepted one undoes to the canvas before it and every redo
 // gives the same canvas.
-#include "ui/CanvasClipboardBlock.h"
+#include "ui/canvas/CanvasClipboardBlock.h"
 
 #include "tests/model/BtnTestCanvas.h"
 
-#include "model/Drawable.h"
-#include "model/Network.h"
-#include "model/Node.h"
+#include "model/canvas/Drawable.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 

@@ -3,12 +3,12 @@
 // small project published as the current one: an action, a predicate, a
 // behaviour with a parameter and a local, a global, a constant, an enumerated
 // type and a class.
-#include "model/Behavior.h"
-#include "model/Catalog.h"
-#include "model/CheckingContext.h"
-#include "model/Network.h"
-#include "model/TypeManager.h"
-#include "model/UserType.h"
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/canvas/Network.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
 #include "platform/MessageBox.h"
 
 #include <QApplication>

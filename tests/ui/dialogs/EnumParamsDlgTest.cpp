@@ -3,7 +3,7 @@
 #include "ui/dialogs/ParamsDlg.h"
 
 #include "DialogTestSupport.h"
-#include "model/DebugMode.h"
+#include "model/canvas/DebugMode.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 #include "ui/dialogs/FindReplace.h"
 #include "ui/dialogs/FindReplaceDlg.h"
 
-#include "ui/EditCommandApply.h"
+#include "ui/canvas/EditCommandApply.h"
 
 #include "tests/ui/dialogs/CanvasDialogTestProject.h"
 
-#include "model/Condition.h"
-#include "model/Element.h"
-#include "model/Node.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Node.h"
 #include "model/OutputWindow.h"
 
 #include <QCheckBox>

@@ -3,7 +3,7 @@
 #include "ui/dialogs/VariableDlg.h"
 
 #include "DialogTestSupport.h"
-#include "model/DebugMode.h"
+#include "model/canvas/DebugMode.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/qt/QtText.h"
 

@@ -1,8 +1,0 @@
-#include "model/DebugMode.h"
-
-namespace {
-bool g_bDebugMode = false;
-}
-
-bool IsDebugMode() { return g_bDebugMode; }
-void SetDebugModeFlag(bool bOn) { g_bDebugMode = bOn; }

@@ -1,9 +1,0 @@
-#include "model/ElemConnData.h"
-
-CString CElemConnData::GetCommentText() const {
-    if (!m_strComment.IsEmpty() && !m_strReminder.IsEmpty())
-        return m_strComment + "\n----------\n" + m_strReminder;
-    if (!m_strComment.IsEmpty())
-        return m_strComment;
-    return m_strReminder;
-}

@@ -1,6 +1,0 @@
-#include "model/FileVersions.h"
-
-CFileVersions& CurrentFileVersions() {
-    static CFileVersions versions;
-    return versions;
-}

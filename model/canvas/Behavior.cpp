@@ -1,0 +1,259 @@
+#include "model/canvas/Behavior.h"
+
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/ModelHooks.h"
+#include "model/canvas/Network.h"
+#include "model/decl/TypeManager.h"
+#include "platform/Archive.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+IMPLEMENT_SERIAL(CBehavior, CFunction, 0)
+
+const char* const kMainSimPackage = "<sim file>";
+
+namespace {
+
+bool g_bReadingEmbedded = false;
+
+// A canvas record takes at least its size, the element and connector counts, the
+// local count and an empty index list.
+constexpr size_t kMinCanvasRecordBytes = 8 + 4 + 4 + 4 + 2;
+
+// Stack one nesting level of the reader takes at most, with room to spare (a
+// level measures about a quarter of this in optimised builds).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kStackPerObjectLevel = 8192;
+#else
+constexpr size_t kStackPerObjectLevel = 1024;
+#endif
+// Kept free for what runs above and beside the reader.
+constexpr size_t kStackReserve = 512 * 1024;
+
+}  // namespace
+
+int BtnObjectDepthLimit() {
+    int nLimit = CArchive::kDefaultMaxObjectDepth;
+    pthread_attr_t attr;
+    if (pthread_getattr_np(pthread_self(), &attr) != 0)
+        return nLimit;
+    void* pLow = nullptr;
+    size_t nSize = 0;
+    if (pthread_attr_getstack(&attr, &pLow, &nSize) == 0 && pLow) {
+        const char here = 0;
+        const auto nLeft = size_t(reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(pLow));
+        if (nLeft > kStackReserve && nLeft <= nSize)
+            nLimit = int(std::min<size_t>((nLeft - kStackReserve) / kStackPerObjectLevel, 1000000));
+    }
+    pthread_attr_destroy(&attr);
+    return nLimit;
+}
+
+CEmbeddedBehaviorScope::CEmbeddedBehaviorScope() : m_bSaved(g_bReadingEmbedded) { g_bReadingEmbedded = true; }
+CEmbeddedBehaviorScope::~CEmbeddedBehaviorScope() { g_bReadingEmbedded = m_bSaved; }
+
+CBehavior::CBehavior() : m_strPackage(kMainSimPackage) {}
+
+// The canvases go before the declaration part: their elements' destructors may
+// still ask the behaviour for its name (breakpoint rows).
+CBehavior::~CBehavior() { m_polymorphisms.clear(); }
+
+void CBehavior::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        CFunction::Serialize(ar);
+        ar << int32_t(kCurrentBtnVersion);
+        for (const auto& pParam : m_params)
+            ar << pParam->m_strDescription;
+        ar << int32_t(m_polymorphisms.size());
+        for (const auto& pNetwork : m_polymorphisms)
+            pNetwork->Serialize(ar);
+        ar << m_nExecMode << m_nInterruptMode << m_strPackage;
+        m_strFileTitle = m_strName;
+        m_bModified = 0;
+        return;
+    }
+
+    // The version is published to the record readers for this read only.
+    const CFileVersionsScope restoreVersions;
+    // The declaration part is the same in every version: read it as the current
+    // one, so that the parameters' type ids are taken as they stand.
+    CFileVersions& versions = CurrentFileVersions();
+    versions.nBtn = kCurrentBtnVersion;
+    CFunction::Serialize(ar);
+    int32_t nVersion = kCurrentBtnVersion;
+    if (!g_bReadingEmbedded) {
+        ar >> nVersion;
+        if (nVersion > kCurrentBtnVersion)
+            throw CLoadException("Orvalent must be updated to open BTN file.   ");
+        if (nVersion < 1)
+            ar.Fail(CArchiveException::badSchema);
+    }
+    versions.nBtn = nVersion;
+    m_nBtnVersion = nVersion;
+    if (nVersion < kCurrentBtnVersion) {
+        for (const auto& pParam : m_params)
+            pParam->m_nType = CTypeManager::ConvertOldTypeId(pParam->m_nType);
+    }
+    if (nVersion > 6) {
+        for (const auto& pParam : m_params)
+            ar >> pParam->m_strDescription;
+    }
+
+    const int32_t nCanvases = ar.ReadCount32(kMinCanvasRecordBytes);
+    m_polymorphisms.clear();
+    m_polymorphisms.reserve(size_t(nCanvases));
+    for (int32_t i = 0; i < nCanvases; ++i) {
+        auto pNetwork = std::make_unique<CNetwork>();
+        pNetwork->m_pBehavior = this;
+        pNetwork->Serialize(ar);
+        m_polymorphisms.push_back(std::move(pNetwork));
+    }
+
+    int32_t nExecMode = 0;
+    ar >> nExecMode;
+    if (nVersion > 10) {
+        m_nExecMode = nExecMode;
+        ar >> m_nInterruptMode;
+    } else {
+        // Old files kept one mode: 1 was one tick, 2 one tick without interrupts.
+        switch (nExecMode) {
+        case 1:
+            m_nExecMode = kExecOneTick;
+            m_nInterruptMode = kInterruptible;
+            break;
+        case 2:
+            m_nExecMode = kExecOneTick;
+            m_nInterruptMode = kNonInterruptible;
+            break;
+        default:
+            m_nExecMode = nExecMode;
+            m_nInterruptMode = kInterruptible;
+            break;
+        }
+    }
+    if (nVersion > 11)
+        ar >> m_strPackage;
+    else
+        m_strPackage = kMainSimPackage;
+
+    m_strFileTitle = m_strName;
+    m_bModified = 0;
+}
+
+CString CBehavior::MakeLoadLine(int32_t nVersion, const CString& strPath) {
+    CString line;
+    line.Format("Loaded BTN file (v%d%s) [%s]", nVersion, nVersion < kCurrentBtnVersion ? " *converted*" : "",
+                strPath.GetString());
+    return line;
+}
+
+std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFileName) {
+    CArchive ar(&file, CArchive::load, 4096);
+    ar.SetFileName(strFileName);
+    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
+    std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
+    ar.CheckAllAdopted();
+    pBehavior->CheckLoaded();
+    ar.Close();
+    return pBehavior;
+}
+
+void CBehavior::CheckLoaded() const {
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->CheckLoaded();
+}
+
+CNetwork* CBehavior::AddPolymorphism(std::unique_ptr<CNetwork> pNetwork) {
+    if (!pNetwork)
+        return nullptr;
+    pNetwork->m_pBehavior = this;
+    m_polymorphisms.push_back(std::move(pNetwork));
+    return m_polymorphisms.back().get();
+}
+
+void CBehavior::DeletePolymorphism(int nIndex) {
+    if (nIndex < 0 || nIndex >= GetPolymorphismCount())
+        return;
+    m_polymorphisms.erase(m_polymorphisms.begin() + nIndex);
+}
+
+void CBehavior::SwapPolymorphisms(int i, int j) {
+    const int n = GetPolymorphismCount();
+    if (i < 0 || j < 0 || i >= n || j >= n)
+        return;
+    std::swap(m_polymorphisms[size_t(i)], m_polymorphisms[size_t(j)]);
+}
+
+int CBehavior::IndexOfPolymorphism(const CNetwork* pNetwork) const {
+    for (size_t i = 0; i < m_polymorphisms.size(); ++i)
+        if (m_polymorphisms[i].get() == pNetwork)
+            return int(i);
+    return -1;
+}
+
+CNetwork* CBehavior::GetPolymorphism(int nIndex) const {
+    if (nIndex < 0 || nIndex >= GetPolymorphismCount())
+        return nullptr;
+    return m_polymorphisms[size_t(nIndex)].get();
+}
+
+CNetwork* CBehavior::FindPolymorphism(const std::vector<CString>& indices) const {
+    for (const auto& pNetwork : m_polymorphisms)
+        if (pNetwork->m_indices.items() == indices)
+            return pNetwork.get();
+    return nullptr;
+}
+
+CNetwork* CBehavior::FindPolymorphismByIndices(const CStringArray& indices) const {
+    return FindPolymorphism(indices.items());
+}
+
+void CBehavior::SetModified(bool bModified) {
+    m_bModified = bModified ? 1 : 0;
+    if (bModified)
+        MarkDocumentModified();
+}
+
+int CBehavior::FindOccurrences(const CString& strName, int nKind) {
+    int nCount = 0;
+    for (const auto& pNetwork : m_polymorphisms)
+        nCount += pNetwork->FindOccurrences(strName, nKind);
+    return nCount;
+}
+
+void CBehavior::ClearDebugValues() {
+    m_params.ClearValues();
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->ClearDebugValues();
+}
+
+int CBehavior::CountObjectsOfClass(const CRuntimeClass* pClass) const {
+    int nCount = 0;
+    for (const auto& pNetwork : m_polymorphisms)
+        nCount += pNetwork->CountObjectsOfClass(pClass);
+    return nCount;
+}
+
+void CBehavior::UpdateDescriptorIndices(const CHierarchyEdit& edit) {
+    if (IsReadOnly())
+        return;
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->ApplyHierarchyEdit(edit);
+}
+
+void CBehavior::RelinkNodes(CCatalog& catalog) {
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->RelinkNodes(catalog);
+}
+
+void CBehavior::MarkUsedTypes(CCatalog& catalog) {
+    CFunction::MarkUsedTypes(catalog);
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->MarkUsedTypes(catalog);
+}

@@ -1,0 +1,432 @@
+#include "model/canvas/BehaviorComposite.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/canvas/Network.h"
+#include "model/OutputWindow.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "platform/SafeWrite.h"
+#include "platform/StringArray.h"
+
+#include <filesystem>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+IMPLEMENT_SERIAL(CBehaviorComposite, CFunctionComposite, 0)
+
+namespace {
+
+CBehaviorListHost* g_pHost = nullptr;
+
+// An inline behaviour takes at least its class tag and an empty name.
+constexpr size_t kMinBehaviorObjectBytes = 3;
+
+CString BtnFileName(const CString& strName) { return strName + ".btn"; }
+
+bool SameFile(const CString& a, const CString& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a.str(), b.str(), ec);
+}
+
+// Restores the owner write bit a save removed, when the save then failed.
+void ProtectAgain(const CString& strPath) {
+    std::error_code ec;
+    std::filesystem::permissions(strPath.str(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove, ec);
+}
+
+}  // namespace
+
+CBehaviorListHost* SetBehaviorListHost(CBehaviorListHost* pHost) { return std::exchange(g_pHost, pHost); }
+CBehaviorListHost* GetBehaviorListHost() { return g_pHost; }
+
+CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
+    auto* pList = dynamic_cast<CBehaviorComposite*>(&catalog.GetBehaviorList());
+    if (!pList)
+        throw std::logic_error("the catalog holds no behaviour list");
+    return *pList;
+}
+
+void CBehaviorComposite::Serialize(CArchive& ar) {
+    CFileVersions& versions = CurrentFileVersions();
+    if (ar.IsStoring()) {
+        ar << int32_t(-1) << int32_t(kCurrentDqxVersion);
+        versions.nDqx = kCurrentDqxVersion;
+        return;
+    }
+    const int32_t nMarker = ar.ReadInt32();
+    if (nMarker < 0) {
+        const int32_t nVersion = ar.ReadInt32();
+        if (nVersion > kCurrentDqxVersion)
+            throw CLoadException("Orvalent must be updated to open DQX file.   ");
+        if (nVersion < 1)
+            ar.Fail(CArchiveException::badSchema);
+        versions.nDqx = nVersion;
+        return;
+    }
+    // Files older than the marker keep their behaviours inline, without a BTN
+    // version of their own.
+    if (size_t(nMarker) > ar.Remaining() / kMinBehaviorObjectBytes)
+        ar.Fail(CArchiveException::endOfFile);
+    const CEmbeddedBehaviorScope embedded;
+    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
+    for (int32_t i = 0; i < nMarker; ++i) {
+        std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
+        ar.CheckAllAdopted();
+        pBehavior->CheckLoaded();
+        Add(std::move(pBehavior));
+    }
+}
+
+void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
+    CStringArray names;
+    if (ar.IsStoring()) {
+        CheckFiles(false);
+        // A failed save is reported; the project's save asks HasUnsavedBehaviors.
+        for (int i = 0; i < GetBehaviorCount(); ++i)
+            if (CBehavior* pBehavior = GetBehavior(i); pBehavior->IsModified())
+                SaveBehavior(*pBehavior);
+        for (int i = 0; i < GetBehaviorCount(); ++i) {
+            const CBehavior* pBehavior = GetBehavior(i);
+            names.Add(pBehavior->IsReadOnly() ? pBehavior->GetFileTitle() : pBehavior->GetName());
+        }
+        ar.WriteStringArray(names);
+        return;
+    }
+    ar.ReadStringArray(names);
+    for (const CString& strEntry : names) {
+        CString strPath;
+        const StoredNameResult found = ResolveStoredFileName(m_strProjectDir, BtnFileName(strEntry), strPath);
+        CBehavior* pBehavior = nullptr;
+        if (found == StoredNameResult::found) {
+            pBehavior = ReadBehaviorFile(strPath, strEntry);
+        } else {
+            // A name that leaves the project folder counts as a missing file.
+            AfxMessageBox("Cannot find " + PathJoin(m_strProjectDir, BtnFileName(strEntry)) + "     ");
+        }
+        if (!pBehavior && g_pHost)
+            g_pHost->MarkProjectModified();
+    }
+}
+
+CString CBehaviorComposite::GetBehaviorPath(const CString& strName) const {
+    return PathJoin(m_strProjectDir, BtnFileName(strName));
+}
+
+CBehavior* CBehaviorComposite::GetBehavior(int i) const { return dynamic_cast<CBehavior*>(GetAt(i)); }
+
+CBehavior* CBehaviorComposite::FindBehavior(const CString& strName) const {
+    for (const auto& pChild : m_children)
+        if (pChild->GetName() == strName)
+            return dynamic_cast<CBehavior*>(pChild.get());
+    return nullptr;
+}
+
+CBehavior* CBehaviorComposite::AddBehavior(std::unique_ptr<CBehavior> pBehavior) {
+    CBehavior* p = pBehavior.get();
+    Add(std::move(pBehavior));
+    return p;
+}
+
+bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
+    const CString strPath = GetBehaviorPath(behavior.GetName());
+    if (behavior.IsReadOnly()) {
+        AfxMessageBox(strPath + " is read-only.    \nCannot save.");
+        return false;
+    }
+    if (!IsBareFileName(BtnFileName(behavior.GetName()))) {
+        AfxMessageBox(strPath + " is not a file name of the project folder.    \nCannot save.");
+        return false;
+    }
+
+    // Renamed since its file was written: the file under the old name goes, unless
+    // another behaviour now bears that name. It goes only after the new file is
+    // written, so that a failed save loses nothing.
+    CString strOldPath;
+    const CString strTitle = behavior.GetFileTitle();
+    const bool bRenamed = !strTitle.IsEmpty() && strTitle != behavior.GetName();
+    if (bRenamed) {
+        const CBehavior* pOther = FindBehavior(strTitle);
+        if (pOther == &behavior)
+            pOther = nullptr;
+        if (!pOther) {
+            CString strFound;
+            if (ResolveStoredFileName(m_strProjectDir, BtnFileName(strTitle), strFound) == StoredNameResult::found)
+                strOldPath = strFound;
+        } else if (pOther->IsReadOnly()) {
+            AfxMessageBox(strPath + " is in use.    \nCannot save.");
+            return false;
+        }
+    }
+    // A write-protected file standing on the new name is replaced.
+    bool bUnprotected = false;
+    if (bRenamed && strOldPath != strPath && FileExists(strPath) && IsFileReadOnly(strPath))
+        bUnprotected = MakeFileWritable(strPath);
+
+    const CString strSavedTitle = behavior.m_strFileTitle;
+    const int32_t bSavedModified = behavior.m_bModified;
+    CString strReason;
+    const bool bWritten = SafeWriteFile(
+        strPath,
+        [&](CFile& file) {
+            CArchive ar(&file, CArchive::store, 4096);
+            ar.WriteObject(&behavior);
+            ar.Close();
+            return true;
+        },
+        &strReason);
+    if (!bWritten) {
+        // Writing the record marks it saved; it was not.
+        behavior.m_strFileTitle = strSavedTitle;
+        behavior.m_bModified = bSavedModified;
+        if (bUnprotected)
+            ProtectAgain(strPath);
+        AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strPath + "." : strReason);
+        return false;
+    }
+    behavior.SetFileTime(GetFileModificationTime(strPath));
+    if (!strOldPath.IsEmpty() && !SameFile(strOldPath, strPath)) {
+        try {
+            CFile::Remove(strOldPath);
+        } catch (const CFileException&) {
+            // The old file stays behind; the new one holds the behaviour.
+        }
+    }
+    return true;
+}
+
+CBehavior* CBehaviorComposite::LoadBehavior(const CString& strPath) {
+    return ReadBehaviorFile(strPath, PathFileTitle(strPath));
+}
+
+CBehavior* CBehaviorComposite::ReadBehaviorFile(const CString& strPath, const CString& strTitle) {
+    if (!FileExists(strPath)) {
+        AfxMessageBox("Cannot find " + strPath + "     ");
+        return nullptr;
+    }
+    std::unique_ptr<CBehavior> pBehavior;
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
+            throw error;
+        pBehavior = ReadBehaviorImage(file, strPath);
+    } catch (const CLoadException&) {
+        // Only a file from a newer editor is refused this way.
+        throw CLoadException("Orvalent must be updated to open BTN file for '" + strTitle + "' behavior.   ");
+    } catch (const CException& e) {
+        AfxMessageBox("Format error in '" + strTitle + ".btn' file.   \n" + e.GetErrorMessage());
+        return nullptr;
+    }
+    GetBuildPage().AddLine(CBehavior::MakeLoadLine(pBehavior->GetBtnVersion(), strPath));
+    pBehavior->SetFileTime(GetFileModificationTime(strPath));
+    pBehavior->SetName(strTitle);
+    pBehavior->SetFileTitle(strTitle);
+    if (IsFileReadOnly(strPath))
+        pBehavior->SetReadOnly(true);
+    return AddBehavior(std::move(pBehavior));
+}
+
+bool CBehaviorComposite::SaveModifiedBehaviors() {
+    CheckFiles(false);
+    bool bAll = true;
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        if (CBehavior* pBehavior = GetBehavior(i); pBehavior->IsModified())
+            bAll = SaveBehavior(*pBehavior) && bAll;
+    return bAll;
+}
+
+void CBehaviorComposite::CheckFiles(bool bWarn) {
+    if (m_strProjectDir.IsEmpty() || m_bChecking)
+        return;
+    m_bChecking = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{m_bChecking};
+
+    // A reload appends the new behaviour: the walk ends before it.
+    int nEnd = GetBehaviorCount();
+    int i = 0;
+    while (i < nEnd) {
+        CBehavior* pBehavior = GetBehavior(i);
+        CString strPath;
+        const bool bExists = ResolveStoredFileName(m_strProjectDir, BtnFileName(pBehavior->GetFileTitle()), strPath) ==
+                             StoredNameResult::found;
+        bool bReadOnly = false;
+        if (bExists) {
+            bReadOnly = IsFileReadOnly(strPath);
+            const int64_t nTime = GetFileModificationTime(strPath);
+            if (pBehavior->GetFileTime() != 0 && nTime != pBehavior->GetFileTime() &&
+                AfxMessageBox(strPath +
+                                  "     \n\nThis file has been modified outside the editor.     \nWould you like to "
+                                  "reload it?",
+                              MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                CBehavior* pNew = nullptr;
+                try {
+                    pNew = ReadBehaviorFile(strPath, pBehavior->GetFileTitle());
+                } catch (const CLoadException& e) {
+                    AfxMessageBox(e.GetErrorMessage());
+                }
+                if (pNew) {
+                    std::unique_ptr<CFunction> pOld = Detach(pBehavior);
+                    --nEnd;
+                    if (g_pHost) {
+                        g_pHost->BeforeBehaviorReload(*pBehavior);
+                        if (g_pHost->GetCurrentBehavior() == pBehavior)
+                            g_pHost->SetCurrentBehavior(pNew);
+                    }
+                    pOld.reset();
+                    if (g_pHost) {
+                        g_pHost->AfterBehaviorReload(*pNew);
+                        g_pHost->RedrawCanvas();
+                    }
+                    continue;   // the next behaviour now stands at i
+                }
+            }
+        }
+        if (bReadOnly != pBehavior->IsReadOnly()) {
+            pBehavior->SetReadOnly(bReadOnly);
+            if (g_pHost && g_pHost->GetCurrentBehavior() == pBehavior)
+                g_pHost->RefreshTitle();
+            if (bWarn && bReadOnly && pBehavior->IsModified())
+                AfxMessageBox("WARNING: Modified behavior '" + pBehavior->GetName() +
+                              "' is now read-only.   \nYou won't be able to save the changes.");
+        }
+        ++i;
+    }
+}
+
+bool CBehaviorComposite::HasUnsavedBehaviors() const {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        if (GetBehavior(i)->IsModified())
+            return true;
+    return false;
+}
+
+void CBehaviorComposite::ClearFileTimes() {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->SetFileTime(0);
+}
+
+void CBehaviorComposite::SetReadOnlyAll(bool bReadOnly) {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->SetReadOnly(bReadOnly);
+}
+
+void CBehaviorComposite::SetModifiedAll(bool bModified) {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->SetModified(bModified);
+}
+
+void CBehaviorComposite::MarkMissingFilesModified() {
+    bool bAny = false;
+    for (int i = 0; i < GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = GetBehavior(i);
+        CString strPath;
+        if (ResolveStoredFileName(m_strProjectDir, BtnFileName(pBehavior->GetName()), strPath) !=
+            StoredNameResult::found) {
+            pBehavior->SetModified(true);
+            bAny = true;
+        }
+    }
+    if (bAny && g_pHost)
+        g_pHost->MarkProjectModified();
+}
+
+bool CBehaviorComposite::ContainsPolymorphism(const CNetwork* pNetwork) const {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        if (GetBehavior(i)->IndexOfPolymorphism(pNetwork) >= 0)
+            return true;
+    return false;
+}
+
+void CBehaviorComposite::ClearDebugValues() {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->ClearDebugValues();
+}
+
+void CBehaviorComposite::UpdateDescriptorIndices(const CHierarchyEdit& edit) {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->UpdateDescriptorIndices(edit);
+    if (g_pHost)
+        g_pHost->RedrawCanvas();
+}
+
+int CBehaviorComposite::CountObjectsOfClass(const CRuntimeClass* pClass) const {
+    int nCount = 0;
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        nCount += GetBehavior(i)->CountObjectsOfClass(pClass);
+    return nCount;
+}
+
+void CBehaviorComposite::MarkUsedTypes(CCatalog& catalog) {
+    for (int i = 0; i < GetBehaviorCount(); ++i)
+        GetBehavior(i)->MarkUsedTypes(catalog);
+}
+
+int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObject* pContext, bool bAllBehaviors,
+                                        bool bReplace) {
+    COutputPage& page = GetFindPage();
+    ShowOutputPage(page);
+    page.Clear();
+
+    static const char* const kWords[] = {"action", "behavior", "predicate", "global variable",
+                                         "parameter", "local variable", "constant"};
+    CBehavior* pContextBehavior = dynamic_cast<CBehavior*>(pContext);
+    CNetwork* pContextCanvas = dynamic_cast<CNetwork*>(pContext);
+    if (nKind == 4 && !pContextBehavior && pContextCanvas)
+        pContextBehavior = pContextCanvas->m_pBehavior;
+
+    CString strLine = "Searching for";
+    if (nKind >= 0 && nKind <= 6) {
+        strLine += " ";
+        strLine += kWords[nKind];
+    }
+    strLine += " '" + strText + "'";
+    if (nKind == 4 && pContextBehavior) {
+        strLine += " in " + pContextBehavior->GetName() + "...";
+    } else if (nKind == 5 && pContextCanvas) {
+        const CString strOwner = pContextCanvas->m_pBehavior ? pContextCanvas->m_pBehavior->GetName() : CString();
+        strLine += " in " + strOwner + ": " + pContextCanvas->GetIndicesText() + "...";
+    } else {
+        strLine += "...";
+    }
+    page.AddLine(strLine);
+
+    // Kinds 0 to 6 name declarations and variables: whole words, exact case.
+    const bool bMatchCase = nKind <= 6 || nKind == 8 || nKind == 10;
+    const bool bWholeWord = nKind <= 6 || nKind == 9 || nKind == 10;
+    page.SetFindSettings(strText, bMatchCase, bWholeWord, bAllBehaviors);
+    page.SetCollect(bReplace);
+
+    int nCount = 0;
+    if (nKind == 4) {
+        if (pContextBehavior)
+            nCount = pContextBehavior->FindOccurrences(strText, nKind);
+    } else if (nKind == 5) {
+        if (pContextCanvas)
+            nCount = pContextCanvas->FindOccurrences(strText, nKind);
+    } else if (bAllBehaviors) {
+        for (int i = 0; i < GetBehaviorCount(); ++i)
+            nCount += GetBehavior(i)->FindOccurrences(strText, nKind);
+    } else if (CBehavior* pCurrent = g_pHost ? g_pHost->GetCurrentBehavior() : nullptr) {
+        nCount = pCurrent->FindOccurrences(strText, nKind);
+    }
+
+    if (!bReplace) {
+        CString strCount;
+        strCount.Format("%d occurrence", nCount);
+        strCount += nCount == 1 ? " has been found." : "s have been found.";
+        page.AddLine(strCount);
+    }
+    if (g_pHost)
+        g_pHost->Beep();
+    return nCount;
+}

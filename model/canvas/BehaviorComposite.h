@@ -1,0 +1,120 @@
+#pragma once
+// CBehaviorComposite: the catalog's behaviour list. Besides holding the
+// behaviours in order it manages their BTN files in the project folder: saving
+// (through a temporary file, so a failed save keeps the old file), loading,
+// reloading files changed outside the editor, following their write protection,
+// and searching every behaviour.
+//
+// What it needs of the windows (the current behaviour, the title, the breakpoint
+// list, the catalog tree, the canvas view) it reaches through CBehaviorListHost,
+// which the main frame implements; without a host those steps are skipped.
+#include "model/decl/Function.h"
+#include "platform/String.h"
+
+#include <cstdint>
+#include <memory>
+
+class CArchive;
+class CBehavior;
+class CCatalog;
+class CNetwork;
+class CObject;
+struct CHierarchyEdit;
+struct CRuntimeClass;
+
+class CBehaviorListHost {
+public:
+    virtual ~CBehaviorListHost() = default;
+
+    // The behaviour shown on the canvas, or null.
+    virtual CBehavior* GetCurrentBehavior() = 0;
+    virtual void SetCurrentBehavior(CBehavior* pBehavior) = 0;
+    // The main window's title names the current behaviour's read-only state.
+    virtual void RefreshTitle() = 0;
+    // Marks the project (the project file) modified.
+    virtual void MarkProjectModified() = 0;
+    // Around a reload from the BTN file: before, the breakpoint list is saved;
+    // after (the old behaviour is gone), the catalog tree refreshes the
+    // behaviour's parameters and the breakpoints are read again so that they
+    // point into the new canvases.
+    virtual void BeforeBehaviorReload(CBehavior& oldBehavior) = 0;
+    virtual void AfterBehaviorReload(CBehavior& newBehavior) = 0;
+    virtual void RedrawCanvas() = 0;
+    virtual void Beep() = 0;
+};
+
+// Returns the previous host.
+CBehaviorListHost* SetBehaviorListHost(CBehaviorListHost* pHost);
+CBehaviorListHost* GetBehaviorListHost();
+
+class CBehaviorComposite : public CFunctionComposite {
+    DECLARE_SERIAL(CBehaviorComposite)
+
+public:
+    CBehaviorComposite() = default;
+    CBehaviorComposite(const CBehaviorComposite&) = delete;
+    CBehaviorComposite& operator=(const CBehaviorComposite&) = delete;
+    ~CBehaviorComposite() override = default;
+
+    // The behaviour-list piece of the project file: the version marker, or (files
+    // older than the marker) the behaviours stored inline.
+    void Serialize(CArchive& ar) override;
+    // The behaviour-name list of the project file. Storing first saves every
+    // modified behaviour.
+    void SerializeBehaviorFiles(CArchive& ar);
+
+    // The folder the BTN files live in: the project's folder; empty while the
+    // project has no path.
+    void SetProjectDirectory(const CString& strDirectory) { m_strProjectDir = strDirectory; }
+    const CString& GetProjectDirectory() const { return m_strProjectDir; }
+    // Where a behaviour of that name keeps its file.
+    CString GetBehaviorPath(const CString& strName) const;
+
+    int GetBehaviorCount() const { return GetCount(); }
+    CBehavior* GetBehavior(int i) const;
+    CBehavior* FindBehavior(const CString& strName) const;
+    CBehavior* AddBehavior(std::unique_ptr<CBehavior> pBehavior);
+
+    // False (with a message) when the file cannot be written; the behaviour then
+    // stays modified and the old file keeps its bytes.
+    bool SaveBehavior(CBehavior& behavior);
+    // The behaviour read from the file, appended to the list; null (with a
+    // message) when the file is missing or damaged. A file from a newer editor
+    // throws CLoadException.
+    CBehavior* LoadBehavior(const CString& strPath);
+    // True when every save succeeded.
+    bool SaveModifiedBehaviors();
+    // Reloads files changed outside the editor (asking first) and follows their
+    // write protection; with bWarn the user hears of modified behaviours that
+    // became read-only.
+    void CheckFiles(bool bWarn);
+
+    bool HasUnsavedBehaviors() const;
+    void ClearFileTimes();
+    void SetReadOnlyAll(bool bReadOnly);
+    void SetModifiedAll(bool bModified);
+    // Behaviours whose file is missing must be written at the next save.
+    void MarkMissingFilesModified();
+    bool ContainsPolymorphism(const CNetwork* pNetwork) const;
+
+    void ClearDebugValues();
+    // Every behaviour's canvases follow the hierarchy change; then the canvas is redrawn.
+    void UpdateDescriptorIndices(const CHierarchyEdit& edit);
+    int CountObjectsOfClass(const CRuntimeClass* pClass) const;
+    void MarkUsedTypes(CCatalog& catalog) override;
+
+    // Searches behaviours (or the context behaviour or canvas, for parameters and
+    // locals) and reports to the Find page; the number found. pContext is the
+    // behaviour (kind 4) or the canvas (kind 5) searched.
+    virtual int FindOccurrences(const CString& strText, int nKind, CObject* pContext, bool bAllBehaviors,
+                                bool bReplace);
+
+private:
+    CBehavior* ReadBehaviorFile(const CString& strPath, const CString& strTitle);
+
+    CString m_strProjectDir;
+    bool m_bChecking = false;   // CheckFiles runs; its questions reactivate the window
+};
+
+// The catalog's behaviour list.
+CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog);

@@ -1,0 +1,317 @@
+#include "model/canvas/BreakpointList.h"
+
+#include "model/canvas/Element.h"
+#include "model/canvas/ViewState.h"
+#include "model/decl/Variable.h"
+#include "platform/Archive.h"
+#include "platform/Exception.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "platform/SafeWrite.h"
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+CBreakpointList* g_pInstalled = nullptr;
+
+void OnWatchRemoved(CEntry* pEntry) {
+    if (g_pInstalled)
+        g_pInstalled->RemoveBreakpoint(dynamic_cast<CBreakpoint*>(pEntry));
+}
+
+}  // namespace
+
+CBreakpointList::~CBreakpointList() {
+    if (g_pInstalled == this)
+        Install(nullptr);
+    RemoveAll();
+}
+
+void CBreakpointList::Install(CBreakpointList* pList) {
+    g_pInstalled = pList;
+    CCanvasEnvironment& env = CanvasEnvironment();
+    if (!pList) {
+        env.removeBreakpoint = nullptr;
+        env.isBreakpointEnabled = nullptr;
+        SetWatchRemovedHandler(nullptr);
+        return;
+    }
+    env.removeBreakpoint = [](CBreakpoint* pBreakpoint) {
+        if (g_pInstalled)
+            g_pInstalled->RemoveBreakpoint(pBreakpoint);
+    };
+    env.isBreakpointEnabled = [](const CBreakpoint& breakpoint) { return breakpoint.m_bEnabled != 0; };
+    SetWatchRemovedHandler(&OnWatchRemoved);
+}
+
+CBreakpointList* CBreakpointList::GetInstalled() { return g_pInstalled; }
+
+void CBreakpointList::Changed() {
+    if (m_pView)
+        m_pView->OnRowsChanged();
+}
+
+CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakpoint) {
+    if (!pBreakpoint)
+        return nullptr;
+    CBreakpoint* p = pBreakpoint.get();
+    p->m_nId = GetFreeId();
+    p->m_pOwner = this;
+    m_rows.push_back(std::move(pBreakpoint));
+    p->LinkTarget(true);
+    m_pSelected = p;
+    SortRows();
+    if (CBreakpointSender* pSender = GetBreakpointSender())
+        pSender->SendAdd(*p);
+    m_bDirty = true;
+    return p;
+}
+
+std::unique_ptr<CBreakpoint> CBreakpointList::Take(CBreakpoint* pBreakpoint) {
+    auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& p) { return p.get() == pBreakpoint; });
+    if (it == m_rows.end())
+        return nullptr;
+    std::unique_ptr<CBreakpoint> owned = std::move(*it);
+    m_rows.erase(it);
+    if (m_pSelected == pBreakpoint)
+        m_pSelected = nullptr;
+    owned->LinkTarget(false);
+    owned->m_pOwner = nullptr;
+    return owned;
+}
+
+bool CBreakpointList::RemoveElementBreakpoint(CElemConnData& element) {
+    CBreakpoint* p = element.m_pBreakpoint;
+    if (!p || !FindById(p->m_nId))
+        return false;
+    if (CBreakpointSender* pSender = GetBreakpointSender())
+        pSender->SendRemove(*p);
+    Take(p);
+    element.m_pBreakpoint = nullptr;
+    m_bDirty = true;
+    Changed();
+    return true;
+}
+
+bool CBreakpointList::RemoveVariableBreakpoint(CVariable& variable) {
+    auto* p = dynamic_cast<CBreakpoint*>(variable.GetWatchBreakpoint());
+    if (!p || FindById(p->m_nId) != p)
+        return false;
+    if (CBreakpointSender* pSender = GetBreakpointSender())
+        pSender->SendRemove(*p);
+    Take(p);
+    variable.SetWatchBreakpoint(nullptr);
+    m_bDirty = true;
+    Changed();
+    return true;
+}
+
+void CBreakpointList::RemoveBreakpoint(CBreakpoint* pBreakpoint) {
+    if (!pBreakpoint)
+        return;
+    // The target is going: its back pointer must not be followed any more.
+    if (pBreakpoint->m_pVariable && pBreakpoint->m_pVariable->GetWatchBreakpoint() == pBreakpoint)
+        pBreakpoint->m_pVariable->SetWatchBreakpoint(nullptr);
+    if (Take(pBreakpoint)) {
+        m_bDirty = true;
+        Changed();
+    }
+}
+
+void CBreakpointList::RemoveAll() {
+    for (auto& p : m_rows) {
+        p->LinkTarget(false);
+        p->m_pOwner = nullptr;
+    }
+    m_rows.clear();
+    m_pSelected = nullptr;
+    Changed();
+}
+
+void CBreakpointList::RemoveCanvas(const CNetwork* pCanvas) {
+    if (!pCanvas)
+        return;
+    std::vector<CBreakpoint*> doomed;
+    for (const auto& p : m_rows)
+        if (p->m_pCanvas == pCanvas)
+            doomed.push_back(p.get());
+    for (CBreakpoint* p : doomed)
+        RemoveBreakpoint(p);
+}
+
+bool CBreakpointList::SelectElementBreakpoint(CElemConnData& element) {
+    CBreakpoint* p = element.m_pBreakpoint;
+    if (!p || FindById(p->m_nId) != p)
+        return false;
+    m_pSelected = p;
+    if (m_pView)
+        m_pView->OnSelect(*p);
+    m_bDirty = true;
+    return true;
+}
+
+bool CBreakpointList::SelectVariableBreakpoint(CVariable& variable) {
+    auto* p = dynamic_cast<CBreakpoint*>(variable.GetWatchBreakpoint());
+    if (!p || FindById(p->m_nId) != p)
+        return false;
+    m_pSelected = p;
+    if (m_pView)
+        m_pView->OnSelect(*p);
+    m_bDirty = true;
+    return true;
+}
+
+CBreakpoint* CBreakpointList::FindById(int32_t nId) const {
+    for (const auto& p : m_rows)
+        if (p->m_nId == nId)
+            return p.get();
+    return nullptr;
+}
+
+int32_t CBreakpointList::GetFreeId() const {
+    std::set<int32_t> used;
+    for (const auto& p : m_rows)
+        used.insert(p->m_nId);
+    int32_t nId = 1;
+    while (used.count(nId))
+        ++nId;
+    return nId;
+}
+
+void CBreakpointList::ResendAll() {
+    CBreakpointSender* pSender = GetBreakpointSender();
+    for (const auto& p : m_rows) {
+        if (p->m_nEntity >= 0)
+            p->m_nEntity = kBreakAnyEntity;
+        p->ValidateConstraint();
+        if (pSender) {
+            pSender->SendAdd(*p);
+            if (!p->m_bEnabled)
+                pSender->SendDisable(*p);
+        }
+    }
+    SortRows();
+}
+
+int CBreakpointList::CompareRows(const CBreakpoint& a, const CBreakpoint& b, int nColumn) {
+    const CString da = a.GetDescription();
+    const CString db = b.GetDescription();
+    int d = da.Compare(db.GetString());
+    if (d != 0)
+        d = da.CompareNoCase(db.GetString());
+    d = d < 0 ? -1 : (d > 0 ? 1 : 0);
+    const int e = a.m_nEntity < b.m_nEntity ? -1 : (a.m_nEntity > b.m_nEntity ? 1 : 0);
+    if (nColumn == 2)
+        return e != 0 ? e : d;
+    return d != 0 ? d : e;
+}
+
+void CBreakpointList::SortRows() {
+    const int nColumn = m_nSortColumn;
+    std::stable_sort(m_rows.begin(), m_rows.end(),
+                     [nColumn](const auto& a, const auto& b) { return CompareRows(*a, *b, nColumn) < 0; });
+    Changed();
+    if (m_pSelected && m_pView)
+        m_pView->OnSelect(*m_pSelected);
+}
+
+void CBreakpointList::SetSortColumn(int nColumn) {
+    if ((nColumn != 1 && nColumn != 2) || nColumn == m_nSortColumn)
+        return;
+    m_nSortColumn = nColumn;
+    SortRows();
+    m_bDirty = true;
+}
+
+CString CBreakpointList::GetFilePath(const CString& strFolder) {
+    CString path;
+    if (ResolveStoredFileName(strFolder, kFileName, path) == StoredNameResult::refused)
+        return PathJoin(strFolder, kFileName);
+    return path;
+}
+
+bool CBreakpointList::Load(const CString& strFolder, CCatalog& catalog, CString* pReason) {
+    m_bDirty = false;
+    const CString strPath = GetFilePath(strFolder);
+    CFileStatus status;
+    if (!CFile::GetStatus(strPath.GetString(), status))
+        return true;
+    CFile file;
+    if (!file.Open(strPath.GetString(), CFile::modeRead)) {
+        if (pReason)
+            *pReason = "Cannot open " + strPath;
+        return false;
+    }
+    try {
+        CArchive ar(&file, CArchive::load);
+        ar.ReadInt32();   // version, not checked
+        int32_t nSort = ar.ReadInt32();
+        m_nSortColumn = (nSort == 1 || nSort == 2) ? nSort : 1;
+        const int32_t nCount = ar.ReadCount32(25);   // the smallest record
+        for (int32_t i = 0; i < nCount; ++i) {
+            auto pBreakpoint = std::make_unique<CBreakpoint>();
+            if (pBreakpoint->Serialize(ar, false, &catalog)) {
+                pBreakpoint->m_nEntity = kBreakAnyEntity;
+                AddBreakpoint(std::move(pBreakpoint));
+            } else {
+                m_bDirty = true;   // the next save drops it
+            }
+        }
+        ar.Close();
+    } catch (const CException&) {
+        // What was read before the damage stays; the next save writes it whole.
+        m_bDirty = true;
+        if (pReason)
+            *pReason = "Format error in " + strPath;
+        return false;
+    }
+    return true;
+}
+
+bool CBreakpointList::Save(const CString& strFolder, CString* pReason) {
+    if (strFolder.IsEmpty() || !m_bDirty)
+        return true;
+    const CString strPath = GetFilePath(strFolder);
+    CFileStatus status;
+    const bool bExists = CFile::GetStatus(strPath.GetString(), status);
+    if (bExists && (status.m_attribute & CFile::readOnly)) {
+        if (pReason)
+            *pReason = strPath + " is read-only.";
+        return false;
+    }
+    if (!bExists && m_rows.empty())
+        return true;
+    // Connector breakpoints are never sent, and a record could not name them.
+    std::vector<CBreakpoint*> rows;
+    for (const auto& p : m_rows)
+        if (!p->IsConnector())
+            rows.push_back(p.get());
+    const bool bWritten = SafeWriteFile(strPath, [&](CFile& file) {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteInt32(1);
+        ar.WriteInt32(m_nSortColumn);
+        ar.WriteInt32(int32_t(rows.size()));
+        for (CBreakpoint* p : rows)
+            p->Serialize(ar, false, nullptr);
+        ar.Close();
+        return true;
+    }, pReason);
+    if (bWritten)
+        m_bDirty = false;
+    return bWritten;
+}
+
+// ---------------------------------------------------------------- canvas images
+
+void CBreakpointImageContext::WriteBreakpoint(CArchive& ar, const CElement& element) {
+    if (element.m_pBreakpoint)
+        element.m_pBreakpoint->Serialize(ar, true, nullptr);
+}
+
+void CBreakpointImageContext::ReadBreakpoint(CArchive& ar, CNetwork& network) {
+    auto pBreakpoint = std::make_unique<CBreakpoint>();
+    if (pBreakpoint->Serialize(ar, false, nullptr, &network))
+        m_list.AddBreakpoint(std::move(pBreakpoint));
+}

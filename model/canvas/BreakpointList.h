@@ -1,0 +1,114 @@
+#pragma once
+// CBreakpointList: the project's breakpoints in list order (one owned row each),
+// the flag that brkpts.dat must be written, and the sort column of the
+// breakpoint list window. It reads and writes brkpts.dat in the project folder:
+//
+//   int32 version (1), int32 sort column, int32 count, then the records
+//   (CBreakpoint::Serialize).
+//
+// The window (a view of this list) is told about changes through a
+// CBreakpointListView; the engine through the CBreakpointSender.
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/Network.h"
+#include "platform/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CCatalog;
+class CElemConnData;
+class CVariable;
+
+class CBreakpointListView {
+public:
+    virtual ~CBreakpointListView() = default;
+    // The rows changed (added, removed, sorted or edited): show them again.
+    virtual void OnRowsChanged() = 0;
+    // The row of this breakpoint becomes the selected one and is scrolled into view.
+    virtual void OnSelect(CBreakpoint& breakpoint) { (void)breakpoint; }
+};
+
+class CBreakpointList {
+public:
+    static constexpr const char* kFileName = "brkpts.dat";
+
+    CBreakpointList() = default;
+    ~CBreakpointList();
+    CBreakpointList(const CBreakpointList&) = delete;
+    CBreakpointList& operator=(const CBreakpointList&) = delete;
+
+    // Makes this the list that deleted elements and variables report to, and
+    // whose enabled states the canvas draws. Null: none.
+    static void Install(CBreakpointList* pList);
+    static CBreakpointList* GetInstalled();
+
+    void SetView(CBreakpointListView* pView) { m_pView = pView; }
+
+    // Takes the breakpoint: the smallest free id, the target's back pointer, the
+    // row selected, the rows sorted, sent to the engine; dirty.
+    CBreakpoint* AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakpoint);
+    // The target's breakpoint: removed at the engine, deleted, dirty; false when
+    // the target has none.
+    bool RemoveElementBreakpoint(CElemConnData& element);
+    bool RemoveVariableBreakpoint(CVariable& variable);
+    // Deletes the breakpoint without telling the engine (its target is going).
+    void RemoveBreakpoint(CBreakpoint* pBreakpoint);
+    // Deletes every breakpoint; no messages, the dirty flag stays.
+    void RemoveAll();
+    bool SelectElementBreakpoint(CElemConnData& element);
+    bool SelectVariableBreakpoint(CVariable& variable);
+    CBreakpoint* FindById(int32_t nId) const;
+    int32_t GetFreeId() const;
+    // Debug mode starts: every breakpoint goes to the engine again, for any entity.
+    void ResendAll();
+    // Drops the breakpoints of a canvas that goes away, globals set from it included.
+    void RemoveCanvas(const CNetwork* pCanvas);
+
+    // Sorts by the sort column: 1 the description, 2 the entity.
+    void SortRows();
+    // < 0, 0, > 0 as a goes before, with or after b.
+    static int CompareRows(const CBreakpoint& a, const CBreakpoint& b, int nColumn);
+    // A header click on column 1 or 2 other than the sort column.
+    void SetSortColumn(int nColumn);
+    int GetSortColumn() const { return m_nSortColumn; }
+
+    // Reads brkpts.dat of the folder into an empty list. A damaged file keeps the
+    // records read before the damage; the reason (the "Format error in " text)
+    // goes to pReason and the result is false. A missing file is no error.
+    bool Load(const CString& strFolder, CCatalog& catalog, CString* pReason = nullptr);
+    // Writes brkpts.dat when the list is dirty. False with a reason when the file
+    // is read-only or cannot be written; the list stays dirty then.
+    bool Save(const CString& strFolder, CString* pReason = nullptr);
+    // Where the file of the folder is (an existing one in any case), or would be.
+    static CString GetFilePath(const CString& strFolder);
+
+    int GetCount() const { return int(m_rows.size()); }
+    CBreakpoint* GetAt(int i) const { return i >= 0 && i < GetCount() ? m_rows[size_t(i)].get() : nullptr; }
+    CBreakpoint* GetSelected() const { return m_pSelected; }
+    bool IsDirty() const { return m_bDirty; }
+    void SetDirty(bool bDirty) { m_bDirty = bDirty; }
+    // Tell the view that rows changed.
+    void Changed();
+
+private:
+    std::unique_ptr<CBreakpoint> Take(CBreakpoint* pBreakpoint);
+
+    std::vector<std::unique_ptr<CBreakpoint>> m_rows;
+    CBreakpoint* m_pSelected = nullptr;
+    bool m_bDirty = false;
+    int32_t m_nSortColumn = 1;
+    CBreakpointListView* m_pView = nullptr;
+};
+
+// The records of a canvas image (undo of a delete): elements named by their
+// previous ids; read records join the list when their element is found.
+class CBreakpointImageContext : public CBreakpointContext {
+public:
+    explicit CBreakpointImageContext(CBreakpointList& list) : m_list(list) {}
+    void WriteBreakpoint(CArchive& ar, const CElement& element) override;
+    void ReadBreakpoint(CArchive& ar, CNetwork& network) override;
+
+private:
+    CBreakpointList& m_list;
+};

@@ -1,0 +1,393 @@
+#include "model/canvas/Drawable.h"
+
+#include "model/project/FileVersions.h"
+#include "model/project/SerialClasses.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+#include <set>
+
+IMPLEMENT_DYNAMIC(CDrawable, CObject)
+IMPLEMENT_DYNAMIC(CDrawableComposite, CDrawable)
+
+namespace {
+bool s_bSelectionMode = false;
+}
+
+bool IsSelectionMode() {
+    return s_bSelectionMode;
+}
+
+CSelectionModeScope::CSelectionModeScope() : m_bSaved(s_bSelectionMode) {
+    s_bSelectionMode = true;
+}
+
+CSelectionModeScope::~CSelectionModeScope() {
+    s_bSelectionMode = m_bSaved;
+}
+
+int32_t GetCanvasReadVersion() {
+    return CurrentFileVersions().nBtn;
+}
+
+namespace {
+int32_t ClampCoordinate(int32_t v) {
+    return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate);
+}
+}  // namespace
+
+CPoint ClampStoredPoint(CPoint point) {
+    return CPoint(ClampCoordinate(point.x), ClampCoordinate(point.y));
+}
+
+CRect ClampStoredRect(const CRect& rect) {
+    return CRect(ClampCoordinate(rect.left), ClampCoordinate(rect.top), ClampCoordinate(rect.right),
+                 ClampCoordinate(rect.bottom));
+}
+
+// ---------------------------------------------------------------- CDrawable
+
+void CDrawable::SerializeSelected(CArchive& ar) {
+    if (ar.IsLoading()) {
+        m_bSelected = true;
+        Serialize(ar);
+    } else if (m_bSelected) {
+        Serialize(ar);
+    }
+}
+
+void CDrawable::Draw(CDC*) {}
+
+void CDrawable::DrawPlain(CDC* pDC) {
+    if (!m_bSelected)
+        return;
+    m_bSelected = false;
+    Draw(pDC);
+    m_bSelected = true;
+}
+
+void CDrawable::DrawSelection(CDC*) {}
+CDrawable* CDrawable::HitTest(CPoint) { return nullptr; }
+bool CDrawable::HitTestRect(const CRect&) { return false; }
+void CDrawable::Offset(int, int, bool) {}
+CRect CDrawable::UnionBounds(CRect rect, bool) { return rect; }
+CPoint CDrawable::GetCenter() { return CPoint(0, 0); }
+bool CDrawable::IsSelected() const { return m_bSelected; }
+void CDrawable::Select(bool bSelect) { m_bSelected = bSelect; }
+bool CDrawable::GetSavedSelection() const { return m_bSavedSelection; }
+void CDrawable::SetSavedSelection(bool bSaved) { m_bSavedSelection = bSaved; }
+void CDrawable::SaveSelection() { m_bSavedSelection = m_bSelected; }
+void CDrawable::BringSelectedToFront() {}
+
+void CDrawable::SelectInRectXorSaved(const CRect& rect) {
+    m_bSelected = HitTestRect(rect) != m_bSavedSelection;
+}
+
+int CDrawable::HasSelection() const { return m_bSelected ? 1 : 0; }
+CDrawable* CDrawable::GetIfSelected() { return m_bSelected ? this : nullptr; }
+CDrawable* CDrawable::FindSelected() { return GetIfSelected(); }
+
+void CDrawable::CollectSelected(std::vector<CDrawable*>& selected) {
+    if (m_bSelected)
+        selected.push_back(this);
+}
+
+CBindings* CDrawable::GetBindings() { return nullptr; }
+CString* CDrawable::GetComment() { return nullptr; }
+CString* CDrawable::GetReminder() { return nullptr; }
+bool CDrawable::IsComposite() const { return false; }
+bool CDrawable::AddChild(std::unique_ptr<CDrawable>) { return false; }
+bool CDrawable::Contains(const CDrawable* pDrawable) const { return pDrawable == this; }
+void CDrawable::DeleteSelected() {}
+void CDrawable::DetachSelected() {}
+int CDrawable::FindOccurrences(const CString&, int, CNetwork*) { return 0; }
+CString CDrawable::GetLabel() const { return CString(); }
+
+// ---------------------------------------------------------------- CDrawableComposite
+
+CDrawableComposite::~CDrawableComposite() = default;
+
+const CRuntimeClass* CDrawableComposite::GetChildClass() const {
+    return RUNTIME_CLASS(CDrawable);
+}
+
+void CDrawableComposite::Serialize(CArchive& ar) {
+    const bool bSelection = IsSelectionMode();
+    if (ar.IsStoring()) {
+        int32_t nCount = 0;
+        for (const auto& pChild : m_children)
+            nCount += (!bSelection || pChild->IsSelected()) ? 1 : 0;
+        ar << nCount;
+        for (const auto& pChild : m_children)
+            if (!bSelection || pChild->IsSelected())
+                ar.WriteObject(pChild.get());
+        return;
+    }
+    RegisterSerialClasses();   // the image names its classes
+    // Every object reference takes at least two bytes.
+    const int32_t nCount = ar.ReadCount32(2);
+    for (int32_t i = 0; i < nCount; ++i) {
+        CObject* pObject = ar.ReadObject(GetChildClass());
+        auto* pChild = dynamic_cast<CDrawable*>(pObject);
+        if (!pChild)   // a null in the list, or not a drawable
+            ar.Fail(CArchiveException::badClass);
+        std::unique_ptr<CDrawable> owned = ar.Adopt(pChild);
+        if (bSelection && !owned->IsComposite())
+            owned->m_bSelected = true;
+        m_children.push_back(std::move(owned));
+    }
+}
+
+void CDrawableComposite::SerializeSelected(CArchive& ar) {
+    CSelectionModeScope selectionMode;
+    if (ar.IsLoading())
+        Select(false);
+    Serialize(ar);
+}
+
+void CDrawableComposite::Draw(CDC* pDC) {
+    for (const auto& pChild : m_children)
+        pChild->Draw(pDC);
+}
+
+void CDrawableComposite::DrawPlain(CDC* pDC) {
+    for (const auto& pChild : m_children)
+        pChild->DrawPlain(pDC);
+}
+
+void CDrawableComposite::DrawSelection(CDC* pDC) {
+    for (const auto& pChild : m_children)
+        pChild->DrawSelection(pDC);
+}
+
+CDrawable* CDrawableComposite::HitTest(CPoint point) {
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        CDrawable* pHit = (*it)->HitTest(point);
+        if (pHit)
+            return (*it)->IsComposite() ? pHit : it->get();
+    }
+    return nullptr;
+}
+
+bool CDrawableComposite::HitTestRect(const CRect& rect) {
+    for (const auto& pChild : m_children)
+        if (pChild->HitTestRect(rect))
+            return true;
+    return false;
+}
+
+void CDrawableComposite::Offset(int dx, int dy, bool bOnlySelected) {
+    for (const auto& pChild : m_children)
+        pChild->Offset(dx, dy, bOnlySelected);
+}
+
+CRect CDrawableComposite::UnionBounds(CRect rect, bool bOnlySelected) {
+    for (const auto& pChild : m_children)
+        rect = pChild->UnionBounds(rect, bOnlySelected);
+    return rect;
+}
+
+CPoint CDrawableComposite::GetCenter() {
+    return CPoint(0, 0);
+}
+
+bool CDrawableComposite::IsSelected() const {
+    for (const auto& pChild : m_children)
+        if (pChild->IsSelected())
+            return true;
+    return false;
+}
+
+void CDrawableComposite::Select(bool bSelect) {
+    for (const auto& pChild : m_children)
+        pChild->Select(bSelect);
+}
+
+bool CDrawableComposite::GetSavedSelection() const {
+    for (const auto& pChild : m_children)
+        if (pChild->GetSavedSelection())
+            return true;
+    return false;
+}
+
+void CDrawableComposite::SetSavedSelection(bool bSaved) {
+    for (const auto& pChild : m_children)
+        pChild->SetSavedSelection(bSaved);
+}
+
+void CDrawableComposite::SaveSelection() {
+    for (const auto& pChild : m_children)
+        pChild->SaveSelection();
+}
+
+void CDrawableComposite::BringSelectedToFront() {
+    int nSelected = 0;
+    for (const auto& pChild : m_children)
+        nSelected += pChild->IsSelected() ? 1 : 0;
+    const int nUnselected = int(m_children.size()) - nSelected;
+    // Each selected child moves to the end; the walk stops once every unselected
+    // child has been passed, so selected children already at the tail stay put.
+    int nPassed = 0;
+    size_t i = 0;
+    int nMoved = 0;
+    while (nPassed < nUnselected && i < m_children.size() && nMoved <= nSelected) {
+        if (m_children[i]->IsSelected()) {
+            std::unique_ptr<CDrawable> pChild = std::move(m_children[i]);
+            m_children.erase(m_children.begin() + std::ptrdiff_t(i));
+            pChild->BringSelectedToFront();
+            m_children.push_back(std::move(pChild));
+            ++nMoved;
+        } else {
+            ++nPassed;
+            ++i;
+        }
+    }
+}
+
+void CDrawableComposite::SelectInRectXorSaved(const CRect& rect) {
+    for (const auto& pChild : m_children)
+        pChild->SelectInRectXorSaved(rect);
+}
+
+int CDrawableComposite::HasSelection() const {
+    int n = 0;
+    for (const auto& pChild : m_children)
+        n += pChild->HasSelection();
+    return n;
+}
+
+CDrawable* CDrawableComposite::GetIfSelected() {
+    for (const auto& pChild : m_children)
+        if (CDrawable* p = pChild->FindSelected())
+            return p;
+    return nullptr;
+}
+
+CDrawable* CDrawableComposite::FindSelected() {
+    return HasSelection() == 1 ? GetIfSelected() : nullptr;
+}
+
+void CDrawableComposite::CollectSelected(std::vector<CDrawable*>& selected) {
+    for (const auto& pChild : m_children)
+        pChild->CollectSelected(selected);
+}
+
+CBindings* CDrawableComposite::GetBindings() { return nullptr; }
+CString* CDrawableComposite::GetComment() { return nullptr; }
+CString* CDrawableComposite::GetReminder() { return nullptr; }
+bool CDrawableComposite::IsComposite() const { return true; }
+
+bool CDrawableComposite::AddChild(std::unique_ptr<CDrawable> pChild) {
+    if (!pChild)
+        return false;
+    m_children.push_back(std::move(pChild));
+    return true;
+}
+
+bool CDrawableComposite::Contains(const CDrawable* pDrawable) const {
+    for (const auto& pChild : m_children)
+        if (pChild->Contains(pDrawable))
+            return true;
+    return false;
+}
+
+void CDrawableComposite::DeleteSelected() {
+    for (size_t i = 0; i < m_children.size();) {
+        CDrawable* pChild = m_children[i].get();
+        if (!pChild->IsComposite() && pChild->IsSelected()) {
+            m_children.erase(m_children.begin() + std::ptrdiff_t(i));
+            continue;
+        }
+        if (pChild->IsComposite() && pChild->IsSelected())
+            pChild->DeleteSelected();
+        ++i;
+    }
+}
+
+void CDrawableComposite::DetachSelected() {
+    for (const auto& pChild : m_children)
+        pChild->DetachSelected();
+}
+
+int CDrawableComposite::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
+    int n = 0;
+    for (const auto& pChild : m_children)
+        n += pChild->FindOccurrences(strName, nKind, pContext);
+    return n;
+}
+
+CString CDrawableComposite::GetLabel() const {
+    return CString();
+}
+
+int CDrawableComposite::CountOfClass(const CRuntimeClass* pClass) const {
+    int n = 0;
+    for (const auto& pChild : m_children)
+        if (!pChild->IsComposite() && (!pClass || pChild->IsKindOf(pClass)))
+            ++n;
+    return n;
+}
+
+void CDrawableComposite::AssignIds(const CRuntimeClass* pClass) {
+    const int n = CountOfClass(pClass);
+    std::set<int> used;
+    std::vector<CDrawable*> queued;
+    for (const auto& pChild : m_children) {
+        if (pChild->IsComposite() || (pClass && !pChild->IsKindOf(pClass)))
+            continue;
+        // A second object with a surviving id is renumbered like a new one.
+        if (pChild->m_nId != -1 && pChild->m_nId >= 0 && pChild->m_nId < n && !used.count(pChild->m_nId)) {
+            used.insert(pChild->m_nId);
+            pChild->m_nPrevId = -1;
+        } else {
+            pChild->m_nPrevId = pChild->m_nId;
+            queued.push_back(pChild.get());
+        }
+    }
+    int nCounter = 0;
+    for (CDrawable* pChild : queued) {
+        while (used.count(nCounter))
+            ++nCounter;
+        pChild->m_nId = nCounter;
+        used.insert(nCounter);
+    }
+}
+
+void CDrawableComposite::ClearIds(bool bOnlySelected) {
+    for (const auto& pChild : m_children) {
+        if (pChild->IsComposite())
+            static_cast<CDrawableComposite*>(pChild.get())->ClearIds(true);
+        else if (!bOnlySelected || pChild->IsSelected())
+            pChild->m_nId = -1;
+    }
+}
+
+void CDrawableComposite::BuildIdMap(std::map<int, CDrawable*>& idMap, const CRuntimeClass* pClass) const {
+    idMap.clear();
+    for (const auto& pChild : m_children)
+        if (!pChild->IsComposite() && (!pClass || pChild->IsKindOf(pClass)))
+            idMap[pChild->m_nId] = pChild.get();
+}
+
+CDrawable* CDrawableComposite::FindById(int nId, const CRuntimeClass* pClass) const {
+    for (const auto& pChild : m_children)
+        if (!pChild->IsComposite() && (!pClass || pChild->IsKindOf(pClass)) && pChild->m_nId == nId)
+            return pChild.get();
+    return nullptr;
+}
+
+std::unique_ptr<CDrawable> CDrawableComposite::RemoveChild(const CDrawable* pChild) {
+    const int i = IndexOfChild(pChild);
+    if (i < 0)
+        return nullptr;
+    std::unique_ptr<CDrawable> owned = std::move(m_children[size_t(i)]);
+    m_children.erase(m_children.begin() + i);
+    return owned;
+}
+
+int CDrawableComposite::IndexOfChild(const CDrawable* pChild) const {
+    for (size_t i = 0; i < m_children.size(); ++i)
+        if (m_children[i].get() == pChild)
+            return int(i);
+    return -1;
+}

@@ -1,0 +1,110 @@
+#include "model/canvas/Command.h"
+
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
+
+#include <algorithm>
+
+void CElemRef::Set(const CDrawable* pObject) {
+    m_nType = kNone;
+    m_nId = -1;
+    if (!pObject)
+        return;
+    if (pObject->IsKindOf(RUNTIME_CLASS(CNode)))
+        m_nType = kRectangle;
+    else if (pObject->IsKindOf(RUNTIME_CLASS(CCondition)))
+        m_nType = kCondition;
+    else if (pObject->IsKindOf(RUNTIME_CLASS(CConnector)))
+        m_nType = kConnector;
+    else if (pObject->IsKindOf(RUNTIME_CLASS(CSubBehavior)))
+        m_nType = kFrame;
+    else if (pObject->IsKindOf(RUNTIME_CLASS(CText)))
+        m_nType = kText;
+    else
+        return;
+    m_nId = pObject->m_nId;
+}
+
+CDrawable* CElemRef::Resolve(const CNetwork& network) const {
+    if (m_nType == kNone || m_nId == -1)
+        return nullptr;
+    switch (m_nType) {
+    case kRectangle:
+    case kMultiNode:
+        return network.Elements().FindById(m_nId, RUNTIME_CLASS(CNode));
+    case kCondition:
+        return network.Elements().FindById(m_nId, RUNTIME_CLASS(CCondition));
+    case kConnector:
+        return network.Connectors().FindById(m_nId, RUNTIME_CLASS(CConnector));
+    case kFrame:
+        return network.Frames().FindById(m_nId, RUNTIME_CLASS(CSubBehavior));
+    case kText:
+        return network.Texts().FindById(m_nId, RUNTIME_CLASS(CText));
+    default:
+        return nullptr;
+    }
+}
+
+namespace {
+
+void AppendSelected(const CDrawableComposite& composite, const CRuntimeClass* pClass, int32_t nType,
+                    std::vector<CElemRef>& refs) {
+    const size_t nFirst = refs.size();
+    for (const auto& pChild : composite.m_children)
+        if (!pChild->IsComposite() && pChild->IsKindOf(pClass) && pChild->IsSelected())
+            refs.emplace_back(nType, pChild->m_nId);
+    std::sort(refs.begin() + std::ptrdiff_t(nFirst), refs.end(),
+              [](const CElemRef& a, const CElemRef& b) { return a.m_nId < b.m_nId; });
+}
+
+}  // namespace
+
+void SaveSelectionRefs(const CNetwork& network, std::vector<CElemRef>& refs) {
+    AppendSelected(network.Elements(), RUNTIME_CLASS(CNode), CElemRef::kRectangle, refs);
+    AppendSelected(network.Elements(), RUNTIME_CLASS(CCondition), CElemRef::kCondition, refs);
+    AppendSelected(network.Connectors(), RUNTIME_CLASS(CConnector), CElemRef::kConnector, refs);
+    AppendSelected(network.Frames(), RUNTIME_CLASS(CSubBehavior), CElemRef::kFrame, refs);
+    AppendSelected(network.Texts(), RUNTIME_CLASS(CText), CElemRef::kText, refs);
+}
+
+void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs) {
+    network.Select(false);
+    // One table per kind, indexed by id, so a large snapshot costs one pass.
+    struct Kind {
+        const CDrawableComposite* pComposite;
+        const CRuntimeClass* pClass;
+    };
+    const Kind kinds[] = {
+        {&network.Elements(), RUNTIME_CLASS(CNode)},       {&network.Elements(), RUNTIME_CLASS(CCondition)},
+        {&network.Connectors(), RUNTIME_CLASS(CConnector)}, {&network.Frames(), RUNTIME_CLASS(CSubBehavior)},
+        {&network.Texts(), RUNTIME_CLASS(CText)},
+    };
+    std::vector<CDrawable*> byId[5];
+    for (int k = 0; k < 5; ++k) {
+        for (const auto& pChild : kinds[k].pComposite->m_children) {
+            // Ids are dense; a stray larger one is looked up the slow way below.
+            if (pChild->IsComposite() || !pChild->IsKindOf(kinds[k].pClass) || pChild->m_nId < 0 ||
+                size_t(pChild->m_nId) >= kinds[k].pComposite->m_children.size())
+                continue;
+            auto& table = byId[k];
+            const size_t id = size_t(pChild->m_nId);
+            if (id >= table.size())
+                table.resize(id + 1, nullptr);
+            if (!table[id])   // the first holder of an id, as FindById answers
+                table[id] = pChild.get();
+        }
+    }
+    for (const CElemRef& ref : refs) {
+        if (ref.m_nType < CElemRef::kRectangle || ref.m_nType > CElemRef::kText || ref.m_nId < 0)
+            continue;
+        const auto& table = byId[ref.m_nType];
+        if (size_t(ref.m_nId) < table.size() && table[size_t(ref.m_nId)])
+            table[size_t(ref.m_nId)]->Select(true);
+        else if (CDrawable* p = ref.Resolve(network))
+            p->Select(true);
+    }
+}

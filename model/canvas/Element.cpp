@@ -1,0 +1,502 @@
+#include "model/canvas/Element.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/decl/ExprCheck.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/OutputWindow.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/TextHelpers.h"
+#include "model/canvas/ViewState.h"
+#include "platform/Archive.h"
+#include "platform/DrawContext.h"
+
+#include <algorithm>
+
+IMPLEMENT_DYNAMIC(CElement, CDrawable)
+IMPLEMENT_DYNAMIC(CElementComposite, CDrawableComposite)
+
+namespace {
+
+enum : int {
+    kFindAction = 0,
+    kFindBehavior = 1,
+    kFindPredicate = 2,
+    kFindConstant = 6,
+    kFindText = 7,
+    kFindTextMatchCase = 8,
+    kFindWholeWords = 9,
+    kFindWholeWordsMatchCase = 10,
+};
+
+constexpr const char* kDelimiters = ",()[]=\"<>!";
+
+}  // namespace
+
+CBindingOwner MakeCanvasFindOwner(const CNetwork* pNetwork) {
+    CBindingOwner owner;
+    if (!pNetwork || !pNetwork->m_pBehavior)
+        return owner;
+    const CBehavior& behavior = *pNetwork->m_pBehavior;
+    owner.link.network.strBehavior = behavior.GetName();
+    owner.link.network.indices = pNetwork->GetIndices();
+    owner.link.network.nPosition = behavior.IndexOfPolymorphism(pNetwork);
+    owner.strPrefix = MakeElementPrefix(behavior.GetName(), pNetwork->GetIndicesText());
+    return owner;
+}
+
+// ---------------------------------------------------------------- labels
+
+CString TruncateLabel(const CString& strText) {
+    const std::string& t = strText.str();
+    const int n = int(t.size());
+    std::string out;
+    bool bInside = false;
+    int nLine = 0;
+    int i = 0;
+    if (n > 0 && t[0] == '[') {
+        out = "[";
+        bInside = true;
+        i = 1;
+    }
+    while (i < n) {
+        if (t[size_t(i)] == '"') {
+            // Quoted texts are cut alone and do not count toward the line.
+            size_t close = t.find('"', size_t(i) + 1);
+            const int j = close == std::string::npos ? n - 1 : int(close);
+            if (j - i > 14)
+                out += t.substr(size_t(i), 12) + "...\"";
+            else
+                out += t.substr(size_t(i), size_t(j - i + 1));
+            i = j + 1;
+            continue;
+        }
+        const size_t found = t.find_first_of(kDelimiters, size_t(i) + 1);
+        char delimiter = '\0';
+        int e = n;
+        if (found != std::string::npos) {
+            delimiter = t[found];
+            e = delimiter == '"' ? int(found) - 1 : int(found);
+        }
+        std::string piece;
+        if (e - i < 15 || delimiter == '(') {
+            piece = t.substr(size_t(i), size_t(std::min(e, n - 1) - i + 1));
+        } else {
+            piece = t.substr(size_t(i), 12) + "...";
+            if (delimiter != '\0' && delimiter != '"')
+                piece += delimiter;
+        }
+        if (delimiter == ']')
+            bInside = false;
+        if (bInside && nLine + int(piece.size()) > 48) {
+            out += '\n';
+            nLine = 0;
+        }
+        out += piece;
+        nLine += int(piece.size());
+        i = e + 1;
+    }
+    return CString(std::move(out));
+}
+
+// ---------------------------------------------------------------- CElement
+
+CElement::~CElement() {
+    // Loaded and pasted elements never carry one; the list is the debugger's.
+    if (m_pBreakpoint && CanvasEnvironment().removeBreakpoint)
+        CanvasEnvironment().removeBreakpoint(m_pBreakpoint);
+}
+
+void CElement::Serialize(CArchive& ar) {
+    const bool bSelection = IsSelectionMode();
+    if (ar.IsStoring()) {
+        ar << m_rect << m_strComment << m_strReminder << m_strExpression;
+        m_bindings.Serialize(ar);
+        int32_t nCount = 0;
+        for (CConnector* pConnector : m_outgoing)
+            nCount += (!bSelection || pConnector->IsSelected()) ? 1 : 0;
+        ar << nCount;
+        for (CConnector* pConnector : m_outgoing)
+            if (!bSelection || pConnector->IsSelected())
+                ar.WriteObject(pConnector);
+        ar << m_nId;
+        if (bSelection)
+            ar << m_nPrevId;
+        ar << m_nLabelMode;
+        const bool bFrame = m_pOwnerFrame && (!bSelection || m_pOwnerFrame->IsSelected());
+        ar.WriteObject(bFrame ? m_pOwnerFrame : nullptr);
+        return;
+    }
+
+    const int32_t nVersion = GetCanvasReadVersion();
+    ar >> m_rect >> m_strComment;
+    m_rect = ClampStoredRect(m_rect);
+    m_strReminder.Empty();
+    if (nVersion > 9)
+        ar >> m_strReminder;
+    ar >> m_strExpression;
+    m_bindings.Serialize(ar);
+    const int32_t nCount = ar.ReadCount32(2);
+    std::vector<CConnector*> outgoing;
+    for (int32_t i = 0; i < nCount; ++i) {
+        CConnector* pConnector = ar.ReadObjectAs<CConnector>();
+        // A hole or a connector listed twice would break the priorities.
+        if (!pConnector || std::find(outgoing.begin(), outgoing.end(), pConnector) != outgoing.end())
+            ar.Fail(CArchiveException::badIndex);
+        outgoing.push_back(pConnector);
+    }
+    m_outgoing = std::move(outgoing);
+    ar >> m_nId;
+    if (bSelection)
+        ar >> m_nPrevId;
+    m_nLabelMode = kLabelTruncated;
+    if (nVersion > 5)
+        ar >> m_nLabelMode;
+    m_pOwnerFrame = nullptr;
+    if (nVersion > 12)
+        m_pOwnerFrame = ar.ReadObjectAs<CSubBehavior>();
+    m_bNeedsLayout = true;
+    if (bSelection)   // connectors left out of the image leave gaps
+        RenumberPriorities();
+}
+
+CString CElement::GetLabelText() const {
+    const CString strSummary = m_bindings.GetSummary(CanvasEnvironment().bFullBindings);
+    if (strSummary.IsEmpty())
+        return m_strExpression.IsEmpty() ? CString(" ") : m_strExpression;
+    if (m_strExpression.IsEmpty())
+        return strSummary;
+    return strSummary + "\n" + m_strExpression;
+}
+
+void CElement::LayoutLabel(CDC* pDC) {
+    const CPoint c = GetCenter();
+    const CString t = GetLabelText();
+    if (m_nLabelMode == kLabelFull) {
+        m_strDisplay = t;
+    } else if (m_nLabelMode == kLabelTruncated) {
+        m_strDisplay = TruncateLabel(t);
+    } else {
+        m_strDisplay = GetCommentText();
+        if (m_strDisplay.IsEmpty())
+            m_strDisplay = "(no user comment)";
+    }
+    CRect r(c.x, c.y, c.x, c.y);
+    pDC->DrawText(m_strDisplay, r, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
+    r.bottom -= 7;
+    if (r.Width() < 19)
+        r.right = r.left + 19;
+    r.InflateRect(15, 15);
+    if (IsKindOf(RUNTIME_CLASS(CCondition)) && r.Height() > 37)
+        r.InflateRect(4, 2);
+    m_rect = r;
+    MoveCenterTo(c);
+    m_bNeedsLayout = false;
+}
+
+void CElement::Draw(CDC* pDC) {
+    if (m_bNeedsLayout)
+        LayoutLabel(pDC);
+    if (m_bSelected)
+        DrawSelection(pDC);
+}
+
+void CElement::DrawBreakpoint(CDC* pDC, const CRect& box) const {
+    if (!m_pBreakpoint)
+        return;
+    const auto& isEnabled = CanvasEnvironment().isBreakpointEnabled;
+    const bool bEnabled = !isEnabled || isEnabled(*m_pBreakpoint);
+    const CPen oldPen = pDC->SelectObject(CPen(PS_SOLID, 1, RGB(128, 0, 0)));
+    CBrush brush;
+    if (bEnabled)
+        brush.CreateSolidBrush(RGB(128, 0, 0));
+    else
+        brush.CreateNullBrush();
+    const CBrush oldBrush = pDC->SelectObject(brush);
+    pDC->Ellipse(box);
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+}
+
+void CElement::DrawReminder(CDC* pDC, const CRect& box) const {
+    if (m_strReminder.IsEmpty())
+        return;
+    const CBrush oldBrush = pDC->SelectObject(CBrush(RGB(102, 255, 255)));
+    pDC->Rectangle(box);
+    pDC->SelectObject(oldBrush);
+}
+
+void CElement::Offset(int dx, int dy, bool bOnlySelected) {
+    if (!bOnlySelected || m_bSelected)
+        m_rect.OffsetRect(dx, dy);
+}
+
+CRect CElement::UnionBounds(CRect rect, bool bOnlySelected) {
+    if (!bOnlySelected || m_bSelected)
+        rect.UnionRect(rect, m_rect);
+    return rect;
+}
+
+CPoint CElement::GetCenter() {
+    return m_rect.CenterPoint();
+}
+
+void CElement::DetachSelected() {
+    std::erase_if(m_outgoing, [](CConnector* pConnector) { return pConnector->IsSelected(); });
+    RenumberPriorities();
+}
+
+int CElement::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
+    if (strName.IsEmpty() || nKind < kFindAction || nKind > kFindWholeWordsMatchCase)
+        return 0;
+    CBindingOwner owner = MakeCanvasFindOwner(pContext);
+    owner.link.nElementKind = IsKindOf(RUNTIME_CLASS(CCondition)) ? 1 : 0;
+    owner.link.nElementId = m_nId;
+    COutputElementTexts texts;
+    texts.strPrefix = owner.strPrefix;
+    texts.strExpression = m_strExpression;
+
+    int nHits = 0;
+    if (nKind == kFindAction || nKind == kFindBehavior) {
+        // Only the called name counts, and bindings call nothing.
+        if (GetNameBeforeParen(m_strExpression) == strName) {
+            GetFindPage().AddElementMessage(owner.link, texts, 0);
+            ++nHits;
+        }
+        return nHits;
+    }
+    const bool bCaseSensitive = nKind <= kFindConstant || nKind == kFindTextMatchCase ||
+                                nKind == kFindWholeWordsMatchCase;
+    const bool bWholeWord = nKind <= kFindConstant || nKind == kFindWholeWords || nKind == kFindWholeWordsMatchCase;
+    for (int nPos = FindWholeWord(m_strExpression, strName, bCaseSensitive, bWholeWord, 0); nPos >= 0;
+         nPos = FindWholeWord(m_strExpression, strName, bCaseSensitive, bWholeWord, nPos + strName.GetLength())) {
+        GetFindPage().AddElementMessage(owner.link, texts, nPos);
+        ++nHits;
+    }
+    return nHits + m_bindings.FindOccurrences(strName, nKind, owner);
+}
+
+CPoint CElement::GetAttachPoint(CPoint) { return CPoint(0, 0); }
+CPoint CElement::GetNearestBorderPoint(CPoint) { return CPoint(0, 0); }
+bool CElement::IsConnectable() const { return true; }
+
+bool CElement::AddOutgoing(CConnector* pConnector) {
+    if (!pConnector || std::find(m_outgoing.begin(), m_outgoing.end(), pConnector) != m_outgoing.end())
+        return false;
+    m_outgoing.push_back(pConnector);
+    RenumberPriorities();
+    return true;
+}
+
+bool CElement::RemoveOutgoing(CConnector* pConnector) {
+    auto it = std::find(m_outgoing.begin(), m_outgoing.end(), pConnector);
+    if (it == m_outgoing.end())
+        return false;
+    m_outgoing.erase(it);
+    RenumberPriorities();
+    return true;
+}
+
+void CElement::RenumberPriorities() {
+    for (size_t i = 0; i < m_outgoing.size(); ++i) {
+        CConnector* pConnector = m_outgoing[i];
+        if (pConnector->m_nPriority != int32_t(i + 1)) {
+            pConnector->m_nPriority = int32_t(i + 1);
+            pConnector->m_bNeedsLayout = true;
+        }
+    }
+}
+
+CRect CElement::GetSelectionRect() const {
+    CRect r = m_rect;
+    r.InflateRect(3, 3, 4, 4);
+    return r;
+}
+
+void CElement::MoveCenterTo(CPoint point) {
+    const CPoint c = m_rect.CenterPoint();
+    m_rect.OffsetRect(point.x - c.x, point.y - c.y);
+}
+
+void CElement::SetConnectorPriority(CConnector* pConnector, int nPriority) {
+    std::erase(m_outgoing, pConnector);
+    if (nPriority >= 1 && size_t(nPriority) <= m_outgoing.size())
+        m_outgoing.insert(m_outgoing.begin() + (nPriority - 1), pConnector);
+    else
+        m_outgoing.push_back(pConnector);
+    RenumberPriorities();
+}
+
+CConnector* CElement::FindOutgoingTo(const CElement* pElement) const {
+    for (CConnector* pConnector : m_outgoing)
+        if (pConnector->m_pEnd == pElement)
+            return pConnector;
+    return nullptr;
+}
+
+bool CElement::SetTwinTo(CElement* pElement, bool bTwin) {
+    bool bFound = false;
+    for (CConnector* pConnector : m_outgoing) {
+        if (pConnector->m_pEnd != pElement)
+            continue;
+        pConnector->m_bTwin = bTwin ? 1 : 0;
+        pConnector->Reroute();
+        bFound = true;
+    }
+    return bFound;
+}
+
+void CElement::SetExpression(const CString& strExpression) {
+    m_strExpression = strExpression;
+    m_bNeedsLayout = true;
+}
+
+int CElement::HasWildcardArgument() const {
+    const int nComma = m_strExpression.Find("*,");
+    if (nComma >= 0)
+        return nComma;
+    return m_strExpression.Find("*)");
+}
+
+void CElement::MarkReachable(std::set<CElement*>& visited) {
+    // A worklist in place of recursion: long chains of conditions stay off the stack.
+    std::vector<CElement*> pending{this};
+    while (!pending.empty()) {
+        CElement* pElement = pending.back();
+        pending.pop_back();
+        if (auto* pNode = dynamic_cast<CNode*>(pElement)) {
+            pNode->m_bReached = 1;
+            continue;
+        }
+        if (!visited.insert(pElement).second)
+            continue;
+        for (auto it = pElement->m_outgoing.rbegin(); it != pElement->m_outgoing.rend(); ++it)
+            if ((*it)->m_pEnd)
+                pending.push_back((*it)->m_pEnd);
+    }
+}
+
+void CElement::CollectVariables(CVariableCollection& list, CCanvasContext& canvas) {
+    CString strExpression = m_strExpression;
+    if (CCatalog* pCatalog = GetCurrentCatalog())
+        pCatalog->SubstituteConstants(strExpression);
+    {
+        CCurrentCanvasScope scope(&canvas);
+        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        if (tree->IsValid())
+            CollectNamesUsed(canvas, *tree, list);
+    }
+    m_bindings.CollectVariables(list, &canvas);
+}
+
+void CElement::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {
+    CString strExpression = m_strExpression;
+    catalog.SubstituteConstants(strExpression);
+    {
+        // Parsing marks the classes, members and methods it resolves.
+        CCurrentCanvasScope scope(&canvas);
+        ParseExpression(strExpression);
+    }
+    m_bindings.MarkUsedTypes(catalog, &canvas);
+}
+
+// ---------------------------------------------------------------- CElementComposite
+
+const CRuntimeClass* CElementComposite::GetChildClass() const {
+    return RUNTIME_CLASS(CElement);
+}
+
+std::vector<CElement*> CElementComposite::GetElements() const {
+    std::vector<CElement*> out;
+    for (const auto& pChild : m_children)
+        if (auto* pElement = dynamic_cast<CElement*>(pChild.get()))
+            out.push_back(pElement);
+    return out;
+}
+
+namespace {
+
+template <int32_t CNode::*Flag>
+CNode* GetFlagged(const CElementComposite& composite) {
+    for (CElement* pElement : composite.GetElements())
+        if (auto* pNode = dynamic_cast<CNode*>(pElement); pNode && pNode->*Flag)
+            return pNode;
+    return nullptr;
+}
+
+template <int32_t CNode::*Flag>
+void SetFlagged(const CElementComposite& composite, CNode* pTarget) {
+    for (CElement* pElement : composite.GetElements())
+        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+            pNode->*Flag = pNode == pTarget ? 1 : 0;
+}
+
+}  // namespace
+
+CNode* CElementComposite::GetInitialNode() const { return GetFlagged<&CNode::m_bInitial>(*this); }
+void CElementComposite::SetInitialNode(CNode* pNode) { SetFlagged<&CNode::m_bInitial>(*this, pNode); }
+CNode* CElementComposite::GetCatchNode() const { return GetFlagged<&CNode::m_bCatch>(*this); }
+void CElementComposite::SetCatchNode(CNode* pNode) { SetFlagged<&CNode::m_bCatch>(*this, pNode); }
+CNode* CElementComposite::GetAlwaysNode() const { return GetFlagged<&CNode::m_bAlways>(*this); }
+void CElementComposite::SetAlwaysNode(CNode* pNode) { SetFlagged<&CNode::m_bAlways>(*this, pNode); }
+
+bool CElementComposite::EnsureInitialNode(const CConnectorComposite& connectors) {
+    if (GetInitialNode())
+        return true;
+    for (CElement* pElement : GetElements()) {
+        auto* pNode = dynamic_cast<CNode*>(pElement);
+        if (pNode && connectors.HasNoIncoming(pNode)) {
+            SetInitialNode(pNode);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CElementComposite::NeedsLayout() const {
+    for (CElement* pElement : GetElements())
+        if (pElement->m_bNeedsLayout)
+            return true;
+    return false;
+}
+
+void CElementComposite::SetNeedsLayout(bool bNeeds) {
+    for (CElement* pElement : GetElements())
+        pElement->m_bNeedsLayout = bNeeds;
+}
+
+void CElementComposite::RelinkNodes(CCatalog& catalog) {
+    for (CElement* pElement : GetElements())
+        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+            pNode->LinkToFunction(catalog);
+}
+
+void CElementComposite::ClearReached() {
+    for (CElement* pElement : GetElements())
+        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+            pNode->m_bReached = 0;
+}
+
+void CElementComposite::ClearMarks() {
+    for (CElement* pElement : GetElements())
+        pElement->m_bHighlight = false;
+}
+
+void CElementComposite::CollectVariables(CVariableCollection& list, CCanvasContext& canvas) {
+    for (CElement* pElement : GetElements())
+        if (pElement->IsSelected())
+            pElement->CollectVariables(list, canvas);
+}
+
+void CElementComposite::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {
+    for (CElement* pElement : GetElements())
+        pElement->MarkUsedTypes(catalog, canvas);
+}
+
+void WriteBreakpointMark(CArchive& ar, int32_t nMark) {
+    ar << nMark;
+}

@@ -1,0 +1,368 @@
+#include "model/canvas/Node.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/decl/Binding.h"
+#include "model/decl/Catalog.h"
+#include "model/TextHelpers.h"
+#include "model/canvas/ViewState.h"
+#include "platform/Archive.h"
+#include "platform/DrawContext.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CNode, CElement, 0)
+IMPLEMENT_SERIAL(CMultiNode, CNode, 0)
+
+namespace {
+
+constexpr COLORREF kHighlight = RGB(255, 255, 0);
+constexpr COLORREF kSelection = RGB(153, 153, 255);
+
+bool Meets(const CRect& a, const CRect& b) {
+    CRect q = a;
+    q.NormalizeRect();
+    CRect both;
+    return both.IntersectRect(q, b);
+}
+
+// Where the line from p toward the centre c enters the box.
+CPoint AttachToBox(const CRect& r, CPoint p) {
+    const CPoint c = r.CenterPoint();
+    if (r.PtInRect(p))
+        return c;
+    auto fraction = [](int pv, int lo, int hi, int cv) {
+        if (cv == pv)
+            return 0.0;
+        if (pv < lo)
+            return double(lo - pv) / double(cv - pv);
+        if (pv > hi)
+            return double(hi - pv) / double(cv - pv);
+        return 0.0;
+    };
+    const double t = std::max(fraction(p.x, r.left, r.right, c.x), fraction(p.y, r.top, r.bottom, c.y));
+    return CPoint(int32_t(p.x + t * (c.x - p.x)), int32_t(p.y + t * (c.y - p.y)));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- CNode
+
+void CNode::Serialize(CArchive& ar) {
+    CElement::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_bInitial << m_bFinal << m_bCatch << m_bAlways;
+        return;
+    }
+    ar >> m_bInitial >> m_bFinal;
+    m_bCatch = 0;
+    m_bAlways = 0;
+    if (GetCanvasReadVersion() >= 14)
+        ar >> m_bCatch >> m_bAlways;
+}
+
+void CNode::SelectRoleFill(CDC* pDC, const CBrush& oldBrush, COLORREF oldBk) const {
+    COLORREF crFill = 0;
+    if (GetRoleColor(crFill)) {
+        pDC->SelectObject(CBrush(crFill));
+        pDC->SetBkColor(crFill);
+    } else {
+        pDC->SetBkColor(oldBrush.IsNull() ? oldBk : oldBrush.GetColor());
+    }
+}
+
+bool CNode::GetRoleColor(COLORREF& crFill) const {
+    if (m_bInitial)
+        crFill = RGB(96, 255, 96);
+    else if (m_bFinal)
+        crFill = RGB(255, 96, 96);
+    else if (m_bCatch)
+        crFill = RGB(96, 96, 255);
+    else if (m_bAlways)
+        crFill = RGB(255, 255, 96);
+    else
+        return false;
+    return true;
+}
+
+void CNode::DrawHighlight(CDC* pDC, CRect rect) const {
+    const CPen oldPen = pDC->SelectObject(CPen(PS_NULL, 1, 0));
+    const CBrush oldBrush = pDC->SelectObject(CBrush(kHighlight));
+    rect.InflateRect(4, 4);
+    pDC->Rectangle(rect);
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+}
+
+void CNode::DrawLabel(CDC* pDC) const {
+    CRect r = m_rect;
+    r.OffsetRect(0, 11);
+    pDC->DrawText(m_strDisplay, r, DT_CENTER | DT_NOPREFIX | DT_NOCLIP);
+}
+
+void CNode::Draw(CDC* pDC) {
+    CElement::Draw(pDC);
+    if (m_bHighlight)
+        DrawHighlight(pDC, m_rect);
+
+    const CPen oldPen = pDC->GetCurrentPen();
+    const CBrush oldBrush = pDC->GetCurrentBrush();
+    const COLORREF oldBk = pDC->GetBkColor();
+    SelectRoleFill(pDC, oldBrush, oldBk);
+    const bool bThick = m_bCallsBehavior && !m_bCallsNonMultiTick;
+    if (bThick)
+        pDC->SelectObject(CPen(PS_SOLID, 2, RGB(0, 0, 0)));
+    pDC->Rectangle(m_rect);
+    if (m_bCallsNonMultiTick) {
+        CRect inner = m_rect;
+        inner.DeflateRect(2, 2);
+        pDC->Rectangle(inner);
+    }
+    const int cy = (m_rect.top + m_rect.bottom) / 2;
+    const int l = m_rect.left + (bThick ? 4 : 3);
+    DrawBreakpoint(pDC, CRect(l, cy - 4, l + 7, cy + 3));
+    pDC->SelectObject(oldPen);
+    pDC->SelectObject(oldBrush);
+    DrawReminder(pDC, CRect(m_rect.right - 10, cy - 2, m_rect.right - 6, cy + 2));
+    DrawLabel(pDC);
+    pDC->SetBkColor(oldBk);
+}
+
+void CNode::DrawSelectionRect(CDC* pDC, CRect rect) const {
+    const CPen oldPen = pDC->SelectObject(CPen(PS_NULL, 1, 0));
+    const CBrush oldBrush = pDC->SelectObject(CBrush(kSelection));
+    if (m_bHighlight)
+        rect.InflateRect(4, 4, 3, 3);
+    pDC->Rectangle(rect);
+    pDC->SelectObject(oldBrush);
+    pDC->SelectObject(oldPen);
+}
+
+void CNode::DrawSelection(CDC* pDC) {
+    DrawSelectionRect(pDC, GetSelectionRect());
+}
+
+CDrawable* CNode::HitTest(CPoint point) {
+    return GetSelectionRect().PtInRect(point) ? this : nullptr;
+}
+
+bool CNode::HitTestRect(const CRect& rect) {
+    return Meets(rect, m_rect);
+}
+
+CRect CNode::UnionBounds(CRect rect, bool bOnlySelected) {
+    if (bOnlySelected && !m_bSelected)
+        return rect;
+    CRect r = m_rect;
+    if (m_bCallsBehavior)   // the thick border reaches out
+        r.InflateRect(1, 1, 0, 0);
+    rect.UnionRect(rect, r);
+    return rect;
+}
+
+CPoint CNode::GetAttachPoint(CPoint p) {
+    return AttachToBox(m_rect, p);
+}
+
+CPoint CNode::GetNearestBorderPoint(CPoint p) {
+    const CRect& r = m_rect;
+    if (p.x < r.left || p.x > r.right) {
+        if (p.y >= r.top && p.y <= r.bottom)
+            p.x = p.x < r.left ? r.left : r.right;
+        return p;
+    }
+    if (p.y >= r.bottom)
+        p.y = r.bottom;
+    else if (p.y <= r.top)
+        p.y = r.top;
+    return p;
+}
+
+CString CNode::GetLabel() const {
+    const CString strName = GetNameBeforeParen(m_strExpression);
+    return "Node " + (strName.IsEmpty() ? CString("None") : strName);
+}
+
+void CNode::LinkToFunction(CCatalog& catalog) {
+    CFunction* pFound = catalog.GetBehaviorList().FindByName(GetNameBeforeParen(m_strExpression));
+    const auto* pBehavior = dynamic_cast<const CBehavior*>(pFound);
+    m_bCallsBehavior = pBehavior ? 1 : 0;
+    m_bCallsNonMultiTick = (pBehavior && pBehavior->GetExecMode() != kExecMultiTick) ? 1 : 0;
+}
+
+// ---------------------------------------------------------------- entries
+
+CMultiEntry::CMultiEntry(const CBinding& binding) : m_pBinding(std::make_unique<CBinding>(binding)) {}
+
+CMultiEntry::CMultiEntry(const CMultiEntry& other)
+    : m_strName(other.m_strName), m_pBinding(other.m_pBinding ? std::make_unique<CBinding>(*other.m_pBinding) : nullptr) {}
+
+CMultiEntry& CMultiEntry::operator=(const CMultiEntry& other) {
+    if (this != &other) {
+        m_strName = other.m_strName;
+        m_pBinding = other.m_pBinding ? std::make_unique<CBinding>(*other.m_pBinding) : nullptr;
+    }
+    return *this;
+}
+
+CMultiEntry::~CMultiEntry() = default;
+
+void CMultiEntry::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        if (m_pBinding) {
+            ar << int32_t(1);
+            m_pBinding->Serialize(ar);
+        } else {
+            ar << int32_t(0) << m_strName;
+        }
+        return;
+    }
+    const int32_t nKind = ar.ReadInt32();
+    if (nKind == 1) {
+        auto pBinding = std::make_unique<CBinding>();
+        pBinding->Serialize(ar);
+        m_pBinding = std::move(pBinding);
+        m_strName.Empty();
+    } else if (nKind == 0) {
+        m_pBinding.reset();
+        ar >> m_strName;
+    } else {
+        ar.Fail(CArchiveException::badIndex);   // neither a binding nor a call
+    }
+}
+
+bool CMultiEntry::Matches(const CMultiEntry& other) const {
+    if (m_pBinding && other.m_pBinding)
+        return *m_pBinding == *other.m_pBinding;
+    if (!m_pBinding && !other.m_pBinding)
+        return m_strName == other.m_strName;
+    return false;
+}
+
+CMultiEntries::~CMultiEntries() = default;
+
+void CMultiEntries::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << int32_t(m_entries.size());
+        for (const auto& pEntry : m_entries)
+            pEntry->Serialize(ar);
+        return;
+    }
+    // An entry is at least its kind and a one-byte string length.
+    const int32_t nCount = ar.ReadCount32(5);
+    std::vector<std::unique_ptr<CMultiEntry>> entries;
+    for (int32_t i = 0; i < nCount; ++i) {
+        auto pEntry = std::make_unique<CMultiEntry>();
+        pEntry->Serialize(ar);
+        entries.push_back(std::move(pEntry));
+    }
+    m_entries = std::move(entries);
+}
+
+bool CMultiEntries::Differs(const CMultiEntries& other) const {
+    if (m_entries.size() != other.m_entries.size())
+        return true;
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        if (!m_entries[i]->Matches(*other.m_entries[i]))
+            return true;
+    return false;
+}
+
+void CMultiEntries::Add(std::unique_ptr<CMultiEntry> pEntry) {
+    if (pEntry)
+        m_entries.push_back(std::move(pEntry));
+}
+
+void CMultiEntries::Assign(const CMultiEntries& other) {
+    std::vector<std::unique_ptr<CMultiEntry>> entries;
+    for (const auto& pEntry : other.m_entries)
+        entries.push_back(std::make_unique<CMultiEntry>(*pEntry));
+    m_entries = std::move(entries);
+}
+
+CString CMultiEntries::GetText() const {
+    CString text;
+    bool bOpen = false;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        const CMultiEntry& entry = *m_entries[i];
+        if (entry.m_pBinding) {
+            text += bOpen ? ", " : "[";
+            text += entry.m_pBinding->GetVariableText(false);
+            bOpen = true;
+        } else {
+            if (bOpen)
+                text += "]\n";
+            text += entry.m_strName;
+            if (i + 1 < m_entries.size())
+                text += "\n";
+            bOpen = false;
+        }
+    }
+    if (bOpen)
+        text += "]";
+    return text;
+}
+
+// ---------------------------------------------------------------- CMultiNode
+
+void CMultiNode::Serialize(CArchive& ar) {
+    CNode::Serialize(ar);
+    m_entries.Serialize(ar);
+    if (ar.IsLoading())
+        m_bCallsBehavior = 0;
+}
+
+void CMultiNode::Draw(CDC* pDC) {
+    if (m_bNeedsLayout)
+        m_strExpression = m_entries.GetText();
+    CElement::Draw(pDC);
+    if (m_bHighlight) {
+        DrawHighlight(pDC, m_rect);
+        CRect card = m_rect;
+        card.OffsetRect(-3, -3);
+        DrawHighlight(pDC, card);
+    }
+    const CBrush oldBrush = pDC->GetCurrentBrush();
+    const COLORREF oldBk = pDC->GetBkColor();
+    SelectRoleFill(pDC, oldBrush, oldBk);
+    CRect card = m_rect;
+    card.OffsetRect(-3, -3);
+    pDC->Rectangle(card);
+    pDC->Rectangle(m_rect);
+    const int cy = (m_rect.top + m_rect.bottom) / 2;
+    const int l = m_rect.left + 3;
+    DrawBreakpoint(pDC, CRect(l, cy - 4, l + 7, cy + 3));
+    pDC->SelectObject(oldBrush);
+    DrawReminder(pDC, CRect(m_rect.right - 10, cy - 2, m_rect.right - 6, cy + 2));
+    DrawLabel(pDC);
+    pDC->SetBkColor(oldBk);
+}
+
+void CMultiNode::DrawSelection(CDC* pDC) {
+    CRect r = GetSelectionRect();
+    DrawSelectionRect(pDC, r);
+    r.OffsetRect(-3, -3);
+    DrawSelectionRect(pDC, r);
+}
+
+CDrawable* CMultiNode::HitTest(CPoint point) {
+    CRect r = GetSelectionRect();
+    if (r.PtInRect(point))
+        return this;
+    r.OffsetRect(-3, -3);
+    return r.PtInRect(point) ? this : nullptr;
+}
+
+bool CMultiNode::HitTestRect(const CRect& rect) {
+    CRect card = m_rect;
+    card.OffsetRect(-3, -3);
+    return Meets(rect, m_rect) || Meets(rect, card);
+}
+
+CRect CMultiNode::UnionBounds(CRect rect, bool bOnlySelected) {
+    if (bOnlySelected && !m_bSelected)
+        return rect;
+    CRect r = m_rect;
+    r.InflateRect(3, 3, 0, 0);
+    rect.UnionRect(rect, r);
+    return rect;
+}

@@ -1,0 +1,275 @@
+#include "model/decl/Binding.h"
+
+#include "expr/ParseNode.h"
+#include "model/canvas/CanvasContext.h"
+#include "model/project/FileVersions.h"
+#include "model/OutputWindow.h"
+#include "model/TextHelpers.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+
+namespace {
+
+// Search kinds of the find and rename commands.
+enum : int {
+    kFindPredicate = 2,
+    kFindConstant = 6,
+    kFindText = 7,
+    kFindTextMatchCase = 8,
+    kFindWholeWords = 9,
+    kFindWholeWordsMatchCase = 10,
+};
+
+// "<" as "&lt;" (the HTML pages leave "&" alone).
+CString HtmlText(const CString& text) {
+    CString result = text;
+    result.Replace("<", "&lt;");
+    return result;
+}
+
+// "&" as "&amp;", then "<" as "&lt;".
+CString XmlText(const CString& text) {
+    CString result = text;
+    result.Replace("&", "&amp;");
+    result.Replace("<", "&lt;");
+    return result;
+}
+
+void WriteTabs(std::ostream& out, int n) {
+    for (int i = 0; i < n; ++i)
+        out << '\t';
+}
+
+}  // namespace
+
+// ---- CVariableCollection
+
+bool CVariableCollection::Add(CVariable* pVariable) {
+    if (!pVariable || Contains(pVariable))
+        return false;
+    m_items.push_back(pVariable);
+    return true;
+}
+
+bool CVariableCollection::Contains(const CVariable* pVariable) const {
+    return std::find(m_items.begin(), m_items.end(), pVariable) != m_items.end();
+}
+
+// ---- CBinding
+
+CBinding::CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression)
+    : m_variable(variable), m_strMember(strMember), m_strExpression(strExpression) {}
+
+CBinding::CBinding(const CBinding& other)
+    : m_variable(other.m_variable), m_strMember(other.m_strMember), m_strExpression(other.m_strExpression) {}
+
+CBinding& CBinding::operator=(const CBinding& other) {
+    if (this != &other) {
+        m_variable = other.m_variable;
+        m_strMember = other.m_strMember;
+        m_strExpression = other.m_strExpression;
+    }
+    return *this;
+}
+
+CBinding::~CBinding() = default;
+
+void CBinding::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << m_variable.GetName() << m_strMember << m_strExpression;
+        return;
+    }
+    m_variable.SetName(ar.ReadCString());
+    m_strMember.Empty();
+    if (CurrentFileVersions().nBtn > 14)   // older files bind whole variables only
+        m_strMember = ar.ReadCString();
+    m_strExpression = ar.ReadCString();
+}
+
+bool CBinding::operator==(const CBinding& other) const {
+    return m_variable.IsEqual(other.m_variable) && m_strMember == other.m_strMember &&
+           m_strExpression == other.m_strExpression;
+}
+
+CString CBinding::GetVariableText(bool bWithMember) const {
+    CString text = m_variable.GetName();
+    if (bWithMember && !m_strMember.IsEmpty())
+        text += "." + m_strMember;
+    return text;
+}
+
+CString CBinding::GetText() const {
+    return GetVariableText(true) + " = " + m_strExpression;
+}
+
+// ---- CBindings
+
+CBindings::CBindings(const CBindings& other) {
+    m_bindings.reserve(other.m_bindings.size());
+    for (const auto& pBinding : other.m_bindings)
+        m_bindings.push_back(std::make_unique<CBinding>(*pBinding));
+}
+
+CBindings& CBindings::operator=(const CBindings& other) {
+    if (this != &other) {
+        CBindings copy(other);
+        m_bindings = std::move(copy.m_bindings);
+    }
+    return *this;
+}
+
+CBindings::~CBindings() = default;
+
+void CBindings::Serialize(CArchive& ar) {
+    if (ar.IsStoring()) {
+        ar << int32_t(m_bindings.size());
+        for (const auto& pBinding : m_bindings)
+            pBinding->Serialize(ar);
+        return;
+    }
+    // Each record holds at least two one-byte string lengths.
+    const int32_t nCount = ar.ReadCount32(2);
+    std::vector<std::unique_ptr<CBinding>> bindings;
+    for (int32_t i = 0; i < nCount; ++i) {
+        auto pBinding = std::make_unique<CBinding>();
+        pBinding->Serialize(ar);
+        bindings.push_back(std::move(pBinding));
+    }
+    m_bindings = std::move(bindings);   // a damaged list leaves the old one
+}
+
+CString CBindings::GetSummary(bool bWithExpressions) const {
+    if (m_bindings.empty())
+        return CString();
+    CString summary = "[";
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        if (i > 0)
+            summary += bWithExpressions ? ",\n" : ", ";
+        summary += m_bindings[i]->GetVariableText(true);
+        if (bWithExpressions)
+            summary += "=" + m_bindings[i]->GetExpression();
+    }
+    summary += "]";
+    return summary;
+}
+
+bool CBindings::operator!=(const CBindings& other) const {
+    if (m_bindings.size() != other.m_bindings.size())
+        return true;
+    for (size_t i = 0; i < m_bindings.size(); ++i)
+        if (*m_bindings[i] != *other.m_bindings[i])
+            return true;
+    return false;
+}
+
+CBinding* CBindings::GetAt(int i) const {
+    if (i < 0 || i >= GetSize())
+        return nullptr;
+    return m_bindings[size_t(i)].get();
+}
+
+int CBindings::IndexOf(const CBinding* pBinding) const {
+    for (size_t i = 0; i < m_bindings.size(); ++i)
+        if (m_bindings[i].get() == pBinding)
+            return int(i);
+    return -1;
+}
+
+void CBindings::Add(std::unique_ptr<CBinding> pBinding) {
+    if (pBinding)
+        m_bindings.push_back(std::move(pBinding));
+}
+
+bool CBindings::HasVariable(const CString& strName) const {
+    for (const auto& pBinding : m_bindings)
+        if (pBinding->GetVariable().GetName() == strName)
+            return true;
+    return false;
+}
+
+void CBindings::Swap(int i, int j) {
+    if (i < 0 || j < 0 || i >= GetSize() || j >= GetSize())
+        return;
+    std::swap(m_bindings[size_t(i)], m_bindings[size_t(j)]);
+}
+
+void CBindings::RemoveAt(int i) {
+    if (i < 0 || i >= GetSize())
+        return;
+    m_bindings.erase(m_bindings.begin() + i);
+}
+
+int CBindings::FindOccurrences(const CString& strName, int nKind, const CBindingOwner& owner) const {
+    if (nKind < kFindPredicate || nKind > kFindWholeWordsMatchCase || strName.IsEmpty())
+        return 0;
+    const bool bCaseSensitive = nKind <= kFindConstant || nKind == kFindTextMatchCase ||
+                                nKind == kFindWholeWordsMatchCase;
+    const bool bWholeWord = nKind <= kFindConstant || nKind == kFindWholeWords || nKind == kFindWholeWordsMatchCase;
+    int nHits = 0;
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const CBinding& binding = *m_bindings[i];
+        const CString text = binding.GetText();
+        const int nExpressionStart = binding.GetVariableText(true).GetLength() + 3;
+        int nStart = 0;
+        if (nKind == kFindPredicate)
+            nStart = nExpressionStart;
+        else if (nKind >= kFindText && (strName.Find(' ') >= 0 || strName.Find('=') >= 0))
+            nStart = nExpressionStart;
+        COutputLink link = owner.link;
+        link.nBinding = int32_t(i);
+        COutputElementTexts texts;
+        texts.strPrefix = owner.strPrefix;
+        texts.bBinding = true;
+        texts.strVariableText = binding.GetVariableText(true);
+        texts.strExpression = binding.GetExpression();
+        for (int nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nStart); nPos >= 0;
+             nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nPos + strName.GetLength())) {
+            GetFindPage().AddElementMessage(link, texts, nPos);
+            ++nHits;
+        }
+    }
+    return nHits;
+}
+
+void CollectNamesUsed(const CCanvasContext& canvas, const QX_ParseNode& tree, CVariableCollection& variables) {
+    for (CParam* pParam : canvas.GetParameters())
+        if (pParam && tree.ReferencesVariable(pParam->GetName().str()))
+            variables.Add(pParam);
+    for (CVariable* pLocal : canvas.GetLocals())
+        if (pLocal && tree.ReferencesVariable(pLocal->GetName().str()))
+            variables.Add(pLocal);
+}
+
+void CBindings::WriteXml(std::ostream& out, int nIndent) const {
+    WriteTabs(out, nIndent);
+    out << "<bindings>\n";
+    for (const auto& pBinding : m_bindings) {
+        WriteTabs(out, nIndent + 1);
+        out << "<binding>\n";
+        WriteTabs(out, nIndent + 2);
+        out << "<var>" << pBinding->GetVariable().GetName().str() << "</var>\n";
+        WriteTabs(out, nIndent + 2);
+        out << "<expr>" << XmlText(pBinding->GetExpression()).str() << "</expr>\n";
+        WriteTabs(out, nIndent + 1);
+        out << "</binding>\n";
+    }
+    WriteTabs(out, nIndent);
+    out << "</bindings>\n";
+}
+
+void CBindings::WriteHtml(std::ostream& out) const {
+    if (m_bindings.empty()) {
+        out << "(no bindings)<BR>\n";
+        return;
+    }
+    out << "<TABLE border cellspacing=0 cellpadding=2>\n";
+    for (const auto& pBinding : m_bindings) {
+        out << "<TR valign=top>\n";
+        out << "\t<TD bgcolor=#E0E0FF>" << pBinding->GetVariable().GetName().str() << "</TD>\n";
+        out << "\t<TD>" << HtmlText(pBinding->GetExpression()).str() << "</TD>\n";
+    }
+    out << "</TABLE>\n";
+}

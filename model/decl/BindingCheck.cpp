@@ -1,0 +1,153 @@
+// The binding walks that resolve names: collecting, marking used types and the
+// compile check.
+#include "model/decl/Binding.h"
+
+#include "model/canvas/CanvasContext.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/ExprCheck.h"
+#include "model/decl/ExprLookup.h"
+#include "model/OutputWindow.h"
+#include "model/project/StreamHelpers.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
+
+#include <charconv>
+#include <ostream>
+#include <string>
+
+namespace {
+
+void AppendDecimal(std::string& line, int n) {
+    char buf[16];
+    const auto result = std::to_chars(buf, buf + sizeof buf, n);
+    line.append(buf, result.ptr);
+}
+
+// As WriteLengthPrefixedString writes it.
+void AppendLengthPrefixed(std::string& line, const CString& text) {
+    AppendDecimal(line, text.GetLength());
+    line += ' ';
+    line += text.str();
+}
+
+}  // namespace
+
+void CBindings::CollectVariables(CVariableCollection& variables, CCanvasContext* pCanvas) const {
+    if (!pCanvas)
+        return;
+    CCatalog* pCatalog = GetCurrentCatalog();
+    for (const auto& pBinding : m_bindings) {
+        const CString strName = pBinding->GetVariable().GetName();
+        CVariable* pVariable = pCanvas->FindParameter(strName);
+        if (!pVariable)
+            pVariable = pCanvas->FindLocal(strName);
+        variables.Add(pVariable);
+
+        CString strExpression = pBinding->GetExpression();
+        if (pCatalog)
+            pCatalog->SubstituteConstants(strExpression);
+        CCurrentCanvasScope scope(pCanvas);
+        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        if (tree->IsValid())
+            CollectNamesUsed(*pCanvas, *tree, variables);
+    }
+}
+
+void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const {
+    for (const auto& pBinding : m_bindings) {
+        const CString strName = pBinding->GetVariable().GetName();
+        CVariable* pVariable = pCanvas ? pCanvas->FindParameter(strName) : nullptr;
+        if (!pVariable && pCanvas)
+            pVariable = pCanvas->FindLocal(strName);
+        if (!pVariable)
+            pVariable = catalog.FindGlobal(strName);
+        if (pVariable) {
+            if (CClass* pClass = catalog.GetClassById(pVariable->GetType())) {
+                pClass->m_bUsed = true;
+                if (!pBinding->GetMember().IsEmpty())
+                    if (CMemberVariable* pMember = pClass->FindMemberVariable(pBinding->GetMember()))
+                        pMember->SetUsed(true);
+            }
+        }
+        // Parsing marks what the expression resolves.
+        CString strExpression = pBinding->GetExpression();
+        catalog.SubstituteConstants(strExpression);
+        CCurrentCanvasScope scope(pCanvas);
+        ParseExpression(strExpression);
+    }
+}
+
+void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    CCurrentCanvasScope scope(pCanvas);
+    std::string line;   // one write per line: a compile writes a hundred thousand of them
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        const CBinding& binding = *m_bindings[i];
+        auto error = [&](const CString& text) {
+            COutputLink link = owner.link;   // built here: most bindings have no error
+            if (i < owner.entryPositions.size())
+                link.nEntry = owner.entryPositions[i];
+            else
+                link.nBinding = int32_t(i);
+            GetBuildPage().AddLine(text, link);
+            ++nErrors;
+        };
+
+        const CString& strName = binding.GetVariable().GetName();
+        const CString strMember = binding.GetMember();
+        const CVariable* pVariable = FindVariable(strName.str());
+        int nType = GetVariableType(strName.str());
+        if (nType == kTypeUnresolved) {
+            CString text;
+            text.Format("ERROR: Unknown variable '%s'.", strName.GetString());
+            error(text);
+        }
+        const bool bUserType = nType >= kFirstCoreUserType;
+        const bool bMember = bUserType && !strMember.IsEmpty();
+        if (bMember) {
+            if (CClass* pClass = pCatalog ? pCatalog->GetClassById(nType) : nullptr) {
+                if (const CMemberVariable* pMember = pClass->FindMemberVariable(strMember)) {
+                    nType = pMember->GetType();
+                } else {
+                    error("ERROR: Unknown member variable '" + strMember + "'.");
+                    nType = kTypeUnresolved;
+                }
+            }
+        }
+
+        CString strExpression = binding.GetExpression();
+        if (pCatalog)
+            pCatalog->SubstituteConstants(strExpression);
+        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        if (!tree->IsValid()) {
+            for (const std::string& message : GetErrorMessages(*tree))
+                error("ERROR: " + CString(message));
+        } else if (nType != kTypeUnresolved && !AreTypesCompatibleOf(nType, tree->GetType())) {
+            error("ERROR: Binding expression for variable '" + strName + "' returns wrong type (" +
+                  CString(GetTypeNameOf(tree->GetType())) + " instead of " + CString(GetTypeNameOf(nType)) +
+                  ")      ");
+        }
+
+        // The compiled line: kind 3 for globals (0 locals and parameters), plus 128
+        // when a member of a user-typed variable is bound (the member field follows).
+        int nKind = pVariable && pVariable->IsGlobal() ? 3 : 0;
+        if (bMember)
+            nKind += 128;
+        if (pCatalog)
+            pCatalog->SubstituteEnumValues(strExpression);
+        line.assign("\t\t\t\t\t\t\t");
+        AppendDecimal(line, nKind);
+        line += ' ';
+        AppendLengthPrefixed(line, strName);   // the variable without its member
+        line += ' ';
+        if (bMember) {
+            AppendLengthPrefixed(line, strMember);
+            line += ' ';
+        }
+        AppendLengthPrefixed(line, strExpression);
+        line += '\n';
+        out.write(line.data(), std::streamsize(line.size()));
+    }
+}
+

@@ -1,0 +1,259 @@
+#include "model/decl/Catalog.h"
+
+#include "model/canvas/BehaviorComposite.h"
+#include "model/ModelHooks.h"
+#include "model/TextHelpers.h"
+#include "model/decl/TypeManager.h"
+#include "platform/Archive.h"
+
+#include <algorithm>
+
+IMPLEMENT_SERIAL(CCatalog, CFunctionComposite, 0)
+
+namespace {
+
+void Put(std::ostream& out, const CString& s) { out.write(s.GetString(), s.GetLength()); }
+
+}  // namespace
+
+CString XmlEscape(const CString& text) {
+    CString s = text;
+    s.Replace("&", "&amp;");
+    s.Replace("<", "&lt;");
+    return s;
+}
+
+CCatalog::CCatalog() {
+    auto modules = std::make_unique<CModuleComposite>();
+    m_pModules = modules.get();
+    m_children.push_back(std::move(modules));
+    auto behaviors = std::make_unique<CBehaviorComposite>();
+    m_pBehaviors = behaviors.get();
+    m_children.push_back(std::move(behaviors));
+}
+
+CCatalog::~CCatalog() {
+    // The children may still look types up while they go.
+    m_children.clear();
+    m_typeIndex.clear();
+    m_types.clear();
+}
+
+void CCatalog::DeleteAll() {
+    m_pModules->DeleteAll();
+    m_pBehaviors->DeleteAll();
+}
+
+bool CCatalog::IsBehaviorDefined(const CFunction& declaration) const {
+    return m_pBehaviors->FindByName(declaration.m_strName) != nullptr;
+}
+
+void CCatalog::SetBaseApdModified(bool bModified) {
+    m_bBaseApdModified = bModified ? 1 : 0;
+    m_pModules->GetCore().SetModified(bModified);
+    if (bModified)
+        MarkDocumentModified();
+}
+
+void CCatalog::SetProjectApdModified(bool bModified) {
+    m_bProjectApdModified = bModified ? 1 : 0;
+    m_pModules->GetProject().SetModified(bModified);
+    if (bModified)
+        MarkDocumentModified();
+}
+
+void CCatalog::SetBaseTpdModified(bool bModified) {
+    m_bBaseTpdModified = bModified ? 1 : 0;
+    if (bModified)
+        MarkDocumentModified();
+}
+
+void CCatalog::SetProjectTpdModified(bool bModified) {
+    m_bProjectTpdModified = bModified ? 1 : 0;
+    if (bModified)
+        MarkDocumentModified();
+}
+
+CGlobal* CCatalog::FindGlobal(const CString& name) const {
+    if (CGlobal* p = m_globals.FindByName(name))
+        return p;
+    return m_polyGlobals.FindByName(name);
+}
+
+void CCatalog::SubstituteConstants(CString& text) const {
+    for (const auto& p : m_constants)
+        p->SubstituteIn(text);
+}
+
+void CCatalog::SubstituteEnumValues(CString& text) const {
+    for (const auto& type : m_types) {
+        const auto* pEnum = dynamic_cast<const CEnumType*>(type.get());
+        if (!pEnum)
+            continue;
+        for (int i = 0; i < pEnum->m_names.GetSize(); ++i)
+            ReplaceIdentifier(text, pEnum->m_names[i], pEnum->GetSubstitution(i));
+    }
+}
+
+void CCatalog::SortTypes() {
+    std::stable_sort(m_types.begin(), m_types.end(),
+                     [](const auto& a, const auto& b) { return NameLessForSort(a->m_strName, b->m_strName); });
+}
+
+CUserType* CCatalog::AddType(std::unique_ptr<CUserType> type) {
+    if (!type)
+        return nullptr;
+    CUserType* p = type.get();
+    m_typeIndex[p->m_nTypeId] = p;
+    m_types.push_back(std::move(type));
+    SortTypes();
+    return p;
+}
+
+std::unique_ptr<CUserType> CCatalog::DetachType(const CUserType* pType) {
+    for (auto it = m_types.begin(); it != m_types.end(); ++it) {
+        if (it->get() != pType)
+            continue;
+        auto found = m_typeIndex.find(pType->m_nTypeId);
+        if (found != m_typeIndex.end() && found->second == pType)
+            m_typeIndex.erase(found);
+        std::unique_ptr<CUserType> owned = std::move(*it);
+        m_types.erase(it);
+        return owned;
+    }
+    return nullptr;
+}
+
+bool CCatalog::RemoveType(const CUserType* pType) { return DetachType(pType) != nullptr; }
+
+void CCatalog::ReindexType(CUserType* pType, int nOldId) {
+    auto found = m_typeIndex.find(nOldId);
+    if (found != m_typeIndex.end() && found->second == pType)
+        m_typeIndex.erase(found);
+    m_typeIndex[pType->m_nTypeId] = pType;
+    SortTypes();
+}
+
+CUserType* CCatalog::FindType(const CString& name, const CUserType* pExcluded, bool bByJavaName) const {
+    for (const auto& type : m_types) {
+        if (type.get() == pExcluded)
+            continue;
+        const auto* pClass = dynamic_cast<const CClass*>(type.get());
+        const CString& key = bByJavaName && pClass ? pClass->m_strJavaName : type->m_strName;
+        if (key == name)
+            return type.get();
+    }
+    return nullptr;
+}
+
+CEnumType* CCatalog::FindEnumType(const CString& name, const CUserType* pExcluded) const {
+    return dynamic_cast<CEnumType*>(FindType(name, pExcluded, false));
+}
+
+CClass* CCatalog::FindClass(const CString& name, const CUserType* pExcluded, bool bByJavaName) const {
+    return dynamic_cast<CClass*>(FindType(name, pExcluded, bByJavaName));
+}
+
+CUserType* CCatalog::GetTypeById(int id) const {
+    auto found = m_typeIndex.find(id);
+    return found == m_typeIndex.end() ? nullptr : found->second;
+}
+
+CEnumType* CCatalog::GetEnumTypeById(int id) const { return dynamic_cast<CEnumType*>(GetTypeById(id)); }
+
+CClass* CCatalog::GetClassById(int id) const { return dynamic_cast<CClass*>(GetTypeById(id)); }
+
+bool CCatalog::ContainsClass(const CClass* pClass) const {
+    return std::any_of(m_types.begin(), m_types.end(), [&](const auto& t) { return t.get() == pClass; });
+}
+
+CEnumType* CCatalog::FindEnumerator(const CString& name, int& nIndex, const CUserType* pExcluded) const {
+    for (const auto& type : m_types) {
+        auto* pEnum = dynamic_cast<CEnumType*>(type.get());
+        if (!pEnum || pEnum == pExcluded)
+            continue;
+        for (int i = 0; i < pEnum->m_names.GetSize(); ++i) {
+            if (pEnum->m_names[i] == name) {
+                nIndex = i;
+                return pEnum;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void CCatalog::ClearClassUsage(bool bUsed) {
+    for (const auto& type : m_types) {
+        auto* pClass = dynamic_cast<CClass*>(type.get());
+        if (!pClass)
+            continue;
+        pClass->m_bUsed = bUsed;
+        for (const auto& member : pClass->m_members)
+            member->SetUsed(bUsed);
+        for (const auto& method : pClass->m_methods->GetChildren())
+            if (auto* pMethod = dynamic_cast<CMethod*>(method.get()))
+                pMethod->SetUsed(bUsed);
+    }
+}
+
+void CCatalog::MarkUsedTypes(CCatalog& catalog) {
+    m_pModules->MarkUsedTypes(catalog);
+    m_pBehaviors->MarkUsedTypes(catalog);
+}
+
+void CCatalog::MarkUsedClasses() {
+    MarkUsedTypes(*this);
+    for (const auto& global : m_globals)
+        if (CClass* pClass = GetClassById(global->m_nType))
+            pClass->m_bUsed = true;
+}
+
+void CCatalog::SerializeBehaviorsAndGlobals(CArchive& ar) {
+    m_pBehaviors->Serialize(ar);
+    m_globals.Serialize(ar);
+}
+
+void CCatalog::WriteClassSpecs(std::ostream& out, int& nErrors, int&) {
+    ClearClassUsage(false);
+    MarkUsedClasses();
+    int nUsed = 0;
+    for (const auto& type : m_types)
+        if (const auto* pClass = dynamic_cast<const CClass*>(type.get()); pClass && pClass->m_bUsed)
+            ++nUsed;
+    out << nUsed << '\n';
+    for (const auto& type : m_types)
+        if (const auto* pClass = dynamic_cast<const CClass*>(type.get()); pClass && pClass->m_bUsed)
+            pClass->WriteSpec(out, nErrors);
+}
+
+void CCatalog::WriteXmlConstants(std::ostream& out) const {
+    out << "\t\t<constants>\n";
+    for (const auto& p : m_constants) {
+        out << "\t\t\t\t<constant>\n";
+        out << "\t\t\t\t\t<name>";
+        Put(out, p->m_strName);
+        out << "</name>\n";
+        out << "\t\t\t\t\t<type>" << CTypeManager::SwapTypeIds(p->m_nType) << "</type>\n";
+        out << "\t\t\t\t\t<value>";
+        Put(out, XmlEscape(p->m_strInitialValue));
+        out << "</value>\n";
+        out << "\t\t\t\t</constant>\n";
+    }
+    out << "\t\t</constants>\n";
+}
+
+void CCatalog::WriteXmlGlobals(std::ostream& out) const {
+    out << "\t\t<globals>\n";
+    for (const auto& p : m_globals) {
+        out << "\t\t\t\t<global>\n";
+        out << "\t\t\t\t\t<name>";
+        Put(out, p->m_strName);
+        out << "</name>\n";
+        out << "\t\t\t\t\t<type>" << CTypeManager::SwapTypeIds(p->m_nType) << "</type>\n";
+        out << "\t\t\t\t\t<initial>";
+        Put(out, XmlEscape(p->m_strInitialValue));
+        out << "</initial>\n";
+        out << "\t\t\t\t</global>\n";
+    }
+    out << "\t\t</globals>\n";
+}

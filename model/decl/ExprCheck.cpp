@@ -1,0 +1,28 @@
+#include "model/decl/ExprCheck.h"
+
+#include "expr/Parser.h"
+#include "model/decl/ParserEditorInterface.h"
+
+#include <memory>
+
+QX_Parser& GetExpressionParser() {
+    static QX_Parser parser(std::make_unique<QX_ParserEditorInterface>(nullptr));
+    return parser;
+}
+
+QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags) {
+    QX_ParseNodePtr root = QX_AsParseNode(GetExpressionParser().Parse(strText.str(), nFlags));
+    if (!root)   // the factory makes parse nodes only; keep the promise of a tree anyway
+        root = std::make_unique<QX_ErrorNode>("Could not parse expression.", "");
+    return root;
+}
+
+std::vector<std::string> GetErrorMessages(const QX_ParseNode& root) {
+    std::vector<std::string> messages;
+    const QX_ErrorNode* cursor = nullptr;
+    while (const QX_ErrorNode* next = root.GetNextError(cursor)) {
+        messages.push_back(next->GetMessage());
+        cursor = next;
+    }
+    return messages;
+}

@@ -1,0 +1,163 @@
+#include "model/decl/ExprLookup.h"
+
+#include "model/canvas/CanvasContext.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
+#include "model/decl/Variable.h"
+
+namespace {
+
+std::vector<ArgumentSpec> MakeSpecs(const CVariables<CParam>& params) {
+    std::vector<ArgumentSpec> specs;
+    for (const auto& pParam : params)
+        specs.push_back(ArgumentSpec{pParam->GetName().str(), pParam->GetDirection(), pParam->GetType()});
+    return specs;
+}
+
+CClass* FindClassNamed(const std::string& className) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    return pCatalog ? pCatalog->FindClass(CString(className), nullptr, false) : nullptr;
+}
+
+// The class that is the type of the variable of that name.
+CClass* FindClassOfVariable(const std::string& name) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    const CVariable* pVariable = FindVariable(name);
+    return pCatalog && pVariable ? pCatalog->GetClassById(pVariable->GetType()) : nullptr;
+}
+
+// The method without marking it.
+CMethod* FindMethodOf(const std::string& className, const std::string& methodName, int index) {
+    CClass* pClass = FindClassNamed(className);
+    return pClass ? pClass->FindMethod(CString(methodName), index) : nullptr;
+}
+
+}  // namespace
+
+CGlobal* FindGlobalVariable(const std::string& name) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    if (!pCatalog)
+        return nullptr;
+    const CString strName(name);
+    if (CGlobal* pGlobal = pCatalog->GetPolymorphicGlobals().FindByName(strName))
+        return pGlobal;
+    return pCatalog->GetGlobals().FindByName(strName);
+}
+
+CVariable* FindVariable(const std::string& name) {
+    if (CCanvasContext* pCanvas = GetCurrentCanvas()) {
+        const CString strName(name);
+        if (CVariable* pLocal = pCanvas->FindLocal(strName))
+            return pLocal;
+        if (CParam* pParam = pCanvas->FindParameter(strName))
+            return pParam;
+    }
+    return FindGlobalVariable(name);
+}
+
+int GetGlobalType(const std::string& name) {
+    const CGlobal* pGlobal = FindGlobalVariable(name);
+    return pGlobal ? pGlobal->GetType() : kTypeUnresolved;
+}
+
+int GetVariableType(const std::string& name) {
+    if (const CVariable* pVariable = FindVariable(name))
+        return pVariable->GetType();
+    if (CCatalog* pCatalog = GetCurrentCatalog()) {
+        int nIndex = -1;
+        if (const CEnumType* pEnum = pCatalog->FindEnumerator(CString(name), nIndex, nullptr))
+            return pEnum->GetTypeId();
+    }
+    return kTypeUnresolved;
+}
+
+int GetFunctionReturnType(const std::string& name) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    const CFunction* pFunction = pCatalog ? pCatalog->FindByName(CString(name)) : nullptr;
+    return pFunction ? pFunction->GetReturnType() : kTypeUnresolved;
+}
+
+std::vector<ArgumentSpec> GetFunctionParams(const std::string& name) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    const CFunction* pFunction = pCatalog ? pCatalog->FindByName(CString(name)) : nullptr;
+    return pFunction ? MakeSpecs(pFunction->GetParams()) : std::vector<ArgumentSpec>();
+}
+
+std::string GetClassOfObject(const std::string& name) {
+    if (FindVariable(name)) {
+        const CClass* pClass = FindClassOfVariable(name);
+        return pClass ? pClass->GetName().str() : std::string();
+    }
+    const CClass* pClass = FindClassNamed(name);
+    return pClass ? pClass->GetName().str() : std::string();
+}
+
+int CountMethods(const std::string& className, const std::string& methodName) {
+    const CClass* pClass = FindClassNamed(className);
+    return pClass ? pClass->CountMethods(CString(methodName)) : 0;
+}
+
+CMethod* FindMethodOverload(const std::string& className, const std::string& methodName, int index) {
+    CMethod* pMethod = FindMethodOf(className, methodName, index);
+    if (pMethod)
+        pMethod->SetUsed(true);
+    return pMethod;
+}
+
+std::vector<ArgumentSpec> GetMethodParams(const std::string& className, const std::string& methodName, int index) {
+    // Looking at an overload does not publish it; only the one a call settles on is.
+    const CMethod* pMethod = FindMethodOf(className, methodName, index);
+    return pMethod ? MakeSpecs(pMethod->GetParams()) : std::vector<ArgumentSpec>();
+}
+
+int GetMethodReturnType(const std::string& className, const std::string& methodName, int index) {
+    const CMethod* pMethod = FindMethodOverload(className, methodName, index);
+    return pMethod ? pMethod->GetReturnType() : kTypeUnresolved;
+}
+
+int GetClassIdAndMarkUsed(const std::string& className) {
+    CClass* pClass = FindClassNamed(className);
+    if (!pClass)
+        return kTypeUnresolved;
+    pClass->m_bUsed = true;
+    return pClass->GetTypeId();
+}
+
+int GetMemberType(const std::string& objectName, const std::string& memberName, bool isClassName) {
+    CClass* pClass = isClassName ? FindClassNamed(objectName) : FindClassOfVariable(objectName);
+    if (!pClass)
+        return kTypeUnresolved;
+    pClass->m_bUsed = true;
+    CMemberVariable* pMember = pClass->FindMemberVariable(CString(memberName));
+    if (!pMember)
+        return kTypeUnresolved;
+    pMember->SetUsed(true);
+    return pMember->GetType();
+}
+
+std::string GetTypeNameOf(int type) {
+    const CTypeManager* pTypes = GetCurrentTypeManager();
+    return pTypes ? pTypes->GetTypeName(type).str() : std::string();
+}
+
+int GetEnumBaseTypeOf(int type) {
+    const CTypeManager* pTypes = GetCurrentTypeManager();
+    return pTypes ? pTypes->GetEnumBaseType(type) : type;
+}
+
+bool AreTypesCompatibleOf(int expected, int actual) {
+    if (const CTypeManager* pTypes = GetCurrentTypeManager())
+        return pTypes->AreTypesCompatible(expected, actual);
+    return expected == actual || expected == kTypeAny || actual == kTypeAny;
+}
+
+std::string GetClassNameAndMarkUsed(int type) {
+    CCatalog* pCatalog = GetCurrentCatalog();
+    CClass* pClass = pCatalog ? pCatalog->GetClassById(type) : nullptr;
+    if (!pClass)
+        return std::string();
+    pClass->m_bUsed = true;
+    return pClass->GetName().str();
+}

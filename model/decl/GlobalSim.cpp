@@ -1,0 +1,211 @@
+// The compiled form of globals and parameters, and the compile's checks of
+// globals and constants. Initial values are expressions checked against the current catalog
+// (constants substituted first); array and table values are split into their
+// elements, each written as a record of its own.
+#include "model/decl/ArrayValueText.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/ExprCheck.h"
+#include "model/OutputWindow.h"
+#include "model/project/StreamHelpers.h"
+#include "model/TextHelpers.h"
+#include "model/decl/TypeManager.h"
+
+namespace {
+
+bool IsCheckedScalar(int nType) {
+    return nType == kTypeFloat || nType == kTypeString || nType == kTypeVector || nType == kTypeInteger ||
+           nType == kTypeBoolean;
+}
+
+bool IsUndefinedType(int nType) {
+    const CTypeManager* pTypes = GetCurrentTypeManager();
+    return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
+}
+
+int PublishedType(int nType) {
+    const CTypeManager* pTypes = GetCurrentTypeManager();
+    return pTypes ? pTypes->CheckSimTypeId(nType) : kTypeUnresolved;
+}
+
+int EnumBaseType(int nType) {
+    const CTypeManager* pTypes = GetCurrentTypeManager();
+    return pTypes ? pTypes->GetEnumBaseType(nType) : nType;
+}
+
+CString SubstitutedConstants(const CString& text) {
+    CString s = text;
+    if (const CCatalog* pCatalog = GetCurrentCatalog())
+        pCatalog->SubstituteConstants(s);
+    return s;
+}
+
+CString SubstitutedEnumValues(const CString& text) {
+    CString s = text;
+    if (const CCatalog* pCatalog = GetCurrentCatalog())
+        pCatalog->SubstituteEnumValues(s);
+    return s;
+}
+
+void Error(const CString& text, int nLinkKind, const CString& object, int& nErrors) {
+    COutputLink link;
+    link.nKind = nLinkKind;
+    link.strObject = object;
+    GetBuildPage().AddLine(text, link);
+    ++nErrors;
+}
+
+// One record: name, published type, value. Messages name the record's own name
+// and link to the global it belongs to.
+void WriteRecord(std::ostream& out, const CGlobal& variable, const CString& linkName, int& nErrors);
+
+void WriteElement(std::ostream& out, const CString& name, const CString& text, const CString& linkName,
+                  int& nErrors) {
+    CGlobal element;
+    element.m_strName = name;
+    element.m_strInitialValue = text.IsEmpty() ? CString("\"\"") : text;
+    CCurrentCanvasScope noCanvas(nullptr);
+    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(element.m_strInitialValue));
+    element.m_nType = tree && tree->IsValid() ? tree->GetType() : kTypeString;
+    WriteRecord(out, element, linkName, nErrors);
+}
+
+void WriteArrayValue(std::ostream& out, const CGlobal& global, int nBaseType, const CString& linkName, int& nErrors) {
+    const CStringArray rows = SplitArrayRows(global.m_strInitialValue);
+    if (global.m_strInitialValue.IsEmpty()) {
+        out << '0';
+        return;
+    }
+    out << rows.GetSize();
+    for (int j = 0; j < rows.GetSize(); ++j) {
+        const CStringArray elements = SplitArrayElements(rows[j]);
+        if (nBaseType == kTypeArray) {
+            CString name;
+            name.Format("%s[%d]", global.m_strName.GetString(), j);
+            out << "\n\t\t";
+            WriteElement(out, name, elements.GetAt(0), linkName, nErrors);
+            continue;
+        }
+        out << "\n\t\t10 arrayValue " << kTypeArray << ' ' << elements.GetSize();
+        for (int i = 0; i < elements.GetSize(); ++i) {
+            CString name;
+            name.Format("%s[%d,%d]", global.m_strName.GetString(), j, i);
+            out << "\n\t\t\t";
+            WriteElement(out, name, elements[i], linkName, nErrors);
+        }
+    }
+}
+
+void CheckValue(const CGlobal& global, const CString& linkName, int& nErrors) {
+    CCurrentCanvasScope noCanvas(nullptr);
+    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(global.m_strInitialValue));
+    if (!tree || !tree->IsValid()) {
+        const std::vector<std::string> messages = tree ? GetErrorMessages(*tree) : std::vector<std::string>();
+        CString text;
+        text.Format("ERROR: global variable '%s': %s", global.m_strName.GetString(),
+                    messages.empty() ? "" : messages.front().c_str());
+        Error(text, kLinkGlobal, linkName, nErrors);
+        return;
+    }
+    // An integer value widens to a float global; a float value would reach an
+    // integer global unrounded, so it is refused.
+    const int nValueType = tree->GetType();
+    const bool bFits = global.IsTypeCompatible(nValueType, false) ||
+                       (global.m_nType == kTypeFloat && nValueType == kTypeInteger);
+    if (!bFits) {
+        CString text;
+        text.Format("ERROR: initial value for global variable '%s' has wrong type.", global.m_strName.GetString());
+        Error(text, kLinkGlobal, linkName, nErrors);
+    }
+}
+
+void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkName, int& nErrors) {
+    if (IsUndefinedType(global.m_nType)) {
+        CString text;
+        text.Format("ERROR: Global '%s' has unknown user-defined type.", global.m_strName.GetString());
+        Error(text, kLinkGlobal, linkName, nErrors);
+    }
+    if (IsCheckedScalar(global.m_nType))
+        CheckValue(global, linkName, nErrors);
+
+    WriteLengthPrefixedString(out, global.m_strName);
+    out << ' ' << PublishedType(global.m_nType) << ' ';
+    const int nBaseType = EnumBaseType(global.m_nType);
+    switch (nBaseType) {
+    case kTypeFloat:
+    case kTypeString:
+    case kTypeInteger:
+    case kTypeBoolean:
+        WriteLengthPrefixedString(out, SubstitutedEnumValues(SubstitutedConstants(global.m_strInitialValue)));
+        break;
+    case kTypeEntity:
+    case kTypeData:
+        out << '0';
+        break;
+    case kTypeVector:
+        WriteString(out, global.m_strInitialValue);
+        break;
+    case kTypeArray:
+    case kTypeTable:
+        WriteArrayValue(out, global, nBaseType, linkName, nErrors);
+        break;
+    default:   // any, classes, the class-code primitives: no value
+        break;
+    }
+}
+
+}  // namespace
+
+void CParam::WriteSimRecord(std::ostream& out) const {
+    WriteLengthPrefixedString(out, m_strName);
+    out << ' ' << PublishedType(m_nType) << ' ' << m_nDirection;
+}
+
+void CGlobal::WriteSimRecord(std::ostream& out, int& nErrors) const { WriteRecord(out, *this, m_strName, nErrors); }
+
+void CGlobal::CheckPolymorphicName(int& nErrors) const {
+    if (IsValidIdentifier(m_strName, false))
+        return;
+    Error("ERROR: '" + m_strName + "' is an invalid global polymorphic variable name.", kLinkGlobal, m_strName,
+          nErrors);
+}
+
+void CConstant::CheckForCompile(int& nErrors) const {
+    if (IsUndefinedType(m_nType)) {
+        CString text;
+        text.Format("ERROR: Constant '%s' has unknown user-defined type.", m_strName.GetString());
+        Error(text, kLinkConstant, m_strName, nErrors);
+    }
+    if (!IsCheckedScalar(m_nType))
+        return;
+    CCurrentCanvasScope noCanvas(nullptr);
+    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(m_strInitialValue));
+    if (tree && tree->IsValid())
+        return;
+    const std::vector<std::string> messages = tree ? GetErrorMessages(*tree) : std::vector<std::string>();
+    CString text;
+    text.Format("ERROR: '%s' constant: %s", m_strName.GetString(), messages.empty() ? "" : messages.front().c_str());
+    Error(text, kLinkConstant, m_strName, nErrors);
+}
+
+void CCatalog::WriteSimGlobals(std::ostream& out, int& nErrors) {
+    out << m_polyGlobals.GetSize() + m_globals.GetSize() << '\n';
+    for (const auto& p : m_polyGlobals) {
+        p->CheckPolymorphicName(nErrors);
+        p->m_strInitialValue = "\"" + p->m_strName.Mid(1) + "\"";
+        out << '\t';
+        p->WriteSimRecord(out, nErrors);
+        out << '\n';
+        p->m_strInitialValue.Empty();
+    }
+    for (const auto& p : m_globals) {
+        out << '\t';
+        p->WriteSimRecord(out, nErrors);
+        out << '\n';
+    }
+}
+
+void CCatalog::CheckConstants(int& nErrors) const {
+    for (const auto& p : m_constants)
+        p->CheckForCompile(nErrors);
+}

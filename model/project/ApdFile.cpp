@@ -1,0 +1,214 @@
+#include "model/project/ApdFile.h"
+
+#include "model/project/FileVersions.h"
+#include "model/decl/Module.h"
+#include "model/project/StreamHelpers.h"
+#include "model/decl/TypeManager.h"
+
+#include <sstream>
+
+namespace {
+
+constexpr int32_t kTypeVoid = -2;
+constexpr int32_t kTypeEntity = 2;
+constexpr int32_t kTypeAny = 5;
+constexpr int32_t kTypeInteger = 6;
+constexpr int32_t kTypeBoolean = 7;
+
+// Core predicates of the first files carried no return type; these few did not
+// answer a boolean.
+int32_t OldCorePredicateType(const CString& name) {
+    if (name == "GetMsgData" || name == "ReadBBoard")
+        return kTypeAny;
+    if (name == "GetMsgType" || name == "NumMembers")
+        return kTypeInteger;
+    if (name == "GetMsgSender")
+        return kTypeEntity;
+    return kTypeBoolean;
+}
+
+bool ReadTypeIdApd(std::istream& in, int32_t nVersion, int32_t& id) {
+    int n = 0;
+    if (!ReadTypeId(in, nVersion, n))
+        return false;
+    id = n;
+    return true;
+}
+
+bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredicate,
+                     std::unique_ptr<CFunction>& result) {
+    auto pDecl = std::make_unique<CFunction>();
+    if (!ReadLengthPrefixedString(in, pDecl->m_strName))
+        return false;
+    if (!bPredicate)
+        pDecl->m_nReturnType = kTypeVoid;
+    else if (nVersion < 3)
+        pDecl->m_nReturnType = kTypeBoolean;
+    else if (!ReadTypeIdApd(in, nVersion, pDecl->m_nReturnType))
+        return false;
+    int32_t nParams = 0;
+    if (!ReadRecordCount(in, nParams))
+        return false;
+    for (int32_t i = 0; i < nParams; ++i) {
+        auto pParam = std::make_unique<CParam>();
+        if (!ReadLengthPrefixedString(in, pParam->m_strName) || !ReadTypeIdApd(in, nVersion, pParam->m_nType) ||
+            !ReadDecimal(in, pParam->m_nDirection))
+            return false;
+        if (pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
+            return false;
+        if (nVersion >= 7 && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+            return false;
+        pDecl->m_params.Add(std::move(pParam));
+    }
+    int32_t bEditable = 0, nId = 0, nTerminator = 0;
+    if (!ReadLengthPrefixedString(in, pDecl->m_strDescription) || !ReadDecimal(in, bEditable) ||
+        !ReadDecimal(in, nId) || !ReadDecimal(in, nTerminator) || nTerminator != 1)
+        return false;
+    pDecl->m_bCore = bEditable ? 0 : 1;
+    pDecl->m_nId = nId;
+    if (bPredicate && nVersion <= 2 && !bEditable)
+        pDecl->m_nReturnType = OldCorePredicateType(pDecl->m_strName);
+    // The core file supplies the core declarations; copies of them elsewhere go.
+    if (kind == EApdKind::core || bEditable)
+        result = std::move(pDecl);
+    return true;
+}
+
+bool ReadSection(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredicates,
+                 std::vector<std::unique_ptr<CFunction>>& list) {
+    // The keyword ("Actions", "Predicates") is one word and is not checked.
+    CString keyword;
+    in >> std::ws;
+    for (int c; (c = in.peek()) != std::char_traits<char>::eof() && c != ' ' && c != '\t' && c != '\n' &&
+                c != '\r' && c != '\v' && c != '\f';)
+        keyword.str().push_back(char(in.get()));
+    if (keyword.IsEmpty())
+        return false;
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        std::unique_ptr<CFunction> pDecl;
+        if (!ReadDeclaration(in, nVersion, kind, bPredicates, pDecl))
+            return false;
+        if (pDecl)
+            list.push_back(std::move(pDecl));
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersion) {
+    {
+        std::istringstream in(bytes);
+        if (!ReadDecimal(in, nVersion))
+            return false;
+    }
+    if (nVersion >= kCurrentApdVersion) {
+        text = bytes;
+        return true;
+    }
+    // What a text-mode stream delivered: CR LF as LF, a lone CR kept, Ctrl-Z the end.
+    text.clear();
+    text.reserve(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1a')
+            break;
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        text.push_back(c);
+    }
+    std::istringstream in(text);
+    return ReadDecimal(in, nVersion);
+}
+
+bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body) {
+    // Files of versions 10 and 11 counted every line end inside a string as two.
+    const CLineEndCompensationScope compensation(nVersion == 10 || nVersion == 11);
+    if (!ReadSection(in, nVersion, kind, false, body.actions) ||
+        !ReadSection(in, nVersion, kind, true, body.predicates))
+        return false;
+    if (nVersion < 4 || (kind == EApdKind::core && nVersion >= 9))
+        return true;
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        auto pConstant = std::make_unique<CConstant>();
+        CString value;
+        if (!ReadLengthPrefixedString(in, pConstant->m_strName) ||
+            !ReadTypeIdApd(in, nVersion, pConstant->m_nType) || !ReadLengthPrefixedString(in, value))
+            return false;
+        pConstant->SetInitialValue(value);
+        if (nVersion >= 7 && !ReadLengthPrefixedString(in, pConstant->m_strDescription))
+            return false;
+        if (kind == EApdKind::project)
+            body.constants.push_back(std::move(pConstant));
+    }
+    return true;
+}
+
+void WriteApdDeclaration(std::ostream& out, const CFunction& declaration, bool bPredicate) {
+    WriteLengthPrefixedString(out, declaration.GetName());
+    if (bPredicate)
+        WriteDecimal(out, declaration.GetReturnType());
+    out.put('\n');
+    const CVariables<CParam>& params = declaration.GetParams();
+    WriteDecimal(out, params.GetSize());
+    out.put('\n');
+    for (int i = 0; i < params.GetSize(); ++i) {
+        const CParam& param = *params.GetAt(i);
+        WriteLengthPrefixedString(out, param.GetName());
+        out.put(' ');
+        WriteDecimal(out, param.GetType());
+        out.put(' ');
+        WriteDecimal(out, param.GetDirection());
+        out.put(' ');
+        WriteLengthPrefixedString(out, param.GetDescription());
+        out.put('\n');
+    }
+    WriteLengthPrefixedString(out, declaration.GetDescription());
+    out << (declaration.IsCore() ? '0' : '1') << ' ';
+    WriteDecimal(out, declaration.GetId());
+    out << " 1\n";
+}
+
+void WriteApdBody(std::ostream& out, const CModule& module, EApdKind kind, const CVariables<CConstant>* pConstants) {
+    const bool bCoreFile = kind == EApdKind::core;
+    WriteDecimal(out, kCurrentApdVersion);
+    out.put('\n');
+    auto writeSection = [&](const char* keyword, const CFunctionComposite& list, bool bPredicates) {
+        out << keyword << '\n';
+        int n = 0;
+        for (const auto& pDecl : list.GetChildren())
+            if (!pDecl->IsComposite() && pDecl->IsCore() == bCoreFile)
+                ++n;
+        WriteDecimal(out, n);
+        out.put('\n');
+        for (const auto& pDecl : list.GetChildren())
+            if (!pDecl->IsComposite() && pDecl->IsCore() == bCoreFile)
+                WriteApdDeclaration(out, *pDecl, bPredicates);
+    };
+    writeSection("Actions", module.GetActions(), false);
+    writeSection("Predicates", module.GetPredicates(), true);
+    if (bCoreFile)
+        return;
+    if (kind == EApdKind::module || !pConstants) {
+        out << "0\n";
+        return;
+    }
+    WriteDecimal(out, pConstants->GetSize());
+    out.put('\n');
+    for (int i = 0; i < pConstants->GetSize(); ++i) {
+        const CConstant& constant = *pConstants->GetAt(i);
+        WriteLengthPrefixedString(out, constant.GetName());
+        out.put(' ');
+        WriteDecimal(out, constant.GetType());
+        out.put(' ');
+        WriteLengthPrefixedString(out, constant.GetInitialValue());
+        WriteLengthPrefixedString(out, constant.GetDescription());
+        out.put('\n');
+    }
+}

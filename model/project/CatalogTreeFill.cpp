@@ -1,0 +1,438 @@
+// The catalog tree against the catalog: filling after a load, refreshing after
+// edits, lookups from items to model objects, modified flags and read-only guards.
+#include "model/project/CatalogTree.h"
+
+#include "model/decl/Catalog.h"
+#include "model/TextHelpers.h"
+#include "platform/TreeIterator.h"
+
+#include <vector>
+
+namespace {
+
+constexpr int kTypeString = 1;
+constexpr int kFirstUserType = 128;
+constexpr int kFunctionTipWidth = 250;
+constexpr int kVariableTipWidth = 1000;
+
+void Quote(CGlobal& global) {
+    global.SetInitialValue("\"" + global.GetInitialValue() + "\"");
+}
+
+}  // namespace
+
+void CCatTreeCtrl::UpdateRootTitle() {
+    if (const HTREEITEM hRoot = GetRootItem())
+        SetItemText(hRoot, GetRootTitle(m_pCatalog ? m_pCatalog->GetName() : CString()));
+}
+
+// ---- filling ----
+
+void CCatTreeCtrl::AddFunctionItems(HTREEITEM hSection, const CFunctionComposite& functions) {
+    SetItemData(hSection, hSection.GetValue());
+    for (const auto& pFunction : functions.GetChildren())
+        InsertFunctionItem(hSection, *pFunction);
+}
+
+HTREEITEM CCatTreeCtrl::InsertFunctionItem(HTREEITEM hParent, const CFunction& function) {
+    // The parent's item data name the section whose images apply; callers set it.
+    const DWORD_PTR dwSection = GetItemData(hParent);
+    int nImage;
+    if (dwSection == m_hPredicates.GetValue() || (dwSection != m_hActions.GetValue() &&
+                                                  dwSection != m_hBehaviors.GetValue() && IsInPredicates(hParent)))
+        nImage = function.IsCore() ? kCatCorePredicate : kCatPredicate;
+    else if (dwSection == m_hBehaviors.GetValue() || (dwSection != m_hActions.GetValue() && IsInBehaviors(hParent)))
+        nImage = kCatBehavior;
+    else
+        nImage = function.IsCore() ? kCatCoreAction : kCatAction;
+    const HTREEITEM hItem = InsertItem(function.GetDisplayName(), nImage, nImage, hParent, TVI_LAST);
+    if (hItem)
+        AddParameterItems(hItem, function.GetParams());
+    return hItem;
+}
+
+void CCatTreeCtrl::AddParameterItems(HTREEITEM hItem, const CVariables<CParam>& params) {
+    for (int i = 0; i < params.GetSize(); ++i)
+        InsertItem(params.GetAt(i)->GetDisplayText(), kCatParameter, kCatParameter, hItem, TVI_LAST);
+}
+
+void CCatTreeCtrl::AddGlobalItems() {
+    if (!m_pCatalog)
+        return;
+    CVariables<CGlobal>& globals = m_pCatalog->GetGlobals();
+    for (int i = 0; i < globals.GetSize(); ++i)
+        InsertItem(globals.GetAt(i)->GetDisplayText(), kCatGlobal, kCatGlobal, m_hGlobals, TVI_LAST);
+}
+
+void CCatTreeCtrl::AddConstantItems() {
+    if (!m_pCatalog)
+        return;
+    CVariables<CConstant>& constants = m_pCatalog->GetConstants();
+    for (int i = 0; i < constants.GetSize(); ++i)
+        InsertItem(constants.GetAt(i)->GetDisplayText(), kCatConstant, kCatConstant, m_hConstants, TVI_LAST);
+}
+
+void CCatTreeCtrl::RetextPredicateItems() {
+    std::vector<HTREEITEM> predicates;
+    for (CTreeIterator it(*this, m_hPredicates); !it.IsDone(); it.Next())
+        if (IsPredicate(it.GetItem()))
+            predicates.push_back(it.GetItem());
+    for (HTREEITEM h : predicates)
+        if (CFunction* pFunction = m_pCatalog->FindByName(GetNameBeforeColon(GetItemText(h))))
+            SetItemText(h, pFunction->GetDisplayName());
+}
+
+void CCatTreeCtrl::RefreshFunctionParameters(HTREEITEM hSection, BOOL bPredicates) {
+    std::vector<HTREEITEM> items;
+    for (CTreeIterator it(*this, hSection); !it.IsDone(); it.Next())
+        if (bPredicates ? IsPredicate(it.GetItem()) : IsAction(it.GetItem()))
+            items.push_back(it.GetItem());
+    for (HTREEITEM h : items) {
+        if (bPredicates)
+            if (CFunction* pFunction = m_pCatalog->FindByName(GetNameBeforeColon(GetItemText(h))))
+                SetItemText(h, pFunction->GetDisplayName());
+        DeleteChildren(h);
+        if (const CFunction* pFunction = GetObjectOfItem(h))
+            AddParameterItems(h, pFunction->GetParams());
+    }
+}
+
+void CCatTreeCtrl::ReconcileBehaviorItems() {
+    // Collected first: removing an item takes its subtree, which must not be visited.
+    std::vector<HTREEITEM> items;
+    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next())
+        if (IsBehavior(it.GetItem()))
+            items.push_back(it.GetItem());
+    CFunctionComposite& behaviors = m_pCatalog->GetBehaviorList();
+    for (HTREEITEM h : items) {
+        if (!ItemExists(h))
+            continue;
+        const CString strName = GetItemText(h);
+        if (const CFunction* pBehavior = behaviors.FindByName(strName)) {
+            DeleteChildren(h);
+            AddParameterItems(h, pBehavior->GetParams());
+        } else if (IsMainBehavior(h)) {
+            // The project names a main behaviour whose file is gone: start it afresh.
+            DeleteChildren(h);
+            if (m_pHost)
+                if (std::unique_ptr<CFunction> pNew = m_pHost->CreateEmptyBehavior(strName))
+                    behaviors.Add(std::move(pNew));
+        } else {
+            DeleteItem(h);
+        }
+    }
+}
+
+void CCatTreeCtrl::LiftOldCoreItem(HTREEITEM& hCore, HTREEITEM hSection) {
+    // Old core files nested their items one level deeper, under a second "Core".
+    if (!ItemExists(hCore) || GetChildCount(hCore) != 1)
+        return;
+    const HTREEITEM hCopy = CopySubtree(GetChildItem(hCore), hSection, hCore);
+    if (!hCopy)
+        return;
+    DeleteItem(hCore);
+    hCore = hCopy;
+}
+
+void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBehavior, int32_t nCoreApdVersion,
+                                   int32_t nProjectApdVersion, int32_t nDqxVersion) {
+    if (!pCatalog)
+        return;
+    m_pCatalog = pCatalog;
+    UpdateRootTitle();
+    SelectItem(GetRootItem());
+
+    CModuleComposite& modules = pCatalog->GetModules();
+    if (nProjectApdVersion == 1) {   // no action and predicate folders stored
+        AddFunctionItems(m_hActions, modules.GetCore().GetActions());
+        AddFunctionItems(m_hActions, modules.GetProject().GetActions());
+        SortChildren(m_hActions);
+        AddFunctionItems(m_hPredicates, modules.GetCore().GetPredicates());
+        AddFunctionItems(m_hPredicates, modules.GetProject().GetPredicates());
+        SortChildren(m_hPredicates);
+    }
+    if (nProjectApdVersion <= 2)   // predicates had no type in their text
+        RetextPredicateItems();
+    if (nDqxVersion < 2) {         // no behaviour folders stored
+        AddFunctionItems(m_hBehaviors, pCatalog->GetBehaviorList());
+        SortChildren(m_hBehaviors);
+    }
+    if (!strMainBehavior.IsEmpty())
+        if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
+            SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
+    if (nDqxVersion >= 4)
+        ReconcileBehaviorItems();
+    if (nProjectApdVersion <= 3) {
+        RefreshFunctionParameters(m_hActions, FALSE);
+        RefreshFunctionParameters(m_hPredicates, TRUE);
+    }
+
+    for (CTreeIterator it(*this); !it.IsDone(); it.Next())
+        if (IsFolderItem(it.GetItem()))
+            SetItemImage(it.GetItem(), kCatFolderClosed, kCatFolderClosed);
+
+    if (nDqxVersion < 8) {         // no globals folders stored
+        AddGlobalItems();
+        SortItemChildren(m_hGlobals);
+    } else {
+        // The file brought its own "Polymorphic" folder; keep the skeleton's when it did not.
+        HTREEITEM hLoaded;
+        for (HTREEITEM h = GetChildItem(m_hGlobals); h && !hLoaded; h = GetNextSiblingItem(h))
+            if (h != m_hPolymorphic && GetItemText(h) == "Polymorphic")
+                hLoaded = h;
+        if (hLoaded) {
+            DeleteItem(m_hPolymorphic);
+            m_hPolymorphic = hLoaded;
+        }
+    }
+    if (nDqxVersion <= 5) {        // string values were stored without quotes
+        for (CVariables<CGlobal>* pList : {&pCatalog->GetGlobals(), &pCatalog->GetPolymorphicGlobals()})
+            for (int i = 0; i < pList->GetSize(); ++i)
+                if (pList->GetAt(i)->GetType() == kTypeString)
+                    Quote(*pList->GetAt(i));
+    }
+    if (nProjectApdVersion >= 4) {
+        if (nProjectApdVersion <= 7) {   // no constants folders stored
+            AddConstantItems();
+            SortItemChildren(m_hConstants);
+        }
+        if (nDqxVersion <= 5) {
+            CVariables<CConstant>& constants = pCatalog->GetConstants();
+            for (int i = 0; i < constants.GetSize(); ++i)
+                if (constants.GetAt(i)->GetType() == kTypeString)
+                    Quote(*constants.GetAt(i));
+        }
+    }
+    if (nCoreApdVersion <= 8) {
+        LiftOldCoreItem(m_hCoreActions, m_hActions);
+        LiftOldCoreItem(m_hCorePredicates, m_hPredicates);
+    }
+    if (nProjectApdVersion <= 8) {   // old project files kept a copy of the core items
+        for (HTREEITEM h = GetChildItem(m_hActions); h; h = GetNextSiblingItem(h))
+            if (h != m_hCoreActions && GetItemText(h) == "Core Actions") {
+                DeleteItem(h);
+                break;
+            }
+        for (HTREEITEM h = GetChildItem(m_hPredicates); h; h = GetNextSiblingItem(h))
+            if (h != m_hCorePredicates && GetItemText(h) == "Core Predicates") {
+                DeleteItem(h);
+                break;
+            }
+    }
+    SortItemChildren(m_hActions);
+    SortItemChildren(m_hPredicates);
+    if (m_pHost)
+        m_pHost->RefreshLocalsNone();
+    RelabelUserTypeItems();
+    Expand(GetRootItem(), TVE_EXPAND);
+}
+
+// ---- refreshing ----
+
+void CCatTreeCtrl::RefreshPolymorphicGlobals() {
+    if (!m_pCatalog || !ItemExists(m_hPolymorphic))
+        return;
+    int nImage = kCatFolderClosed, nSelectedImage = kCatFolderClosed;
+    GetItemImage(m_hPolymorphic, nImage, nSelectedImage);
+    for (HTREEITEM h = GetLastChildItem(m_hPolymorphic); h;) {
+        const HTREEITEM hPrev = GetPrevSiblingItem(h);
+        if (IsPolymorphicGlobal(h))
+            DeleteItem(h);
+        h = hPrev;
+    }
+    CVariables<CGlobal>& globals = m_pCatalog->GetPolymorphicGlobals();
+    for (int i = globals.GetSize() - 1; i >= 0; --i)
+        InsertItem(globals.GetAt(i)->GetDisplayText(), kCatPolymorphicGlobal, kCatPolymorphicGlobal, m_hPolymorphic,
+                   TVI_FIRST);
+    SetItemImage(m_hPolymorphic, nImage, nSelectedImage);
+}
+
+void CCatTreeCtrl::UpdateFunctionItem(HTREEITEM hItem, const CFunction& function) {
+    if (!ItemExists(hItem))
+        return;
+    const CString strOld = GetItemText(hItem);
+    const CString strNew = function.GetDisplayName();
+    if (strOld != strNew) {
+        if (IsBehavior(hItem) && m_pHost)
+            m_pHost->OnBehaviorRenamed(strOld, strNew);
+        SetItemText(hItem, strNew);
+        SortItemChildren(GetParentItem(hItem));
+        EnsureVisible(hItem);
+    }
+    DeleteChildren(hItem);
+    AddParameterItems(hItem, function.GetParams());
+}
+
+void CCatTreeCtrl::RefreshBehaviorParameters(const CFunction& function) {
+    if (!ItemExists(m_hBehaviors))
+        return;
+    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next()) {
+        const HTREEITEM h = it.GetItem();
+        if (h != m_hBehaviors && IsBehavior(h) && GetItemText(h) == function.GetName()) {
+            DeleteChildren(h);
+            AddParameterItems(h, function.GetParams());
+            return;
+        }
+    }
+}
+
+void CCatTreeCtrl::RelabelUserTypeItems() {
+    if (!m_pCatalog)
+        return;
+    std::vector<HTREEITEM> items;
+    for (CTreeIterator it(*this); !it.IsDone(); it.Next())
+        items.push_back(it.GetItem());
+    for (HTREEITEM h : items) {
+        const CString strName = GetNameBeforeColon(GetItemText(h));
+        const CVariable* pVariable = nullptr;
+        if (Is(h, kCatGlobal))
+            pVariable = m_pCatalog->GetGlobals().FindByName(strName);
+        else if (IsConstant(h))
+            pVariable = m_pCatalog->GetConstants().FindByName(strName);
+        else if (IsParameter(h)) {
+            if (const CFunction* pOwner = GetObjectOfItem(GetParentItem(h)))
+                pVariable = pOwner->GetParams().FindByName(strName);
+        } else if (IsPredicate(h)) {
+            if (const CFunction* pFunction = m_pCatalog->FindByName(strName))
+                if (pFunction->GetReturnType() >= kFirstUserType)
+                    SetItemText(h, pFunction->GetDisplayName());
+            continue;
+        }
+        if (pVariable && pVariable->GetType() >= kFirstUserType)
+            SetItemText(h, pVariable->GetDisplayText());
+    }
+    if (m_pHost)
+        m_pHost->RelabelLocals();
+}
+
+// ---- lookups ----
+
+CModule* CCatTreeCtrl::GetModuleOfItem(HTREEITEM hItem) const {
+    if (!m_pCatalog)
+        return nullptr;
+    const HTREEITEM hModule = GetModuleItemOf(hItem);
+    return hModule ? m_pCatalog->GetModules().FindModule(GetItemText(hModule)) : nullptr;
+}
+
+CFunction* CCatTreeCtrl::GetObjectOfItem(HTREEITEM hItem) const {
+    if (!m_pCatalog || !ItemExists(hItem))
+        return nullptr;
+    return m_pCatalog->FindByName(GetNameBeforeColon(GetItemText(hItem)));
+}
+
+CParam* CCatTreeCtrl::GetParamOfItem(HTREEITEM hItem) const {
+    CFunction* pOwner = GetObjectOfItem(GetParentItem(hItem));
+    return pOwner ? pOwner->GetParams().FindByDisplayText(GetItemText(hItem)) : nullptr;
+}
+
+CGlobal* CCatTreeCtrl::GetGlobalOfItem(HTREEITEM hItem) const {
+    if (!m_pCatalog)
+        return nullptr;
+    if (IsPolymorphicGlobal(hItem))
+        return m_pCatalog->GetPolymorphicGlobals().FindByDisplayText(GetItemText(hItem));
+    if (Is(hItem, kCatGlobal))
+        return m_pCatalog->GetGlobals().FindByDisplayText(GetItemText(hItem));
+    return nullptr;
+}
+
+CConstant* CCatTreeCtrl::GetConstantOfItem(HTREEITEM hItem) const {
+    return m_pCatalog && ItemExists(hItem) ? m_pCatalog->GetConstants().FindByDisplayText(GetItemText(hItem)) : nullptr;
+}
+
+CEnumType* CCatTreeCtrl::GetEnumTypeOfItem(HTREEITEM hItem) const {
+    return m_pCatalog && ItemExists(hItem) ? m_pCatalog->FindEnumType(GetItemText(hItem)) : nullptr;
+}
+
+CClass* CCatTreeCtrl::GetClassOfItem(HTREEITEM hItem) const {
+    return m_pCatalog && ItemExists(hItem) ? m_pCatalog->FindClass(GetItemText(hItem)) : nullptr;
+}
+
+void CCatTreeCtrl::GetItemTip(HTREEITEM hItem, CString& strText) {
+    if (IsFunction(hItem)) {
+        if (const CFunction* pFunction = GetObjectOfItem(hItem))
+            strText = pFunction->GetDescription();
+        SetTipMaxWidth(kFunctionTipWidth);
+        return;
+    }
+    const CVariable* pVariable = nullptr;
+    if (IsParameter(hItem))
+        pVariable = GetParamOfItem(hItem);
+    else if (IsGlobal(hItem))
+        pVariable = GetGlobalOfItem(hItem);
+    else if (IsConstant(hItem))
+        pVariable = GetConstantOfItem(hItem);
+    if (IsParameter(hItem) || IsGlobal(hItem) || IsConstant(hItem)) {
+        if (pVariable)
+            strText = pVariable->GetDescription();
+        SetTipMaxWidth(kVariableTipWidth);
+        return;
+    }
+    if (IsType(hItem)) {
+        const CUserType* pType = IsEnumType(hItem) ? static_cast<const CUserType*>(GetEnumTypeOfItem(hItem))
+                                                   : static_cast<const CUserType*>(GetClassOfItem(hItem));
+        if (pType)
+            strText = pType->m_strDescription;
+        SetTipMaxWidth(kVariableTipWidth);
+    }
+}
+
+// ---- modified flags and guards ----
+
+void CCatTreeCtrl::MarkSectionModified(HTREEITEM hItem, BOOL bModified) {
+    if (!m_pCatalog)
+        return;
+    if (IsInCoreActions(hItem) || IsInCorePredicates(hItem))
+        m_pCatalog->SetBaseApdModified(bModified);
+    else if (IsInActions(hItem) || IsInPredicates(hItem) || IsInConstants(hItem))
+        m_pCatalog->SetProjectApdModified(bModified);
+    else if (IsInCoreClasses(hItem))
+        m_pCatalog->SetBaseTpdModified(bModified);
+    else if (IsInTypes(hItem))
+        m_pCatalog->SetProjectTpdModified(true);
+    else if ((IsInBehaviors(hItem) || IsInGlobals(hItem)) && m_pHost)
+        m_pHost->SetProjectModified(TRUE);
+}
+
+void CCatTreeCtrl::MarkFunctionModified(const CFunction& function, BOOL bModified) {
+    if (!m_pCatalog)
+        return;
+    CModuleComposite& modules = m_pCatalog->GetModules();
+    if (function.IsCore())
+        m_pCatalog->SetBaseApdModified(bModified);
+    else if (modules.GetProject().Contains(&function))
+        m_pCatalog->SetProjectApdModified(bModified);
+    else if (CModule* pModule = modules.FindModuleOf(&function))
+        pModule->SetModified(bModified);
+}
+
+BOOL CCatTreeCtrl::IsSectionReadOnly(HTREEITEM hItem) const {
+    if (!ItemExists(hItem))
+        return FALSE;
+    if (IsParameter(hItem) && IsInBehaviors(hItem)) {
+        if (IsDqxReadOnly())
+            return TRUE;
+        const CFunction* pBehavior = GetObjectOfItem(GetParentItem(hItem));
+        return pBehavior && pBehavior->IsCore();   // a behaviour's core flag: its file is write-protected
+    }
+    switch (GetSectionFile(hItem)) {
+    case ECatFile::baseApd: return IsBaseDatReadOnly();
+    case ECatFile::projectApd: return IsProjectApdReadOnly();
+    case ECatFile::moduleApd: {
+        const CModule* pModule = GetModuleOfItem(hItem);
+        return pModule && pModule->IsReadOnly();
+    }
+    case ECatFile::baseTpd: return IsBaseTpdReadOnly();
+    case ECatFile::projectTpd: return IsProjectTpdReadOnly();
+    case ECatFile::dqx: return IsDqxReadOnly();
+    case ECatFile::none: break;
+    }
+    // The section items: adding behaviours, globals or modules changes the project
+    // file; constants the project APD; types the project TPD.
+    if (hItem == m_hActions || hItem == m_hPredicates || hItem == m_hBehaviors || hItem == m_hGlobals)
+        return IsDqxReadOnly();
+    if (hItem == m_hConstants)
+        return IsProjectApdReadOnly();
+    if (hItem == m_hTypes)
+        return IsProjectTpdReadOnly();
+    return FALSE;
+}

@@ -1,0 +1,6 @@
+#include "model/project/FileVersions.h"
+
+CFileVersions& CurrentFileVersions() {
+    static CFileVersions versions;
+    return versions;
+}

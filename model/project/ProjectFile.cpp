@@ -1,0 +1,298 @@
+// The project file (DQX) and the save of the whole project.
+#include "model/project/ProjectBar.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/OutputWindow.h"
+#include "model/decl/TypeManager.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+#include "platform/SafeWrite.h"
+
+namespace {
+
+// A package or module name takes at least its one length byte.
+constexpr size_t kMinStringBytes = 1;
+
+// While the behaviour names are read, a missing BTN file marks the project
+// modified (so that the next save writes a list without it); the main window's
+// own host still hears of it.
+class CMissingBehaviorWatch : public CBehaviorListHost {
+public:
+    explicit CMissingBehaviorWatch(CProjectBar& bar) : m_bar(bar), m_pPrevious(SetBehaviorListHost(this)) {}
+    ~CMissingBehaviorWatch() override { SetBehaviorListHost(m_pPrevious); }
+    CMissingBehaviorWatch(const CMissingBehaviorWatch&) = delete;
+    CMissingBehaviorWatch& operator=(const CMissingBehaviorWatch&) = delete;
+
+    CBehavior* GetCurrentBehavior() override { return m_pPrevious ? m_pPrevious->GetCurrentBehavior() : nullptr; }
+    void SetCurrentBehavior(CBehavior* p) override {
+        if (m_pPrevious)
+            m_pPrevious->SetCurrentBehavior(p);
+    }
+    void RefreshTitle() override {
+        if (m_pPrevious)
+            m_pPrevious->RefreshTitle();
+    }
+    void MarkProjectModified() override {
+        m_bar.SetModified(true);
+        if (m_pPrevious)
+            m_pPrevious->MarkProjectModified();
+    }
+    void BeforeBehaviorReload(CBehavior& b) override {
+        if (m_pPrevious)
+            m_pPrevious->BeforeBehaviorReload(b);
+    }
+    void AfterBehaviorReload(CBehavior& b) override {
+        if (m_pPrevious)
+            m_pPrevious->AfterBehaviorReload(b);
+    }
+    void RedrawCanvas() override {
+        if (m_pPrevious)
+            m_pPrevious->RedrawCanvas();
+    }
+    void Beep() override {
+        if (m_pPrevious)
+            m_pPrevious->Beep();
+    }
+
+private:
+    CProjectBar& m_bar;
+    CBehaviorListHost* m_pPrevious;
+};
+
+void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart, BOOL bSkipParameters) {
+    const CBETreeCtrl* pTree = iface.GetTreeCtrl();
+    if (!pTree || !hStart || !pTree->ItemExists(hStart)) {
+        ar.WriteInt32(0);
+        return;
+    }
+    iface.SaveArchive(ar, hStart, bSkipParameters);
+}
+
+CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-only.    \nCannot save."; }
+
+}  // namespace
+
+void CProjectBar::Serialize(CArchive& ar) {
+    if (ar.IsStoring())
+        SerializeStore(ar);
+    else
+        SerializeLoad(ar);
+}
+
+void CProjectBar::SerializeLoad(CArchive& ar) {
+    CFileVersions& versions = CurrentFileVersions();
+    const CString strMain = ar.ReadCString();
+    versions.nDqx = -1;
+    ResetModel(strMain);
+    PublishCurrent();
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    behaviors.SetProjectDirectory(GetProjectDirectory());
+    m_modulesToLoad.clear();
+    m_bModified = 0;
+
+    // The version marker (or, in the oldest files, the behaviours themselves),
+    // then the globals, read with the version known so far.
+    m_pCatalog->SerializeBehaviorsAndGlobals(ar);
+    if (versions.nDqx == -1) {
+        if (ar.Remaining() == 0) {
+            versions.nDqx = 1;
+        } else {
+            const int32_t nVersion = ar.ReadInt32();
+            if (nVersion > kCurrentDqxVersion)
+                throw CLoadException("Orvalent must be updated to open DQX file.   ");
+            if (nVersion < 1)
+                ar.Fail(CArchiveException::badSchema);
+            versions.nDqx = nVersion;
+        }
+    }
+    const int32_t nVersion = versions.nDqx;
+
+    GetBuildPage().AddLine("   *   *   *   *   *");
+    CString line;
+    line.Format("Loaded DQX file (v%d%s) [%s]", nVersion, nVersion < kCurrentDqxVersion ? " *converted*" : "",
+                m_strProjectPath.GetString());
+    GetBuildPage().AddLine(line);
+
+    if (nVersion > 1) {
+        m_catTree.BuildSkeleton();
+        m_catInterface.LoadArchive(ar, m_catTree.m_hBehaviors);
+    }
+    if (nVersion > 7)
+        m_catInterface.LoadArchive(ar, m_catTree.m_hGlobals);
+    if (nVersion > 3) {
+        if (m_pHost)
+            m_pHost->DetachCanvasView();
+        const CMissingBehaviorWatch watch(*this);
+        behaviors.SerializeBehaviorFiles(ar);
+    }
+
+    CProjectSettings settings;
+    if (nVersion >= 3)
+        ar >> settings.strExecutable >> settings.strArguments >> settings.strSimPath;
+    if (nVersion >= 11) {
+        ar >> settings.nPackagingMode;
+        const int32_t n = ar.ReadCount32(kMinStringBytes);
+        for (int32_t i = 0; i < n; ++i)
+            settings.packages.push_back(ar.ReadCString());
+    }
+    if (nVersion >= 5)
+        ar >> settings.strServerAddress;
+    if (nVersion >= 10)
+        ar >> settings.nTimeout;
+    if (nVersion >= 14)
+        ar >> settings.bDisplayOnlyErrors;
+    if (nVersion >= 9)
+        ar >> settings.bSuppressWarnings;
+    if (nVersion >= 15)
+        ar >> settings.bEnableModules;
+    if (nVersion >= 16)
+        ar >> settings.bEnableClasses;
+    if (nVersion >= 19)
+        ar >> settings.bFullBindings;
+    if (nVersion >= 12) {
+        const int32_t n = ar.ReadCount32(kMinStringBytes);
+        for (int32_t i = 0; i < n; ++i)
+            m_modulesToLoad.push_back(ar.ReadCString());
+    }
+    if (nVersion >= 20)
+        m_pTypes->Serialize(ar);
+    settings.strHtmlPath.Empty();
+    const bool bModified = m_bModified != 0;
+    m_settings = std::move(settings);
+    m_bModified = bModified ? 1 : 0;
+    m_pTypes->SetClassSupport(m_settings.bEnableClasses != 0);
+}
+
+void CProjectBar::SerializeStore(CArchive& ar) {
+    ar << m_catTree.GetMainBehaviorName();
+    m_pCatalog->SerializeBehaviorsAndGlobals(ar);
+    SaveFolders(ar, m_catInterface, m_catTree.m_hBehaviors, TRUE);
+    SaveFolders(ar, m_catInterface, m_catTree.m_hGlobals, FALSE);
+    GetBehaviorComposite(*m_pCatalog).SerializeBehaviorFiles(ar);
+    ar << m_settings.strExecutable << m_settings.strArguments << m_settings.strSimPath;
+    ar << m_settings.nPackagingMode << int32_t(m_settings.packages.size());
+    for (const CString& strPackage : m_settings.packages)
+        ar << strPackage;
+    ar << m_settings.strServerAddress << m_settings.nTimeout;
+    ar << m_settings.bDisplayOnlyErrors << m_settings.bSuppressWarnings << m_settings.bEnableModules
+       << m_settings.bEnableClasses << m_settings.bFullBindings;
+    const CModuleComposite& modules = m_pCatalog->GetModules();
+    ar << int32_t(modules.GetModuleCount() - 2);
+    for (int i = 2; i < modules.GetModuleCount(); ++i)
+        ar << modules.GetModule(i)->GetName();
+    m_pTypes->Serialize(ar);
+}
+
+bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocumentPath) {
+    bool bResult = true;
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    CModuleComposite& modules = m_pCatalog->GetModules();
+    const CString strDir = PathDirectory(strTarget);
+    const CString strTitle = PathFileTitle(strTarget);
+
+    // 1. Everything from here on lives beside the target.
+    m_strProjectPath = strTarget;
+    behaviors.SetProjectDirectory(strDir);
+
+    // 2.
+    if (!strDocumentPath.IsEmpty()) {
+        behaviors.MarkMissingFilesModified();
+        if (strTarget != strDocumentPath) {   // Save As
+            m_pCatalog->SetProjectApdModified(true);
+            m_pCatalog->SetProjectTpdModified(true);
+            modules.SetAllModified(true);
+            if (PathDirectory(strDocumentPath) != strDir) {
+                behaviors.ClearFileTimes();
+                behaviors.SetReadOnlyAll(false);
+                behaviors.SetModifiedAll(true);
+            }
+            SetModified(true);
+        }
+    } else {
+        m_pCatalog->SetProjectApdModified(true);
+        m_pCatalog->SetProjectTpdModified(true);
+        SetModified(true);
+    }
+    // 3. Files of this age kept their behaviours inside the project file.
+    if (GetDqxVersion() < 4) {
+        behaviors.SetModifiedAll(true);
+        SetModified(true);
+    }
+
+    // The core files, when core content changed; their writers refuse while they
+    // are not writable.
+    if (m_pCatalog->IsBaseApdModified())
+        bResult = WriteApd(GetBaseApdPath(), true, false) && bResult;
+    if (m_pCatalog->IsBaseTpdModified())
+        bResult = WriteTpd(GetBaseTpdPath(), true) && bResult;
+
+    // 4.
+    const CString strProjectApd = PathJoin(strDir, "Project.apd");
+    if (IsModified() || !FileExists(strProjectApd.GetString()))
+        bResult = WriteApd(strProjectApd, false, true) && bResult;
+    // 5. Every imported module, every time.
+    for (int i = 2; i < modules.GetModuleCount(); ++i) {
+        const CModule* pModule = modules.GetModule(i);
+        // A module's file is named after it, inside the project folder only.
+        if (!IsBareFileName(pModule->GetName() + ".apd")) {
+            CString strFailure;
+            strFailure.Format("Failed to write actions and predicates to file \"%s\"",
+                              (pModule->GetName() + ".apd").GetString());
+            AfxMessageBox(strFailure);
+            bResult = false;
+            continue;
+        }
+        bResult = WriteApd(PathJoin(strDir, pModule->GetName() + ".apd"), false, false, pModule) && bResult;
+    }
+    // 6.
+    const CString strTpd = PathJoin(strDir, strTitle + ".tpd");
+    if (m_pCatalog->IsProjectTpdModified() || (m_bModified && !FileExists(strTpd.GetString()))) {
+        const bool bWritten = WriteTpd(strTpd, false);
+        bResult = bWritten && bResult;
+        // Project files of versions 13 to 19 did not depend on the type file.
+        const int32_t nDqx = GetDqxVersion();
+        if (bWritten && (nDqx < 13 || nDqx >= 20))
+            SetModified(true);
+    }
+
+    // 8.
+    if (m_bModified) {
+        if (FileExists(strTarget.GetString()) && IsFileReadOnly(strTarget.GetString())) {
+            AfxMessageBox(ReadOnlyRefusal(strTarget), MB_OK);
+            bResult = false;
+        } else {
+            const int32_t nDqxBefore = GetDqxVersion();
+            CString strReason;
+            const bool bWritten = SafeWriteFile(strTarget, [&](CFile& file) {
+                CArchive ar(&file, CArchive::store);
+                ar.SetFileName(strTarget);
+                Serialize(ar);
+                ar.Close();
+                return true;
+            }, &strReason);
+            if (bWritten) {
+                RenameProject(strTarget);
+                SetModified(false);
+                bResult = bResult && !behaviors.HasUnsavedBehaviors();
+            } else {
+                // The old project file stays; so does what it said of its age.
+                CurrentFileVersions().nDqx = nDqxBefore;
+                AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strTarget : strReason, MB_OK);
+                bResult = false;
+            }
+        }
+    } else {
+        bResult = behaviors.SaveModifiedBehaviors() && bResult;
+    }
+
+    // 9.
+    if (m_pHost)
+        m_pHost->SaveBreakpoints(strDir);
+    return bResult;
+}

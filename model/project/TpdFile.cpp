@@ -1,0 +1,219 @@
+#include "model/project/TpdFile.h"
+
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/project/StreamHelpers.h"
+#include "model/decl/TypeManager.h"
+
+#include <set>
+
+namespace {
+
+constexpr int32_t kKindEnum = 0;
+constexpr int32_t kKindClass = 1;
+
+bool ReadType(std::istream& in, int32_t nVersion, int32_t& id) {
+    int n = 0;
+    if (!ReadTypeIdTpd(in, nVersion, n))
+        return false;
+    id = n;
+    return true;
+}
+
+bool ReadFlag(std::istream& in, int32_t& flag) {
+    return ReadDecimal(in, flag) && (flag == 0 || flag == 1);
+}
+
+bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
+    if (!ReadLengthPrefixedString(in, type.m_strName) || !ReadType(in, nVersion, type.m_nTypeId) ||
+        !ReadDecimal(in, type.m_bInteger))
+        return false;
+    if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
+        return false;
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        CString name, value;
+        if (!ReadLengthPrefixedString(in, name) || !ReadLengthPrefixedString(in, value))
+            return false;
+        type.m_names.Add(name);
+        type.m_values.Add(value);
+    }
+    return true;
+}
+
+bool ReadParams(std::istream& in, int32_t nVersion, CVariables<CParam>& params) {
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        auto pParam = std::make_unique<CParam>();
+        if (!ReadLengthPrefixedString(in, pParam->m_strName) || !ReadType(in, nVersion, pParam->m_nType) ||
+            !ReadDecimal(in, pParam->m_nDirection) || pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
+            return false;
+        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+            return false;
+        params.Add(std::move(pParam));
+    }
+    return true;
+}
+
+bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
+    if (!ReadLengthPrefixedString(in, type.m_strName) || !ReadType(in, nVersion, type.m_nTypeId))
+        return false;
+    if (nVersion >= 3 && !ReadLengthPrefixedString(in, type.m_strJavaName))
+        return false;
+    if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
+        return false;
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        auto pMember = std::make_unique<CMemberVariable>();
+        if (!ReadLengthPrefixedString(in, pMember->m_strName) || !ReadType(in, nVersion, pMember->m_nType) ||
+            !ReadFlag(in, pMember->m_bStatic))
+            return false;
+        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pMember->m_strDescription))
+            return false;
+        type.m_members.Add(std::move(pMember));
+    }
+    if (!ReadRecordCount(in, n))
+        return false;
+    for (int32_t i = 0; i < n; ++i) {
+        auto pMethod = std::make_unique<CMethod>();
+        if (!ReadLengthPrefixedString(in, pMethod->m_strName) || !ReadType(in, nVersion, pMethod->m_nReturnType) ||
+            !ReadFlag(in, pMethod->m_bStatic))
+            return false;
+        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pMethod->m_strDescription))
+            return false;
+        if (!ReadParams(in, nVersion, pMethod->m_params))
+            return false;
+        type.AddMethod(std::move(pMethod));
+    }
+    return true;
+}
+
+void WriteParams(std::ostream& out, const CVariables<CParam>& params) {
+    WriteDecimal(out, params.GetSize());
+    out.put('\n');
+    for (int i = 0; i < params.GetSize(); ++i) {
+        const CParam& param = *params.GetAt(i);
+        WriteLengthPrefixedString(out, param.GetName());
+        out.put(' ');
+        WriteDecimal(out, param.GetType());
+        out.put(' ');
+        WriteDecimal(out, param.GetDirection());
+        out.put('\n');
+        WriteLengthPrefixedString(out, param.GetDescription());
+    }
+}
+
+}  // namespace
+
+bool ReadTpdBody(std::istream& in, int32_t nVersion, bool bCore, std::vector<std::unique_ptr<CUserType>>& types) {
+    int32_t n = 0;
+    if (!ReadRecordCount(in, n))
+        return false;
+    std::set<int32_t> ids;
+    for (int32_t i = 0; i < n; ++i) {
+        // The first files held enumerated types only, without kind lines.
+        int32_t nKind = kKindEnum;
+        if (nVersion >= 2 && !ReadDecimal(in, nKind))
+            return false;
+        std::unique_ptr<CUserType> pType;
+        if (nKind == kKindEnum) {
+            auto pEnum = std::make_unique<CEnumType>();
+            if (!ReadEnum(in, nVersion, *pEnum))
+                return false;
+            pType = std::move(pEnum);
+        } else if (nKind == kKindClass) {
+            auto pClass = std::make_unique<CClass>();
+            if (!ReadClass(in, nVersion, *pClass))
+                return false;
+            pType = std::move(pClass);
+        } else {
+            return false;
+        }
+        // A user type below 128 would overwrite a built-in type; one id twice
+        // would leave the type index pointing at the wrong type.
+        if (pType->m_nTypeId < kFirstCoreUserType || !ids.insert(pType->m_nTypeId).second)
+            return false;
+        pType->m_bCore = bCore ? 1 : 0;
+        types.push_back(std::move(pType));
+    }
+    return true;
+}
+
+void WriteTpdType(std::ostream& out, const CUserType& type) {
+    if (const auto* pEnum = dynamic_cast<const CEnumType*>(&type)) {
+        out << "0\n";
+        WriteLengthPrefixedString(out, pEnum->GetName());
+        out.put(' ');
+        WriteDecimal(out, pEnum->GetTypeId());
+        out.put(' ');
+        WriteDecimal(out, pEnum->m_bInteger);
+        out.put('\n');
+        WriteLengthPrefixedString(out, pEnum->m_strDescription);
+        const int n = pEnum->m_names.GetSize();
+        WriteDecimal(out, n);
+        out.put('\n');
+        for (int i = 0; i < n; ++i) {
+            WriteLengthPrefixedString(out, pEnum->m_names.GetAt(i));
+            out.put(' ');
+            WriteLengthPrefixedString(out, i < pEnum->m_values.GetSize() ? pEnum->m_values.GetAt(i) : CString());
+            out.put('\n');
+        }
+        return;
+    }
+    const auto& cls = dynamic_cast<const CClass&>(type);
+    out << "1\n";
+    WriteLengthPrefixedString(out, cls.GetName());
+    out.put(' ');
+    WriteDecimal(out, cls.GetTypeId());
+    out.put('\n');
+    WriteLengthPrefixedString(out, cls.GetJavaName());
+    out.put('\n');
+    WriteLengthPrefixedString(out, cls.m_strDescription);
+    const CVariables<CMemberVariable>& members = cls.GetMembers();
+    WriteDecimal(out, members.GetSize());
+    out.put('\n');
+    for (int i = 0; i < members.GetSize(); ++i) {
+        const CMemberVariable& member = *members.GetAt(i);
+        WriteLengthPrefixedString(out, member.GetName());
+        out.put(' ');
+        WriteDecimal(out, member.GetType());
+        out.put(' ');
+        WriteDecimal(out, member.IsStatic() ? 1 : 0);
+        out.put('\n');
+        WriteLengthPrefixedString(out, member.GetDescription());
+    }
+    const CFunctionComposite& methods = cls.GetMethods();
+    WriteDecimal(out, methods.GetCount());
+    out.put('\n');
+    for (const auto& pChild : methods.GetChildren()) {
+        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+        WriteLengthPrefixedString(out, pChild->GetName());
+        out.put(' ');
+        WriteDecimal(out, pChild->GetReturnType());
+        out.put(' ');
+        WriteDecimal(out, pMethod && pMethod->IsStatic() ? 1 : 0);
+        out.put('\n');
+        WriteLengthPrefixedString(out, pChild->GetDescription());
+        WriteParams(out, pChild->GetParams());
+    }
+}
+
+void WriteTpdBody(std::ostream& out, const CCatalog& catalog, bool bCore) {
+    WriteDecimal(out, kCurrentTpdVersion);
+    out.put('\n');
+    int n = 0;
+    for (const auto& pType : catalog.GetTypes())
+        if (pType->IsCore() == bCore)
+            ++n;
+    WriteDecimal(out, n);
+    out.put('\n');
+    for (const auto& pType : catalog.GetTypes())
+        if (pType->IsCore() == bCore)
+            WriteTpdType(out, *pType);
+}

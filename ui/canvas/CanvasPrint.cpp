@@ -1,0 +1,166 @@
+#include "ui/canvas/CanvasPrint.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/canvas/Network.h"
+#include "platform/DrawContext.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/PainterDC.h"
+#include "platform/qt/QtText.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kMinUnitsPerInch = 85;
+constexpr int kDescriptionWidth = 525;
+
+}  // namespace
+
+int PrintUnitsPerInch(int nRight, int nTotalHeight) {
+    const double e = std::max(double(nRight) * 17 / 135, double(nTotalHeight) * 17 / 175);
+    return std::max(int(e), kMinUnitsPerInch);
+}
+
+CString PrintHeaderText(const CNetwork& network) {
+    CString name = network.m_pBehavior ? CString(network.m_pBehavior->GetName()) : CString();
+    return name + " : " + network.GetIndicesText();
+}
+
+CString PrintDescriptionText(const CNetwork& network) {
+    return network.m_pBehavior ? CString(network.m_pBehavior->GetDescription()) : CString();
+}
+
+void DrawCanvasUnselected(CNetwork& network, CDC* pDC) {
+    std::vector<CElemRef> selection;
+    SaveSelectionRefs(network, selection);
+    network.Select(false);
+    network.Draw(pDC);
+    RestoreSelectionRefs(network, selection);
+}
+
+void PrintCanvas(CNetwork& network, QPrinter& printer) {
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    const int nDpiX = printer.resolution();
+    const int nDpiY = printer.resolution();
+    {
+        CPainterDC dc(painter, true, nDpiX, nDpiY);
+        const CRect bounds = network.UnionBounds(CRect(), false);
+        auto setScale = [&](int nTotalHeight) {
+            const int e = PrintUnitsPerInch(bounds.right, nTotalHeight);
+            dc.SetWindowExt(e, e);
+            dc.SetViewportExt(nDpiX, nDpiY);
+        };
+        dc.SetMapMode(MM_ANISOTROPIC);
+        // Measured at nearly the final scale: the header's height is not known yet.
+        setScale(bounds.bottom);
+
+        const CFont boldFont("Arial", 14, FW_BOLD);
+        const CFont italicFont("Arial", 14, FW_NORMAL, true);
+        const CString header = PrintHeaderText(network);
+        const CString description = PrintDescriptionText(network);
+        const CFont previous = dc.SelectObject(boldFont);
+        CRect rcHeader(0, 0, 0, 0);
+        dc.DrawText(header, rcHeader, DT_CALCRECT | DT_NOCLIP);
+        int h = rcHeader.Height() + 2;
+        CRect rcDescription(0, 0, kDescriptionWidth, 0);
+        if (!description.IsEmpty()) {
+            dc.SelectObject(italicFont);
+            dc.DrawText(description, rcDescription, DT_CALCRECT | DT_NOCLIP | DT_WORDBREAK);
+            rcDescription.OffsetRect(0, h);
+            h = rcHeader.Height() + rcDescription.Height() + 4;
+        }
+        setScale(h + bounds.bottom + 3);
+
+        dc.SetBkMode(TRANSPARENT);
+        dc.SelectObject(boldFont);
+        dc.DrawText(header, rcHeader, DT_NOCLIP);
+        if (!description.IsEmpty()) {
+            dc.SelectObject(italicFont);
+            dc.DrawText(description, rcDescription, DT_NOCLIP | DT_WORDBREAK);
+        }
+        // The whole canvas below the texts, without the view's scroll offset.
+        dc.SelectObject(CFont("Arial", 14));
+        dc.SetWindowOrg(0, -(h + 3));
+        // As on screen: what lies outside the canvas's size is not part of the picture.
+        dc.IntersectClipRect(CRect(0, 0, network.m_nWidth, network.m_nHeight));
+        DrawCanvasUnselected(network, &dc);
+        dc.SelectClipRgn(nullptr);
+        dc.SelectObject(previous);
+    }
+    painter.end();
+}
+
+bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
+    // Written beside the target and renamed over it, so a failed print keeps
+    // whatever file was there.
+    const QString strPart = strPath + QStringLiteral(".part");
+    QFile::remove(strPart);
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(strPart);
+        PrintCanvas(network, printer);
+    }
+    const QFileInfo written(strPart);
+    if (!written.exists() || written.size() == 0) {
+        QFile::remove(strPart);
+        return false;
+    }
+    QFile::remove(strPath);
+    return QFile::rename(strPart, strPath);
+}
+
+namespace {
+
+bool PrintToChosenPdf(CNetwork& network, QWidget* pParent) {
+    const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), QString(),
+                                                         QStringLiteral("PDF files (*.pdf)"));
+    if (strPath.isEmpty())
+        return false;
+    if (!PrintCanvasToPdf(network, strPath)) {
+        AfxMessageBox(CString("Cannot write ") + FromDisplay(strPath));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
+    if (QPrinterInfo::availablePrinters().isEmpty())
+        return PrintToChosenPdf(network, pParent);
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, pParent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    PrintCanvas(network, printer);
+    return true;
+}
+
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent) {
+    if (QPrinterInfo::defaultPrinter().isNull())
+        return PrintToChosenPdf(network, pParent);
+    QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+    PrintCanvas(network, printer);
+    return true;
+}
+
+void PreviewCanvasPrint(CNetwork& network, QWidget* pParent) {
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, pParent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
+                     [&network](QPrinter* pPrinter) { PrintCanvas(network, *pPrinter); });
+    dialog.exec();
+}

@@ -1,0 +1,369 @@
+#pragma once
+// The undoable edits of a canvas. Each command names what it changes by element
+// references and resolves them against its canvas when it is done or undone, so
+// it stays valid while other commands delete and recreate objects. "Swap"
+// commands keep the value they put in place of the object's own: one call undoes
+// the previous one, so Do and Undo are the same operation.
+//
+// Commands from menus and dialogs are executed (Do) and then appended to the
+// canvas history; those describing a change the mouse, the in-place editor or a
+// paste already made are appended without Do, and their Do runs only as Redo.
+//
+// No display here: what a command shows in the main frame (the bindings box, the
+// expression field, the view's scroll size) goes through CEditCommandSink.
+#include "model/decl/Binding.h"
+#include "model/canvas/Command.h"
+#include "model/canvas/Node.h"
+#include "platform/File.h"
+#include "platform/Geometry.h"
+#include "platform/String.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CBreakpointContext;
+class CConnector;
+class CElement;
+class CNetwork;
+class CSubBehavior;
+
+// What the commands show in the windows around the canvas. The front end
+// installs one; without it nothing is shown.
+class CEditCommandSink {
+public:
+    virtual ~CEditCommandSink() = default;
+    // The canvas view takes the canvas's single selected object as its current one.
+    virtual void RefreshCurrent(CNetwork& network) { (void)network; }
+    // The entry selected in the main frame's bindings box, or -1.
+    virtual int GetBindingSelection() const { return -1; }
+    // The bindings box is refilled from the list; nSelect other than -1 selects
+    // that entry and shows its binding's expression in the binding field.
+    virtual void ShowBindings(const CBindings& bindings, int nSelect) { (void)bindings, (void)nSelect; }
+    // The expression field shows the element's new expression.
+    virtual void ShowExpression(const CString& strExpression) { (void)strExpression; }
+    // The canvas view takes the canvas's size as its scroll size.
+    virtual void CanvasResized(CNetwork& network) { (void)network; }
+};
+
+// Installs the sink (null: none) and answers the previous one.
+CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink);
+CEditCommandSink& EditCommandSink();
+
+// The breakpoint records that carry breakpoints across the undo of a delete; the
+// debugger installs them. Without them breakpoints of a rebuilt canvas are lost.
+CBreakpointContext* SetEditBreakpointContext(CBreakpointContext* pContext);
+CBreakpointContext* GetEditBreakpointContext();
+
+// A command that is its own inverse: Swap exchanges the object's value with the
+// one the command holds (or flips a flag), so Do and Undo are the same call.
+class CSwapCommand : public CCommand {
+public:
+    using CCommand::CCommand;
+    void Do() override { Swap(); }
+    void Undo() override { Swap(); }
+
+protected:
+    virtual void Swap() = 0;
+};
+
+class CMoveCommand : public CCommand {
+public:
+    // The selected objects, moved (or to be moved) by (dx, dy).
+    CMoveCommand(CNetwork* pNetwork, int dx, int dy);
+    void Do() override;
+    void Undo() override;
+
+private:
+    void Apply(int dx, int dy);
+    int m_dx;
+    int m_dy;
+    std::vector<CElemRef> m_selection;
+};
+
+class CStartPointCommand : public CCommand {
+public:
+    // The connector's start was moved by (dx, dy) and attached to start (null:
+    // left free) at the priority.
+    CStartPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& start, int dx, int dy, int nPriority);
+    void Do() override { Apply(m_dx, m_dy); }
+    void Undo() override { Apply(-m_dx, -m_dy); }
+
+private:
+    void Apply(int dx, int dy);
+    int m_nConnectorId;
+    CElemRef m_start;
+    int m_dx;
+    int m_dy;
+    int m_nPriority;
+};
+
+class CEndPointCommand : public CCommand {
+public:
+    CEndPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& end, int dx, int dy);
+    void Do() override { Apply(m_dx, m_dy); }
+    void Undo() override { Apply(-m_dx, -m_dy); }
+
+private:
+    void Apply(int dx, int dy);
+    int m_nConnectorId;
+    CElemRef m_end;
+    int m_dx;
+    int m_dy;
+};
+
+class CInsertCommand : public CCommand {
+public:
+    // An element: type code 0 rectangle, 1 condition, 5 compound action, with its
+    // expression, bindings (null: none) and centre.
+    CInsertCommand(CNetwork* pNetwork, int nType, const CString& strExpression, const CBindings* pBindings, int x,
+                   int y);
+    // A connector between start and end (either may be null) with its end points.
+    CInsertCommand(CNetwork* pNetwork, const CElemRef& connector, const CElemRef& start, const CElemRef& end,
+                   CPoint ptStart, CPoint ptEnd);
+    // A text with its box.
+    CInsertCommand(CNetwork* pNetwork, const CElemRef& text, const CString& strText, const CRect& box);
+
+    void Do() override;
+    void Undo() override;
+
+    // Completing a command just appended: an inserted copy's centre, a dropped
+    // variable's binding.
+    void SetCenter(CPoint point) { m_ptCenter = point; }
+    void SetBindings(const CBindings& bindings) { m_pBindings = std::make_unique<CBindings>(bindings); }
+    const CElemRef& GetRef() const { return m_ref; }
+
+private:
+    CElemRef m_ref;                         // the created object; an element's id is known once done
+    CString m_strText;                      // expression, or a text's text
+    std::unique_ptr<CBindings> m_pBindings;
+    CPoint m_ptCenter;
+    CElemRef m_start;
+    CElemRef m_end;
+    CPoint m_ptStart;
+    CPoint m_ptEnd;
+    CRect m_rcBox;
+};
+
+class CPasteCommand : public CCommand {
+public:
+    // After the pasted objects were added and selected.
+    explicit CPasteCommand(CNetwork* pNetwork);
+    void Do() override;
+    void Undo() override;
+
+private:
+    std::vector<CElemRef> m_selection;
+    CMemFile m_image{1024};   // the pasted objects, written at the first Undo
+};
+
+class CDeleteCommand : public CCommand {
+public:
+    // With the objects to delete selected.
+    explicit CDeleteCommand(CNetwork* pNetwork);
+    void Do() override;
+    void Undo() override;
+
+private:
+    std::vector<CElemRef> m_selection;
+    CMemFile m_image{1024};   // the whole canvas before the first delete
+};
+
+class CBindingsCommand : public CCommand {
+public:
+    CBindingsCommand(CNetwork* pNetwork, const CElemRef& ref, const CBindings& bindings, int nNewSel);
+    void Do() override { Apply(m_nNewSel); }
+    void Undo() override { Apply(m_nOldSel); }
+
+private:
+    void Apply(int nSel);
+    CElemRef m_ref;
+    CBindings m_bindings;
+    int m_nNewSel;
+    int m_nOldSel;
+};
+
+class CBindingCommand : public CSwapCommand {
+public:
+    CBindingCommand(CNetwork* pNetwork, const CElemRef& ref, const CBinding& binding, int nIndex);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CBinding m_binding;
+    int m_nIndex;
+};
+
+class CExprCommand : public CSwapCommand {
+public:
+    CExprCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strExpression);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CString m_strExpression;
+};
+
+class CReprioritizeCommand : public CSwapCommand {
+public:
+    CReprioritizeCommand(CNetwork* pNetwork, const CElemRef& connector, int nPriority);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    int m_nPriority;
+};
+
+// Comment, reminder and label mode of an element or connector.
+class CCommentCommand : public CSwapCommand {
+public:
+    CCommentCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CString m_strText;
+};
+
+class CReminderCommand : public CSwapCommand {
+public:
+    CReminderCommand(CNetwork* pNetwork, const CElemRef& ref, const CString& strText);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CString m_strText;
+};
+
+class CLabelCommand : public CSwapCommand {
+public:
+    CLabelCommand(CNetwork* pNetwork, const CElemRef& ref, int nLabelMode);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    int32_t m_nLabelMode;
+};
+
+class CResizeCommand : public CSwapCommand {
+public:
+    CResizeCommand(CNetwork* pNetwork, int nWidth, int nHeight);
+
+private:
+    void Swap() override;
+    int32_t m_nWidth;
+    int32_t m_nHeight;
+};
+
+// The initial rectangle: the stored one (or none) takes the role.
+class CInitialCommand : public CSwapCommand {
+public:
+    CInitialCommand(CNetwork* pNetwork, const CElemRef& rectangle);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+};
+
+class CFinalCommand : public CSwapCommand {
+public:
+    CFinalCommand(CNetwork* pNetwork, const CElemRef& rectangle);
+
+private:
+    void Swap() override;   // flips the flag
+    CElemRef m_ref;
+};
+
+// Catch and always: like the initial role, except that naming the rectangle that
+// has the role takes the role away.
+class CCatchCommand : public CSwapCommand {
+public:
+    CCatchCommand(CNetwork* pNetwork, const CElemRef& rectangle);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+};
+
+class CAlwaysCommand : public CSwapCommand {
+public:
+    CAlwaysCommand(CNetwork* pNetwork, const CElemRef& rectangle);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+};
+
+class CInterruptCommand : public CSwapCommand {
+public:
+    CInterruptCommand(CNetwork* pNetwork, const CElemRef& connector);
+
+private:
+    void Swap() override;   // flips the flag
+    CElemRef m_ref;
+};
+
+class CElbowCommand : public CSwapCommand {
+public:
+    CElbowCommand(CNetwork* pNetwork, const CElemRef& connector, int nElbow);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    int32_t m_nElbow;
+};
+
+class CTextCommand : public CSwapCommand {
+public:
+    CTextCommand(CNetwork* pNetwork, const CElemRef& text, const CString& strText, const CRect& box);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CString m_strText;
+    CRect m_rcBox;
+};
+
+class CCreateSubBehavCommand : public CCommand {
+public:
+    // A frame around the selection.
+    explicit CCreateSubBehavCommand(CNetwork* pNetwork);
+    void Do() override;
+    void Undo() override;
+
+private:
+    std::vector<CElemRef> m_selection;
+};
+
+class CExecCommand : public CSwapCommand {
+public:
+    CExecCommand(CNetwork* pNetwork, const CElemRef& frame, int nExecMode);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    int32_t m_nExecMode;
+};
+
+class CDestroySubBehavCommand : public CCommand {
+public:
+    // Selects the frame's members (not the frame) for the snapshot.
+    CDestroySubBehavCommand(CNetwork* pNetwork, CSubBehavior& frame);
+    void Do() override;
+    void Undo() override;
+
+private:
+    std::vector<CElemRef> m_selection;
+    int32_t m_nFrameId;
+    int32_t m_nExecMode;   // the frame comes back with the mode it had
+};
+
+class CMultiNodeCommand : public CSwapCommand {
+public:
+    CMultiNodeCommand(CNetwork* pNetwork, const CElemRef& multiNode, const CMultiEntries& entries);
+
+private:
+    void Swap() override;
+    CElemRef m_ref;
+    CMultiEntries m_entries;
+};

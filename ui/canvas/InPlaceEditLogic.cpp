@@ -1,0 +1,104 @@
+#include "ui/canvas/InPlaceEditLogic.h"
+
+#include "model/canvas/Network.h"
+#include "model/canvas/Text.h"
+#include "ui/canvas/GraphCommandFactory.h"
+
+#include <cstring>
+
+CRect EditRectToWindow(const CRect& rcText, CPoint ptScroll) {
+    const int left = rcText.left - ptScroll.x - 2;
+    const int top = rcText.top - ptScroll.y - 2;
+    return CRect(left, top, left + rcText.Width() + 7, top + rcText.Height() + 6);
+}
+
+CRect WindowToEditRect(const CRect& rcWindow, CPoint ptScroll) {
+    return CRect(rcWindow.left + 2 + ptScroll.x, rcWindow.top + 2 + ptScroll.y, rcWindow.right + 2 + ptScroll.x - 7,
+                 rcWindow.bottom + 2 + ptScroll.y - 6);
+}
+
+CSize FitEditorSize(CSize measured) {
+    return CSize(measured.cx < 11 ? 17 : measured.cx + 7, measured.cy < 17 ? 22 : measured.cy + 6);
+}
+
+TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const CString& strText, const CRect& rcText,
+                          const CString& strOriginal, CRect rcOriginal) {
+    text.m_strText = strText;
+    text.m_rect = rcText;
+    text.m_nHandle = kTextHandleNone;
+    if (bNewText)
+        rcOriginal = rcText;
+    CGraphCommandFactory* pFactory = GetGraphCommandFactory();
+    TextCommit result = TextCommit::Nothing;
+    if (strText != strOriginal || rcText != rcOriginal) {
+        if (bNewText && !strText.IsEmpty()) {
+            if (pFactory)
+                network.AddCommand(pFactory->MakeInsertText(network, CElemRef(&text), strText, rcText));
+            result = TextCommit::Inserted;
+        } else if (!bNewText && !strText.IsEmpty()) {
+            if (pFactory)
+                network.AddCommand(pFactory->MakeText(network, CElemRef(&text), strOriginal, rcOriginal));
+            result = TextCommit::Changed;
+        }
+    }
+    if (strText.IsEmpty()) {
+        // The delete snapshot must hold the text as it was, so one undo restores it.
+        network.Select(false);
+        text.Select(true);
+        text.m_strText = strOriginal;
+        text.m_rect = rcOriginal;
+        std::unique_ptr<CCommand> pDelete = pFactory ? pFactory->MakeDelete(network) : nullptr;
+        if (pDelete) {
+            pDelete->Do();
+        } else {
+            network.DetachSelected();
+            network.DeleteSelected();
+            network.ResetIds();
+        }
+        if (!bNewText && pDelete)
+            network.AddCommand(std::move(pDelete));
+        result = bNewText ? TextCommit::Discarded : TextCommit::Deleted;
+    }
+    return result;
+}
+
+bool IsExpressionDelimiter(char ch) { return ch != '\0' && std::strchr(" ,()[]{}=<>*/+-&|!\"'.", ch) != nullptr; }
+
+void FindWordAt(const CString& strLine, int c, int& nStart, int& nEnd) {
+    const int n = strLine.GetLength();
+    if (c < 0)
+        c = 0;
+    if (c > n)
+        c = n;
+    if (c < n && strLine[c] != ' ' && IsExpressionDelimiter(strLine[c])) {
+        nStart = c;
+        nEnd = c + 1;
+        return;
+    }
+    nStart = c;
+    while (nStart > 0 && !IsExpressionDelimiter(strLine[nStart - 1]))
+        --nStart;
+    nEnd = c;
+    while (nEnd < n && !IsExpressionDelimiter(strLine[nEnd]))
+        ++nEnd;
+}
+
+CString StoredToEditorText(const CString& str) {
+    CString out = str;
+    out.Replace("\r\n", "\n");
+    return out;
+}
+
+CString EditorToStoredText(const CString& str) {
+    CString out;
+    for (int i = 0; i < str.GetLength(); ++i) {
+        const char ch = str[i];
+        if (ch == '\r')
+            continue;
+        if (ch == '\n')
+            out += "\r\n";
+        else
+            out += ch;
+    }
+    return out;
+}

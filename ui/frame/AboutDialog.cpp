@@ -1,0 +1,32 @@
+#include "ui/frame/AboutDialog.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+CAboutDialog::CAboutDialog(QWidget* pParent) : QDialog(pParent) {
+    setWindowTitle("About Orvalent");
+    auto* pIcon = new QLabel(this);
+    pIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    auto* pVersion = new QLabel("Orvalent Version 0.1", this);
+    auto* pBuild = new QLabel(QString("Build of %1").arg(QString::fromLatin1(__DATE__)), this);
+    auto* pLink = new QLabel("<a href=\"https://orvalent.org/\">https://orvalent.org/</a>", this);
+    pLink->setObjectName("AboutLink");
+    pLink->setOpenExternalLinks(true);
+    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+
+    auto* pTexts = new QVBoxLayout;
+    pTexts->addWidget(pVersion);
+    pTexts->addWidget(pBuild);
+    pTexts->addWidget(pLink);
+    auto* pRow = new QHBoxLayout;
+    pRow->addWidget(pIcon, 0, Qt::AlignTop);
+    pRow->addLayout(pTexts);
+    auto* pLayout = new QVBoxLayout(this);
+    pLayout->addLayout(pRow);
+    pLayout->addWidget(pButtons);
+}

@@ -1,0 +1,166 @@
+#include "ui/frame/MainFrameCatalog.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/ClassSpecImport.h"
+#include "model/canvas/Network.h"
+#include "model/project/ProjectBar.h"
+#include "model/decl/UserType.h"
+#include "platform/MessageBox.h"
+#include "platform/qt/QtText.h"
+#include "ui/dialogs/ClassDlg.h"
+#include "ui/dialogs/EnumTypeDlg.h"
+#include "ui/dialogs/FunctionDlg.h"
+#include "ui/dialogs/VariableDlg.h"
+
+#include <QFileDialog>
+
+namespace {
+CString PathFromDisplay(const QString& path) { return CString(path.toLocal8Bit().toStdString()); }
+
+// While debugging a declaration is shown, never changed: every file counts as read-only.
+class CAllReadOnly : public CReadOnlyFlagsSource {
+public:
+    BOOL IsBaseDatReadOnly() const override { return TRUE; }
+    BOOL IsProjectApdReadOnly() const override { return TRUE; }
+    BOOL IsBaseTpdReadOnly() const override { return TRUE; }
+    BOOL IsProjectTpdReadOnly() const override { return TRUE; }
+    BOOL IsDqxReadOnly() const override { return TRUE; }
+    BOOL IsCurrentBehaviorReadOnly() const override { return TRUE; }
+};
+}  // namespace
+
+CFrameCatalogDialogs::CFrameCatalogDialogs(CProjectBar& bar, QWidget* pParent, std::function<bool()> runPackaging,
+                                           std::function<CNetwork*()> currentCanvas)
+    : m_bar(bar),
+      m_pParent(pParent),
+      m_runPackaging(std::move(runPackaging)),
+      m_currentCanvas(std::move(currentCanvas)) {}
+
+bool CFrameCatalogDialogs::EditDeclaration(CFunction& function, int nMode, CCatalog& catalog, bool bReadOnly,
+                                           bool& bExpand) {
+    CFunctionDlg dialog(&function, &catalog, nMode, m_pParent);
+    dialog.m_pTypes = &m_bar.GetTypeManager();
+    static const CAllReadOnly allReadOnly;
+    dialog.m_pReadOnlyFlags = bReadOnly ? static_cast<const CReadOnlyFlagsSource*>(&allReadOnly) : &m_bar;
+    dialog.m_bEnableClasses = m_bar.GetSettings().bEnableClasses != 0;
+    if (dialog.exec() != QDialog::Accepted || bReadOnly)
+        return false;
+    // The item opens to show parameters the dialog gave it.
+    bExpand = dialog.m_bParamsChanged;
+    return nMode != kDeclEdit || dialog.m_bChanged;
+}
+
+bool CFrameCatalogDialogs::EditVariable(CVariable& variable, ECatVariableMode mode, CFunction* pOwner,
+                                        bool bReadOnly) {
+    CCatalog& catalog = m_bar.GetCatalog();
+    std::unique_ptr<CVariableDlg> pDialog;
+    switch (mode) {
+    case ECatVariableMode::global:
+        if (auto* pGlobal = dynamic_cast<CGlobal*>(&variable))
+            pDialog = std::make_unique<CVariableDlg>(pGlobal, &catalog, m_pParent);
+        break;
+    case ECatVariableMode::constant:
+        if (auto* pConstant = dynamic_cast<CConstant*>(&variable))
+            pDialog = std::make_unique<CVariableDlg>(pConstant, &catalog, m_pParent);
+        break;
+    case ECatVariableMode::parameter:
+        if (auto* pParam = dynamic_cast<CParam*>(&variable)) {
+            pDialog = std::make_unique<CVariableDlg>(pParam, pOwner, m_pParent);
+            pDialog->m_pBehavior = dynamic_cast<CBehavior*>(pOwner);
+        }
+        break;
+    case ECatVariableMode::local: {
+        // The locals belong to the canvas being shown.
+        auto* pBehavior = dynamic_cast<CBehavior*>(pOwner);
+        CNetwork* pCanvas = m_currentCanvas ? m_currentCanvas() : nullptr;
+        if (pBehavior && pCanvas)
+            pDialog = std::make_unique<CVariableDlg>(&variable, &pCanvas->m_locals, pBehavior, m_pParent);
+        break;
+    }
+    }
+    if (!pDialog)
+        return false;
+    pDialog->m_pTypes = &m_bar.GetTypeManager();
+    pDialog->m_bReadOnly = bReadOnly;
+    pDialog->m_bEnableClasses = m_bar.GetSettings().bEnableClasses != 0;
+    return pDialog->exec() == QDialog::Accepted && pDialog->m_bChanged;
+}
+
+bool CFrameCatalogDialogs::EditEnumType(CEnumType& type, bool bReadOnly) {
+    CEnumTypeDlg dialog(&type, m_pParent);
+    dialog.m_pCatalog = &m_bar.GetCatalog();
+    dialog.m_pTypes = &m_bar.GetTypeManager();
+    dialog.m_pReadOnlyFlags = &m_bar;
+    dialog.m_bReadOnly = bReadOnly;
+    return dialog.exec() == QDialog::Accepted && dialog.m_bChanged;
+}
+
+bool CFrameCatalogDialogs::AskClassName(CString& strName, CString& strJavaName) {
+    CClassNameDlg dialog(m_pParent);
+    dialog.m_pCatalog = &m_bar.GetCatalog();
+    dialog.m_pTypes = &m_bar.GetTypeManager();
+    dialog.m_strName = strName;
+    dialog.m_strJavaName = strJavaName;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    strName = dialog.m_strName;
+    strJavaName = dialog.m_strJavaName;
+    return true;
+}
+
+bool CFrameCatalogDialogs::EditClass(CClass& cls, bool bReadOnly) {
+    CClassDlg dialog(&cls, &m_bar.GetTypeManager(), m_pParent);
+    dialog.m_pCatalog = &m_bar.GetCatalog();
+    dialog.m_pReadOnlyFlags = &m_bar;
+    dialog.m_bReadOnly = bReadOnly;
+    return dialog.exec() == QDialog::Accepted && dialog.m_bChanged;
+}
+
+std::vector<CString> CFrameCatalogDialogs::ChooseFiles(const CString& strTitle, const CString& strExtension,
+                                                       bool bMultiple) {
+    const QString filter = "*." + ToDisplay(strExtension);
+    QStringList paths;
+    if (bMultiple)
+        paths = QFileDialog::getOpenFileNames(m_pParent, ToDisplay(strTitle), QString(), filter);
+    else if (const QString path = QFileDialog::getOpenFileName(m_pParent, ToDisplay(strTitle), QString(), filter);
+             !path.isEmpty())
+        paths << path;
+    std::vector<CString> result;
+    for (const QString& path : paths)
+        result.push_back(PathFromDisplay(path));
+    return result;
+}
+
+bool CFrameCatalogDialogs::EditPackaging() {
+    // The packaging dialog builds, commits and clears the working packages
+    // itself; the tree's command must not copy them again afterwards.
+    m_runPackaging();
+    return false;
+}
+
+void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
+                     const std::function<CString(const CString& strTitle, const CString& strFilter)>& chooseFile) {
+    const CString strRefusal =
+        ClassImportRefusal(false, bar.IsBaseTpdReadOnly() != FALSE, bar.IsProjectTpdReadOnly() != FALSE);
+    if (!strRefusal.IsEmpty()) {
+        AfxMessageBox(strRefusal);
+        return;
+    }
+    const CString strPath = chooseFile(kImportClassSpecTitle, ClassSpecFileFilter());
+    if (strPath.IsEmpty())
+        return;
+    CCatalog& catalog = bar.GetCatalog();
+    CTypeManager& types = bar.GetTypeManager();
+    // The same rules as the class dialogs.
+    CClassSpecChecks checks;
+    checks.validateJavaName = [&](const CString& javaName, CString& message) {
+        return CClassDlg::ValidateClassName(javaName, nullptr, catalog, types, message, true, true);
+    };
+    checks.validateMemberVariables = CClassDlg::ValidateMemberVariables;
+    checks.validateMethods = CClassDlg::ValidateMethods;
+    if (ReadClassSpecFile(strPath, catalog, types, &bar.GetCatalogTree(), hTarget, false, checks)) {
+        catalog.m_bProjectTpdModified = 1;
+        bar.SetModified(true);
+    }
+}

@@ -1,0 +1,203 @@
+#include "ui/frame/OutputView.h"
+
+#include "platform/qt/PainterDC.h"
+#include "platform/qt/QtColor.h"
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+
+namespace {
+
+// Draws a Find page line's highlight over its text: the match in red (light red
+// on the selection), a replacement in green.
+class CFindHighlightDelegate : public QStyledItemDelegate {
+public:
+    CFindHighlightDelegate(COutputPage& page, QObject* pParent) : QStyledItemDelegate(pParent), m_page(page) {}
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyledItemDelegate::paint(pPainter, option, index);
+        COutputHighlight highlight;
+        if (!m_page.GetLineHighlight(index.row(), highlight) || highlight.nLength <= 0)
+            return;
+        const COutputLine& line = m_page.GetLine(index.row());
+        const QString before = ToDisplay(line.strText.Left(highlight.nStart));
+        const QFontMetrics metrics(option.font);
+        const int nMargin = option.widget ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 : 3;
+        QRect rect = option.rect;
+        rect.setLeft(rect.left() + nMargin + metrics.horizontalAdvance(before));
+        const QString text = ToDisplay(highlight.strText);
+        const bool bSelected = index.row() == m_page.GetSelectedLine();
+        QColor colour = highlight.bReplacement ? QColor(0, 0xC0, 0) : bSelected ? QColor(255, 64, 64) : QColor(255, 0, 0);
+        // The plain text under the highlight is covered first.
+        pPainter->save();
+        pPainter->fillRect(QRect(rect.left(), rect.top(), metrics.horizontalAdvance(text), rect.height()),
+                           index.data(Qt::BackgroundRole).value<QBrush>());
+        pPainter->setFont(option.font);
+        pPainter->setPen(colour);
+        pPainter->drawText(rect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, text);
+        pPainter->restore();
+    }
+
+private:
+    COutputPage& m_page;
+};
+
+}  // namespace
+
+COutputPageModel::COutputPageModel(COutputPage& page, QObject* pParent) : QAbstractListModel(pParent), m_page(page) {}
+
+void COutputPageModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+int COutputPageModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : m_page.GetLineCount();
+}
+
+QVariant COutputPageModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_page.GetLineCount())
+        return QVariant();
+    const COutputLine& line = m_page.GetLine(index.row());
+    const bool bSelected = index.row() == m_page.GetSelectedLine();
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToDisplay(line.strText);
+    case Qt::ForegroundRole:
+        // A selected red line stays readable on the highlight: light red.
+        if (bSelected)
+            return QColor(line.crText == COutputPage::kRed ? QColor(255, 64, 64) : QColor(Qt::white));
+        return ToQColor(line.crText);
+    case Qt::BackgroundRole:
+        if (bSelected)
+            return QApplication::palette().brush(QPalette::Highlight);
+        return ToQColor(line.crBack);
+    default:
+        return QVariant();
+    }
+}
+
+CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
+    : QListView(pParent), m_pModel(new COutputPageModel(page, this)) {
+    setModel(m_pModel);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setUniformItemSizes(true);
+    // "Courier", height 13, fixed pitch.
+    QFont font = CPainterDC::ToQFont(CFont("Courier", 13));
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::TypeWriter);
+    setFont(font);
+    if (&page == &GetFindPage())
+        setItemDelegate(new CFindHighlightDelegate(page, this));
+    page.SetView(this);
+}
+
+CHistoryCtrl::~CHistoryCtrl() { GetPage().SetView(nullptr); }
+
+void CHistoryCtrl::OnPageChanged() {
+    // New lines keep the page scrolled to its end unless the user scrolled up.
+    QScrollBar* pBar = verticalScrollBar();
+    const bool bAtEnd = !pBar || pBar->value() >= pBar->maximum();
+    m_pModel->Reload();
+    // The focus frame stays on the store's selection.
+    const int nSelected = GetPage().GetSelectedLine();
+    if (nSelected >= 0 && nSelected < m_pModel->rowCount())
+        setCurrentIndex(m_pModel->index(nSelected));
+    if (bAtEnd)
+        scrollToBottom();
+}
+
+void CHistoryCtrl::EnsureLineVisible(int nLine) {
+    if (nLine >= 0 && nLine < m_pModel->rowCount())
+        scrollTo(m_pModel->index(nLine));
+}
+
+void CHistoryCtrl::mousePressEvent(QMouseEvent* pEvent) {
+    const QModelIndex index = indexAt(pEvent->position().toPoint());
+    if (index.isValid())
+        GetPage().SetSelectedLine(index.row());
+    QListView::mousePressEvent(pEvent);
+}
+
+void CHistoryCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
+    const QModelIndex index = indexAt(pEvent->position().toPoint());
+    if (index.isValid() && pEvent->button() == Qt::LeftButton)
+        GetPage().GoToLine(index.row());
+}
+
+void CHistoryCtrl::keyPressEvent(QKeyEvent* pEvent) {
+    // The edit commands go to the focused page first.
+    if (pEvent->matches(QKeySequence::Copy)) {
+        if (GetPage().GetSelectedLine() >= 0)
+            CopyToClipboard(false);
+        return;
+    }
+    QListView::keyPressEvent(pEvent);
+}
+
+void CHistoryCtrl::CopyToClipboard(bool bAll) {
+    if (QClipboard* pClipboard = QApplication::clipboard())
+        pClipboard->setText(ToDisplay(GetPage().GetClipboardText(bAll)));
+}
+
+void CHistoryCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
+    COutputPage& page = GetPage();
+    QMenu menu(this);
+    if (&page == &GetBuildPage()) {
+        QAction* pPrev = menu.addAction("Prev Error\tCtrl+Up", [&page] { page.PrevError(); });
+        pPrev->setEnabled(page.HasPrevError());
+        QAction* pNext = menu.addAction("Next Error\tCtrl+Down", [&page] { page.NextError(); });
+        pNext->setEnabled(page.HasNextError());
+        menu.addSeparator();
+    }
+    QAction* pCopy = menu.addAction("Copy", [this] { CopyToClipboard(false); });
+    pCopy->setEnabled(page.GetSelectedLine() >= 0);
+    menu.addAction("Copy All", [this] { CopyToClipboard(true); });
+    menu.addSeparator();
+    menu.addAction("Clear", [&page] { page.Clear(); });
+    menu.exec(pEvent->globalPos());
+}
+
+COutputBar::COutputBar(QWidget* pParent) : QDockWidget("Output", pParent), m_pTabs(new QTabWidget(this)) {
+    setObjectName("OutputBar");   // the saved layout finds the bar by this name
+    m_pTabs->setTabPosition(QTabWidget::South);
+    const EOutputPage pages[] = {EOutputPage::build, EOutputPage::debug, EOutputPage::find};
+    for (EOutputPage page : pages) {
+        COutputPage& store = GetOutputPage(page);
+        m_pages[int(page)] = new CHistoryCtrl(store, m_pTabs);
+        m_pTabs->addTab(m_pages[int(page)], ToDisplay(store.GetName()));
+    }
+    GetFindPage().SetCentreElements(true);
+    m_pTabs->setCurrentIndex(0);
+    setWidget(m_pTabs);
+}
+
+COutputBar::~COutputBar() = default;
+
+COutputPage& COutputBar::GetActivePage() const {
+    const int nIndex = m_pTabs->currentIndex();
+    return m_pages[nIndex >= 0 && nIndex < 3 ? nIndex : 0]->GetPage();
+}
+
+void COutputBar::ShowPage(COutputPage& page, bool bFocus) {
+    show();
+    raise();
+    for (CHistoryCtrl* pView : m_pages)
+        if (&pView->GetPage() == &page) {
+            m_pTabs->setCurrentWidget(pView);
+            if (bFocus)
+                pView->setFocus();
+        }
+}

@@ -1,0 +1,798 @@
+// The catalog tree's insert, edit, duplicate and move commands.
+#include "ui/trees/CatalogTreeCommands.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/canvas/DebugMode.h"
+#include "model/decl/ExprCheck.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadException.h"
+#include "model/decl/Module.h"
+#include "model/canvas/Network.h"
+#include "model/OutputWindow.h"
+#include "model/project/ProjectBar.h"
+#include "model/TextHelpers.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/UserType.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Path.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// The text between the last separator and the last dot. Paths from other
+// systems may use either separator.
+CString FileTitleOf(const CString& strPath) {
+    std::string path = strPath.GetString();
+    const size_t nSlash = path.find_last_of("/\\");
+    if (nSlash != std::string::npos)
+        path.erase(0, nSlash + 1);
+    const size_t nDot = path.find_last_of('.');
+    if (nDot != std::string::npos && nDot > 0)
+        path.erase(nDot);
+    return CString(path.c_str());
+}
+
+}  // namespace
+
+CCatTreeCommands::CCatTreeCommands(CProjectBar& bar, CCatalogDialogs& dialogs, CCatalogFrame& frame)
+    : m_bar(bar), m_tree(bar.GetCatalogTree()), m_dialogs(dialogs), m_frame(frame) {}
+
+CCatMenuContext CCatTreeCommands::MenuContext() const {
+    CCatMenuContext context;
+    context.bDebugMode = IsDebugMode();
+    context.bEnableClasses = m_bar.GetSettings().bEnableClasses != 0;
+    context.nPackagingMode = m_bar.GetSettings().nPackagingMode;
+    context.hasBreakpoint = [this](HTREEITEM hItem) {
+        CVariable* pVariable = m_tree.IsParameter(hItem) ? static_cast<CVariable*>(m_tree.GetParamOfItem(hItem))
+                                                         : static_cast<CVariable*>(m_tree.GetGlobalOfItem(hItem));
+        return pVariable && m_frame.HasBreakpoint(*pVariable);
+    };
+    return context;
+}
+
+std::vector<CCatMenuItem> CCatTreeCommands::MenuFor(HTREEITEM hItem) const {
+    UINT nVisibleSelected = 0;
+    for (HTREEITEM h = m_tree.GetFirstSelectedItem(); h; h = m_tree.GetNextSelectedItem(h))
+        ++nVisibleSelected;
+    if (nVisibleSelected >= 2)
+        return CatalogMenuForSelection(CanDeleteSelection());
+    return CatalogMenuForItem(m_tree, hItem, MenuContext());
+}
+
+void CCatTreeCommands::Refuse(const CString& strText, UINT nType) const {
+    AfxMessageBox(strText, nType);
+}
+
+// Every changing command stops here while a debugging session runs; the menus
+// grey the same entries, this catches the frame's New commands and keys.
+bool CCatTreeCommands::DebugRefused() const { return IsDebugMode(); }
+
+CString CCatTreeCommands::ModuleNameOf(HTREEITEM hItem) const {
+    const CModule* pModule = m_tree.GetModuleOfItem(hItem);
+    return pModule ? pModule->GetName() : CString();
+}
+
+void CCatTreeCommands::SelectNew(HTREEITEM hItem, bool bExpand) {
+    m_tree.SelectItem(hItem);
+    if (bExpand)
+        m_tree.Expand(hItem, TVE_EXPAND);
+    m_tree.EnsureVisible(hItem);
+}
+
+void CCatTreeCommands::Run(UINT nId, HTREEITEM hItem) {
+    switch (nId) {
+    case kCatCmdDeleteSelection: DeleteSelection(); break;
+    case kCatCmdNewModule: NewModule(m_tree.IsInPredicates(hItem) ? m_tree.m_hPredicates : m_tree.m_hActions); break;
+    case kCatCmdImportModule: ImportModule(hItem); break;
+    case kCatCmdInsertAction: InsertAction(hItem); break;
+    case kCatCmdInsertPredicate: InsertPredicate(hItem); break;
+    case kCatCmdInsertBehavior: InsertBehavior(hItem); break;
+    case kCatCmdImportBehaviors: ImportBehaviors(hItem); break;
+    case kCatCmdInsertGlobal: InsertGlobal(hItem); break;
+    case kCatCmdInsertConstant: InsertConstant(hItem); break;
+    case kCatCmdImportConstants: ImportConstants(hItem); break;
+    case kCatCmdInsertEnumType: InsertEnumType(hItem); break;
+    case kCatCmdInsertClass: InsertClass(hItem); break;
+    case kCatCmdPackaging: Packaging(); break;
+    case kCatCmdImportJavaClass:
+    case kCatCmdImportClassSpec:
+        if (!DebugRefused())
+            m_frame.ImportClass(nId == kCatCmdImportJavaClass, hItem);
+        break;
+    case kCatCmdEditFunction: EditFunction(hItem); break;
+    case kCatCmdEditDeclaration: EditBehaviorDeclaration(hItem); break;
+    case kCatCmdOnCanvas:
+        if (CBehavior* pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(m_tree.GetItemText(hItem)))
+            m_frame.SetCurrentBehavior(pBehavior);
+        break;
+    case kCatCmdEditVariable:
+        if (m_tree.IsParameter(hItem))
+            EditParameter(hItem);
+        else if (m_tree.IsConstant(hItem))
+            EditConstant(hItem);
+        else
+            EditGlobal(hItem);
+        break;
+    case kCatCmdEditType:
+        if (m_tree.IsClass(hItem))
+            EditClass(hItem);
+        else
+            EditEnumType(hItem);
+        break;
+    case kCatCmdDuplicate: Duplicate(hItem); break;
+    case kCatCmdMoveUp: MoveParameter(hItem, true); break;
+    case kCatCmdMoveDown: MoveParameter(hItem, false); break;
+    case kCatCmdBreakpoint: {
+        CVariable* pVariable = m_tree.IsParameter(hItem) ? static_cast<CVariable*>(m_tree.GetParamOfItem(hItem))
+                                                         : static_cast<CVariable*>(m_tree.GetGlobalOfItem(hItem));
+        if (pVariable)
+            m_frame.ToggleBreakpoint(*pVariable);
+        break;
+    }
+    case kCatCmdFindFunction:
+    case kCatCmdFindBehavior:
+    case kCatCmdFindVariable: Find(hItem); break;
+    case kCatCmdDeleteFunction:
+    case kCatCmdDeleteBehavior:
+    case kCatCmdDeleteVariable:
+    case kCatCmdDeleteType:
+    case kCatCmdDeleteModule:
+    case kCatCmdDeleteFolder: DeleteCatalogItem(hItem, true); break;
+    case kCatCmdNewFolder: NewFolder(hItem); break;
+    case kCatCmdRenameFolder: RenameFolder(hItem); break;
+    case kCatCmdRenameModule: RenameModule(hItem); break;
+    default: break;
+    }
+    m_frame.FocusTree();
+}
+
+bool CCatTreeCommands::OnDoubleClick(HTREEITEM hItem) {
+    if (!m_tree.ItemExists(hItem) || hItem == m_tree.GetRootItem() || m_tree.GetItemImage(hItem) == kCatSection ||
+        m_tree.IsFolderItem(hItem))
+        return false;
+    if (m_tree.IsBehavior(hItem)) {
+        CBehavior* pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(m_tree.GetItemText(hItem));
+        if (pBehavior && pBehavior == m_frame.GetCurrentBehavior())
+            EditBehaviorDeclaration(hItem);
+        else if (pBehavior)
+            m_frame.SetCurrentBehavior(pBehavior);
+    } else if (m_tree.IsAction(hItem) || m_tree.IsPredicate(hItem)) {
+        EditFunction(hItem);
+    } else if (m_tree.IsParameter(hItem)) {
+        EditParameter(hItem);
+    } else if (m_tree.IsPolymorphicGlobal(hItem)) {
+        AfxMessageBox("This is a global polymorphic variable.  Set value in initial behavior.  ", MB_OK);
+    } else if (m_tree.IsGlobal(hItem)) {
+        EditGlobal(hItem);
+    } else if (m_tree.IsConstant(hItem)) {
+        EditConstant(hItem);
+    } else if (m_tree.IsEnumType(hItem)) {
+        EditEnumType(hItem);
+    } else if (m_tree.IsClass(hItem)) {
+        EditClass(hItem);
+    }
+    m_frame.FocusTree();
+    return true;
+}
+
+// ---- section commands ----
+
+void CCatTreeCommands::NewModule(HTREEITEM hSection) {
+    if (DebugRefused())
+        return;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot insert new module.   ");
+        return;
+    }
+    CModuleComposite& modules = m_bar.GetCatalog().GetModules();
+    const CString strName = modules.MakeUniqueModuleName("Module");
+    CModule* pModule = modules.AddModule(std::make_unique<CModule>(strName));
+    m_tree.m_pRenamedModule = pModule;
+    m_tree.InsertModuleItems(strName);
+    const HTREEITEM hParent = hSection == m_tree.m_hPredicates ? m_tree.m_hPredicates : m_tree.m_hActions;
+    const HTREEITEM hItem = m_tree.FindChildItem(strName, hParent);
+    pModule->SetModified(true);
+    m_bar.SetModified(true);
+    m_bar.GetSettings().bEnableModules = 1;
+    if (hItem) {
+        SelectNew(hItem, false);
+        m_tree.EditLabel(hItem);
+    }
+}
+
+void CCatTreeCommands::ImportModule(HTREEITEM hParent) {
+    (void)hParent;   // imported modules always sit directly below the two sections
+    if (DebugRefused())
+        return;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot import module.   ");
+        return;
+    }
+    const std::vector<CString> paths = m_dialogs.ChooseFiles("Import Module", "apd", false);
+    if (!paths.empty()) {
+        try {
+            m_bar.ReadApd(paths.front(), false, false, true);
+        } catch (const CLoadException& e) {
+            // A half-read module must not be offered for saving while the window closes.
+            CModuleComposite& modules = m_bar.GetCatalog().GetModules();
+            if (CModule* pHalf = modules.FindModule("*NEW*"))
+                modules.RemoveModule(pHalf);
+            m_frame.SetCurrentBehavior(nullptr);
+            AfxMessageBox(e.GetErrorMessage(), MB_OK);
+            m_frame.RequestClose();
+        }
+    }
+    m_bar.GetSettings().bEnableModules = 1;
+}
+
+HTREEITEM CCatTreeCommands::InsertFunction(HTREEITEM hTarget, bool bPredicate) {
+    if (DebugRefused())
+        return nullptr;
+    if (!hTarget)
+        hTarget = bPredicate ? m_tree.m_hProjectPredicates : m_tree.m_hProjectActions;
+    CModule* pModule = m_tree.GetModuleOfItem(hTarget);
+    if (!pModule)
+        return nullptr;
+    CModuleComposite& modules = m_bar.GetCatalog().GetModules();
+    const bool bCore = pModule == &modules.GetCore();
+    if (!bCore && pModule->IsReadOnly()) {
+        Refuse("Module '" + pModule->GetName() + "' is read-only.  Cannot insert new " +
+               (bPredicate ? "predicate" : "action") + ".   ");
+        return nullptr;
+    }
+    auto pFunction = std::make_unique<CFunction>();
+    pFunction->SetCore(bCore);
+    if (bPredicate)
+        pFunction->SetReturnType(1);
+    bool bExpand = false;
+    if (!m_dialogs.EditDeclaration(*pFunction, bPredicate ? 1 : 0, m_bar.GetCatalog(), false, bExpand))
+        return nullptr;
+    CCatalog& catalog = m_bar.GetCatalog();
+    pFunction->SetId(catalog.GetFreeId(bCore ? 0 : 128, !bPredicate));
+    CFunction* pAdded = bPredicate ? pModule->AddPredicate(std::move(pFunction)) : pModule->AddAction(std::move(pFunction));
+    m_tree.SetItemData(hTarget, (bPredicate ? m_tree.m_hPredicates : m_tree.m_hActions).GetValue());
+    const HTREEITEM hItem = m_tree.InsertFunctionItem(hTarget, *pAdded);
+    m_tree.SortItemChildren(hTarget);
+    SelectNew(hItem, true);
+    m_tree.MarkFunctionModified(*pAdded, TRUE);
+    return hItem;
+}
+
+void CCatTreeCommands::InsertAction(HTREEITEM hTarget) { InsertFunction(hTarget, false); }
+void CCatTreeCommands::InsertPredicate(HTREEITEM hTarget) { InsertFunction(hTarget, true); }
+
+void CCatTreeCommands::InsertBehavior(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hBehaviors;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot insert new behavior.   ");
+        return;
+    }
+    auto pBehavior = std::make_unique<CBehavior>();
+    bool bExpand = false;
+    if (!m_dialogs.EditDeclaration(*pBehavior, 2, m_bar.GetCatalog(), false, bExpand))
+        return;
+    CNetwork* pNetwork = pBehavior->AddPolymorphism(std::make_unique<CNetwork>());
+    CStringArray indices;
+    m_bar.GetDescriptorTree().GetHierarchyNames(indices);
+    pNetwork->SetIndices(indices);
+    CBehavior* pAdded = GetBehaviorComposite(m_bar.GetCatalog()).AddBehavior(std::move(pBehavior));
+    AddBehaviorItem(hTarget, *pAdded);
+}
+
+void CCatTreeCommands::AddBehaviorItem(HTREEITEM hFolder, CBehavior& behavior) {
+    m_tree.SetItemData(hFolder, m_tree.m_hBehaviors.GetValue());
+    const HTREEITEM hItem = m_tree.InsertFunctionItem(hFolder, behavior);
+    m_tree.SortItemChildren(hFolder);
+    SelectNew(hItem, true);
+    behavior.SetFileTitle(behavior.GetName());
+    m_frame.AddBehaviorToCombo(behavior.GetName());
+    m_frame.SetCurrentBehavior(&behavior);
+    behavior.SetModified(true);
+    m_bar.SetModified(true);
+}
+
+void CCatTreeCommands::ImportBehaviors(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot import behaviors.   ");
+        return;
+    }
+    for (const CString& strPath : m_dialogs.ChooseFiles("Import Behaviors", "btn", true))
+        ImportBehaviorFile(hTarget, strPath);
+}
+
+bool CCatTreeCommands::ImportBehaviorFile(HTREEITEM hTarget, const CString& strPath) {
+    const CString strName = FileTitleOf(strPath);
+    CCatalog& catalog = m_bar.GetCatalog();
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    if (!IsValidIdentifier(strName, false)) {
+        Refuse("'" + strName + "' is an invalid name.     ");
+        return false;
+    }
+    if (behaviors.FindBehavior(strName)) {
+        Refuse("Behavior '" + strName + "' already exists.     ");
+        return false;
+    }
+    CFunction probe;
+    probe.SetName(strName);
+    if (catalog.IsActionDefined(probe)) {
+        Refuse("The name '" + strName + "' is already in use by an action.     ");
+        return false;
+    }
+    if (catalog.IsPredicateDefined(probe)) {
+        Refuse("The name '" + strName + "' is already in use by a predicate.     ");
+        return false;
+    }
+    CBehavior* pBehavior = nullptr;
+    try {
+        pBehavior = behaviors.LoadBehavior(strPath);
+    } catch (const CLoadException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return false;
+    }
+    if (!pBehavior)
+        return false;
+    AddBehaviorItem(hTarget, *pBehavior);
+    // Compared as files, not as strings: links and "." parts name one folder.
+    std::error_code error;
+    const std::filesystem::path fileDir = std::filesystem::path(strPath.GetString()).parent_path();
+    const std::filesystem::path projectDir(m_bar.GetProjectDirectory().GetString());
+    const bool bSameDir = !projectDir.empty() && std::filesystem::equivalent(fileDir, projectDir, error) && !error;
+    if (!bSameDir) {
+        pBehavior->SetFileTime(0);
+        pBehavior->SetReadOnly(false);
+        pBehavior->SetModified(true);
+    } else {
+        pBehavior->SetModified(false);
+    }
+    return true;
+}
+
+void CCatTreeCommands::InsertGlobal(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hGlobals;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot insert new global.   ");
+        return;
+    }
+    auto pGlobal = std::make_unique<CGlobal>();
+    if (!m_dialogs.EditVariable(*pGlobal, ECatVariableMode::global, nullptr, false))
+        return;
+    CGlobal* pAdded = m_bar.GetCatalog().GetGlobals().Add(std::move(pGlobal));
+    const HTREEITEM hItem = m_tree.InsertItem(pAdded->GetDisplayText(), kCatGlobal, kCatGlobal, hTarget, TVI_LAST);
+    m_tree.SortItemChildren(hTarget);
+    SelectNew(hItem, false);
+    m_bar.SetModified(true);
+}
+
+void CCatTreeCommands::InsertConstant(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hConstants;
+    if (m_tree.IsProjectApdReadOnly()) {
+        Refuse("Project APD file is read-only.  Cannot insert new constant.   ");
+        return;
+    }
+    auto pConstant = std::make_unique<CConstant>();
+    if (!m_dialogs.EditVariable(*pConstant, ECatVariableMode::constant, nullptr, false))
+        return;
+    CConstant* pAdded = m_bar.GetCatalog().GetConstants().Add(std::move(pConstant));
+    const HTREEITEM hItem = m_tree.InsertItem(pAdded->GetDisplayText(), kCatConstant, kCatConstant, hTarget, TVI_LAST);
+    m_tree.SortItemChildren(hTarget);
+    SelectNew(hItem, false);
+    m_bar.GetCatalog().SetProjectApdModified(true);
+}
+
+std::vector<CCatTreeCommands::CConstantLine> CCatTreeCommands::ParseConstantFile(const std::string& bytes) {
+    std::vector<CConstantLine> constants;
+    std::istringstream in(bytes);
+    std::string line;
+    // Whole lines are read, so a long value can never spill into the next name.
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        size_t i = line.find_first_not_of(" \t\f\v\r");
+        if (i == std::string::npos)
+            continue;
+        if (line[i] == '%')
+            continue;
+        const size_t nNameEnd = line.find_first_of(" \t\f\v\r", i);
+        CConstantLine constant;
+        constant.strName = line.substr(i, nNameEnd == std::string::npos ? std::string::npos : nNameEnd - i).c_str();
+        std::string value;
+        if (nNameEnd != std::string::npos) {
+            const size_t nValue = line.find_first_not_of(" \t\f\v\r", nNameEnd);
+            if (nValue != std::string::npos)
+                value = line.substr(nValue, 4095);
+        }
+        if (value.empty() && in.peek() == EOF && in.eof())
+            break;   // a name at the end of the file has no value
+        constant.strValue = value.c_str();
+        constants.push_back(constant);
+    }
+    return constants;
+}
+
+void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hConstants;
+    if (m_tree.IsProjectApdReadOnly()) {
+        Refuse("Project APD file is read-only.  Cannot import new constants.   ");
+        return;
+    }
+    const std::vector<CString> paths = m_dialogs.ChooseFiles("Import Constants", "txt", false);
+    if (paths.empty())
+        return;
+    std::ifstream file(paths.front().GetString(), std::ios::binary);
+    if (!file)
+        return;   // nothing to import, and no folder for it
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    const HTREEITEM hFolder = InsertFolder(hTarget, FileTitleOf(paths.front()));
+    if (!hFolder)
+        return;
+    CVariables<CConstant>& constants = m_bar.GetCatalog().GetConstants();
+    for (const CConstantLine& line : ParseConstantFile(bytes.str())) {
+        // The names reach the compiled file and generated code, so only new,
+        // well-formed names are taken.
+        if (!IsValidIdentifier(line.strName, false) || constants.FindByName(line.strName) ||
+            m_bar.GetCatalog().FindGlobal(line.strName)) {
+            GetBuildPage().AddLine("Constant '" + line.strName + "' not imported: invalid or duplicate name.");
+            continue;
+        }
+        auto pConstant = std::make_unique<CConstant>();
+        pConstant->SetName(line.strName);
+        pConstant->SetValueText(line.strValue);
+        const QX_ParseNodePtr pNode = ParseExpression(line.strValue, 0);
+        pConstant->SetType(pNode && pNode->IsValid() ? pNode->GetType() : -4);
+        CConstant* pAdded = constants.Add(std::move(pConstant));
+        const HTREEITEM hItem =
+            m_tree.InsertItem(pAdded->GetDisplayText(), kCatConstant, kCatConstant, hFolder, TVI_LAST);
+        m_tree.SortItemChildren(hFolder);
+        m_tree.EnsureVisible(hItem);
+    }
+    m_bar.GetCatalog().SetProjectApdModified(true);
+}
+
+bool CCatTreeCommands::TypeFileRefuses(bool bCore, const char* pszWhat) const {
+    if (!bCore && m_tree.IsProjectTpdReadOnly()) {
+        Refuse(CString("Project TPD file is read-only.  Cannot insert new ") + pszWhat + ".   ");
+        return true;
+    }
+    if (bCore && m_tree.IsBaseTpdReadOnly()) {
+        Refuse(CString("Base.tpd file is read-only.  Cannot insert new ") + pszWhat + ".   ");
+        return true;
+    }
+    return false;
+}
+
+void CCatTreeCommands::MarkTypesModified(bool bCore) {
+    if (bCore)
+        m_bar.GetCatalog().SetBaseTpdModified(true);
+    else
+        m_bar.GetCatalog().SetProjectTpdModified(true);
+}
+
+void CCatTreeCommands::AddTypeItem(const CUserType& added, int nImage, HTREEITEM hTarget, bool bCore) {
+    const HTREEITEM hItem = m_tree.InsertItem(added.GetName(), nImage, nImage, hTarget, TVI_LAST);
+    m_tree.SortItemChildren(hTarget);
+    SelectNew(hItem, false);
+    m_tree.RelabelUserTypeItems();
+    MarkTypesModified(bCore);
+}
+
+void CCatTreeCommands::InsertEnumType(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hTypes;
+    const bool bCore = m_tree.IsInCoreClasses(hTarget);
+    if (TypeFileRefuses(bCore, "enumerated type"))
+        return;
+    auto pType = std::make_unique<CEnumType>();
+    CTypeManager& types = m_bar.GetTypeManager();
+    if (!m_dialogs.EditEnumType(*pType, false)) {
+        if (pType->m_nTypeId >= 0)
+            types.DeleteTypeById(pType->m_nTypeId, true);
+        return;
+    }
+    pType->m_bCore = bCore ? 1 : 0;
+    pType->m_nTypeId = types.AddType(pType->GetName(), bCore);
+    AddTypeItem(*m_bar.GetCatalog().AddType(std::move(pType)), kCatEnumType, hTarget, bCore);
+}
+
+void CCatTreeCommands::InsertClass(HTREEITEM hTarget) {
+    if (DebugRefused())
+        return;
+    if (!hTarget)
+        hTarget = m_tree.m_hTypes;
+    const bool bCore = m_tree.IsInCoreClasses(hTarget);
+    if (TypeFileRefuses(bCore, "class"))
+        return;
+    CString strName, strJavaName;
+    if (!m_dialogs.AskClassName(strName, strJavaName))
+        return;
+    auto pClass = std::make_unique<CClass>();
+    pClass->SetName(strName);
+    pClass->m_strJavaName = strJavaName;
+    pClass->m_bCore = bCore ? 1 : 0;
+    CTypeManager& types = m_bar.GetTypeManager();
+    pClass->m_nTypeId = types.AddClassType(strName, strJavaName, bCore);
+    if (!m_dialogs.EditClass(*pClass, false)) {
+        // A class only marked deleted keeps its id for a later class of that Java name.
+        types.DeleteTypeById(pClass->m_nTypeId, false);
+        return;
+    }
+    // Replacing may move the class to the id of another class of its Java name.
+    pClass->m_nTypeId = types.ReplaceType(pClass->m_nTypeId, pClass->GetName(), pClass->m_strJavaName);
+    AddTypeItem(*m_bar.GetCatalog().AddType(std::move(pClass)), kCatClass, hTarget, bCore);
+}
+
+void CCatTreeCommands::Packaging() {
+    if (DebugRefused())
+        return;
+    CProjectSettings& settings = m_bar.GetSettings();
+    settings.workingPackages = settings.packages;
+    if (m_dialogs.EditPackaging() && settings.workingPackages != settings.packages) {
+        settings.packages = settings.workingPackages;
+        m_bar.SetModified(true);
+    }
+    settings.workingPackages.clear();
+}
+
+// ---- item commands ----
+
+void CCatTreeCommands::EditFunction(HTREEITEM hItem) {
+    CFunction* pFunction = m_tree.GetObjectOfItem(hItem);
+    if (!pFunction)
+        return;
+    bool bExpand = false;
+    if (!m_dialogs.EditDeclaration(*pFunction, 3, m_bar.GetCatalog(), IsDebugMode(), bExpand) || IsDebugMode())
+        return;
+    m_tree.UpdateFunctionItem(hItem, *pFunction);
+    if (bExpand)
+        m_tree.Expand(hItem, TVE_EXPAND);
+    m_tree.MarkFunctionModified(*pFunction, TRUE);
+}
+
+void CCatTreeCommands::EditBehaviorDeclaration(HTREEITEM hItem) {
+    CBehavior* pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(m_tree.GetItemText(hItem));
+    if (!pBehavior)
+        return;
+    bool bExpand = false;
+    if (!m_dialogs.EditDeclaration(*pBehavior, 3, m_bar.GetCatalog(), IsDebugMode(), bExpand) || IsDebugMode())
+        return;
+    m_tree.UpdateFunctionItem(hItem, *pBehavior);
+    if (bExpand)
+        m_tree.Expand(hItem, TVE_EXPAND);
+    if (CBehavior* pCurrent = m_frame.GetCurrentBehavior()) {
+        pCurrent->RelinkNodes(m_bar.GetCatalog());
+        m_frame.RedrawCanvas();
+    }
+    pBehavior->SetModified(true);
+    m_bar.SetModified(true);
+}
+
+void CCatTreeCommands::EditParameter(HTREEITEM hItem) {
+    CParam* pParam = m_tree.GetParamOfItem(hItem);
+    CFunction* pOwner = m_tree.GetObjectOfItem(m_tree.GetParentItem(hItem));
+    if (!pParam || !pOwner)
+        return;
+    const HTREEITEM hOwner = m_tree.GetParentItem(hItem);
+    bool bReadOnly = IsDebugMode();
+    CBehavior* pBehavior = nullptr;
+    if (m_tree.IsBehavior(hOwner)) {
+        pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(pOwner->GetName());
+        bReadOnly = bReadOnly || m_tree.IsDqxReadOnly() || (pBehavior && pBehavior->IsReadOnly());
+    } else {
+        const CModule* pModule = m_tree.GetModuleOfItem(hItem);
+        bReadOnly = bReadOnly || pOwner->IsCore() || (pModule && pModule->IsReadOnly());
+    }
+    if (!m_dialogs.EditVariable(*pParam, ECatVariableMode::parameter, pOwner, bReadOnly) || bReadOnly)
+        return;
+    m_tree.SetItemText(hItem, pParam->GetDisplayText());
+    if (pBehavior)
+        pBehavior->SetModified(true);
+    else
+        m_tree.MarkFunctionModified(*pOwner, TRUE);
+}
+
+void CCatTreeCommands::EditGlobal(HTREEITEM hItem) {
+    if (m_tree.GetItemImage(hItem) != kCatGlobal)
+        return;
+    CGlobal* pGlobal = m_tree.GetGlobalOfItem(hItem);
+    if (!pGlobal)
+        return;
+    const bool bReadOnly = IsDebugMode() || m_tree.IsDqxReadOnly();
+    if (!m_dialogs.EditVariable(*pGlobal, ECatVariableMode::global, nullptr, bReadOnly) || bReadOnly)
+        return;
+    m_tree.SetItemText(hItem, pGlobal->GetDisplayText());
+    m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
+    m_bar.SetModified(true);
+}
+
+void CCatTreeCommands::EditConstant(HTREEITEM hItem) {
+    CConstant* pConstant = m_tree.GetConstantOfItem(hItem);
+    if (!pConstant)
+        return;
+    const bool bReadOnly = IsDebugMode() || m_tree.IsProjectApdReadOnly();
+    if (!m_dialogs.EditVariable(*pConstant, ECatVariableMode::constant, nullptr, bReadOnly) || bReadOnly)
+        return;
+    if (pConstant->GetDisplayText() != m_tree.GetItemText(hItem)) {
+        m_tree.SetItemText(hItem, pConstant->GetDisplayText());
+        m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
+        m_tree.EnsureVisible(hItem);
+    }
+    m_bar.GetCatalog().SetProjectApdModified(true);
+}
+
+void CCatTreeCommands::EditEnumType(HTREEITEM hItem) {
+    CEnumType* pType = m_tree.GetEnumTypeOfItem(hItem);
+    if (!pType || !m_dialogs.EditEnumType(*pType, IsDebugMode()) || IsDebugMode())
+        return;
+    m_tree.SetItemText(hItem, pType->GetName());
+    m_bar.GetTypeManager().ReplaceType(pType->m_nTypeId, pType->GetName(), CString());
+    m_bar.GetCatalog().SortTypes();
+    m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
+    SelectNew(hItem, false);
+    m_tree.RelabelUserTypeItems();
+    MarkTypesModified(pType->IsCore());
+}
+
+void CCatTreeCommands::EditClass(HTREEITEM hItem) {
+    CClass* pClass = m_tree.GetClassOfItem(hItem);
+    if (!pClass)
+        return;
+    const bool bReadOnly = IsDebugMode() || m_tree.IsProjectTpdReadOnly();
+    if (!m_dialogs.EditClass(*pClass, bReadOnly) || bReadOnly)
+        return;
+    const int nOldId = pClass->m_nTypeId;
+    pClass->m_nTypeId = m_bar.GetTypeManager().ReplaceType(nOldId, pClass->GetName(), pClass->m_strJavaName);
+    m_bar.GetCatalog().ReindexType(pClass, nOldId);
+    m_tree.SetItemText(hItem, pClass->GetName());
+    m_tree.SortItemChildren(m_tree.GetParentItem(hItem));
+    SelectNew(hItem, false);
+    m_tree.RelabelUserTypeItems();
+    MarkTypesModified(pClass->IsCore());
+}
+
+void CCatTreeCommands::Duplicate(HTREEITEM hItem) {
+    if (DebugRefused())
+        return;
+    if (m_tree.IsDqxReadOnly()) {
+        Refuse("DQX file is read-only.  Cannot duplicate behavior.   ");
+        return;
+    }
+    CCatalog& catalog = m_bar.GetCatalog();
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    CBehavior* pSource = behaviors.FindBehavior(m_tree.GetItemText(hItem));
+    if (!pSource)
+        return;
+    CMemFile file(1024);
+    {
+        // Writing a behaviour renames its file and clears its modified flag.
+        const CString strTitle = pSource->GetFileTitle();
+        const bool bModified = pSource->IsModified();
+        CArchive ar(&file, CArchive::store, 4096);
+        pSource->Serialize(ar);
+        ar.Close();
+        pSource->SetFileTitle(strTitle);
+        pSource->SetModified(bModified);
+    }
+    file.SeekToBegin();
+    auto pCopy = std::make_unique<CBehavior>();
+    try {
+        const CFileVersionsScope restoreVersions;
+        CurrentFileVersions().nBtn = kCurrentBtnVersion;
+        CArchive ar(&file, CArchive::load);
+        pCopy->Serialize(ar);
+    } catch (const CException& e) {
+        AfxMessageBox(e.GetErrorMessage(), MB_OK);
+        return;
+    }
+    pCopy->SetName(catalog.MakeUniqueDeclName(pSource->GetName()));
+    pCopy->SetReadOnly(false);
+    CBehavior* pAdded = behaviors.AddBehavior(std::move(pCopy));
+    AddBehaviorItem(m_tree.GetParentItem(hItem), *pAdded);
+}
+
+void CCatTreeCommands::MoveParameter(HTREEITEM hItem, bool bUp) {
+    if (DebugRefused())
+        return;
+    const HTREEITEM hOwner = m_tree.GetParentItem(hItem);
+    CFunction* pOwner = m_tree.GetObjectOfItem(hOwner);
+    CParam* pParam = m_tree.GetParamOfItem(hItem);
+    if (!pOwner || !pParam)
+        return;
+    CBehavior* pBehavior = nullptr;
+    if (m_tree.IsBehavior(hOwner)) {
+        pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(pOwner->GetName());
+        if (m_tree.IsDqxReadOnly()) {
+            Refuse("DQX file is read-only.  Cannot move parameter.   ");
+            return;
+        }
+        if (pBehavior && pBehavior->IsReadOnly()) {
+            Refuse("BTN file is read-only.  Cannot move parameter.   ");
+            return;
+        }
+    } else {
+        const CModule* pModule = m_tree.GetModuleOfItem(hOwner);
+        if (pOwner->IsCore())
+            return;
+        if (pModule && pModule->IsReadOnly()) {
+            Refuse("Module '" + pModule->GetName() + "' is read-only.  Cannot move parameter.   ");
+            return;
+        }
+    }
+    CVariables<CParam>& params = pOwner->GetParams();
+    const int nIndex = params.IndexOf(pParam);
+    const int nOther = bUp ? nIndex - 1 : nIndex + 1;
+    if (nIndex < 0 || nOther < 0 || nOther >= params.GetSize())
+        return;
+    std::unique_ptr<CParam> moved = params.Detach(pParam);
+    params.InsertAt(nOther, std::move(moved));
+
+    HTREEITEM hAfter;
+    if (bUp) {
+        const HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
+        const HTREEITEM hPrev2 = hPrev ? m_tree.GetPrevSiblingItem(hPrev) : HTREEITEM();
+        hAfter = hPrev2 ? hPrev2 : TVI_FIRST;
+    } else {
+        const HTREEITEM hNext = m_tree.GetNextSiblingItem(hItem);
+        hAfter = hNext ? hNext : TVI_LAST;
+    }
+    const HTREEITEM hCopy = m_tree.CopySubtree(hItem, hOwner, hAfter);
+    m_tree.DeleteItem(hItem);
+    m_tree.EnsureVisible(hCopy);
+    m_tree.SelectItem(hCopy);
+    if (pBehavior)
+        pBehavior->SetModified(true);
+    else
+        m_tree.MarkFunctionModified(*pOwner, TRUE);
+}
+
+void CCatTreeCommands::Find(HTREEITEM hItem) {
+    CCatalog& catalog = m_bar.GetCatalog();
+    CString strName;
+    int nKind = -1;
+    CFunction* pOwner = nullptr;
+    if (m_tree.IsBehavior(hItem)) {
+        strName = m_tree.GetItemText(hItem);
+        nKind = 1;
+    } else if (m_tree.IsAction(hItem) || m_tree.IsPredicate(hItem)) {
+        if (const CFunction* p = m_tree.GetObjectOfItem(hItem))
+            strName = p->GetName();
+        nKind = m_tree.IsAction(hItem) ? 0 : 2;
+    } else if (m_tree.IsParameter(hItem)) {
+        if (const CParam* p = m_tree.GetParamOfItem(hItem))
+            strName = p->GetName();
+        pOwner = m_tree.GetObjectOfItem(m_tree.GetParentItem(hItem));
+        nKind = 4;
+    } else if (m_tree.IsGlobal(hItem)) {
+        if (const CGlobal* p = m_tree.GetGlobalOfItem(hItem))
+            strName = p->GetName();
+        nKind = 3;
+    } else if (m_tree.IsConstant(hItem)) {
+        if (const CConstant* p = m_tree.GetConstantOfItem(hItem))
+            strName = p->GetName();
+        nKind = 6;
+    }
+    if (nKind >= 0 && !strName.IsEmpty())
+        GetBehaviorComposite(catalog).FindOccurrences(strName, nKind, pOwner, true, false);
+}

@@ -1,0 +1,112 @@
+#include "ui/trees/CatalogTreeCommandsView.h"
+
+#include "ui/trees/CatalogTreeCommandsMenu.h"
+#include "ui/trees/CatalogTreeDragQt.h"
+#include "ui/trees/TreeView.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QObject>
+
+namespace {
+
+// Delete key and drops: the view's own handlers know nothing of the catalog.
+class CCatalogTreeFilter : public QObject {
+public:
+    CCatalogTreeFilter(CTreeView& view, CCatTreeCommands& commands)
+        : QObject(&view), m_view(view), m_commands(commands) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        switch (pEvent->type()) {
+        case QEvent::KeyPress:
+            if (pWatched == &m_view && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete &&
+                m_commands.CanDeleteSelection()) {
+                m_commands.DeleteSelection();
+                return true;
+            }
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
+            if (!IsCatalogDrag(pDrag->mimeData(), m_commands))
+                break;
+            const HTREEITEM hHit = m_view.HitTest(pDrag->position().toPoint());
+            if (m_commands.UpdateDragTarget(hHit))
+                pDrag->acceptProposedAction();
+            else
+                pDrag->ignore();   // the forbidden cursor
+            return true;
+        }
+        case QEvent::DragLeave:
+            m_commands.UpdateDragTarget(nullptr);
+            break;
+        case QEvent::Drop: {
+            auto* pDrop = static_cast<QDropEvent*>(pEvent);
+            if (!IsCatalogDrag(pDrop->mimeData(), m_commands))
+                break;
+            m_commands.MoveDraggedItems(m_view.HitTest(pDrop->position().toPoint()));
+            pDrop->acceptProposedAction();
+            return true;
+        }
+        default: break;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    CTreeView& m_view;
+    CCatTreeCommands& m_commands;
+};
+
+}  // namespace
+
+bool IsCatalogDrag(const QMimeData* pData, CCatTreeCommands& commands) {
+    std::vector<HTREEITEM> items;
+    return commands.Tree().m_bDragging && ReadTreeDragData(pData, commands.Tree(), items);
+}
+
+bool AcceptCatalogCanvasDrag(CCatTreeCommands& commands, bool bOutsideTreeWindow,
+                             const CCatTreeCommands::CCanvasState& canvas) {
+    return commands.IsCanvasMode(true, bOutsideTreeWindow) && commands.AcceptCanvasDrop(canvas);
+}
+
+void ShowCatalogTreeContextMenu(CTreeView& view, CCatTreeCommands& commands, const QPoint& viewportPoint) {
+    CCatTreeCtrl& tree = commands.Tree();
+    view.setFocus(Qt::MouseFocusReason);
+    const HTREEITEM hHit = view.HitTest(viewportPoint);
+    if (!hHit) {
+        tree.SelectItem(nullptr);
+        tree.ClearSelection();
+        return;
+    }
+    if (!tree.IsSelected(hHit)) {
+        tree.ClearSelection();
+        tree.SelectItem(hHit);
+    }
+    ShowCatalogTreeMenu(commands, hHit, &view, view.viewport()->mapToGlobal(viewportPoint));
+    view.setFocus(Qt::OtherFocusReason);
+}
+
+void HandleCatalogTreeNotify(CTreeView& view, CCatTreeCommands& commands, const NMTREEVIEW& nm) {
+    if (nm.code == TVN_BEGINDRAG)
+        RunCatalogTreeDrag(commands, nm.itemNew.hItem, &view);
+    else if (nm.code == TVN_ITEMEXPANDED)
+        commands.OnItemExpanded(nm.itemNew.hItem, (nm.action & TVE_EXPAND) != 0);
+}
+
+void InstallCatalogTreeCommands(CTreeView& view, CCatTreeCommands& commands) {
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&view, &QWidget::customContextMenuRequested, &view,
+                     [&view, &commands](const QPoint& point) { ShowCatalogTreeContextMenu(view, commands, point); });
+    view.onDoubleClick = [&commands](HTREEITEM hItem) { return commands.OnDoubleClick(hItem); };
+    commands.Tree().SetNotifyHandler(
+        [&view, &commands](const NMTREEVIEW& nm) { HandleCatalogTreeNotify(view, commands, nm); });
+    view.setAcceptDrops(true);
+    view.viewport()->setAcceptDrops(true);
+    auto* pFilter = new CCatalogTreeFilter(view, commands);
+    view.installEventFilter(pFilter);
+    view.viewport()->installEventFilter(pFilter);
+}
