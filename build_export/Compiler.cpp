@@ -85,7 +85,7 @@ public:
           m_paths(MakeSimPaths(project.strSimSetting, project.strProjectPath)),
           m_page(GetBuildPage()),
           m_context(project.catalog, project.types, project.options, m_page),
-          m_hierarchies(project.descriptorTree) {}
+          m_hierarchies(project.descriptors) {}
 
     CCompileResult Run();
 
@@ -159,7 +159,7 @@ CCompileResult CCompileRun::Run() {
     sim << "Sim-Format " << kSimFormat << '\n';
     sim << "File-Version " << GetSimFileVersion(m_project.strSimSetting, m_project.strProjectPath) + 1 << '\n';
     sim << "Hierarchies ";
-    WriteSimHierarchies(sim, m_project.descriptorTree);
+    m_project.descriptors.WriteSimHierarchies(sim);
     if (m_project.options.bEnableClasses) {
         sim << "Classes ";
         m_project.catalog.WriteClassSpecs(sim, m_nErrors, m_nWarnings);

@@ -6,7 +6,7 @@
 // The project bar owns everything a compile reads; it fills a CCompileProject
 // and calls Compile, synchronously on the user-interface thread:
 //
-//   CCompileProject project(catalog, types, descriptorTree);
+//   CCompileProject project(catalog, types, descriptors);
 //   project.strSimSetting = m_strSimPath;
 //   project.strProjectPath = document path;
 //   project.pPackageList = &m_packages;
@@ -27,7 +27,7 @@
 
 class CBehavior;
 class CCatalog;
-class CTreeCtrl;
+class CDescriptorHierarchies;
 class CTypeManager;
 
 // Packaging modes.
@@ -41,12 +41,12 @@ enum : int32_t {
 extern const char* const kOwnBimPackage;
 
 struct CCompileProject {
-    CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CTreeCtrl& rDescriptorTree)
-        : catalog(rCatalog), types(rTypes), descriptorTree(rDescriptorTree) {}
+    CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CDescriptorHierarchies& rDescriptors)
+        : catalog(rCatalog), types(rTypes), descriptors(rDescriptors) {}
 
     CCatalog& catalog;
     CTypeManager& types;
-    const CTreeCtrl& descriptorTree;   // its first item is the root of the hierarchies
+    const CDescriptorHierarchies& descriptors;
     // Names of the module items under the catalog tree's Actions item, in tree order.
     std::vector<CString> moduleOrder;
     CString strSimSetting;             // "Path for compiled project (SIM) file:"; may be empty

@@ -7,7 +7,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/canvas/Connector.h"
-#include "model/project/DescriptorTree.h"
+#include "model/project/DescriptorHierarchies.h"
 #include "model/canvas/Element.h"
 #include "model/decl/Module.h"
 #include "model/canvas/Network.h"
@@ -65,8 +65,6 @@ void WriteValueTable(std::ostream& out, CVariables<T>& variables) {
     }
     out << "</TABLE>\n";
 }
-
-void WriteDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) { ExportDescriptorsHtml(out, tree); }
 
 void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDirectory,
                       CCanvasPictureWriter& pictures, CHtmlExportResult& result) {
@@ -208,7 +206,7 @@ bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPa
         result);
 }
 
-CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& descriptorTree, const CString& strPath,
+CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
                                           const CString& strName, CCanvasPictureWriter& pictures) {
     CHtmlExportResult result;
     // The project name comes from a file name: "<" would start markup.
@@ -226,7 +224,7 @@ CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& de
             out << "<A href=\"#descriptors\">Descriptors</A><BR>\n";
             out << "<P>\n<HR size=1>\n";
             WriteCatalogHtml(out, catalog, PathDirectory(strPath), pictures, result);
-            WriteDescriptorsHtml(out, descriptorTree);
+            descriptors.ExportHtml(out);
             WriteHtmlPageEnd(out);
         },
         result);
@@ -237,5 +235,5 @@ CHtmlExportResult ExportHtml(CProjectBar& bar, const CString& strPath, const CSt
                              CCanvasPictureWriter& pictures) {
     bar.GetSettings().strHtmlPath = strPath;
     SetCurrentTypeManager(&bar.GetTypeManager());   // the type texts of the tables
-    return ExportHtmlDocumentation(bar.GetCatalog(), bar.GetDescriptorTree(), strPath, strName, pictures);
+    return ExportHtmlDocumentation(bar.GetCatalog(), bar.GetDescriptors(), strPath, strName, pictures);
 }

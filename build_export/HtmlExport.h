@@ -19,7 +19,7 @@ class CBehavior;
 class CCatalog;
 class CNetwork;
 class CProjectBar;
-class CTreeCtrl;
+class CDescriptorHierarchies;
 
 class CCanvasPictureWriter {
 public:
@@ -40,7 +40,7 @@ struct CHtmlExportResult {
 
 // The main page strPath and everything below it. strName is the project name of
 // the title and heading.
-CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CTreeCtrl& descriptorTree, const CString& strPath,
+CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
                                           const CString& strName, CCanvasPictureWriter& pictures);
 
 // The project bar's export: remembers strPath as the last HTML page, then writes

@@ -7,7 +7,7 @@
 
 CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {
     CProjectSettings& settings = bar.GetSettings();
-    CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptorTree());
+    CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptors());
     project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());
     project.strSimSetting = strSimOverride.IsEmpty() ? settings.strSimPath : strSimOverride;
     project.strProjectPath = bar.GetProjectPath();

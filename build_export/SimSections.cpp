@@ -39,18 +39,20 @@ std::vector<CModule*> ModulesInOrder(const CCatalog& catalog, const std::vector<
     return result;
 }
 
+void CollectNames(const CDescriptorItem& item, std::set<CString>& names) {
+    names.insert(item.GetName());
+    for (int i = 0; i < item.GetChildCount(); ++i)
+        CollectNames(*item.GetChild(i), names);
+}
+
 }  // namespace
 
-CHierarchyIndex::CHierarchyIndex(const CTreeCtrl& tree) {
-    const HTREEITEM hRoot = tree.GetRootItem();
-    if (!hRoot)
-        return;
-    for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h)) {
+CHierarchyIndex::CHierarchyIndex(const CDescriptorHierarchies& hierarchies) {
+    for (int i = 0; i < hierarchies.GetHierarchyCount(); ++i) {
         std::set<CString>& names = m_descriptors.emplace_back();
         // The hierarchy's own name is a value too: its default (a new project's
         // canvas has "Empty" in the hierarchy "Empty").
-        for (CTreeIterator it(tree, h); !it.IsDone(); it.Next())
-            names.insert(tree.GetItemText(it.GetItem()));
+        CollectNames(*hierarchies.GetHierarchy(i), names);
     }
 }
 

@@ -3,23 +3,22 @@
 // globals are the catalog's own records). Each writer checks what it writes and
 // reports on the Build page, counting into the run's counters.
 #include "build_export/CompileContext.h"
-#include "model/project/DescriptorTree.h"
+#include "model/project/DescriptorHierarchies.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
-#include "platform/TreeCtrl.h"
 
 #include <ostream>
 #include <set>
 #include <vector>
 
-// The Hierarchies section is the descriptor tree's own writer
-// (WriteSimHierarchies in model/DescriptorTree.h).
+// The Hierarchies section is the hierarchies' own writer
+// (CDescriptorHierarchies::WriteSimHierarchies).
 
 // The descriptors of each hierarchy, for the check of a polymorphism's indices.
 class CHierarchyIndex {
 public:
     CHierarchyIndex() = default;
-    explicit CHierarchyIndex(const CTreeCtrl& tree);
+    explicit CHierarchyIndex(const CDescriptorHierarchies& hierarchies);
     // One index per hierarchy, each naming its hierarchy or an item below it.
     bool Matches(const CStringArray& indices) const;
     int GetHierarchyCount() const { return int(m_descriptors.size()); }

@@ -8,7 +8,7 @@
 #include "model/project/CatalogTree.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
-#include "model/project/DescriptorTree.h"
+#include "model/project/DescriptorHierarchies.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
@@ -122,8 +122,6 @@ void WriteFolderXml(std::ostream& out, const CCatTreeCtrl& tree, HTREEITEM hItem
     WriteDeclarationXml(out, *pFunction, n);
 }
 
-void WriteDescriptorsXml(std::ostream& out, const CBETreeCtrl& tree) { ExportDescriptorsXml(out, tree); }
-
 void WriteNetworkXml(std::ostream& out, const CNetwork& network) {
     Line(out, 4, "<poly>");
     Line(out, 5, "<indices>");
@@ -230,7 +228,7 @@ void WriteProjectXml(std::ostream& out, CProjectBar& bar) {
             WriteFolderXml(out, tree, h);
     Line(out, 2, "</predicates>");
     catalog.WriteXmlConstants(out);
-    WriteDescriptorsXml(out, bar.GetDescriptorTree());
+    bar.GetDescriptors().ExportXml(out);
     Line(out, 1, "</apd>");
 
     Line(out, 1, "<dqx>");

@@ -15,7 +15,7 @@
 #include "model/canvas/Node.h"
 #include "model/OutputWindow.h"
 #include "model/decl/TypeManager.h"
-#include "platform/TreeCtrl.h"
+#include "model/project/DescriptorHierarchies.h"
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -35,14 +35,13 @@ constexpr int kRectanglesPerBehavior = 50;   // and as many conditions: 100 elem
 struct CGeneratedProject {
     CCatalog catalog;
     CTypeManager types;
-    CTreeCtrl tree;
+    CDescriptorHierarchies descriptors;
 
     explicit CGeneratedProject(int nBehaviors) {
         types.AddBuiltInTypes();
         types.SetCatalog(&catalog);
-        const HTREEITEM hRoot = tree.InsertItem("Project 'Bench' Descriptors");
-        const HTREEITEM hSize = tree.InsertItem("Size", hRoot);
-        tree.InsertItem("Big", hSize);
+        descriptors.Reset("Bench");
+        descriptors.InsertDescriptor(descriptors.InsertHierarchy("Size", false), "Big");
         auto gSize = std::make_unique<CGlobal>();
         gSize->SetName("gSize");
         gSize->SetType(kTypeString);
@@ -159,7 +158,7 @@ CRunResult RunOnce(int nBehaviors, const std::string& dir) {
     CGeneratedProject project(nBehaviors);
     const std::string sim = dir + "/Bench.sim";
     std::filesystem::remove(sim);
-    CCompileProject input(project.catalog, project.types, project.tree);
+    CCompileProject input(project.catalog, project.types, project.descriptors);
     input.strSimSetting = CString(sim);
     input.options.bDisplayOnlyErrors = true;
     GetBuildPage().Clear();

@@ -42,9 +42,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kProjectTitle = "Sample";
-// Descriptor tree images: hierarchy that is the active canvas's value, descriptor.
-constexpr int kHierarchySelectedImage = 3;
-constexpr int kDescriptorImage = 4;
 
 struct ParamSpec {
     const char* name;
@@ -116,17 +113,15 @@ private:
     // One hierarchy, Role, with two descriptors; canvases that do not care use the
     // hierarchy's own name, its default.
     void Descriptors() {
-        CPolyTreeCtrl& tree = m_bar.GetDescriptorTree();
-        const HTREEITEM hRoot = tree.GetRootItem();
-        HTREEITEM hRole = tree.GetChildItem(hRoot);
-        if (!hRole)
-            hRole = tree.InsertItem("Role", kHierarchySelectedImage, kHierarchySelectedImage, hRoot, TVI_LAST);
-        tree.SetItemText(hRole, "Role");
-        tree.SetItemImage(hRole, kHierarchySelectedImage, kHierarchySelectedImage);
+        CDescriptorHierarchies& descriptors = m_bar.GetDescriptors();
+        CDescriptorItem* pRole = descriptors.GetHierarchy(0);
+        if (!pRole)
+            pRole = &descriptors.InsertHierarchy("Role", true);
+        descriptors.Rename(*pRole, "Role");
+        descriptors.SelectActive(*pRole);
         for (const char* descriptor : {"Guard", "Scout"})
-            tree.InsertItem(descriptor, kDescriptorImage, kDescriptorImage, hRole, TVI_LAST);
-        tree.Expand(hRole, TVE_EXPAND);
-        tree.UpdatePolyGlobals();
+            descriptors.InsertDescriptor(*pRole, descriptor);
+        m_bar.GetDescriptorTree().UpdatePolyGlobals();
         // The new project's Main canvas named the hierarchy by its old name.
         CHierarchyEdit edit;
         edit.nKind = CHierarchyEdit::rename;
@@ -451,8 +446,7 @@ bool HasSampleContent(CProjectBar& bar) {
     CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
     const CBehavior* pPatrol = behaviors.FindBehavior("Patrol");
     const CModule& project = catalog.GetModules().GetProject();
-    CPolyTreeCtrl& tree = bar.GetDescriptorTree();
-    const HTREEITEM hRole = tree.GetChildItem(tree.GetRootItem());
+    const CDescriptorItem* pRole = bar.GetDescriptors().GetHierarchy(0);
     const struct {
         const char* what;
         int nFound;
@@ -465,7 +459,7 @@ bool HasSampleContent(CProjectBar& bar) {
         {"globals", catalog.GetGlobals().GetSize(), 6},
         {"constants", catalog.GetConstants().GetSize(), 2},
         {"user types", int(catalog.GetTypes().size()), 2},
-        {"descriptors of Role", hRole ? int(tree.GetChildCount(hRole)) : 0, 2},
+        {"descriptors of Role", pRole ? pRole->GetChildCount() : 0, 2},
     };
     bool bOk = true;
     for (const auto& c : counts) {

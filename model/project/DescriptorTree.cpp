@@ -1,95 +1,149 @@
 #include "model/project/DescriptorTree.h"
 
-#include "model/decl/Catalog.h"
 #include "model/project/CatalogTree.h"
-#include "model/project/StreamHelpers.h"
 #include "platform/MessageBox.h"
 #include "platform/TreeIterator.h"
 
-namespace {
+#include <algorithm>
+#include <set>
 
-constexpr int kTypeString = 1;
-
-int PlainImage(int nImage) {
-    return nImage == kPolyHierarchyValue ? kPolyHierarchy : nImage == kPolyDescriptorValue ? kPolyDescriptor : nImage;
+CPolyTreeCtrl::CPolyTreeCtrl(CDescriptorHierarchies& hierarchies) : m_hierarchies(hierarchies) {
+    m_hierarchies.SetListener(this);
+    Rebuild();
 }
 
-int ValueImage(int nImage) {
-    return nImage == kPolyHierarchy ? kPolyHierarchyValue : nImage == kPolyDescriptor ? kPolyDescriptorValue : nImage;
+CPolyTreeCtrl::~CPolyTreeCtrl() { m_hierarchies.SetListener(nullptr); }
+
+// ---- the mirror of the model ----
+
+CDescriptorItem* CPolyTreeCtrl::GetDescriptorItem(HTREEITEM hItem) const {
+    // Every change of the model is mirrored at once, so the data never names a gone item.
+    return ItemExists(hItem) ? reinterpret_cast<CDescriptorItem*>(GetItemData(hItem)) : nullptr;
 }
 
-}  // namespace
-
-CPolyTreeCtrl::CPolyTreeCtrl() = default;
-CPolyTreeCtrl::~CPolyTreeCtrl() = default;
-
-CString CPolyTreeCtrl::GetRootTitle(const CString& strProjectName) {
-    return "Project '" + strProjectName + "' Descriptors";
+HTREEITEM CPolyTreeCtrl::FindTreeItem(const CDescriptorItem* pItem) const {
+    if (!pItem)
+        return nullptr;
+    for (CTreeIterator it(*this); !it.IsDone(); it.Next())
+        if (GetItemData(it.GetItem()) == reinterpret_cast<DWORD_PTR>(pItem))
+            return it.GetItem();
+    return nullptr;
 }
 
-void CPolyTreeCtrl::Reset(const CString& strProjectName) {
-    DeleteAllItems();
-    const HTREEITEM hRoot = InsertItem(GetRootTitle(strProjectName), kPolyRoot, kPolyRootSelected);
-    SelectItem(hRoot);
-    Expand(hRoot, TVE_EXPAND);
-    SetModified(FALSE);
-}
-
-void CPolyTreeCtrl::SetRootTitle(const CString& strProjectName) {
-    SetItemText(GetRootItem(), GetRootTitle(strProjectName));
-}
-
-void CPolyTreeCtrl::AddEmptyItem() {
+void CPolyTreeCtrl::OnHierarchiesChanged(bool bReloaded) {
     const HTREEITEM hRoot = GetRootItem();
-    if (!hRoot)
-        return;
-    InsertItem("Empty", kPolyHierarchyValue, kPolyHierarchyValue, hRoot);
-    Expand(hRoot, TVE_EXPAND);
+    if (bReloaded || !hRoot || GetDescriptorItem(hRoot) != &m_hierarchies.GetRoot())
+        Rebuild();
+    else
+        SyncItem(hRoot, m_hierarchies.GetRoot());
+    m_keptStates.clear();
 }
+
+void CPolyTreeCtrl::Rebuild() {
+    DeleteAllItems();
+    const HTREEITEM hRoot = InsertSubtree(m_hierarchies.GetRoot(), TVI_ROOT, TVI_LAST);
+    // A new or loaded tree shows every item: each one with children is open.
+    for (CTreeIterator it(*this); !it.IsDone(); it.Next())
+        if (ItemHasChildren(it.GetItem()))
+            Expand(it.GetItem(), TVE_EXPAND);
+    SelectItem(hRoot);
+}
+
+HTREEITEM CPolyTreeCtrl::InsertSubtree(const CDescriptorItem& item, HTREEITEM hParent, HTREEITEM hAfter) {
+    const HTREEITEM hItem = InsertItem(item.GetName(), item.GetImage(), item.GetSelectedImage(), hParent, hAfter);
+    SetItemData(hItem, reinterpret_cast<DWORD_PTR>(&item));
+    for (int i = 0; i < item.GetChildCount(); ++i)
+        InsertSubtree(*item.GetChild(i), hItem, TVI_LAST);
+    // An item that was shown before (it moved) keeps its selection and expansion.
+    const auto kept = std::find_if(m_keptStates.begin(), m_keptStates.end(),
+                                   [&](const auto& entry) { return entry.first == &item; });
+    if (kept != m_keptStates.end()) {
+        if (kept->second & TVIS_EXPANDED)
+            Expand(hItem, TVE_EXPAND);
+        if (kept->second & TVIS_SELECTED)
+            SetItemState(hItem, TVIS_SELECTED, TVIS_SELECTED);
+    }
+    return hItem;
+}
+
+void CPolyTreeCtrl::SyncItem(HTREEITEM hItem, const CDescriptorItem& item) {
+    if (GetItemText(hItem) != item.GetName())
+        SetItemText(hItem, item.GetName());
+    int nImage = 0, nSelectedImage = 0;
+    GetItemImage(hItem, nImage, nSelectedImage);
+    if (nImage != item.GetImage() || nSelectedImage != item.GetSelectedImage())
+        SetItemImage(hItem, item.GetImage(), item.GetSelectedImage());
+    SyncChildren(hItem, item);
+}
+
+void CPolyTreeCtrl::SyncChildren(HTREEITEM hParent, const CDescriptorItem& parent) {
+    auto keepAndDelete = [this](HTREEITEM hItem) {
+        for (CTreeIterator it(*this, hItem); !it.IsDone(); it.Next())
+            m_keptStates.emplace_back(GetDescriptorItem(it.GetItem()),
+                                      GetItemState(it.GetItem(), TVIS_EXPANDED | TVIS_SELECTED));
+        DeleteItem(hItem);
+    };
+    std::set<DWORD_PTR> wanted;
+    for (int i = 0; i < parent.GetChildCount(); ++i)
+        wanted.insert(reinterpret_cast<DWORD_PTR>(parent.GetChild(i)));
+    for (HTREEITEM h = GetChildItem(hParent); h;) {
+        const HTREEITEM hNext = GetNextSiblingItem(h);
+        if (!wanted.count(GetItemData(h)))
+            keepAndDelete(h);
+        h = hNext;
+    }
+    // What stays in order keeps its items; an item that moved is shown again at its place.
+    HTREEITEM hPrev = TVI_FIRST;
+    HTREEITEM hCurrent = GetChildItem(hParent);
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        const CDescriptorItem& child = *parent.GetChild(i);
+        const DWORD_PTR dwChild = reinterpret_cast<DWORD_PTR>(&child);
+        if (hCurrent && GetItemData(hCurrent) == dwChild) {
+            SyncItem(hCurrent, child);
+            hPrev = hCurrent;
+            hCurrent = GetNextSiblingItem(hCurrent);
+            continue;
+        }
+        for (HTREEITEM h = hCurrent ? GetNextSiblingItem(hCurrent) : HTREEITEM(); h; h = GetNextSiblingItem(h))
+            if (GetItemData(h) == dwChild) {
+                keepAndDelete(h);
+                break;
+            }
+        hPrev = InsertSubtree(child, hParent, hPrev);
+    }
+}
+
+// ---- reading ----
 
 void CPolyTreeCtrl::SetModified(BOOL bModified) {
-    m_bModified = bModified;
+    m_hierarchies.SetModified(bModified != FALSE);
     if (bModified && m_pHost)
         m_pHost->MarkDocumentModified();
 }
 
 BOOL CPolyTreeCtrl::IsHierarchyItem(HTREEITEM hItem) const {
-    const HTREEITEM hRoot = GetRootItem();
-    return hRoot && ItemExists(hItem) && GetParentItem(hItem) == hRoot;
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    return pItem && pItem->IsHierarchy();
 }
 
 BOOL CPolyTreeCtrl::IsDescriptorItem(HTREEITEM hItem) const {
-    const int n = GetItemImage(hItem);
-    return n >= kPolyHierarchy && n <= kPolyDescriptorValue;
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    return pItem && pItem->IsDescriptor();
 }
 
 BOOL CPolyTreeCtrl::IsSelectedDescriptor(HTREEITEM hItem) const {
-    const int n = GetItemImage(hItem);
-    return n == kPolyHierarchyValue || n == kPolyDescriptorValue;
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    return pItem && pItem->IsActive();
 }
 
 HTREEITEM CPolyTreeCtrl::GetHierarchyOf(HTREEITEM hItem) const {
-    for (HTREEITEM h = hItem; h; h = GetParentItem(h))
-        if (IsHierarchyItem(h))
-            return h;
-    return nullptr;
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    return pItem ? FindTreeItem(m_hierarchies.GetHierarchyOf(*pItem)) : HTREEITEM();
 }
 
 int CPolyTreeCtrl::GetHierarchyIndex(HTREEITEM hItem) const {
-    const HTREEITEM hHierarchy = GetHierarchyOf(hItem);
-    return hHierarchy ? GetChildIndex(hHierarchy) : -1;
-}
-
-int CPolyTreeCtrl::GetHierarchyCount() const { return GetRootItem() ? GetChildCount(GetRootItem()) : 0; }
-
-HTREEITEM CPolyTreeCtrl::GetHierarchyAt(int nIndex) const {
-    return GetRootItem() ? GetChildAt(GetRootItem(), nIndex) : HTREEITEM();
-}
-
-void CPolyTreeCtrl::GetHierarchyNames(CStringArray& names) const {
-    names.RemoveAll();
-    for (HTREEITEM h = GetChildItem(GetRootItem()); GetRootItem() && h; h = GetNextSiblingItem(h))
-        names.Add(GetItemText(h));
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    return pItem ? m_hierarchies.GetHierarchyIndex(*pItem) : -1;
 }
 
 // ---- values and marks ----
@@ -97,7 +151,7 @@ void CPolyTreeCtrl::GetHierarchyNames(CStringArray& names) const {
 void CPolyTreeCtrl::RemarkFromCanvas() {
     CStringArray values;
     if (m_pHost && m_pHost->GetActiveCanvasIndices(values))
-        SelectDescriptors(values);
+        m_hierarchies.SelectDescriptors(values);
 }
 
 void CPolyTreeCtrl::ApplyToCanvas() {
@@ -107,153 +161,26 @@ void CPolyTreeCtrl::ApplyToCanvas() {
         RemarkFromCanvas();
         return;
     }
-    CStringArray values;
-    for (int i = 0; i < GetHierarchyCount(); ++i) {
-        CString strValue;
-        for (CTreeIterator it(*this, GetHierarchyAt(i)); !it.IsDone(); it.Next())
-            if (IsSelectedDescriptor(it.GetItem())) {
-                strValue = GetItemText(it.GetItem());
-                break;
-            }
-        values.Add(strValue);
-    }
     if (m_pHost)
-        m_pHost->SetActiveCanvasIndices(values);
+        m_pHost->SetActiveCanvasIndices(m_hierarchies.GetActiveValues());
 }
 
 BOOL CPolyTreeCtrl::SelectDescriptors(const CStringArray& values) {
-    BOOL bAll = values.GetSize() <= GetHierarchyCount();
-    for (int i = 0; i < GetHierarchyCount(); ++i) {
-        const HTREEITEM hHierarchy = GetHierarchyAt(i);
-        const HTREEITEM hItem = i < values.GetSize() ? FindItem(values.GetAt(i), hHierarchy) : HTREEITEM();
-        if (!hItem)
-            bAll = FALSE;
-        MarkSelectedDescriptor(hItem, hHierarchy);
-    }
-    return bAll;
+    return m_hierarchies.SelectDescriptors(values) ? TRUE : FALSE;
 }
 
 BOOL CPolyTreeCtrl::MatchDescriptors(const CStringArray& values) const {
-    if (values.GetSize() != GetHierarchyCount())
-        return FALSE;
-    for (int i = 0; i < values.GetSize(); ++i)
-        if (!FindItem(values.GetAt(i), GetHierarchyAt(i)))
-            return FALSE;
-    return TRUE;
+    return m_hierarchies.MatchDescriptors(values) ? TRUE : FALSE;
 }
 
 void CPolyTreeCtrl::SelectDescriptorItem(HTREEITEM hItem) {
-    if (const HTREEITEM hHierarchy = GetHierarchyOf(hItem))
-        MarkSelectedDescriptor(hItem, hHierarchy);
-}
-
-void CPolyTreeCtrl::MarkSelectedDescriptor(HTREEITEM hItem, HTREEITEM hHierarchy) {
-    if (!ItemExists(hHierarchy))
-        return;
-    for (CTreeIterator it(*this, hHierarchy); !it.IsDone(); it.Next()) {
-        const HTREEITEM h = it.GetItem();
-        const int nImage = h == hItem ? ValueImage(GetItemImage(h)) : PlainImage(GetItemImage(h));
-        if (nImage != GetItemImage(h))
-            SetItemImage(h, nImage, nImage);
-    }
+    if (CDescriptorItem* pItem = GetDescriptorItem(hItem))
+        m_hierarchies.SelectActive(*pItem);
 }
 
 void CPolyTreeCtrl::UpdatePolyGlobals() {
-    if (!m_pCatalog)
-        return;
-    CVariables<CGlobal>& globals = m_pCatalog->GetPolymorphicGlobals();
-    bool bChanged = false;
-    const int nCount = GetHierarchyCount();
-    for (int i = 0; i < nCount; ++i) {
-        const CString strWanted = "g" + GetItemText(GetHierarchyAt(i));
-        if (CGlobal* pGlobal = globals.GetAt(i)) {
-            if (pGlobal->GetName() != strWanted) {
-                pGlobal->SetName(strWanted);
-                bChanged = true;
-            }
-        } else {
-            auto pNew = std::make_unique<CGlobal>();
-            pNew->SetName(strWanted);
-            pNew->SetType(kTypeString);
-            globals.Add(std::move(pNew));
-            bChanged = true;
-        }
-    }
-    while (globals.GetSize() > nCount) {
-        globals.Remove(globals.GetAt(globals.GetSize() - 1));
-        bChanged = true;
-    }
-    if (bChanged && m_pCatTree)
+    if (m_pCatalog && m_hierarchies.UpdatePolyGlobals(*m_pCatalog) && m_pCatTree)
         m_pCatTree->RefreshPolymorphicGlobals();
-}
-
-void WriteSimHierarchies(std::ostream& out, const CTreeCtrl& tree) {
-    const HTREEITEM hRoot = tree.GetRootItem();
-    WriteDecimal(out, hRoot ? tree.GetChildCount(hRoot) : 0);
-    out.put('\n');
-    if (!hRoot)
-        return;
-    CTreeIterator it(tree, hRoot);
-    for (it.Next(); !it.IsDone(); it.Next()) {
-        out.put('\t');
-        WriteLengthPrefixedString(out, tree.GetItemText(it.GetItem()));
-        out.put(' ');
-        WriteDecimal(out, tree.GetChildCount(it.GetItem()));
-        out.put('\n');
-    }
-}
-
-namespace {
-
-// The root is at depth 0, the hierarchies at 1.
-int ItemDepth(const CTreeCtrl& tree, HTREEITEM hItem) {
-    int nDepth = 0;
-    for (HTREEITEM h = tree.GetParentItem(hItem); h; h = tree.GetParentItem(h))
-        ++nDepth;
-    return nDepth;
-}
-
-void ExportItemXml(std::ostream& out, const CTreeCtrl& tree, HTREEITEM hItem) {
-    const int nDepth = ItemDepth(tree, hItem);
-    const char* pszElement = nDepth <= 1 ? "category" : "descriptor";
-    for (int i = 0; i < nDepth + 2; ++i)
-        out.put('\t');
-    out << "<" << pszElement << ">\n";
-    for (int i = 0; i < nDepth + 3; ++i)
-        out.put('\t');
-    const CString strName = XmlEscape(tree.GetItemText(hItem));
-    out << "<name>";
-    out.write(strName.GetString(), strName.GetLength());
-    out << "</name>\n";
-    for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
-        ExportItemXml(out, tree, h);
-    for (int i = 0; i < nDepth + 2; ++i)
-        out.put('\t');
-    out << "</" << pszElement << ">\n";
-}
-
-}  // namespace
-
-void ExportDescriptorsXml(std::ostream& out, const CTreeCtrl& tree) {
-    out << "\t\t<descriptors>\n";
-    if (const HTREEITEM hRoot = tree.GetRootItem())
-        for (HTREEITEM h = tree.GetChildItem(hRoot); h; h = tree.GetNextSiblingItem(h))
-            ExportItemXml(out, tree, h);
-    out << "\t\t</descriptors>\n";
-}
-
-void ExportDescriptorsHtml(std::ostream& out, const CTreeCtrl& tree) {
-    out << "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n";
-    if (const HTREEITEM hRoot = tree.GetRootItem()) {
-        CTreeIterator it(tree, hRoot);
-        for (it.Next(); !it.IsDone(); it.Next()) {
-            const CString strText = HtmlEscapeLess(tree.GetItemText(it.GetItem()));
-            out << "<LI style=\"margin-left: " << ItemDepth(tree, it.GetItem()) * 30 - 30 << "px;\">";
-            out.write(strText.GetString(), strText.GetLength());
-            out << "</LI>\n";
-        }
-    }
-    out << "</BL>\n<P>";
 }
 
 // ---- commands ----
@@ -267,21 +194,18 @@ BOOL CPolyTreeCtrl::RefuseWhenReadOnly(const char* pszAction) const {
     return TRUE;
 }
 
-void CPolyTreeCtrl::SendChange(int32_t nChange, int32_t nIndex, const CString& strValue, const CString& strOldValue,
-                               int32_t nCount) const {
+void CPolyTreeCtrl::SendChanges(const CDescriptorHierarchies::Edits& edits) const {
     if (m_pHost)
-        m_pHost->UpdateDescriptorIndices(nChange, nIndex, strValue, strOldValue, nCount);
+        for (const CHierarchyEdit& edit : edits)
+            m_pHost->UpdateDescriptorIndices(edit);
 }
 
 HTREEITEM CPolyTreeCtrl::InsertDescriptorCategory() {
     if (RefuseWhenReadOnly("insert new descriptor catagory"))
         return nullptr;
-    const HTREEITEM hRoot = GetRootItem();
-    if (!hRoot)
-        return nullptr;
-    const CString strName = MakeUniqueName("New Descriptor Category", " (%d)", hRoot);
-    const int nImage = IsCurrentBehaviorReadOnly() ? kPolyHierarchy : kPolyHierarchyValue;
-    const HTREEITEM hItem = InsertItem(strName, nImage, nImage, hRoot);
+    const CString strName = m_hierarchies.MakeUniqueName("New Descriptor Category");
+    CDescriptorItem& item = m_hierarchies.InsertHierarchy(strName, !IsCurrentBehaviorReadOnly());
+    const HTREEITEM hItem = FindTreeItem(&item);
     EnsureVisible(hItem);
     SelectItem(hItem);
     EditLabel(hItem);
@@ -294,10 +218,13 @@ HTREEITEM CPolyTreeCtrl::InsertDescriptorCategory() {
 HTREEITEM CPolyTreeCtrl::InsertDescriptor(HTREEITEM hParent) {
     if (RefuseWhenReadOnly("insert new descriptor"))
         return nullptr;
-    if (!ItemExists(hParent) || hParent == GetRootItem())
+    CDescriptorItem* pParent = GetDescriptorItem(hParent);
+    if (!pParent)
         return nullptr;
-    const CString strName = MakeUniqueName("New Descriptor", " (%d)", GetRootItem());
-    const HTREEITEM hItem = InsertItem(strName, kPolyDescriptor, kPolyDescriptor, hParent);
+    const CString strName = m_hierarchies.MakeUniqueName("New Descriptor");
+    const HTREEITEM hItem = FindTreeItem(m_hierarchies.InsertDescriptor(*pParent, strName));
+    if (!hItem)
+        return nullptr;
     EnsureVisible(hItem);
     SelectItem(hItem);
     EditLabel(hItem);
@@ -309,35 +236,20 @@ HTREEITEM CPolyTreeCtrl::InsertDescriptor(HTREEITEM hParent) {
 HTREEITEM CPolyTreeCtrl::MoveDescriptor(HTREEITEM hItem, BOOL bUp) {
     if (RefuseWhenReadOnly("move descriptor"))
         return nullptr;
-    if (!ItemExists(hItem) || hItem == GetRootItem())
+    CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    CDescriptorHierarchies::Edits edits;
+    if (!pItem || !m_hierarchies.Move(*pItem, bUp != FALSE, edits))
         return nullptr;
-    const HTREEITEM hParent = GetParentItem(hItem);
-    HTREEITEM hAfter;
-    if (bUp) {
-        const HTREEITEM hPrev = GetPrevSiblingItem(hItem);
-        if (!hPrev)
-            return nullptr;
-        hAfter = GetPrevSiblingItem(hPrev);
-        if (!hAfter)
-            hAfter = TVI_FIRST;
-    } else {
-        hAfter = GetNextSiblingItem(hItem);
-        if (!hAfter)
-            return nullptr;
-    }
-    const BOOL bHierarchy = IsHierarchyItem(hItem);
-    const HTREEITEM hCopy = CopySubtree(hItem, hParent, hAfter);
-    DeleteItem(hItem);
-    EnsureVisible(hCopy);
-    SelectItem(hCopy);
-    if (bHierarchy) {
-        const int h = GetHierarchyIndex(hCopy);
-        SendChange(kHierarchyMoved, bUp ? h + 1 : h - 1, CString(), CString(), h);
+    const HTREEITEM hMoved = FindTreeItem(pItem);
+    EnsureVisible(hMoved);
+    SelectItem(hMoved);
+    if (pItem->IsHierarchy()) {
+        SendChanges(edits);
         ApplyToCanvas();   // re-marks from the canvas instead when its file is read-only
         UpdatePolyGlobals();
     }
     SetModified(TRUE);
-    return hCopy;
+    return hMoved;
 }
 
 BOOL CPolyTreeCtrl::RenameDescriptor(HTREEITEM hItem) {
@@ -350,19 +262,17 @@ BOOL CPolyTreeCtrl::RenameDescriptor(HTREEITEM hItem) {
 BOOL CPolyTreeCtrl::SelectDescriptorCommand(HTREEITEM hItem) {
     if (RefuseWhenReadOnly("select descriptor"))
         return FALSE;
-    if (IsDescriptorItem(hItem) && !IsSelectedDescriptor(hItem)) {
-        SelectDescriptorItem(hItem);
+    if (CDescriptorItem* pItem = GetDescriptorItem(hItem); pItem && m_hierarchies.SelectActive(*pItem))
         ApplyToCanvas();
-    }
     return TRUE;
 }
 
 BOOL CPolyTreeCtrl::OnIconClick(HTREEITEM hItem) {
     if ((m_pHost && m_pHost->IsDebugMode()) || IsProjectApdReadOnly() || IsCurrentBehaviorReadOnly())
         return FALSE;
-    if (!IsDescriptorItem(hItem) || IsSelectedDescriptor(hItem))
+    CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    if (!pItem || !m_hierarchies.SelectActive(*pItem))
         return FALSE;
-    SelectDescriptorItem(hItem);
     ApplyToCanvas();
     return TRUE;
 }
@@ -370,35 +280,16 @@ BOOL CPolyTreeCtrl::OnIconClick(HTREEITEM hItem) {
 BOOL CPolyTreeCtrl::DeleteDescriptor(HTREEITEM hItem, BOOL bInteractive) {
     if (bInteractive && RefuseWhenReadOnly("delete descriptor"))
         return FALSE;
-    if (!ItemExists(hItem) || hItem == GetRootItem())
+    CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    if (!pItem || pItem->IsRoot())
         return FALSE;
-    const int nIndex = GetHierarchyIndex(hItem);
-    const int nCountBefore = GetHierarchyCount();
-    const BOOL bHierarchy = IsHierarchyItem(hItem);
-    const HTREEITEM hHierarchy = GetHierarchyOf(hItem);
-    m_strOldLabel = GetItemText(hItem);
-    // A value anywhere in the deleted subtree counts, and every deleted name falls
-    // back to the hierarchy's default in the canvases that use it.
-    BOOL bWasSelected = FALSE;
-    std::vector<CString> deleted;
-    for (CTreeIterator it(*this, hItem); !it.IsDone(); it.Next()) {
-        bWasSelected = bWasSelected || IsSelectedDescriptor(it.GetItem());
-        deleted.push_back(GetItemText(it.GetItem()));
-    }
-    DeleteItem(hItem);
+    m_strOldLabel = pItem->GetName();
+    // The model also marks the hierarchy's default when the deleted subtree held the value.
+    const CDescriptorHierarchies::Edits edits = m_hierarchies.Delete(*pItem);
     SelectItem(nullptr);
     ApplyToCanvas();
     UpdatePolyGlobals();
-    if (bHierarchy) {
-        SendChange(kHierarchyDeleted, nIndex, CString(), CString(), nCountBefore);
-    } else {
-        if (bWasSelected) {
-            MarkSelectedDescriptor(hHierarchy, hHierarchy);
-            ApplyToCanvas();
-        }
-        for (const CString& strOld : deleted)
-            SendChange(kHierarchyRenamed, nIndex, GetItemText(hHierarchy), strOld, 0);
-    }
+    SendChanges(edits);
     SetModified(TRUE);
     return TRUE;
 }
@@ -409,8 +300,8 @@ BOOL CPolyTreeCtrl::CanDelete() const {
     const HTREEITEM hFirst = GetFirstSelectedItem();
     if (!hFirst || hFirst == GetRootItem())
         return FALSE;
-    for (int i = 0; i < GetHierarchyCount(); ++i)
-        if (!IsSelected(GetHierarchyAt(i)))
+    for (HTREEITEM h = GetChildItem(GetRootItem()); h; h = GetNextSiblingItem(h))
+        if (!IsSelected(h))
             return TRUE;
     return FALSE;
 }
@@ -432,39 +323,35 @@ void CPolyTreeCtrl::DeleteSelection() {
 }
 
 BOOL CPolyTreeCtrl::OnBeginLabelEdit(HTREEITEM hItem) {
-    if (!ItemExists(hItem) || hItem == GetRootItem())
+    const CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    if (!pItem || pItem->IsRoot())
         return FALSE;
-    m_strOldLabel = GetItemText(hItem);
+    m_strOldLabel = pItem->GetName();
     return TRUE;
 }
 
 BOOL CPolyTreeCtrl::OnEndLabelEdit(HTREEITEM hItem, const CString* pText) {
     const BOOL bNew = m_bNewItem;
     m_bNewItem = FALSE;
-    if (!ItemExists(hItem))
+    CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    if (!pItem)
         return FALSE;
     BOOL bAccepted = FALSE;
     if (pText) {
-        // Names are unique over the whole tree, the root's text and the edited item included.
-        BOOL bExists = FALSE;
-        for (CTreeIterator it(*this); !it.IsDone() && !bExists; it.Next())
-            bExists = GetItemText(it.GetItem()) == *pText;
-        if (bExists) {
-            AfxMessageBox("Name already exists somewhere in hierarchy.     ", MB_ICONERROR);
-        } else if (pText->IsEmpty()) {
-            AfxMessageBox("You must type in something.     ", MB_ICONERROR);
+        if (const CString strProblem = m_hierarchies.CheckNewName(*pText); !strProblem.IsEmpty()) {
+            AfxMessageBox(strProblem, MB_ICONERROR);
         } else {
-            SetItemText(hItem, *pText);
+            const CDescriptorHierarchies::Edits edits = m_hierarchies.Rename(*pItem, *pText);
             ApplyToCanvas();
             UpdatePolyGlobals();
             if (!bNew)
-                SendChange(kHierarchyRenamed, GetHierarchyIndex(hItem), *pText, m_strOldLabel, 0);
+                SendChanges(edits);
             SetModified(TRUE);
             bAccepted = TRUE;
         }
     }
     SelectItem(hItem);
-    if (bNew && IsHierarchyItem(hItem))
-        SendChange(kHierarchyInserted, GetHierarchyIndex(hItem), GetItemText(hItem), CString(), 0);
+    if (bNew && pItem->IsHierarchy())
+        SendChanges({m_hierarchies.AnnounceHierarchy(*pItem)});
     return bAccepted;
 }

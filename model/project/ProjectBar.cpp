@@ -80,14 +80,7 @@ void CProjectBar::CPolyHost::SetActiveCanvasIndices(const CStringArray& values) 
         m_bar.m_pHost->SetActiveCanvasIndices(values);
 }
 
-void CProjectBar::CPolyHost::UpdateDescriptorIndices(int32_t nChange, int32_t nIndex, const CString& strValue,
-                                                      const CString& strOldValue, int32_t nCount) {
-    CHierarchyEdit edit;
-    edit.nKind = nChange;
-    edit.nIndex = nIndex;
-    edit.strValue = strValue;
-    edit.strOldValue = strOldValue;
-    edit.nValue = nCount;
+void CProjectBar::CPolyHost::UpdateDescriptorIndices(const CHierarchyEdit& edit) {
     GetBehaviorComposite(*m_bar.m_pCatalog).UpdateDescriptorIndices(edit);
 }
 
@@ -114,7 +107,6 @@ CProjectBar::CProjectBar(const CString& strProgramDir) : m_strProgramDir(strProg
     m_polyTree.SetReadOnlyFlags(this);
     m_polyTree.SetHost(&m_polyHost);
     m_catInterface.SetTreeCtrl(&m_catTree);
-    m_polyInterface.SetTreeCtrl(&m_polyTree);
     m_pTypes = std::make_unique<CTypeManager>();
     m_pTypes->AddBuiltInTypes();
     m_pCatalog = std::make_unique<CCatalog>();
@@ -123,7 +115,7 @@ CProjectBar::CProjectBar(const CString& strProgramDir) : m_strProgramDir(strProg
     m_catTree.SetCatalog(m_pCatalog.get());
     m_catTree.SetTypeManager(m_pTypes.get());
     m_polyTree.SetCatalog(m_pCatalog.get(), &m_catTree);
-    m_polyTree.Reset("Untitled");
+    m_descriptors.Reset("Untitled");
 }
 
 CProjectBar::~CProjectBar() {
@@ -165,7 +157,7 @@ void CProjectBar::ApplySettings(const CProjectSettings& settings) {
 }
 
 bool CProjectBar::IsModified() const {
-    return m_pCatalog->IsProjectApdModified() || m_polyTree.m_bModified;
+    return m_pCatalog->IsProjectApdModified() || m_descriptors.IsModified();
 }
 
 void CProjectBar::SetModified(bool bModified) {
@@ -234,7 +226,7 @@ void CProjectBar::NewProject() {
     PublishCurrent();
 
     m_catTree.BuildSkeleton();
-    m_polyTree.Reset("Untitled");
+    m_descriptors.Reset("Untitled");
     if (m_pHost)
         m_pHost->DetachCanvasView();
 
@@ -249,7 +241,7 @@ void CProjectBar::NewProject() {
         AfxMessageBox(e.GetErrorMessage());
         m_catTree.BuildSkeleton();
     }
-    m_polyTree.AddEmptyItem();
+    m_descriptors.AddEmptyHierarchy();
 
     versions.nProjectApd = kCurrentApdVersion;
     GetBehaviorComposite(*m_pCatalog).Add(CreateEmptyBehavior("Main"));
@@ -265,7 +257,7 @@ void CProjectBar::NewProject() {
     m_bProjectFileReadOnly = FALSE;
     m_pCatalog->m_bProjectApdModified = 0;
     m_pCatalog->m_bProjectTpdModified = 0;
-    m_polyTree.m_bModified = FALSE;
+    m_descriptors.SetModified(false);
 
     if (m_pHost)
         m_pHost->ShowBehaviors(GetBehaviorComposite(*m_pCatalog).FindBehavior("Main"));
@@ -329,7 +321,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     // 2.
     if (versions.nDqx == 1)
         m_catTree.BuildSkeleton();
-    m_polyTree.Reset(strTitle);
+    m_descriptors.Reset(strTitle);
     if (m_pHost)
         m_pHost->DetachCanvasView();
 
@@ -342,7 +334,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     if (ResolveStoredFileName(strDir, PathFileName(strProjectApd), strFound) != StoredNameResult::found)
         strFound = strProjectApd;
     if (!ReadApd(strFound, false, true))
-        m_polyTree.AddEmptyItem();
+        m_descriptors.AddEmptyHierarchy();
     for (const CString& strModule : m_modulesToLoad) {
         CString strModulePath;
         // A stored name leaves the project folder only as a missing file.
@@ -428,7 +420,7 @@ void CProjectBar::RenameProject(const CString& strPath) {
     const CString strTitle = GetProjectTitle();
     m_pCatalog->SetName(strTitle);
     m_catTree.UpdateRootTitle();
-    m_polyTree.SetRootTitle(strTitle);
+    m_descriptors.SetRootTitle(strTitle);
     if (m_settings.strSimPath.IsEmpty())
         m_settings.strSimPath = PathJoin(GetProjectDirectory(), strTitle + ".sim");
     UpdateCompileMenu();
@@ -467,7 +459,11 @@ bool CProjectBar::ReadDeclarationLayouts(std::istream& in, bool bCore, bool bPro
             return false;
         if (nVersion >= 8 && !m_catInterface.LoadText(in, m_catTree.m_hConstants, FALSE))
             return false;
-        return m_polyInterface.LoadText(in, nullptr, FALSE) != FALSE;
+        std::vector<CTreeCtrlInterface::Record> records;
+        if (!CTreeCtrlInterface::ReadTextRecords(in, records))
+            return false;
+        m_descriptors.LoadLayout(records);
+        return true;
     }
     return m_catInterface.LoadText(in, FindModuleItem(m_catTree.m_hActions, strModule), TRUE) &&
            m_catInterface.LoadText(in, FindModuleItem(m_catTree.m_hPredicates, strModule), TRUE);
@@ -555,7 +551,7 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
         m_pCatalog->SetBaseApdModified(false);
     } else if (bProject) {
         m_pCatalog->SetProjectApdModified(false);
-        m_polyTree.m_bModified = FALSE;
+        m_descriptors.SetModified(false);
     }
     return true;
 }
@@ -626,7 +622,7 @@ bool CProjectBar::WriteApd(const CString& strPath, bool bCore, bool bProject, co
             SaveLayout(out, m_catInterface, m_catTree.m_hProjectActions, TRUE, FALSE);
             SaveLayout(out, m_catInterface, m_catTree.m_hProjectPredicates, TRUE, FALSE);
             SaveLayout(out, m_catInterface, m_catTree.m_hConstants, FALSE, FALSE);
-            m_polyInterface.SaveText(out, nullptr, FALSE, FALSE);
+            CTreeCtrlInterface::WriteTextRecords(out, m_descriptors.CollectLayout());
         } else {
             SaveLayout(out, m_catInterface, FindModuleItem(m_catTree.m_hActions, pModule->GetName()), TRUE, FALSE);
             SaveLayout(out, m_catInterface, FindModuleItem(m_catTree.m_hPredicates, pModule->GetName()), TRUE,
@@ -642,7 +638,7 @@ bool CProjectBar::WriteApd(const CString& strPath, bool bCore, bool bProject, co
         m_pCatalog->SetBaseApdModified(false);
     } else if (bProject) {
         m_pCatalog->SetProjectApdModified(false);
-        m_polyTree.m_bModified = FALSE;
+        m_descriptors.SetModified(false);
     } else {
         const_cast<CModule*>(pModule)->SetModified(false);
     }

@@ -134,6 +134,9 @@ public:
     CCatalog& GetCatalog() const { return *m_pCatalog; }
     CTypeManager& GetTypeManager() const { return *m_pTypes; }
     CCatTreeCtrl& GetCatalogTree() { return m_catTree; }
+    // The descriptor hierarchies, and the item store the descriptor tree's window shows.
+    CDescriptorHierarchies& GetDescriptors() { return m_descriptors; }
+    const CDescriptorHierarchies& GetDescriptors() const { return m_descriptors; }
     CPolyTreeCtrl& GetDescriptorTree() { return m_polyTree; }
     const CPolyTreeCtrl& GetDescriptorTree() const { return m_polyTree; }
     CProjectSettings& GetSettings() { return m_settings; }
@@ -198,8 +201,7 @@ private:
         BOOL IsDebugMode() const override;
         BOOL GetActiveCanvasIndices(CStringArray& values) const override;
         void SetActiveCanvasIndices(const CStringArray& values) override;
-        void UpdateDescriptorIndices(int32_t nChange, int32_t nIndex, const CString& strValue,
-                                     const CString& strOldValue, int32_t nCount) override;
+        void UpdateDescriptorIndices(const CHierarchyEdit& edit) override;
         void FocusTree() override;
 
     private:
@@ -207,12 +209,12 @@ private:
     };
 
     CCatTreeCtrl m_catTree;
-    CPolyTreeCtrl m_polyTree;
+    CDescriptorHierarchies m_descriptors;   // before the tree that shows it
+    CPolyTreeCtrl m_polyTree{m_descriptors};
     CPolyHost m_polyHost{*this};
     std::unique_ptr<CTypeManager> m_pTypes;
     std::unique_ptr<CCatalog> m_pCatalog;
     CTreeCtrlInterface m_catInterface;
-    CTreeCtrlInterface m_polyInterface;
     CProjectSettings m_settings;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles
     CString m_strProgramDir;

@@ -79,9 +79,7 @@ std::vector<CTreeCtrlInterface::Record> CTreeCtrlInterface::CollectRecords(HTREE
     return records;
 }
 
-void CTreeCtrlInterface::SaveText(std::ostream& out, HTREEITEM hStart, BOOL bSkipCoreSections,
-                                  BOOL bSkipCoreClasses) const {
-    const std::vector<Record> records = CollectRecords(hStart, bSkipCoreSections, bSkipCoreClasses, FALSE);
+void CTreeCtrlInterface::WriteTextRecords(std::ostream& out, const std::vector<Record>& records) {
     WriteDecimal(out, int32_t(records.size()));
     out.put('\n');
     for (const Record& rec : records) {
@@ -96,6 +94,11 @@ void CTreeCtrlInterface::SaveText(std::ostream& out, HTREEITEM hStart, BOOL bSki
     }
 }
 
+void CTreeCtrlInterface::SaveText(std::ostream& out, HTREEITEM hStart, BOOL bSkipCoreSections,
+                                  BOOL bSkipCoreClasses) const {
+    WriteTextRecords(out, CollectRecords(hStart, bSkipCoreSections, bSkipCoreClasses, FALSE));
+}
+
 void CTreeCtrlInterface::SaveArchive(CArchive& ar, HTREEITEM hStart, BOOL bSkipParameters) const {
     const std::vector<Record> records = CollectRecords(hStart, FALSE, FALSE, bSkipParameters);
     ar.WriteInt32(int32_t(records.size()));
@@ -107,14 +110,13 @@ void CTreeCtrlInterface::SaveArchive(CArchive& ar, HTREEITEM hStart, BOOL bSkipP
     }
 }
 
-BOOL CTreeCtrlInterface::LoadText(std::istream& in, HTREEITEM hStart, BOOL bFiltered) {
-    m_loadedItems.clear();
+BOOL CTreeCtrlInterface::ReadTextRecords(std::istream& in, std::vector<Record>& records) {
+    records.clear();
     int32_t nCount = 0;
     if (!ReadDecimal(in, nCount) || nCount < 0)
         return FALSE;
     // Records are only kept as they arrive: a damaged count runs into the end of
     // the stream long before it could make us allocate much.
-    std::vector<Record> records;
     for (int32_t i = 0; i < nCount; ++i) {
         Record rec;
         if (!ReadLengthPrefixedString(in, rec.strText) || !ReadDecimal(in, rec.nImage) ||
@@ -122,6 +124,14 @@ BOOL CTreeCtrlInterface::LoadText(std::istream& in, HTREEITEM hStart, BOOL bFilt
             return FALSE;
         records.push_back(std::move(rec));
     }
+    return TRUE;
+}
+
+BOOL CTreeCtrlInterface::LoadText(std::istream& in, HTREEITEM hStart, BOOL bFiltered) {
+    m_loadedItems.clear();
+    std::vector<Record> records;
+    if (!ReadTextRecords(in, records))
+        return FALSE;
     InsertRecords(records, hStart, bFiltered);
     return TRUE;
 }

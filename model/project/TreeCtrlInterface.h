@@ -52,6 +52,11 @@ public:
     // Throws CArchiveException on a damaged or truncated layout.
     void LoadArchive(CArchive& ar, HTREEITEM hStart);
 
+    // The text form of a layout: the count, then one line per record. Reading
+    // answers FALSE on a damaged layout.
+    static void WriteTextRecords(std::ostream& out, const std::vector<Record>& records);
+    static BOOL ReadTextRecords(std::istream& in, std::vector<Record>& records);
+
     // The records a save would write, in walk order.
     std::vector<Record> CollectRecords(HTREEITEM hStart, BOOL bSkipCoreSections, BOOL bSkipCoreClasses,
                                        BOOL bSkipParameters) const;

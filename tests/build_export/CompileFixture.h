@@ -19,7 +19,7 @@
 #include "platform/MessageBox.h"
 #include "tests/build_export/TempDirFixture.h"
 #include "tests/model/TestParams.h"
-#include "platform/TreeCtrl.h"
+#include "model/project/DescriptorHierarchies.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
         CreateTempDir("compile");
         m_types.AddBuiltInTypes();
         m_types.SetCatalog(&m_catalog);
-        m_hRoot = m_tree.InsertItem("Project 'Demo' Descriptors");
+        m_descriptors.Reset("Demo");
         GetBuildPage().Clear();
         GetBuildPage().SetTextColor(COutputPage::kBlack);
     }
@@ -51,7 +51,7 @@ protected:
 
     // The setting points into the test's folder.
     CCompileProject MakeProject(const std::string& simSetting = "Demo.sim") {
-        CCompileProject project(m_catalog, m_types, m_tree);
+        CCompileProject project(m_catalog, m_types, m_descriptors);
         project.strSimSetting = simSetting.empty() ? CString() : CString(m_dir + "/" + simSetting);
         project.strProjectPath = CString(m_dir + "/Demo.dqx");
         project.pPackageList = &m_packages;
@@ -66,10 +66,10 @@ protected:
         return Compile(project);
     }
 
-    HTREEITEM AddHierarchy(const char* name, std::initializer_list<const char*> descriptors) {
-        const HTREEITEM h = m_tree.InsertItem(name, m_hRoot);
+    CDescriptorItem& AddHierarchy(const char* name, std::initializer_list<const char*> descriptors) {
+        CDescriptorItem& h = m_descriptors.InsertHierarchy(name, false);
         for (const char* d : descriptors)
-            m_tree.InsertItem(d, h);
+            m_descriptors.InsertDescriptor(h, d);
         auto global = std::make_unique<CGlobal>();
         global->SetName(CString("g") + name);
         global->SetType(kTypeString);
@@ -193,8 +193,7 @@ protected:
 
     CCatalog m_catalog;
     CTypeManager m_types;
-    CTreeCtrl m_tree;
-    HTREEITEM m_hRoot;
+    CDescriptorHierarchies m_descriptors;
     std::vector<CString> m_packages;
     CCompileOptions m_options;
     int32_t m_nPackagingMode = kPackageAllInSim;

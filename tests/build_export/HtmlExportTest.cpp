@@ -39,7 +39,7 @@ protected:
         CompileFixture::TearDown();
     }
     CHtmlExportResult Export(const std::string& page = "Demo.html") {
-        return ExportHtmlDocumentation(m_catalog, m_tree, CString(Path(page)), "Demo", m_pictures);
+        return ExportHtmlDocumentation(m_catalog, m_descriptors, CString(Path(page)), "Demo", m_pictures);
     }
     // A project with one of everything the main page lists.
     void BuildSmallProject() {
@@ -145,7 +145,7 @@ TEST_F(HtmlExportTest, ModulesOtherThanCoreAndProjectAreLeftOut) {
 }
 
 TEST_F(HtmlExportTest, ProjectNameCannotStartMarkup) {
-    ASSERT_TRUE(ExportHtmlDocumentation(m_catalog, m_tree, CString(Path("x.html")), "A<b>&c", m_pictures).IsOk());
+    ASSERT_TRUE(ExportHtmlDocumentation(m_catalog, m_descriptors, CString(Path("x.html")), "A<b>&c", m_pictures).IsOk());
     const std::string page = Unix(ReadFile(Path("x.html")));
     EXPECT_NE(page.find("<TITLE>A&lt;b>&c Project</TITLE>\n"), std::string::npos);
     EXPECT_NE(page.find("<H2>A&lt;b>&c Project</H2>\n"), std::string::npos);

@@ -26,10 +26,9 @@ protected:
         AddPredicate("IsNear", 7, kTypeInteger, {{"range", kTypeAny, CParam::out}});
         AddConstant("Limit", kTypeInteger, "a < b & c");
         AddGlobal("Count", kTypeBoolean, "x<y");
-        CPolyTreeCtrl& descriptors = m_pBar->GetDescriptorTree();
-        const HTREEITEM hTerrain = descriptors.InsertItem("Terrain", descriptors.GetRootItem());
-        const HTREEITEM hHills = descriptors.InsertItem("Hills", hTerrain);
-        descriptors.InsertItem("Rocky & <steep>", hHills);
+        CDescriptorHierarchies& descriptors = m_pBar->GetDescriptors();
+        CDescriptorItem* pHills = descriptors.InsertDescriptor(descriptors.InsertHierarchy("Terrain", false), "Hills");
+        descriptors.InsertDescriptor(*pHills, "Rocky & <steep>");
         m_pBar->GetSettings().strSimPath = "out/demo.sim";
 
         CNetwork* pNetwork = Main()->GetPolymorphism(0);

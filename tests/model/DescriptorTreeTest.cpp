@@ -39,8 +39,9 @@ struct Host : CPolyTreeHost {
         return TRUE;
     }
     void SetActiveCanvasIndices(const CStringArray& values) override { active = ToTexts(values); }
-    void UpdateDescriptorIndices(int32_t nChange, int32_t nIndex, const CString& strValue, const CString& strOld,
-                                 int32_t nCount) override {
+    void UpdateDescriptorIndices(const CHierarchyEdit& edit) override {
+        const int32_t nChange = edit.nKind, nIndex = edit.nIndex, nCount = edit.nValue;
+        const CString &strValue = edit.strValue, &strOld = edit.strOldValue;
         changes.push_back(std::to_string(nChange) + ":" + std::to_string(nIndex) + ":" + strValue.str() + ":" +
                           strOld.str() + ":" + std::to_string(nCount));
         for (Texts* pCanvas : {&active, &other}) {
@@ -84,14 +85,20 @@ struct Descriptors : ::testing::Test {
         tree.SetHost(&host);
         tree.SetReadOnlyFlags(&flags);
         tree.SetCatalog(&catalog, &catTree);
-        tree.Reset("Demo");
+        model.Reset("Demo");
+        CDescriptorItem& mood = model.InsertHierarchy("Mood", false);
+        model.InsertDescriptor(mood, "Happy");
+        CDescriptorItem& angry = *model.InsertDescriptor(mood, "Angry");
+        model.SelectActive(angry);
+        model.InsertDescriptor(angry, "Furious");
+        CDescriptorItem& speed = model.InsertHierarchy("Speed", true);
+        model.InsertDescriptor(speed, "Fast");
         hRoot = tree.GetRootItem();
-        hMood = tree.InsertItem("Mood", kPolyHierarchy, kPolyHierarchy, hRoot);
-        hHappy = tree.InsertItem("Happy", kPolyDescriptor, kPolyDescriptor, hMood);
-        hAngry = tree.InsertItem("Angry", kPolyDescriptorValue, kPolyDescriptorValue, hMood);
-        hFurious = tree.InsertItem("Furious", kPolyDescriptor, kPolyDescriptor, hAngry);
-        hSpeed = tree.InsertItem("Speed", kPolyHierarchyValue, kPolyHierarchyValue, hRoot);
-        tree.InsertItem("Fast", kPolyDescriptor, kPolyDescriptor, hSpeed);
+        hMood = tree.FindTreeItem(&mood);
+        hHappy = tree.FindTreeItem(mood.GetChild(0));
+        hAngry = tree.FindTreeItem(&angry);
+        hFurious = tree.FindTreeItem(angry.GetChild(0));
+        hSpeed = tree.FindTreeItem(&speed);
         tree.UpdatePolyGlobals();
         host.active = {"Angry", "Speed"};
         host.other = {"Furious", "Fast"};
@@ -116,7 +123,8 @@ struct Descriptors : ::testing::Test {
     CTypeManager types;
     CCatalog catalog;
     CCatTreeCtrl catTree;
-    CPolyTreeCtrl tree;
+    CDescriptorHierarchies model;
+    CPolyTreeCtrl tree{model};
     Host host;
     Flags flags;
     HTREEITEM hRoot, hMood, hHappy, hAngry, hFurious, hSpeed;
@@ -125,10 +133,11 @@ struct Descriptors : ::testing::Test {
 }  // namespace
 
 TEST_F(Descriptors, NewProjectHasTheEmptyHierarchyAndItsGlobal) {
-    CPolyTreeCtrl fresh;
+    CDescriptorHierarchies freshModel;
+    CPolyTreeCtrl fresh(freshModel);
     fresh.SetCatalog(&catalog, &catTree);
-    fresh.Reset("Untitled");
-    fresh.AddEmptyItem();
+    freshModel.Reset("Untitled");
+    freshModel.AddEmptyHierarchy();
     EXPECT_EQ(fresh.GetItemText(fresh.GetRootItem()), "Project 'Untitled' Descriptors");
     const HTREEITEM hEmpty = fresh.GetChildItem(fresh.GetRootItem());
     EXPECT_EQ(fresh.GetItemText(hEmpty), "Empty");
@@ -325,7 +334,7 @@ TEST_F(Descriptors, ReadOnlyProjectApdRefusesEveryCommand) {
 
 TEST_F(Descriptors, WritesTheCompiledHierarchySection) {
     std::ostringstream out;
-    tree.WriteSimHierarchies(out);
+    model.WriteSimHierarchies(out);
     EXPECT_EQ(out.str(),
               "2\n"
               "\t4 Mood 2\n"
@@ -337,9 +346,9 @@ TEST_F(Descriptors, WritesTheCompiledHierarchySection) {
 }
 
 TEST_F(Descriptors, ExportsTheHierarchiesAsXmlAndHtml) {
-    tree.SetItemText(hHappy, "<3 & more");
+    model.Rename(*tree.GetDescriptorItem(hHappy), "<3 & more");
     std::ostringstream xml;
-    tree.ExportXml(xml);
+    model.ExportXml(xml);
     EXPECT_EQ(xml.str(),
               "\t\t<descriptors>\n"
               "\t\t\t<category>\n\t\t\t\t<name>Mood</name>\n"
@@ -353,7 +362,7 @@ TEST_F(Descriptors, ExportsTheHierarchiesAsXmlAndHtml) {
               "\t\t\t</category>\n"
               "\t\t</descriptors>\n");
     std::ostringstream html;
-    tree.ExportHtml(html);
+    model.ExportHtml(html);
     EXPECT_EQ(html.str(),
               "<A name=\"descriptors\"></A>\n<H3>Descriptors</H3>\n<BL>\n"
               "<LI style=\"margin-left: 0px;\">Mood</LI>\n"

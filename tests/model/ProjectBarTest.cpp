@@ -173,9 +173,8 @@ TEST_F(ProjectBarTest, ReopenedProjectSavesTheSameBytes) {
     tree.InsertItem("Speed : float", kCatGlobal, kCatGlobal, tree.InsertItem("Motion", kCatFolderClosed,
                                                                              kCatFolderClosed, tree.m_hGlobals));
     tree.InsertItem("Limits", kCatFolderClosed, kCatFolderClosed, tree.m_hConstants);
-    CPolyTreeCtrl& poly = m_bar->GetDescriptorTree();
-    const HTREEITEM hMood = poly.InsertItem("Mood", 2, 2, poly.GetRootItem());
-    poly.InsertItem("Happy", 4, 4, hMood);
+    CDescriptorHierarchies& descriptors = m_bar->GetDescriptors();
+    descriptors.InsertDescriptor(descriptors.InsertHierarchy("Mood", false), "Happy");
     m_bar->GetSettings().nPackagingMode = 2;
     m_bar->GetSettings().packages = {"a.bim", "b.bim"};
     m_bar->GetSettings().strServerAddress = "10.1.2.3";
