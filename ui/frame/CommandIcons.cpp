@@ -1,0 +1,84 @@
+#include "ui/frame/CommandIcons.h"
+
+#include "ui/frame/IconArt.h"
+
+#include <QApplication>
+#include <QIconEngine>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+// Paints one drawing function at any size; the pixmaps it made are kept.
+class CDrawnIconEngine : public QIconEngine {
+public:
+    explicit CDrawnIconEngine(IconDrawFn draw) : m_draw(draw) {}
+
+    void paint(QPainter* pPainter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+        pPainter->drawPixmap(rect, pixmap(rect.size() * pPainter->device()->devicePixelRatio(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+        const auto key = std::make_pair(std::make_pair(size.width(), size.height()), int(mode));
+        if (const auto it = m_cache.find(key); it != m_cache.end())
+            return it->second;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.scale(size.width() / 16.0, size.height() / 16.0);
+            m_draw(painter);
+        }
+        QPixmap result = QPixmap::fromImage(image);
+        if (mode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            result = QApplication::style()->generatedIconPixmap(QIcon::Disabled, result, &option);
+        }
+        m_cache.emplace(key, result);
+        return result;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+    QIconEngine* clone() const override { return new CDrawnIconEngine(m_draw); }
+    QString key() const override { return QStringLiteral("CDrawnIconEngine"); }
+
+private:
+    IconDrawFn m_draw;
+    std::map<std::pair<std::pair<int, int>, int>, QPixmap> m_cache;
+};
+
+QIcon Drawn(IconDrawFn draw) { return draw ? QIcon(new CDrawnIconEngine(draw)) : QIcon(); }
+
+const CCommandArt* FindArt(UINT nId) {
+    for (const CCommandArt& art : GetCommandArt())
+        if (art.nId == nId)
+            return &art;
+    return nullptr;
+}
+
+}  // namespace
+
+QIcon OwnCommandIcon(UINT nId) {
+    const CCommandArt* pArt = FindArt(nId);
+    return pArt ? Drawn(pArt->draw) : QIcon();
+}
+
+QIcon CommandIcon(UINT nId) {
+    const CCommandArt* pArt = FindArt(nId);
+    if (!pArt)
+        return QIcon();
+    QIcon own = Drawn(pArt->draw);
+    return pArt->pszThemeName ? QIcon::fromTheme(QString::fromLatin1(pArt->pszThemeName), own) : own;
+}
+
+QIcon CatalogItemIcon(int nImage) { return Drawn(GetCatalogArt(nImage)); }
+QIcon DescriptorItemIcon(int nImage) { return Drawn(GetDescriptorArt(nImage)); }
+QIcon ProgramIcon() { return Drawn(DrawProgramArt); }
