@@ -9,13 +9,66 @@
 #include <QApplication>
 #include <QMainWindow>
 
+#include <QtGlobal>
+
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace orvalent {
 
 void UseClassicNumericLocale() {
     std::setlocale(LC_NUMERIC, "C");
+}
+
+namespace {
+
+bool IsSet(const char* psz) { return psz && *psz; }
+
+const char* const kHowToStart =
+    "start it in a desktop session or under xvfb-run, or run a batch operation without a window, "
+    "e.g. orvalent /path/to/Project.dqx -c";
+
+// While the application is being created: Qt's complaints about the window
+// system give way to our one line, and its fatal error to status 1.
+void PlatformStartHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    const bool bPlatform = context.category && std::string(context.category).rfind("qt.qpa", 0) == 0;
+    if (type == QtFatalMsg) {
+        std::fprintf(stderr, "%s\n", UnreachableDisplayMessage(std::getenv("DISPLAY")).c_str());
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    if (bPlatform)
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+}
+
+}  // namespace
+
+std::string NoDisplayMessage(const char* qpa, const char* display, const char* wayland) {
+    // A named platform (offscreen, vnc, ...) is Qt's to start; an unreachable one ends in the handler.
+    if (IsSet(qpa) || IsSet(display) || IsSet(wayland))
+        return {};
+    return std::string("orvalent: no display to open the editor on (DISPLAY is not set); ") + kHowToStart;
+}
+
+std::string UnreachableDisplayMessage(const char* display) {
+    const std::string strDisplay = IsSet(display) ? std::string(" \"") + display + "\"" : std::string();
+    return "orvalent: cannot reach the display" + strDisplay + " to open the editor on; " + kHowToStart;
+}
+
+std::unique_ptr<QApplication> CreateEditorApplication(int& argc, char** argv) {
+    const std::string strWhy =
+        NoDisplayMessage(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"));
+    if (!strWhy.empty()) {
+        std::fprintf(stderr, "%s\n", strWhy.c_str());
+        std::exit(1);
+    }
+    const QtMessageHandler previous = qInstallMessageHandler(PlatformStartHandler);
+    auto pApp = std::make_unique<QApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return pApp;
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow() {

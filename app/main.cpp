@@ -13,7 +13,8 @@ int main(int argc, char** argv) {
         return RunBatch(info, GetProgramFileDirectory());
     }
 
-    QApplication app(argc, argv);
+    // Without a display this ends the program with one line on standard error.
+    std::unique_ptr<QApplication> pApp = orvalent::CreateEditorApplication(argc, argv);
     orvalent::UseClassicNumericLocale();
-    return orvalent::RunEditor(app, info);
+    return orvalent::RunEditor(*pApp, info);
 }
