@@ -1,6 +1,8 @@
 #include "model/decl/ArrayValueText.h"
 
 #include "expr/AI_Param.h"
+#include "model/decl/CheckingContext.h"
+#include "model/decl/ExprCheck.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -8,6 +10,13 @@
 
 const char* const kNotAnArrayMessage = "Expression is not an array.   ";
 const char* const kArraySyntaxMessage = "Syntax error in array expression.   ";
+
+CArrayExpressionParse ProjectArrayParse(CCanvasContext* pCanvas) {
+    return [pCanvas](const std::string& text) {
+        const CCurrentCanvasScope scope(pCanvas);
+        return ParseExpression(CString(text), 0);
+    };
+}
 
 namespace {
 

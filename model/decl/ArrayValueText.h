@@ -25,6 +25,12 @@ class AI_Param;
 // process-wide parser. The result may be null (treated as a syntax error).
 using CArrayExpressionParse = std::function<QX_ParseNodePtr(const std::string& text)>;
 
+class CCanvasContext;
+// The editor's parse: the process-wide parser against the open project, with
+// pCanvas (may be null) as the current canvas, so that its locals resolve. The
+// canvas must outlive the function.
+CArrayExpressionParse ProjectArrayParse(CCanvasContext* pCanvas);
+
 // Writing. Line breaks inside a value become blanks: the row split could not
 // read them back.
 CString MakeArrayValueEntry(const CString& strValue);            // " %d " + value

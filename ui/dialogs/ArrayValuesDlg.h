@@ -3,7 +3,8 @@
 // a grid. Inputs: SetValueText (either text form), SetTableMode, SetReadOnly and
 // m_parse (the expression context of the cell checks). Result after OK:
 // GetValueText (the array value text). GetExpressionText gives the cells as an
-// array constant at any time.
+// array constant at any time. Without an m_parse of its own the cells are
+// parsed against the project with no current canvas.
 #include "model/decl/ArrayValueText.h"
 #include "platform/String.h"
 
@@ -24,7 +25,7 @@ public:
     CString GetValueText() const { return m_strValue; }
     CString GetExpressionText();
 
-    CArrayExpressionParse m_parse;
+    CArrayExpressionParse m_parse = ProjectArrayParse(nullptr);
 
     void InitDialog();
     int exec() override;

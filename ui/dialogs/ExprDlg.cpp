@@ -310,6 +310,7 @@ void CExprDlg::UpdateValueButtons() {
 
 bool CExprDlg::EditArrayValue(CString& strValue, bool bTable, bool bReadOnly) {
     CDlgInitialArrayValues dlg(this);
+    dlg.m_parse = ProjectArrayParse(m_pCanvas);
     if (bTable)
         dlg.SetTableMode();
     if (bReadOnly)

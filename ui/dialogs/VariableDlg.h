@@ -6,7 +6,8 @@
 //
 // Inputs before exec(): m_pTypes (required), m_bReadOnly, m_bEnableClasses,
 // m_pBehavior for a behaviour's parameter (its locals may not be clashed with),
-// m_parse for array cells. Result after OK: m_bChanged.
+// m_parse for array cells (the project's parser with no current canvas unless
+// the caller gives the canvas shown). Result after OK: m_bChanged.
 #include "model/decl/ArrayValueText.h"
 #include "model/decl/Variable.h"
 #include "platform/String.h"
@@ -38,7 +39,7 @@ public:
     bool m_bReadOnly = false;
     bool m_bEnableClasses = false;        // the project option: a wider type list
     CBehavior* m_pBehavior = nullptr;     // parameter of a behaviour; the local's behaviour
-    CArrayExpressionParse m_parse;        // for the initial array values dialog
+    CArrayExpressionParse m_parse = ProjectArrayParse(nullptr);   // for the initial array values dialog
     bool m_bChanged = false;
 
     // Fills the controls; exec() calls it, tests may call it before reading them.

@@ -1,6 +1,7 @@
 #include "ui/frame/MainFrameCatalog.h"
 
 #include "model/canvas/Behavior.h"
+#include "model/decl/ArrayValueText.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/ClassSpecImport.h"
 #include "model/canvas/Network.h"
@@ -82,6 +83,8 @@ bool CFrameCatalogDialogs::EditVariable(CVariable& variable, ECatVariableMode mo
     if (!pDialog)
         return false;
     pDialog->m_pTypes = &m_bar.GetTypeManager();
+    // Array cells may use the locals of the canvas shown.
+    pDialog->m_parse = ProjectArrayParse(m_currentCanvas ? m_currentCanvas() : nullptr);
     pDialog->m_bReadOnly = bReadOnly;
     pDialog->m_bEnableClasses = m_bar.GetSettings().bEnableClasses != 0;
     return pDialog->exec() == QDialog::Accepted && pDialog->m_bChanged;
