@@ -534,6 +534,8 @@ bool ImportJavaClass(const CString& strProgramDir, const CString& strClassPath, 
                       "later installed.     ");
         return false;
     }
+    if (launcher.WasCancelled())
+        return false;
     return ReadClassSpecFile(strOutput, catalog, types, pTree, hTarget, bCore, checks, &strError);
 }
 

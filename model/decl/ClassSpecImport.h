@@ -111,6 +111,9 @@ public:
     virtual ~CClassToolLauncher() = default;
     virtual bool Run(const CString& strProgram, const std::vector<CString>& args, const CString& strWorkingDir,
                      int nTimeoutMs) = 0;
+    // The user stopped the last run before it ended: nothing is imported and
+    // nothing reported.
+    virtual bool WasCancelled() const { return false; }
 };
 
 // The real launcher: posix_spawnp on the PATH, then waiting for the exit; a

@@ -197,6 +197,9 @@ public:
     CModule* m_pRenamedModule = nullptr;    // module whose label is being edited
     std::vector<HTREEITEM> m_draggedItems;  // items of the running drag
     BOOL m_bSingleDrag = FALSE;
+    // What the last Java class import asked for, offered again the next time.
+    CString m_strJavaClassNames;
+    CString m_strJavaClassPath;
 
 private:
     BOOL Is(HTREEITEM h, int nKind) const { return ItemExists(h) && GetItemImage(h) == nKind; }

@@ -1,14 +1,19 @@
-// The catalog's dialogs as the started main frame opens them.
+// The catalog's dialogs as the started main frame opens them: array cells
+// checked against the project, the Java class import through a stand-in
+// generator, and the class-specification import refusing what the class
+// dialogs refuse.
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
 #include "UiTestSupport.h"
 #include "model/decl/ArrayValueText.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/UserType.h"
 #include "model/project/CatalogTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "ui/dialogs/ArrayValuesDlg.h"
+#include "ui/dialogs/ClassDlg.h"
 #include "ui/dialogs/VariableDlg.h"
 #include "ui/trees/CatalogTreeCommands.h"
 
@@ -19,7 +24,9 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -93,4 +100,130 @@ TEST_F(CatalogDialogsWiringTest, ArrayCellsAreCheckedAgainstTheProjectAndOnlyBad
     ASSERT_EQ(rows.GetSize(), 10);
     EXPECT_EQ(SplitArrayElements(rows.GetAt(0)).GetAt(0), CString("Speed + 1"));
     EXPECT_EQ(SplitArrayElements(rows.GetAt(2)).GetAt(0), CString("Sped"));
+}
+
+namespace {
+
+// A stand-in for java on the PATH: it records its arguments, one per line,
+// and writes the class specification where "-o" says.
+class JavaImportTest : public CatalogDialogsWiringTest {
+protected:
+    void SetUp() override {
+        CatalogDialogsWiringTest::SetUp();
+        m_strOldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
+        std::filesystem::create_directories(m_root / "bin");
+        std::filesystem::create_directories(m_root / "nojava");
+    }
+    void TearDown() override {
+        ::setenv("PATH", m_strOldPath.c_str(), 1);
+        CatalogDialogsWiringTest::TearDown();
+    }
+    void InstallStandIn() {
+        const std::filesystem::path script = m_root / "bin" / "java";
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+               "printf '%s\\n' \"$@\" > java-args.txt\n"
+               "while [ $# -gt 0 ]; do\n"
+               "  if [ \"$1\" = \"-o\" ]; then out=\"$2\"; fi\n"
+               "  shift\n"
+               "done\n"
+               "printf 'class geo.Point\\n var int x\\n method void moveTo(int x, int y)\\nendclass\\n' > \"$out\"\n";
+        out.close();
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+        ::setenv("PATH", ((m_root / "bin").string() + ":" + m_strOldPath).c_str(), 1);
+    }
+    // Fills in the Import Java Class dialog and confirms it; remembers what it offered.
+    CModalDriver ImportDialogAnswering(const char* pszClassPath, const char* pszClassNames) {
+        return CModalDriver([this, pszClassPath, pszClassNames](QWidget* pModal) {
+            auto* pImport = dynamic_cast<CImportClass*>(pModal);
+            if (!pImport)
+                return;
+            CModalDriver::QueueAfter(pImport, [this, pImport, pszClassPath, pszClassNames] {
+                m_offeredPath = pImport->m_pClassPath->text();
+                m_offeredNames = pImport->m_pClassName->text();
+                pImport->m_pClassPath->clear();
+                QTest::keyClicks(pImport->m_pClassPath, pszClassPath);
+                pImport->m_pClassName->clear();
+                QTest::keyClicks(pImport->m_pClassName, pszClassNames);
+                QTest::mouseClick(pImport->findChild<QPushButton*>("ok"), Qt::LeftButton);
+            });
+        });
+    }
+    std::vector<std::string> RecordedArguments() const {
+        std::ifstream in(m_root / "program" / "java-args.txt");
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    std::string m_strOldPath;
+    QString m_offeredPath, m_offeredNames;
+};
+
+}  // namespace
+
+TEST_F(JavaImportTest, TheGeneratorRunsWithoutAShellAndItsClassesAreImported) {
+    InstallStandIn();
+    auto frame = OpenFrame();
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CMessageBoxRecorder boxes;
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    {
+        CModalDriver driver = ImportDialogAnswering("/opt/my lib/$HOME;x.jar", "geo.Point  geo.Line");
+        frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, tree.m_hTypes);
+    }
+    EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text.str();
+    // Blanks, "$" and ";" reach the program as typed: no shell split or expanded them.
+    const std::string program = (m_root / "program").string();
+    EXPECT_EQ(RecordedArguments(),
+              (std::vector<std::string>{"-classpath", ".:" + program + ":/opt/my lib/$HOME;x.jar",
+                                        "com.kitewell.orvalent.util.ClassSpecGenerator", "-o",
+                                        program + "/auto_class_spec.txt", "-c", "geo.Point", "geo.Line"}));
+    CCatalog& catalog = frame->GetProjectBar().GetCatalog();
+    const CClass* pPoint = catalog.FindClass("geo.Point", nullptr, true);
+    ASSERT_NE(pPoint, nullptr);
+    EXPECT_EQ(pPoint->GetName(), CString("Point"));
+    EXPECT_NE(tree.FindChildItem("Point", tree.m_hTypes), HTREEITEM());
+    EXPECT_TRUE(frame->GetDocument().IsModified());
+
+    // The next import offers what this one was given.
+    CModalDriver again = ImportDialogAnswering("", "geo.Other");
+    std::filesystem::remove(m_root / "bin" / "java");
+    ::setenv("PATH", (m_root / "nojava").string().c_str(), 1);
+    frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, tree.m_hTypes);
+    EXPECT_EQ(m_offeredPath, QString("/opt/my lib/$HOME;x.jar"));
+    EXPECT_EQ(m_offeredNames, QString("geo.Point  geo.Line"));
+}
+
+TEST_F(JavaImportTest, AMissingJavaIsReportedAndNothingImported) {
+    ::setenv("PATH", (m_root / "nojava").string().c_str(), 1);
+    auto frame = OpenFrame();
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CMessageBoxRecorder boxes;
+    const size_t nTypes = frame->GetProjectBar().GetCatalog().GetTypes().size();
+    {
+        CModalDriver driver = ImportDialogAnswering("", "geo.Point");
+        frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, frame->GetProjectBar().GetCatalogTree().m_hTypes);
+    }
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Cannot execute Java class specification generator.  Make "
+                                                      "sure that you have Java 1.4 or later installed.     "}));
+    EXPECT_EQ(frame->GetProjectBar().GetCatalog().GetTypes().size(), nTypes);
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+}
+
+TEST_F(CatalogDialogsWiringTest, ClassSpecImportRefusesADuplicateParameterName) {
+    auto frame = OpenFrame();
+    const CString strSpec = ProjectFile("spec.txt");
+    {
+        std::ofstream out(strSpec.GetString());
+        out << "class geo.Shape\n method void f(int a, int a)\nendclass\n";
+    }
+    frame->GetDialogEntryPoints().chooseOpenFile = [&](const CString&, const CString&) { return strSpec; };
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CMessageBoxRecorder boxes;
+    frame->GetCatalogCommands().Run(kCatCmdImportClassSpec, frame->GetProjectBar().GetCatalogTree().m_hTypes);
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"The parameter name 'a' is a duplicate.     "}));
+    EXPECT_EQ(frame->GetProjectBar().GetCatalog().FindClass("geo.Shape", nullptr, true), nullptr);
+    EXPECT_FALSE(frame->GetDocument().IsModified());
 }

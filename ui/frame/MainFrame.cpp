@@ -40,6 +40,7 @@
 #include "ui/trees/CatalogTreeCommandsView.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/frame/MainFrameCatalog.h"
+#include "ui/frame/QtClassToolLauncher.h"
 #include "ui/dialogs/BindingsDlg.h"
 #include "ui/dialogs/CanvasDialogs.h"
 #include "ui/dialogs/ExprDlg.h"
@@ -942,10 +943,11 @@ void CMainFrame::ToggleBreakpoint(CVariable& variable) {
 }
 
 void CMainFrame::ImportClass(bool bJava, HTREEITEM hTarget) {
-    // The Java import runs the class-specification generator through its own
-    // dialog, which is not part of the frame yet.
-    if (bJava)
+    if (bJava) {
+        CQtClassToolLauncher launcher(this);
+        ImportJavaClassFromTree(*m_pProjectBar, hTarget, this, launcher);
         return;
+    }
     ImportClassSpec(*m_pProjectBar, hTarget, m_dialogs.chooseOpenFile);
 }
 

@@ -12,6 +12,7 @@
 #include "ui/dialogs/ClassDlg.h"
 #include "ui/dialogs/EnumTypeDlg.h"
 #include "ui/dialogs/FunctionDlg.h"
+#include "ui/dialogs/ParamsDlg.h"
 #include "ui/dialogs/VariableDlg.h"
 
 #include <QFileDialog>
@@ -142,6 +143,27 @@ bool CFrameCatalogDialogs::EditPackaging() {
     return false;
 }
 
+namespace {
+
+// The class dialogs' rules, which both imports apply to what they read.
+CClassSpecChecks ClassDialogChecks(CCatalog& catalog, CTypeManager& types) {
+    CClassSpecChecks checks;
+    checks.validateJavaName = [&catalog, &types](const CString& javaName, CString& message) {
+        return CClassDlg::ValidateClassName(javaName, nullptr, catalog, types, message, true, true);
+    };
+    checks.validateMemberVariables = CClassDlg::ValidateMemberVariables;
+    checks.validateMethods = CClassDlg::ValidateMethods;
+    checks.validateParams = CParamsDlg::ValidateParams;
+    return checks;
+}
+
+void MarkClassesImported(CProjectBar& bar) {
+    bar.GetCatalog().m_bProjectTpdModified = 1;
+    bar.SetModified(true);
+}
+
+}  // namespace
+
 void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
                      const std::function<CString(const CString& strTitle, const CString& strFilter)>& chooseFile) {
     const CString strRefusal =
@@ -155,15 +177,27 @@ void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
         return;
     CCatalog& catalog = bar.GetCatalog();
     CTypeManager& types = bar.GetTypeManager();
-    // The same rules as the class dialogs.
-    CClassSpecChecks checks;
-    checks.validateJavaName = [&](const CString& javaName, CString& message) {
-        return CClassDlg::ValidateClassName(javaName, nullptr, catalog, types, message, true, true);
-    };
-    checks.validateMemberVariables = CClassDlg::ValidateMemberVariables;
-    checks.validateMethods = CClassDlg::ValidateMethods;
-    if (ReadClassSpecFile(strPath, catalog, types, &bar.GetCatalogTree(), hTarget, false, checks)) {
-        catalog.m_bProjectTpdModified = 1;
-        bar.SetModified(true);
+    if (ReadClassSpecFile(strPath, catalog, types, &bar.GetCatalogTree(), hTarget, false,
+                          ClassDialogChecks(catalog, types)))
+        MarkClassesImported(bar);
+}
+
+void ImportJavaClassFromTree(CProjectBar& bar, HTREEITEM hTarget, QWidget* pParent, CClassToolLauncher& launcher) {
+    const CString strRefusal =
+        ClassImportRefusal(false, bar.IsBaseTpdReadOnly() != FALSE, bar.IsProjectTpdReadOnly() != FALSE);
+    if (!strRefusal.IsEmpty()) {
+        AfxMessageBox(strRefusal);
+        return;
     }
+    CCatTreeCtrl& tree = bar.GetCatalogTree();
+    CImportClass dialog(pParent, tree.m_strJavaClassNames, tree.m_strJavaClassPath);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    tree.m_strJavaClassNames = dialog.m_strClassName;
+    tree.m_strJavaClassPath = dialog.GetClassPath();
+    CCatalog& catalog = bar.GetCatalog();
+    CTypeManager& types = bar.GetTypeManager();
+    if (ImportJavaClass(bar.GetProgramDir(), tree.m_strJavaClassPath, tree.m_strJavaClassNames, launcher, catalog,
+                        types, &tree, hTarget, false, ClassDialogChecks(catalog, types)))
+        MarkClassesImported(bar);
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class CClassToolLauncher;
 class CMainFrame;
 class CProjectBar;
 class QWidget;
@@ -13,6 +14,11 @@ class QWidget;
 // empty: cancelled) is read into the project's classes below hTarget.
 void ImportClassSpec(CProjectBar& bar, HTREEITEM hTarget,
                      const std::function<CString(const CString& strTitle, const CString& strFilter)>& chooseFile);
+
+// The Types menu's "Import Java Class": the Import Java Class dialog (with the
+// texts of the last import), then the generator run by the launcher, then its
+// output read into the project's classes below hTarget.
+void ImportJavaClassFromTree(CProjectBar& bar, HTREEITEM hTarget, QWidget* pParent, CClassToolLauncher& launcher);
 
 class CFrameCatalogDialogs : public CCatalogDialogs {
 public:
