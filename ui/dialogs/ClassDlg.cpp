@@ -141,12 +141,8 @@ void CClassDlg::InitDialog() {
                   IsDebugMode();
     SetUpGrid(m_pMembers, {"Member Variable", "Type", "S"}, m_bReadOnly);
     SetUpGrid(m_pMethods, {"Method", "Return Type", "S"}, m_bReadOnly);
-    for (QTableWidget* pGrid : {m_pMembers, m_pMethods}) {
-        const int nWidth = 440;
-        pGrid->setColumnWidth(0, nWidth * 65 / 100 - 21);
-        pGrid->setColumnWidth(1, nWidth * 35 / 100 - 21);
-        pGrid->setColumnWidth(2, 22);
-    }
+    for (QTableWidget* pGrid : {m_pMembers, m_pMethods})
+        FitGridColumns(pGrid, {{65, 21}, {35, 21}, {0, 0, 22}});
     QStringList memberTypes, returnTypes;
     for (const CString& name : m_pTypes->GetParamTypeNames(false))
         memberTypes << ToDisplay(name);

@@ -75,9 +75,7 @@ void CEnumTypeDlg::InitDialog() {
     m_bReadOnly = m_pType->IsCore() || (m_pReadOnlyFlags && m_pReadOnlyFlags->IsProjectTpdReadOnly()) ||
                   IsDebugMode();
     SetUpGrid(m_pGrid, {"Value", "Name"}, m_bReadOnly);
-    const int nWidth = 360;
-    m_pGrid->setColumnWidth(0, nWidth * 25 / 100 - 10);
-    m_pGrid->setColumnWidth(1, nWidth * 75 / 100 - 10);
+    FitGridColumns(m_pGrid, {{25, 10}, {75, 10}});
     m_pName->setText(ToDisplay(m_pType->GetName()));
     m_pDescription->setPlainText(ToDisplay(DescriptionForEdit(m_pType->m_strDescription)));
     (m_pType->m_bInteger ? m_pInteger : m_pString)->setChecked(true);

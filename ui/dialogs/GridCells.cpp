@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A press on the grid outside every cell selects no row.
@@ -30,7 +32,42 @@ private:
     QTableWidget* m_pGrid;
 };
 
+// Lays the columns out again whenever the grid's viewport changes size.
+class CColumnFitter : public QObject {
+public:
+    CColumnFitter(QTableWidget* pGrid, std::vector<CGridColumnWidth> widths)
+        : QObject(pGrid), m_pGrid(pGrid), m_widths(std::move(widths)) {}
+
+    void Fit() {
+        const int nSpace = m_pGrid->viewport()->width();
+        for (size_t j = 0; j < m_widths.size() && int(j) < m_pGrid->columnCount(); ++j) {
+            const CGridColumnWidth& w = m_widths[j];
+            const int nWidth = w.nPercent ? nSpace * w.nPercent / 100 - w.nLess : w.nFixed;
+            m_pGrid->setColumnWidth(int(j), std::max(nWidth, 1));
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Resize)
+            Fit();
+        return QObject::eventFilter(pObject, pEvent);
+    }
+
+private:
+    QTableWidget* m_pGrid;
+    std::vector<CGridColumnWidth> m_widths;
+};
+
 }  // namespace
+
+void FitGridColumns(QTableWidget* pGrid, std::vector<CGridColumnWidth> widths) {
+    // The style's minimum would widen a narrow fixed column past its share.
+    pGrid->horizontalHeader()->setMinimumSectionSize(1);
+    auto* pFitter = new CColumnFitter(pGrid, std::move(widths));
+    pGrid->viewport()->installEventFilter(pFitter);
+    pFitter->Fit();
+}
 
 QWidget* CListCellDelegate::createEditor(QWidget* pParent, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const {
@@ -71,6 +108,8 @@ void SetUpGrid(QTableWidget* pGrid, const QStringList& headers, bool bReadOnly) 
     pGrid->setHorizontalHeaderLabels(headers);
     pGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     pGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // The grids have a header row but no header column.
+    pGrid->verticalHeader()->hide();
     pGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
     pGrid->setSelectionMode(QAbstractItemView::SingleSelection);
     pGrid->viewport()->installEventFilter(new CClearOnEmptyClick(pGrid));

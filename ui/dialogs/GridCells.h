@@ -7,6 +7,7 @@
 #include <QStyledItemDelegate>
 
 #include <map>
+#include <vector>
 
 class QHBoxLayout;
 class QPushButton;
@@ -29,6 +30,17 @@ private:
 // Header labels, selection by rows, editing by a click on the selected row or a
 // double click; read-only grids edit nothing.
 void SetUpGrid(QTableWidget* pGrid, const QStringList& headers, bool bReadOnly);
+// A column's width: nPercent of the grid's width less nLess pixels, or nFixed
+// pixels when nPercent is 0.
+struct CGridColumnWidth {
+    int nPercent = 0;
+    int nLess = 0;
+    int nFixed = 0;
+};
+// Gives the columns these widths, measured on the space the grid shows (inside
+// its frame and scroll bar), now and whenever that space changes size: the
+// columns always fit, the last one never runs off the side.
+void FitGridColumns(QTableWidget* pGrid, std::vector<CGridColumnWidth> widths);
 // Opens the cell's editor at once when its column has a list (a click on it).
 void OpenListOnClick(QTableWidget* pGrid, CListCellDelegate* pDelegate, const bool* pbReadOnly);
 // The selected row (the current cell's row when it is selected), -1 when none.

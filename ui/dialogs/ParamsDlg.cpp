@@ -72,11 +72,7 @@ void CParamsDlg::InitDialog() {
         return;
     m_bInitialised = true;
     SetUpGrid(m_pGrid, {"Name", "Type", "Binding", "Description"}, m_bReadOnly);
-    const int nWidth = 540;
-    m_pGrid->setColumnWidth(0, nWidth * 30 / 100 - 7);
-    m_pGrid->setColumnWidth(1, nWidth * 20 / 100 - 7);
-    m_pGrid->setColumnWidth(2, nWidth * 10 / 100 - 6);
-    m_pGrid->setColumnWidth(3, nWidth * 40 / 100 - 6);
+    FitGridColumns(m_pGrid, {{30, 7}, {20, 7}, {10, 6}, {40, 6}});
     QStringList types;
     if (m_pTypes)
         for (const CString& name : m_pTypes->GetParamTypeNames(true))
