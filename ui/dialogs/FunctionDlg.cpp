@@ -237,8 +237,8 @@ void CFunctionDlg::RefillParams(int nSelect) {
 
 void CFunctionDlg::UpdateParamButtons() {
     const bool bAny = m_pParams->count() > 0 && !m_bReadOnly;
-    m_pEdit->setEnabled(bAny);
-    m_pDelete->setEnabled(bAny);
+    for (QPushButton* p : {m_pEdit, m_pDelete, m_pUp, m_pDown})
+        p->setEnabled(bAny);
 }
 
 void CFunctionDlg::OnInsert() {

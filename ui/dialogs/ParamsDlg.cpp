@@ -133,7 +133,10 @@ void CParamsDlg::WriteBackRows() {
 }
 
 void CParamsDlg::UpdateButtons() {
-    m_pDelete->setEnabled(!m_bReadOnly && SelectedGridRow(m_pGrid) >= 0);
+    // Up and Down move the selected row: without one they have nothing to move.
+    const bool bRow = !m_bReadOnly && SelectedGridRow(m_pGrid) >= 0;
+    for (QPushButton* p : {m_pDelete, m_pUp, m_pDown})
+        p->setEnabled(bRow);
 }
 
 void CParamsDlg::OnInsert() {

@@ -137,8 +137,9 @@ TEST_F(DialogTest, BehaviourParametersMoveAndModesAreStored) {
     EXPECT_EQ(dlg.m_pParams->count(), 1);
     EXPECT_EQ(dlg.m_pParams->currentRow(), 0);
     dlg.OnDelete();
-    EXPECT_FALSE(dlg.m_pEdit->isEnabled());
-    EXPECT_FALSE(dlg.m_pDelete->isEnabled());
+    // Nothing left to edit, delete or move.
+    for (QPushButton* p : {dlg.m_pEdit, dlg.m_pDelete, dlg.m_pUp, dlg.m_pDown})
+        EXPECT_FALSE(p->isEnabled()) << p->text().toStdString();
     dlg.m_pExec[2]->setChecked(true);
     dlg.m_pInterrupt[1]->setChecked(true);
     EXPECT_FALSE(dlg.m_pExec[0]->isChecked());

@@ -1,11 +1,13 @@
 // The grid dialogs at the size they open with: every column, the last one
-// included, lies inside the grid's frame.
+// included, lies inside the grid's frame, and the row buttons are greyed while
+// there is no row to act on.
 #include "ui/dialogs/ClassDlg.h"
 #include "ui/dialogs/EnumTypeDlg.h"
 #include "ui/dialogs/ParamsDlg.h"
 
 #include "DialogTestSupport.h"
 
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -64,4 +66,20 @@ TEST_F(GridFitTest, ParameterAndEnumeratorGridsFit) {
     enums.m_pTypes = &project.types;
     enums.InitDialog();
     ExpectColumnsFit(enums, enums.m_pGrid);
+}
+
+TEST_F(GridFitTest, UpAndDownNeedASelectedParameterRow) {
+    auto method = std::make_unique<CMethod>();
+    method->SetName("reset");
+    CMethod* pMethod = project.pPoint->AddMethod(std::move(method));
+    CParamsDlg dlg(project.pPoint, pMethod, &pMethod->GetParams(), &project.types);
+    dlg.InitDialog();
+    for (QPushButton* p : {dlg.m_pUp, dlg.m_pDown, dlg.m_pDelete})
+        EXPECT_FALSE(p->isEnabled()) << p->text().toStdString();
+    dlg.OnInsert();
+    for (QPushButton* p : {dlg.m_pUp, dlg.m_pDown, dlg.m_pDelete})
+        EXPECT_TRUE(p->isEnabled()) << p->text().toStdString();
+    dlg.OnDelete();
+    for (QPushButton* p : {dlg.m_pUp, dlg.m_pDown, dlg.m_pDelete})
+        EXPECT_FALSE(p->isEnabled()) << p->text().toStdString();
 }
