@@ -127,6 +127,8 @@ void CVariableDlg::InitDialog() {
     if (m_kind == EVarKind::Parameter) {
         m_pDirection->addItems({"in", "out", "in/out"});
         m_pDirection->setCurrentIndex(static_cast<CParam&>(*m_pCopy).GetDirection());
+        // A label without a buddy would show its "&" instead of underlining the key.
+        m_pValueLabel->setBuddy(m_pDirection);
         m_pValue->hide();
     } else {
         m_pDirection->hide();

@@ -192,6 +192,13 @@ TEST_F(DialogTest, ParameterKeepsItsOwnNameAndRefusesAnother) {
         dlg.InitDialog();
         EXPECT_EQ(dlg.windowTitle(), QString("Edit Parameter"));
         EXPECT_EQ(dlg.m_pDirection->count(), 3);
+        // A label shows its "&" unless it underlines the key of a buddy.
+        EXPECT_EQ(dlg.m_pValueLabel->text(), QString("&Binding:"));
+        for (const QLabel* pLabel : dlg.findChildren<QLabel*>()) {
+            if (pLabel->text().contains('&')) {
+                EXPECT_NE(pLabel->buddy(), nullptr) << pLabel->text().toStdString();
+            }
+        }
         dlg.m_pDirection->setCurrentIndex(2);
         dlg.accept();
         EXPECT_TRUE(dlg.m_bChanged);
