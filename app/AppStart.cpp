@@ -72,7 +72,7 @@ std::unique_ptr<QApplication> CreateEditorApplication(int& argc, char** argv) {
 }
 
 std::unique_ptr<QMainWindow> CreateMainWindow() {
-    return std::make_unique<CMainFrame>(GetProgramFileDirectory(), GetAppProfile());
+    return CreateMainFrame(GetProgramFileDirectory(), GetAppProfile());
 }
 
 int RunEditor(QApplication& app, const CVLCommandLineInfo& info) {
@@ -85,7 +85,7 @@ int RunEditor(QApplication& app, const CVLCommandLineInfo& info) {
 
     int nExit = 0;
     {
-        auto pFrame = std::make_unique<CMainFrame>(GetProgramFileDirectory(), profile);
+        auto pFrame = CreateMainFrame(GetProgramFileDirectory(), profile);
         // The project named on the command line is taken from the current folder.
         CString strProject = info.m_strFileName;
         if (!strProject.IsEmpty()) {

@@ -33,7 +33,7 @@ namespace {
 class CatalogDialogsWiringTest : public SavedProjectTest {
 protected:
     std::unique_ptr<CMainFrame> OpenFrame() {
-        auto frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        auto frame = CreateMainFrame(Program(), m_profile);
         EXPECT_TRUE(frame->StartWith(Project()));
         return frame;
     }

@@ -35,6 +35,15 @@ TEST(CommandTable, EveryIdOnceAndEveryMenuItemHasACommand) {
             }
 }
 
+// A command is a row: what it runs comes with it, and only the commands this
+// version leaves grey run nothing.
+TEST(CommandTable, EveryCommandThatCanBeEnabledRunsSomething) {
+    for (const CCommandInfo& command : GetCommandTable()) {
+        SCOPED_TRACE(command.nId);
+        EXPECT_EQ(command.run == nullptr, command.rule == ECommandRule::notAvailable);
+    }
+}
+
 TEST(CommandTable, MenusReadAsTheUserKnowsThem) {
     const std::vector<CMenuDesc>& menu = GetMainMenu();
     std::vector<std::string> titles;

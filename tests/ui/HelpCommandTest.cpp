@@ -39,7 +39,7 @@ protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
         QDesktopServices::setUrlHandler("file", &m_browser, "open");
-        m_frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        m_frame = CreateMainFrame(Program(), m_profile);
         ASSERT_TRUE(m_frame->StartWith(Project()));
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));

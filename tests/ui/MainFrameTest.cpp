@@ -42,7 +42,7 @@ QStringList AllTexts(const QAbstractItemModel& model, const QModelIndex& parent 
 class MainFrameTest : public SavedProjectTest {
 protected:
     std::unique_ptr<CMainFrame> OpenFrame() {
-        auto frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        auto frame = CreateMainFrame(Program(), m_profile);
         EXPECT_TRUE(frame->StartWith(Project()));
         return frame;
     }
@@ -231,7 +231,8 @@ TEST_F(MainFrameTest, BarLayoutRoundTripsThroughTheProfile) {
 
 TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
     CMessageBoxRecorder messages;
-    CMainFrame frame(Program(), m_profile);
+    const std::unique_ptr<CMainFrame> pFrame = CreateMainFrame(Program(), m_profile);
+    CMainFrame& frame = *pFrame;
     EXPECT_FALSE(frame.StartWith(ProjectFile("Missing.dqx")));
     EXPECT_FALSE(messages.Messages().empty());
     // From the menu, a refused project leaves an empty one, never half of it.

@@ -46,7 +46,7 @@ namespace {
 class MainFrameWiringTest : public SavedProjectTest {
 protected:
     std::unique_ptr<CMainFrame> OpenFrame() {
-        auto frame = std::make_unique<CMainFrame>(Program(), m_profile);
+        auto frame = CreateMainFrame(Program(), m_profile);
         EXPECT_TRUE(frame->StartWith(Project()));
         return frame;
     }
@@ -396,7 +396,7 @@ TEST_F(MainFrameCanvasDialogsTest, FindSearchesWithTheDialogsTextAndOptionsOnlyO
         return 1;
     };
     bool bAnswer = false;
-    frame->GetDialogEntryPoints().runFind = [&](CMainFrame::CDialogEntryPoints::CFindRequest& request, QWidget*) {
+    frame->GetDialogEntryPoints().runFind = [&](CDialogEntryPoints::CFindRequest& request, QWidget*) {
         request.strFind = "Speed";
         request.nMode = 3;
         request.bAllBehaviors = true;

@@ -1,8 +1,9 @@
 #pragma once
 // The editor's command vocabulary, without a display: every command id with its
 // menu text (mnemonic "&" and the accelerator after "\t" as the menus show them),
-// its extra keys, and when it is enabled and checked. The frame builds its
-// QActions, menus and toolbars from these tables; tests call the rules directly.
+// its extra keys, what it does and when it is enabled and checked. The frame
+// builds its QActions, menus and toolbars from these tables and runs a command
+// by its row; tests call the rules directly. A new command is a new row.
 #include "platform/Types.h"
 
 #include <functional>
@@ -142,12 +143,17 @@ enum class ECommandCheck {
     debugBar,            // the command's debugger bar (or the Breakpoint List) is visible
 };
 
+class CMainFrame;
+// What a command does, on the frame; nId tells the commands that share a handler apart.
+using CommandHandler = void (*)(CMainFrame& frame, UINT nId);
+
 struct CCommandInfo {
     UINT nId;
     const char* pszText;       // menu text, verbatim; for toolbar-only commands the tooltip
     const char* pszTooltip;    // tooltip of its toolbar button; may be null
     std::vector<const char*> keys;   // accelerators, in QKeySequence's portable text
     ECommandRule rule;
+    CommandHandler run;        // null: grey in this version (its rule is notAvailable)
     ECommandCheck check = ECommandCheck::none;
 };
 

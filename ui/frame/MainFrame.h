@@ -1,46 +1,58 @@
 #pragma once
 // CMainFrame: the editor's one top-level window. It owns the project bar (the
-// project model with its trees), the document, the toolbars with their embedded
-// controls, the Project and Output bars and the central canvas area, and it
-// answers what the model asks of the windows (CProjectBarHost,
-// CBehaviorListHost, the output links and pages). What it decides lives in
-// Commands.h, FrameLogic.h and Document.h, which tests call without a window.
+// project model with its trees) and the document, and answers what the model
+// asks of the windows (CProjectBarHost, CBehaviorListHost, the output links, the
+// debugger and the catalog tree). Its parts each keep one concern:
+//   CFrameCommands      the command table's actions, the menus, the grey and check states
+//   CFrameBars          the toolbars, the Project and Output bars, docking and layout
+//   CFrameCanvas        the canvas tabs and everything wired to them
+//   CToolbarEdits       the Expression and Bindings toolbars' fields
+//   CBehaviorNavigator  the current behaviour, the behaviour combo, Back and Forward
+//   CRecentFileMenu     the recent files
+//   CFrameDebugMode     build mode and debug mode, the debugger's bars
+// What they decide lives in Commands.h, FrameLogic.h and Document.h, which tests
+// call without a window. The program and the tests build it with CreateMainFrame.
 #include "debugger/DebugFrame.h"
-#include "model/canvas/BehaviorComposite.h"
 #include "model/OutputWindow.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/project/ProjectBar.h"
-#include "ui/trees/CatalogTreeCommands.h"
+#include "ui/frame/BehaviorNavigator.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/Document.h"
+#include "ui/frame/FrameBars.h"
+#include "ui/frame/FrameCanvas.h"
+#include "ui/frame/FrameCommands.h"
+#include "ui/frame/FrameDebugMode.h"
+#include "ui/frame/FrameDialogs.h"
 #include "ui/frame/FrameLogic.h"
-#include "ui/dialogs/FindReplace.h"
+#include "ui/frame/RecentFileMenu.h"
+#include "ui/frame/ToolbarEdits.h"
+#include "ui/trees/CatalogTreeCommands.h"
 
 #include <QMainWindow>
 
-#include <map>
+#include <functional>
 #include <memory>
 
-class CBehavior;
-class CBindings;
-class CMultiEntries;
 class CArrayBar;
+class CBindings;
+class CBreakpoint;
 class CBreakpointList;
 class CBreakpointsBar;
-class CDebugBarSource;
+class CDebugSession;
+class CDrawable;
+class CEntity;
 class CEntityBar;
 class CExecStackBar;
-class CVarDebugBar;
 class CFrameCatalogDialogs;
-class CLocalsPanelWindow;
-class CDebugSession;
-class CCanvasClipboardWatcher;
 class CGraphContainer;
-struct CCanvasCommandContext;
 class CGraphView;
+class CLocalsPanelWindow;
 class CNetwork;
 class COutputBar;
 class CProfile;
 class CTreeView;
+class CVarDebugBar;
 class CVariable;
 class QAction;
 class QComboBox;
@@ -58,10 +70,17 @@ class CMainFrame : public QMainWindow,
                    public CDebugFrame,
                    public CCatalogFrame {
 public:
-    // strProgramDir: the folder of base.dat, base.tpd and the help file.
-    // profile: where the recent files and the bar layout are kept.
-    CMainFrame(const CString& strProgramDir, CProfile& profile, QWidget* pParent = nullptr);
     ~CMainFrame() override;
+
+    // ---- the parts ----
+    CFrameCommands& Commands() { return m_commands; }
+    CFrameBars& Bars() { return m_bars; }
+    CFrameCanvas& Canvas() { return m_canvas; }
+    CToolbarEdits& Edits() { return m_edits; }
+    CBehaviorNavigator& Navigator() { return m_navigator; }
+    CRecentFileMenu& RecentFiles() { return m_recentFiles; }
+    CFrameDebugMode& DebugMode() { return m_debugMode; }
+    const CString& GetProgramDir() const { return m_strProgramDir; }
 
     // ---- the document ----
     // New and Open ask to save a modified project first; false when nothing changed.
@@ -79,49 +98,7 @@ public:
     using ExportPathChooser =
         std::function<CString(const CString& strTitle, const CString& strProposed, const CString& strFilter)>;
     void SetExportPathChooser(ExportPathChooser chooser) { m_chooseExportPath = std::move(chooser); }
-    // The modal dialogs and the program start that commands hand over to. The
-    // frame fills them with the real ones; tests replace them so that nothing
-    // waits in exec().
-    struct CDialogEntryPoints {
-        // Project Settings; true for OK.
-        std::function<bool(CProjectBar& bar, QWidget* pParent, bool bReadOnly)> runProjectSettings;
-        // Quick-Run's start of the simulation executable; true when it runs.
-        std::function<bool(const CProjectSettings& settings)> quickRun;
-        std::function<void(CProjectBar& bar, const CString& strProjectPath, QWidget* pParent)> runSkeleton;
-        // Behaviour packaging on the project bar's packages; true for OK.
-        std::function<bool(CProjectBar& bar, QWidget* pParent)> runPackaging;
-        // An open-file dialog: its title and its filter ("Text File (*.txt)|*.txt||");
-        // empty when cancelled.
-        std::function<CString(const CString& strTitle, const CString& strFilter)> chooseOpenFile;
-        // The Tip of the Day dialog.
-        std::function<void(CProfile& profile, const CString& strProgramDir, QWidget* pParent)> runTip;
-        // Find: the text and its options filled in; false for Cancel.
-        struct CFindRequest {
-            CString strFind;
-            int nMode = 0;
-            bool bAllBehaviors = false;
-        };
-        std::function<bool(CFindRequest& request, QWidget* pParent)> runFind;
-        // Replace: walks the Find page with the search until it is closed.
-        std::function<void(const CFindSearch& search, QWidget* pParent)> runReplace;
-        // The occurrence search Find and Replace run (results onto the Find page).
-        CFindSearch search;
-        // Canvas Size: the canvas's size in, the chosen one out; false for Cancel.
-        std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
-        // Comment or reminder: the text in and out; false for Cancel.
-        std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
-        // Edit Bindings: the list and the selected index in and out; true for
-        // OK with a changed list.
-        std::function<bool(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent)> runBindings;
-        // Edit Expression of a rectangle or condition: the expression in and out; true for OK.
-        std::function<bool(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly,
-                           QWidget* pParent)>
-            runExpression;
-        // Edit Compound Action: the entries in and out; true for OK with changed
-        // entries. strOpenBehavior: the call the user asked to open instead.
-        std::function<bool(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent)>
-            runMultiNode;
-    };
+    CString ChooseExportPath(const CString& strTitle, const CString& strProposed, const CString& strFilter);
     CDialogEntryPoints& GetDialogEntryPoints() { return m_dialogs; }
     // The catalog tree's commands, with the frame's dialogs behind them.
     CCatTreeCommands& GetCatalogCommands() { return *m_pCatCommands; }
@@ -137,82 +114,85 @@ public:
     // The debugging session (one for the frame's life) and the project's
     // breakpoints, which it keeps.
     CDebugSession& GetDebugSession() { return *m_pDebugSession; }
+    // Null once the frame has begun to go.
+    const CDebugSession* FindDebugSession() const { return m_pDebugSession.get(); }
     CBreakpointList& GetBreakpoints();
 
     // ---- commands ----
-    QAction* GetAction(UINT nId) const;
+    QAction* GetAction(UINT nId) const { return m_commands.GetAction(nId); }
     // Runs a command as its menu item would (nothing when it is grey).
-    void ExecuteCommand(UINT nId);
-    CFrameCommandState GetCommandState() const;
+    void ExecuteCommand(UINT nId) { m_commands.Execute(nId); }
+    CFrameCommandState GetCommandState() const { return m_commands.GetState(); }
     // Greys and checks every command as the state says.
-    void UpdateCommandUI();
-    QMenu* GetRecentFileMenu() const { return m_pFileMenu; }
-    const CRecentFileList& GetRecentFiles() const { return m_recentFiles; }
+    void UpdateCommandUI() { m_commands.UpdateUI(); }
+    QMenu* GetRecentFileMenu() const { return m_recentFiles.GetMenu(); }
+    const CRecentFileList& GetRecentFiles() const { return m_recentFiles.GetList(); }
     // The popup at the "&Build" position ("&Build", or "&Debug" while debugging).
-    QMenu* GetBuildPositionMenu() const;
+    QMenu* GetBuildPositionMenu() const { return m_commands.GetBuildPositionMenu(); }
     // The debugger session switches the frame: Debug menu and toolbar, greying.
-    void SetDebugMode(bool bOn);
+    void SetDebugMode(bool bOn) { m_debugMode.SetDebugMode(bOn); }
 
     void OnCompile();
 
     // ---- current behaviour ----
-    CBehavior* GetCurrentBehavior() override { return m_pCurrentBehavior; }
+    CBehavior* GetCurrentBehavior() override { return m_navigator.GetCurrent(); }
+    const CBehavior* GetCurrentBehavior() const { return m_navigator.GetCurrent(); }
     void SetCurrentBehavior(CBehavior* pBehavior) override { SetCurrentBehavior(pBehavior, false); }
-    void SetCurrentBehavior(CBehavior* pBehavior, bool bRecord);
-    void FillBehaviorCombo();
-    void AddBehaviorToCombo(const CString& strName) override;
-    void RemoveBehaviorFromCombo(const CString& strName) override;
-    void RenameBehaviorInCombo(const CString& strOld, const CString& strNew);
-    void SelectBehaviorInCombo(const CString& strName);
+    void SetCurrentBehavior(CBehavior* pBehavior, bool bRecord) { m_navigator.SetCurrent(pBehavior, bRecord); }
+    void FillBehaviorCombo() { m_navigator.FillCombo(); }
+    void AddBehaviorToCombo(const CString& strName) override { m_navigator.AddToCombo(strName); }
+    void RemoveBehaviorFromCombo(const CString& strName) override { m_navigator.RemoveFromCombo(strName); }
+    void RenameBehaviorInCombo(const CString& strOld, const CString& strNew) { m_navigator.RenameInCombo(strOld, strNew); }
+    void SelectBehaviorInCombo(const CString& strName) { m_navigator.SelectInCombo(strName); }
     // Leaving the combo with a typed text.
-    void OnBehaviorComboEdited(const QString& text);
-    const CNavigationHistory& GetHistory() const { return m_history; }
+    void OnBehaviorComboEdited(const QString& text) { m_navigator.OnComboEdited(text); }
+    const CNavigationHistory& GetHistory() const { return m_navigator.GetHistory(); }
     void UpdateTitle();
     // The canvas of the current behaviour at its selected tab, or null.
-    CNetwork* GetCurrentNetwork() const;
+    CNetwork* GetCurrentNetwork() const { return m_canvas.GetCurrentNetwork(); }
 
     // ---- the toolbar edits ----
-    CString GetExpressionText() const;
-    void SetExpressionText(const CString& strText);
-    int GetBindingSel() const;
-    void SetBindingSel(int nIndex);
-    CString GetBindingText() const;
-    void SetBindingText(const CString& strText);
-    void FocusBindingText();
+    CString GetExpressionText() const { return m_edits.GetExpressionText(); }
+    void SetExpressionText(const CString& strText) { m_edits.SetExpressionText(strText); }
+    int GetBindingSel() const { return m_edits.GetBindingSel(); }
+    void SetBindingSel(int nIndex) { m_edits.SetBindingSel(nIndex); }
+    CString GetBindingText() const { return m_edits.GetBindingText(); }
+    void SetBindingText(const CString& strText) { m_edits.SetBindingText(strText); }
+    void FocusBindingText() { m_edits.FocusBindingText(); }
     // The selected canvas object's bindings, or null.
     void FillBindings(const CBindings* pBindings);
-    QLineEdit* GetExpressionEdit() const { return m_pExpressionEdit; }
-    QLineEdit* GetBindingEdit() const { return m_pBindingEdit; }
-    QComboBox* GetBindingsCombo() const { return m_pBindingsCombo; }
+    QLineEdit* GetExpressionEdit() const { return m_edits.GetExpressionEdit(); }
+    QLineEdit* GetBindingEdit() const { return m_edits.GetBindingEdit(); }
+    QComboBox* GetBindingsCombo() const { return m_edits.GetBindingsCombo(); }
 
-    bool IsConnectorMode() const { return m_bConnectorMode; }
-    bool IsTextMode() const { return m_bTextMode; }
+    bool IsConnectorMode() const { return m_canvas.IsConnectorMode(); }
+    bool IsTextMode() const { return m_canvas.IsTextMode(); }
 
     // ---- bars ----
-    QDockWidget* GetProjectDock() const { return m_pProjectDock; }
-    QTabWidget* GetProjectTabs() const { return m_pProjectTabs; }
-    CTreeView* GetCatalogView() const { return m_pCatalogView; }
-    CTreeView* GetDescriptorView() const { return m_pDescriptorView; }
-    COutputBar* GetOutputBar() const { return m_pOutputBar; }
-    QToolBar* GetToolbar(UINT nBarId) const;
+    QDockWidget* GetProjectDock() const { return m_bars.GetProjectDock(); }
+    QTabWidget* GetProjectTabs() const { return m_bars.GetProjectTabs(); }
+    CTreeView* GetCatalogView() const { return m_bars.GetCatalogView(); }
+    CTreeView* GetDescriptorView() const { return m_bars.GetDescriptorView(); }
+    COutputBar* GetOutputBar() const { return m_bars.GetOutputBar(); }
+    QToolBar* GetToolbar(UINT nBarId) const { return m_bars.GetToolbar(nBarId); }
     // The debugger's bars: shown while debugging.
-    CEntityBar* GetEntityBar() const { return m_pEntityBar; }
-    CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
-    CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
-    CArrayBar* GetArrayBar() const { return m_pArrayBar; }
-    CBreakpointsBar* GetBreakpointsWindow() const { return m_pBreakpointsBar; }
+    CEntityBar* GetEntityBar() const { return m_debugMode.GetEntityBar(); }
+    CExecStackBar* GetExecStackBar() const { return m_debugMode.GetExecStackBar(); }
+    CVarDebugBar* GetVariablesBar() const { return m_debugMode.GetVariablesBar(); }
+    CArrayBar* GetArrayBar() const { return m_debugMode.GetArrayBar(); }
+    CBreakpointsBar* GetBreakpointsWindow() const { return m_debugMode.GetBreakpointsWindow(); }
     // The locals panel: the shown canvas's local variables.
-    CLocalsPanelWindow* GetLocalsPanel() const { return m_pLocalsPanel; }
-    QComboBox* GetBehaviorCombo() const { return m_pBehaviorCombo; }
+    CLocalsPanelWindow* GetLocalsPanel() const { return m_canvas.GetLocalsPanel(); }
+    QComboBox* GetBehaviorCombo() const { return m_navigator.GetCombo(); }
     // The canvas area: one tab per polymorphism of the current behaviour.
-    CGraphContainer* GetCanvasTabs() const { return m_pCanvasTabs; }
+    CGraphContainer* GetCanvasTabs() const { return m_canvas.GetTabs(); }
     // The view of the selected tab, or null.
-    CGraphView* GetActiveGraphView() const;
+    CGraphView* GetActiveGraphView() const { return m_canvas.GetActiveView(); }
     // Every tab's text follows its polymorphism's index values.
-    void UpdatePolyTabs();
+    void UpdatePolyTabs() { m_canvas.UpdatePolyTabs(); }
     // The bar layout under "BarState" in the profile.
-    void SaveBarState();
-    bool LoadBarState();
+    void SaveBarState() { m_bars.SaveState(m_profile); }
+    bool LoadBarState() { return m_bars.LoadState(m_profile); }
 
     // The re-check when the application becomes active again: read-only flags
     // (with a warning for a modified file that became read-only) and the
@@ -223,32 +203,43 @@ public:
     void DetachCanvasView() override;
     void ShowBehaviors(CBehavior* pMain) override;
     void SetCompileMenuText(const CString& strText) override;
-    void RequestClose() override;
+    void RequestClose() override { m_bCloseRequested = true; }
     void LoadBreakpoints(const CString& strDirectory) override;
     void SaveBreakpoints(const CString& strDirectory) override;
 
     // CBehaviorListHost
     void RefreshTitle() override { UpdateTitle(); }
-    void MarkProjectModified() override;
+    void MarkProjectModified() override { m_pProjectBar->SetModified(true); }
     void BeforeBehaviorReload(CBehavior& oldBehavior) override;
     void AfterBehaviorReload(CBehavior& newBehavior) override;
-    void RedrawCanvas() override;
+    void RedrawCanvas() override { m_canvas.Redraw(); }
     void Beep() override;
 
     // COutputLinkTarget
     bool SelectGlobal(const CString& strName) override;
     bool SelectConstant(const CString& strName) override;
     bool SelectClass(const CString& strName) override;
-    bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) override;
+    bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) override {
+        return m_canvas.ShowPolymorphism(network, bBehaviorOnly);
+    }
     bool SelectParameter(const COutputNetworkRef& network, const CString& strName) override;
-    bool SelectLocal(const COutputNetworkRef& network, const CString& strName) override;
-    void ShowDescriptorsTab() override;
-    bool SelectElement(const COutputLink& link, bool bCentre) override;
-    bool SelectBinding(const COutputLink& link) override;
-    void ClearCanvasSelection() override;   // also CDebugFrame's
-    bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) override;
-    bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override;
-    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression) override;
+    bool SelectLocal(const COutputNetworkRef& network, const CString& strName) override {
+        return m_canvas.SelectLocal(network, strName);
+    }
+    void ShowDescriptorsTab() override { m_bars.ShowDescriptorsTab(); }
+    bool SelectElement(const COutputLink& link, bool bCentre) override { return m_canvas.SelectElement(link, bCentre); }
+    bool SelectBinding(const COutputLink& link) override { return m_canvas.SelectBinding(link); }
+    void ClearCanvasSelection() override { m_canvas.ClearSelection(); }   // also CDebugFrame's
+    bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) override {
+        return m_canvas.GetElementTexts(link, texts);
+    }
+    bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override {
+        return m_canvas.ReplaceExpression(link, strExpression);
+    }
+    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText,
+                        const CString& strExpression) override {
+        return m_canvas.ReplaceBinding(link, strVariableText, strExpression);
+    }
 
     // CDebugFrame
     CCatalog* GetCatalog() override;
@@ -258,24 +249,24 @@ public:
     CString GetSimPath() override;
     int32_t GetSimFileVersion() override;
     void SetDebugMenu(bool bDebug) override { SetDebugMode(bDebug); }
-    void ShowDebugBars(bool bDebug) override;
+    void ShowDebugBars(bool bDebug) override { m_debugMode.ShowDebugBars(bDebug); }
     void SetToolbarEditsReadOnly(bool bReadOnly) override;
-    void SetSelectTool() override;
-    void StartDebugTimer(int nMilliseconds) override;
-    void StopDebugTimer() override;
-    void RepaintCanvasView() override;
-    void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override;
-    void OnEntitiesChanged(CEntity* pEntity) override;
-    void OnStackChanged() override;
-    void ShowVariables(CNetwork* pCanvas) override;
-    void ShowCurrentCanvasVariables() override;
-    void OnVariablesChanged() override;
-    void ShowBreakpointTarget(CBreakpoint& breakpoint) override;
+    void SetSelectTool() override { m_canvas.SetSelectTool(); }
+    void StartDebugTimer(int nMilliseconds) override { m_debugMode.StartTimer(nMilliseconds); }
+    void StopDebugTimer() override { m_debugMode.StopTimer(); }
+    void RepaintCanvasView() override { RedrawCanvas(); }
+    void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override { m_canvas.ShowInCanvas(pCanvas, pElement); }
+    void OnEntitiesChanged(CEntity* pEntity) override { m_debugMode.OnEntitiesChanged(pEntity); }
+    void OnStackChanged() override { m_debugMode.OnStackChanged(); }
+    void ShowVariables(CNetwork* pCanvas) override { m_debugMode.ShowVariables(pCanvas); }
+    void ShowCurrentCanvasVariables() override { ShowVariables(GetCurrentNetwork()); }
+    void OnVariablesChanged() override { m_debugMode.OnVariablesChanged(); }
+    void ShowBreakpointTarget(CBreakpoint& breakpoint) override { m_debugMode.ShowBreakpointTarget(breakpoint); }
 
     // CCatalogFrame (the behaviour and combo members above serve it too)
     void FocusTree() override;
     CBehaviorComposite* GetBehaviorList() override;
-    void RefreshLocals() override;
+    void RefreshLocals() override { m_canvas.RefreshLocals(false, false); }
     bool HasBreakpoint(const CVariable& variable) override;
     void ToggleBreakpoint(CVariable& variable) override;
     void ImportClass(bool bJava, HTREEITEM hTarget) override;
@@ -284,49 +275,20 @@ protected:
     void closeEvent(QCloseEvent* pEvent) override;
     void dragEnterEvent(QDragEnterEvent* pEvent) override;
     void dropEvent(QDropEvent* pEvent) override;
-    QMenu* createPopupMenu() override;
+    QMenu* createPopupMenu() override { return m_bars.MakeBarMenu(); }
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:
-    void CreateActions();
-    void CreateMenus();
-    QMenu* BuildMenu(const CMenuDesc& desc, QWidget* pParent);
-    void CreateToolbars();
-    void CreateBars();
-    void CreateDebugBars();
-    // The debugger bar (or the Breakpoint List) a command shows and hides, or null.
-    QWidget* DebugBarOf(UINT nId) const;
-    void RebuildRecentFileMenu();
-    void OpenRecentFile(int nIndex);
-    void RememberRecentFile(const CString& strPath);
-    void FillHistoryMenu(QMenu* pMenu, bool bBack);
-    void ShowCatalogTab();
-    void OnHelp();
-    void OnExport(UINT nId);
-    void CreateCanvasArea();
-    // What the canvas's commands look at: the active view, its current object, the focus.
-    CCanvasCommandContext MakeCanvasContext() const;
-    void ExecuteCanvasCommand(UINT nId);
-    // The canvas commands that open a dialog; false for the others.
-    bool RunCanvasDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged);
-    // The canvas's context menu at a client point of the view.
-    void ShowCanvasContextMenu(CGraphView& view, QPoint ptClient);
-    // The toolbar fields were left: the canvas takes their text.
-    void ApplyExpressionEdit();
-    void ApplyBindingEdit();
-    // After the canvas changed from outside the view.
-    void CanvasChanged(bool bModified);
-    // The toolbars follow the canvas's current object.
-    void OnCurrentObjectChanged(CDrawable* pObject);
-    void OnAbout();
-    void OnProjectSettings();
-    void OnQuickRun();
-    // The New commands and the module import: the catalog tree's, on the shown Catalog tab.
-    void OnCatalogInsert(UINT nId);
-    void ToggleDock(QDockWidget* pDock);
+    friend std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);
+    // strProgramDir: the folder of base.dat, base.tpd and the help file.
+    // profile: where the recent files and the bar layout are kept.
+    CMainFrame(const CString& strProgramDir, CProfile& profile);
+
+    void CreateWindows();
+    void InstallDocumentHooks();
+    void StartTimers();
     // Before the model is replaced: nothing may keep pointing into it.
     void ForgetProject();
-    CBehavior* FindBehavior(const CString& strName) const;
 
     CString m_strProgramDir;
     CProfile& m_profile;
@@ -337,48 +299,25 @@ private:
     std::unique_ptr<CFrameCatalogDialogs> m_pCatDialogs;
     std::unique_ptr<CCatTreeCommands> m_pCatCommands;
     std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
-    CNavigationHistory m_history;
-    CRecentFileList m_recentFiles;
-    CBehavior* m_pCurrentBehavior = nullptr;
+    CFrameCommands m_commands{*this};
+    CFrameBars m_bars{*this};
+    CToolbarEdits m_edits;
+    CBehaviorNavigator m_navigator{*this};
+    CRecentFileMenu m_recentFiles{*this, m_profile};
+    CFrameCanvas m_canvas{*this};
+    CFrameDebugMode m_debugMode{*this};
     bool m_bReloadingCurrent = false;
-    bool m_bConnectorMode = false;
-    bool m_bTextMode = false;
     bool m_bCloseRequested = false;
     bool m_bStartupTip = true;
     bool m_bActivating = false;
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
-
-    std::map<UINT, QAction*> m_actions;
-    std::map<UINT, QToolBar*> m_toolbars;
-    std::map<UINT, UINT> m_toggleToBar;          // View > Toolbars command -> bar id
-    QMenu* m_pFileMenu = nullptr;
-    QAction* m_pRecentPlaceholder = nullptr;
-    std::vector<QAction*> m_recentActions;
-    QMenu* m_pBuildMenu = nullptr;
-    QMenu* m_pDebugMenu = nullptr;
-    QAction* m_pBuildPosition = nullptr;         // the menu bar's entry at the Build position
-    QComboBox* m_pBehaviorCombo = nullptr;
-    QLineEdit* m_pExpressionEdit = nullptr;
-    QComboBox* m_pBindingsCombo = nullptr;
-    QLineEdit* m_pBindingEdit = nullptr;
-    QDockWidget* m_pProjectDock = nullptr;
-    QTabWidget* m_pProjectTabs = nullptr;
-    CTreeView* m_pCatalogView = nullptr;
-    CTreeView* m_pDescriptorView = nullptr;
-    COutputBar* m_pOutputBar = nullptr;
-    std::unique_ptr<CDebugBarSource> m_pBarSource;
-    CEntityBar* m_pEntityBar = nullptr;
-    CExecStackBar* m_pExecStackBar = nullptr;
-    CVarDebugBar* m_pVarBar = nullptr;
-    CArrayBar* m_pArrayBar = nullptr;
-    CBreakpointsBar* m_pBreakpointsBar = nullptr;   // a tool window
-    CLocalsPanelWindow* m_pLocalsPanel = nullptr;   // a tool window
-    bool m_bDebugBarsPlaced = false;
-    CGraphContainer* m_pCanvasTabs = nullptr;
-    CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;
     QTimer* m_pUpdateTimer = nullptr;
-    QTimer* m_pDebugTimer = nullptr;             // timer 1 of a debugging session
     CBehaviorListHost* m_pPreviousListHost = nullptr;
     COutputWindowHost* m_pPreviousOutputHost = nullptr;
 };
+
+// The one way to build the editor's main frame, for the program and the tests
+// alike: the frame with its views, hooks and services, and no project yet
+// (StartWith opens one).
+std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);

@@ -14,11 +14,11 @@
 #include "ui/dialogs/FunctionDlg.h"
 #include "ui/dialogs/ParamsDlg.h"
 #include "ui/dialogs/VariableDlg.h"
+#include "ui/frame/FrameDialogs.h"
 
 #include <QFileDialog>
 
 namespace {
-CString PathFromDisplay(const QString& path) { return CString(path.toLocal8Bit().toStdString()); }
 
 // While debugging a declaration is shown, never changed: every file counts as read-only.
 class CAllReadOnly : public CReadOnlyFlagsSource {

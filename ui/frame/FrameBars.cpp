@@ -1,0 +1,212 @@
+#include "ui/frame/FrameBars.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/canvas/DebugMode.h"
+#include "model/project/ProjectBar.h"
+#include "platform/Profile.h"
+#include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/Commands.h"
+#include "ui/frame/FrameCommands.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/OutputView.h"
+#include "ui/frame/ToolbarEdits.h"
+#include "ui/trees/CatalogTreeCommandsView.h"
+#include "ui/trees/TreeView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Where the bar layout is kept in the profile.
+const char* const kBarStateSection = "BarState";
+const char* const kBarStateEntry = "Layout";
+
+const UINT kDebugBarId = 0xE80D;
+
+// The catalog's item kinds as pictures: folders, and one file image for the rest.
+QIcon CatalogIcon(int nImage) {
+    QStyle* pStyle = QApplication::style();
+    switch (nImage) {
+    case kCatRoot: return pStyle->standardIcon(QStyle::SP_DriveHDIcon);
+    case kCatSection:
+    case kCatFolderClosed:
+    case kCatModule: return pStyle->standardIcon(QStyle::SP_DirClosedIcon);
+    case kCatFolderOpen: return pStyle->standardIcon(QStyle::SP_DirOpenIcon);
+    case kCatMainBehavior: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
+    default: return pStyle->standardIcon(QStyle::SP_FileIcon);
+    }
+}
+
+}  // namespace
+
+QToolBar* CFrameBars::MakeToolbar(const CToolbarDesc& desc, bool bWideScreen) {
+    auto* pBar = new QToolBar(QString::fromLatin1(desc.pszCaption), &m_frame);
+    pBar->setObjectName(QString::fromLatin1(desc.pszCaption).remove('/') + "Bar");
+    pBar->setIconSize(QSize(16, 16));
+    pBar->setToolButtonStyle(desc.nBarId == 0xE809 && bWideScreen ? Qt::ToolButtonTextBesideIcon
+                                                                  : Qt::ToolButtonFollowStyle);
+    for (UINT nId : desc.buttons) {
+        if (nId == 0) {
+            pBar->addSeparator();
+        } else if (nId == IDC_BEHAVIOR_COMBO) {
+            pBar->addWidget(m_frame.Navigator().CreateCombo(pBar));
+        } else if (nId == IDC_EXPRESSION_EDIT || nId == IDC_BINDING_EDIT || nId == IDC_BINDINGS_COMBO) {
+            pBar->addWidget(m_frame.Edits().CreateControl(nId, pBar));
+        } else if (QAction* pAction = m_frame.Commands().GetAction(nId)) {
+            pBar->addAction(pAction);
+            if (nId == ID_BACK || nId == ID_FORWARD) {
+                // Back and Forward drop down their history.
+                if (auto* pButton = qobject_cast<QToolButton*>(pBar->widgetForAction(pAction)))
+                    m_frame.Navigator().AttachHistoryMenu(*pButton, nId == ID_BACK);
+            }
+        }
+    }
+    return pBar;
+}
+
+void CFrameBars::CreateToolbars() {
+    const bool bWideScreen =
+        QGuiApplication::primaryScreen() && QGuiApplication::primaryScreen()->geometry().width() > 800;
+    for (const CToolbarDesc& desc : GetToolbars()) {
+        m_toolbars[desc.nBarId] = MakeToolbar(desc, bWideScreen);
+        if (desc.nToggleId)
+            m_toggleToBar[desc.nToggleId] = desc.nBarId;
+    }
+    // Toolbar, Navigate, Initial/Final, Variables and Build share the first row;
+    // Expression, Bindings and Connector the second.
+    for (UINT nBarId : {0xE800u, 0xE806u, 0xE807u, 0xE809u, 0xE80Cu, 0u, 0xE80Au, 0xE80Bu, 0xE808u, kDebugBarId}) {
+        if (nBarId == 0)
+            m_frame.addToolBarBreak(Qt::TopToolBarArea);
+        else
+            m_frame.addToolBar(Qt::TopToolBarArea, GetToolbar(nBarId));
+    }
+    GetToolbar(kDebugBarId)->hide();   // Debug: only while debugging
+}
+
+QToolBar* CFrameBars::GetToolbar(UINT nBarId) const {
+    const auto it = m_toolbars.find(nBarId);
+    return it == m_toolbars.end() ? nullptr : it->second;
+}
+
+QToolBar* CFrameBars::ToolbarOfToggle(UINT nToggleId) const {
+    const auto it = m_toggleToBar.find(nToggleId);
+    return it == m_toggleToBar.end() ? nullptr : GetToolbar(it->second);
+}
+
+void CFrameBars::ToggleToolbar(UINT nToggleId) {
+    if (QToolBar* pBar = ToolbarOfToggle(nToggleId))
+        pBar->setVisible(!pBar->isVisibleTo(&m_frame));
+}
+
+void CFrameBars::ToggleDock(QDockWidget* pDock) { pDock->setVisible(!pDock->isVisibleTo(&m_frame)); }
+
+void CFrameBars::ShowDebugToolbar(bool bShow) { GetToolbar(kDebugBarId)->setVisible(bShow); }
+
+void CFrameBars::CreateProjectBar() {
+    CProjectBar& bar = m_frame.GetProjectBar();
+    m_pProjectDock = new QDockWidget("Project", &m_frame);
+    m_pProjectDock->setObjectName("ProjectBar");
+    m_pProjectTabs = new QTabWidget(m_pProjectDock);
+    m_pProjectTabs->setTabPosition(QTabWidget::South);
+    m_pCatalogView = new CTreeView(bar.GetCatalogTree(), m_pProjectTabs);
+    m_pCatalogView->setObjectName("CatalogTree");
+    m_pCatalogView->GetModel()->SetIconProvider(CatalogIcon);
+    CCatTreeCommands& commands = m_frame.GetCatalogCommands();
+    InstallCatalogTreeCommands(*m_pCatalogView, commands);
+    // Showing another behaviour from the tree goes into the navigation history;
+    // everything else a double click does is the tree's.
+    m_pCatalogView->onDoubleClick = [this, &bar, &commands](HTREEITEM hItem) {
+        CCatTreeCtrl& tree = bar.GetCatalogTree();
+        if (tree.IsBehavior(hItem)) {
+            const CFunction* pFunction = tree.GetObjectOfItem(hItem);
+            CBehaviorNavigator& navigator = m_frame.Navigator();
+            CBehavior* pBehavior = pFunction ? navigator.FindBehavior(pFunction->GetName()) : nullptr;
+            if (pBehavior && pBehavior != navigator.GetCurrent()) {
+                navigator.SetCurrent(pBehavior, true);
+                m_pCatalogView->setFocus();
+                return true;
+            }
+        }
+        return commands.OnDoubleClick(hItem);
+    };
+    m_pDescriptorView = new CTreeView(bar.GetDescriptorTree(), m_pProjectTabs);
+    m_pDescriptorView->setObjectName("DescriptorTree");
+    m_pDescriptorView->GetModel()->SetIconProvider([](int nImage) {
+        return QApplication::style()->standardIcon(nImage == 0 ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon);
+    });
+    m_pProjectTabs->addTab(m_pCatalogView, "Catalog ");
+    m_pProjectTabs->addTab(m_pDescriptorView, "Descriptors ");
+    m_pProjectDock->setWidget(m_pProjectTabs);
+    m_pProjectDock->resize(260, 260);
+    m_frame.addDockWidget(Qt::LeftDockWidgetArea, m_pProjectDock);
+}
+
+void CFrameBars::CreateOutputBar() {
+    m_pOutputBar = new COutputBar(&m_frame);
+    m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pOutputBar);
+}
+
+void CFrameBars::DestroyProjectBar() {
+    // The catalog tree stops reporting to its view first.
+    m_frame.GetProjectBar().GetCatalogTree().SetNotifyHandler({});
+    delete m_pProjectDock;
+    m_pProjectDock = nullptr;
+    m_pProjectTabs = nullptr;
+    m_pCatalogView = nullptr;
+    m_pDescriptorView = nullptr;
+}
+
+void CFrameBars::DestroyOutputBar() {
+    delete m_pOutputBar;
+    m_pOutputBar = nullptr;
+}
+
+void CFrameBars::ShowCatalogTab() {
+    m_pProjectDock->show();
+    m_pProjectTabs->setCurrentWidget(m_pCatalogView);
+}
+
+void CFrameBars::ShowDescriptorsTab() {
+    m_pProjectDock->show();
+    m_pProjectTabs->setCurrentWidget(m_pDescriptorView);
+}
+
+QMenu* CFrameBars::MakeBarMenu() {
+    CFrameCommands& commands = m_frame.Commands();
+    auto* pMenu = new QMenu(&m_frame);
+    pMenu->addAction("P&roject", &m_frame, [&commands] { commands.Execute(ID_VIEW_PROJECT); });
+    pMenu->addAction("&Output", &m_frame, [&commands] { commands.Execute(ID_VIEW_OUTPUT); });
+    QAction* pBreakpoints =
+        pMenu->addAction("&Breakpoints", &m_frame, [&commands] { commands.Execute(ID_BREAKPOINT_LIST); });
+    pBreakpoints->setEnabled(IsCommandEnabled(*FindCommand(ID_BREAKPOINT_LIST), commands.GetState()));
+    pMenu->addSeparator();
+    commands.AddToolbarToggles(*pMenu);
+    commands.UpdateUI();
+    return pMenu;
+}
+
+void CFrameBars::SaveState(CProfile& profile) {
+    const QByteArray state = m_frame.saveState();
+    profile.WriteProfileBinary(kBarStateSection, kBarStateEntry, std::vector<uint8_t>(state.begin(), state.end()));
+}
+
+bool CFrameBars::LoadState(const CProfile& profile) {
+    std::vector<uint8_t> bytes;
+    if (!profile.GetProfileBinary(kBarStateSection, kBarStateEntry, bytes) || bytes.empty())
+        return false;
+    const bool bRestored =
+        m_frame.restoreState(QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size())));
+    // The Debug toolbar belongs to debug mode, whatever the layout said.
+    ShowDebugToolbar(IsDebugMode());
+    return bRestored;
+}

@@ -1,0 +1,450 @@
+#include "ui/frame/FrameCanvas.h"
+
+#include "model/OutputWindow.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/Connector.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/canvas/ViewState.h"
+#include "model/decl/Binding.h"
+#include "model/project/ProjectBar.h"
+#include "ui/canvas/CanvasClipboard.h"
+#include "ui/canvas/EditCommandApply.h"
+#include "ui/canvas/EditCommandMenu.h"
+#include "ui/canvas/EditCommandRules.h"
+#include "ui/canvas/GraphContainer.h"
+#include "ui/canvas/GraphView.h"
+#include "ui/dialogs/MultiNodeDlg.h"
+#include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/Commands.h"
+#include "ui/frame/MainFrame.h"
+#include "ui/frame/ToolbarEdits.h"
+#include "ui/trees/LocalsPanelWindow.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+
+#include <memory>
+#include <utility>
+
+void CFrameCanvas::Create() {
+    m_pTabs = new CGraphContainer(&m_frame);
+    m_pTabs->setObjectName("CanvasTabs");
+    CGraphContainer::Hooks hooks;
+    CProjectBar& bar = m_frame.GetProjectBar();
+    hooks.newIndices = [&bar] {
+        // One value per hierarchy: the hierarchies' names.
+        CStringArray indices;
+        bar.GetDescriptorTree().GetHierarchyNames(indices);
+        return indices;
+    };
+    // The descriptor tree marks the shown canvas's descriptors.
+    hooks.viewActivated = [&bar](CGraphView* pView) {
+        if (pView && pView->GetNetwork())
+            bar.GetDescriptorTree().SelectDescriptors(pView->GetNetwork()->GetIndices());
+    };
+    hooks.catalog = [&bar] { return &bar.GetCatalog(); };
+    hooks.modified = [this] { m_frame.GetDocument().SetModifiedFlag(true); };
+    m_pTabs->SetHooks(std::move(hooks));
+    SetViewHooks();
+    m_frame.setCentralWidget(m_pTabs);
+    m_pClipboardWatcher = new CCanvasClipboardWatcher(QApplication::clipboard(), &m_frame);
+
+    CToolbarEdits& edits = m_frame.Edits();
+    QObject::connect(edits.GetExpressionEdit(), &QLineEdit::editingFinished, &m_frame,
+                     [this] { ApplyExpressionEdit(); });
+    QObject::connect(edits.GetBindingEdit(), &QLineEdit::editingFinished, &m_frame, [this] { ApplyBindingEdit(); });
+    // Choosing a binding shows its expression.
+    QObject::connect(edits.GetBindingsCombo(), QOverload<int>::of(&QComboBox::activated), &m_frame,
+                     [&edits](int nIndex) {
+                         const auto* pData = dynamic_cast<const CElemConnData*>(CanvasViewState().pCurrent);
+                         if (const CBinding* pBinding = pData ? pData->m_bindings.GetAt(nIndex) : nullptr)
+                             edits.SetBindingText(pBinding->GetExpression());
+                     });
+}
+
+void CFrameCanvas::SetViewHooks() {
+    CGraphView::Hooks view;
+    view.isConnectorMode = [this] { return m_bConnectorMode; };
+    view.setConnectorMode = [this](bool bOn) {
+        m_bConnectorMode = bOn;
+        m_frame.UpdateCommandUI();
+    };
+    view.isTextMode = [this] { return m_bTextMode; };
+    view.setTextMode = [this](bool bOn) {
+        m_bTextMode = bOn;
+        m_frame.UpdateCommandUI();
+    };
+    view.currentObjectChanged = [this](CDrawable* pObject) { OnCurrentObjectChanged(pObject); };
+    view.editExpression = [this] { Execute(ID_EXPRESSION); };
+    view.editBindings = [this] { Execute(ID_BINDINGS); };
+    view.openBehavior = [this](const CString& strName) {
+        CBehaviorNavigator& navigator = m_frame.Navigator();
+        CBehavior* pBehavior = navigator.FindBehavior(strName);
+        if (pBehavior)
+            navigator.SetCurrent(pBehavior, true);
+        return pBehavior != nullptr;
+    };
+    view.isLocalsBarActive = [] { return false; };
+    view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
+    view.modified = [this] { m_frame.GetDocument().SetModifiedFlag(true); };
+    view.indicesChanged = [this](CGraphView&) { m_pTabs->RefreshTabTexts(); };
+    view.focusBindingEdit = [this] { m_frame.Edits().FocusBindingText(); };
+    view.contextMenu = [this](CGraphView& graphView, QPoint ptClient, bool bShift) {
+        if (!bShift)
+            ShowContextMenu(graphView, ptClient);
+    };
+    m_pTabs->SetViewHooks(std::move(view));
+}
+
+void CFrameCanvas::CreateLocalsPanel(CCatalogDialogs& dialogs) {
+    m_pLocalsPanel = new CLocalsPanelWindow(dialogs, m_frame, &m_frame);
+    m_pLocalsPanel->hide();
+}
+
+void CFrameCanvas::DestroyCanvas() {
+    delete m_pTabs;
+    m_pTabs = nullptr;
+}
+
+void CFrameCanvas::DestroyLocalsPanel() {
+    delete m_pLocalsPanel;
+    m_pLocalsPanel = nullptr;
+}
+
+CGraphView* CFrameCanvas::GetActiveView() const { return m_pTabs ? m_pTabs->GetCurrentView() : nullptr; }
+
+CNetwork* CFrameCanvas::GetCurrentNetwork() const {
+    if (const CGraphView* pView = GetActiveView(); pView && pView->GetNetwork())
+        return pView->GetNetwork();
+    const CBehavior* pCurrent = m_frame.GetCurrentBehavior();
+    return pCurrent ? pCurrent->GetPolymorphism(pCurrent->GetCurrentPolymorphism()) : nullptr;
+}
+
+void CFrameCanvas::ShowBehavior(CBehavior* pBehavior) {
+    if (m_pTabs)
+        m_pTabs->SetBehavior(pBehavior);
+}
+
+void CFrameCanvas::UpdatePolyTabs() {
+    if (m_pTabs)
+        m_pTabs->RefreshTabTexts();
+}
+
+void CFrameCanvas::Redraw() {
+    if (CGraphView* pView = GetActiveView())
+        pView->Refresh();
+}
+
+void CFrameCanvas::SetMode(UINT nModeId) {
+    m_bConnectorMode = nModeId == ID_CONNECTOR_MODE;
+    m_bTextMode = nModeId == ID_TEXT_MODE;
+    if (CGraphView* pView = GetActiveView()) {
+        pView->UpdateToolCursor();
+        pView->setFocus();
+    }
+}
+
+void CFrameCanvas::SetSelectTool() {
+    m_bConnectorMode = m_bTextMode = false;
+    m_frame.UpdateCommandUI();
+}
+
+CCanvasCommandContext CFrameCanvas::MakeContext() const {
+    CCanvasCommandContext context;
+    CGraphView* pView = GetActiveView();
+    context.pNetwork = pView ? pView->GetNetwork() : nullptr;
+    context.pCurrent = context.pNetwork ? CanvasViewState().pCurrent : nullptr;
+    context.bEditable = pView && pView->CanEdit();
+    context.bDebugging = IsDebugMode();
+    // The edit keys belong to whichever window has the focus.
+    context.bCanvasFocus = pView && (pView->hasFocus() || pView->viewport()->hasFocus());
+    context.bClipboardHasFormat = m_pClipboardWatcher && m_pClipboardWatcher->HasCanvasFormat();
+    return context;
+}
+
+void CFrameCanvas::Execute(UINT nId) {
+    const CCanvasCommandContext context = MakeContext();
+    CGraphView* pView = GetActiveView();
+    if (!pView || !context.pNetwork || !GetCanvasCommandState(nId, context).bEnabled)
+        return;
+    CNetwork& network = *context.pNetwork;
+    bool bChanged = false;
+    if (RunDialog(nId, context, bChanged)) {
+        Changed(bChanged);
+        return;
+    }
+    if (nId == ID_EDIT_COPY) {
+        CanvasEditCommands::Copy(network);
+        return;
+    }
+    if (nId == ID_EDIT_CUT)
+        bChanged = CanvasEditCommands::Cut(network);
+    else if (nId == ID_EDIT_PASTE)
+        bChanged = CanvasEditCommands::Paste(network);
+    else
+        bChanged = ::ExecuteCanvasCommand(nId, context);
+    Changed(bChanged);
+}
+
+bool CFrameCanvas::RunDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged) {
+    // Each returns whether the canvas changed.
+    using Run = bool (CFrameCanvas::*)(const CCanvasCommandContext&);
+    static const std::pair<UINT, Run> kDialogs[] = {
+        {ID_EDIT_FIND, &CFrameCanvas::RunFind},
+        {ID_EDIT_REPLACE, &CFrameCanvas::RunReplace},
+        {ID_CANVAS_SIZE, &CFrameCanvas::RunCanvasSize},
+        {ID_BINDINGS, &CFrameCanvas::RunBindings},
+        {ID_EXPRESSION, &CFrameCanvas::RunExpression},
+        {ID_COMMENT, &CFrameCanvas::RunComment},
+        {ID_REMINDER, &CFrameCanvas::RunReminder},
+    };
+    bChanged = false;
+    for (const auto& [nDialogId, run] : kDialogs) {
+        if (nDialogId == nId) {
+            bChanged = (this->*run)(context);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CFrameCanvas::RunFind(const CCanvasCommandContext&) {
+    CDialogEntryPoints& dialogs = m_frame.GetDialogEntryPoints();
+    CDialogEntryPoints::CFindRequest request;
+    if (dialogs.runFind(request, &m_frame))
+        dialogs.search(request.strFind, request.nMode, request.bAllBehaviors, false);
+    return false;
+}
+
+bool CFrameCanvas::RunReplace(const CCanvasCommandContext&) {
+    CDialogEntryPoints& dialogs = m_frame.GetDialogEntryPoints();
+    dialogs.runReplace(dialogs.search, &m_frame);
+    // Replacing records on the canvases itself; the shown one redraws.
+    return false;
+}
+
+bool CFrameCanvas::RunCanvasSize(const CCanvasCommandContext& context) {
+    int nWidth = context.pNetwork->m_nWidth;
+    int nHeight = context.pNetwork->m_nHeight;
+    return m_frame.GetDialogEntryPoints().runCanvasSize(nWidth, nHeight, &m_frame) &&
+           ApplyCanvasSize(context, nWidth, nHeight);
+}
+
+bool CFrameCanvas::RunBindings(const CCanvasCommandContext& context) {
+    CBindings bindings(*context.pCurrent->GetBindings());
+    CToolbarEdits& edits = m_frame.Edits();
+    int nSel = edits.GetBindingSel();
+    if (!m_frame.GetDialogEntryPoints().runBindings(bindings, nSel, !context.bEditable, &m_frame) ||
+        !ApplyBindings(context, bindings, nSel))
+        return false;
+    // The bindings bar shows the new list at the dialog's selection.
+    m_frame.FillBindings(context.pCurrent->GetBindings());
+    edits.SetBindingSel(nSel);
+    return true;
+}
+
+bool CFrameCanvas::RunExpression(const CCanvasCommandContext& context) {
+    if (dynamic_cast<CMultiNode*>(context.pCurrent))
+        return RunMultiNode(context);
+    auto* pElement = dynamic_cast<CElement*>(context.pCurrent);
+    auto* pNode = dynamic_cast<CNode*>(pElement);
+    CString strExpression = pElement->GetExpression();
+    if (!m_frame.GetDialogEntryPoints().runExpression(strExpression, dynamic_cast<CCondition*>(pElement) != nullptr,
+                                                      pNode && pNode->m_bCallsBehavior, !context.bEditable,
+                                                      &m_frame))
+        return false;
+    const CFieldUpdate update = ApplyExpressionField(context, strExpression);
+    m_frame.Edits().SetExpressionText(update.bSetText ? update.strText : pElement->GetExpression());
+    return update.bChanged;
+}
+
+bool CFrameCanvas::RunMultiNode(const CCanvasCommandContext& context) {
+    auto* pMulti = dynamic_cast<CMultiNode*>(context.pCurrent);
+    CMultiEntries entries(pMulti->m_entries);
+    CString strOpen;
+    if (m_frame.GetDialogEntryPoints().runMultiNode(entries, !context.bEditable, strOpen, &m_frame))
+        return ApplyMultiNodeEntries(context, entries);
+    if (!strOpen.IsEmpty()) {
+        // Opening swaps the shown canvas: nothing of this one is touched after.
+        CBehaviorNavigator& navigator = m_frame.Navigator();
+        if (CBehavior* pBehavior = navigator.FindBehavior(CallName(strOpen)))
+            navigator.SetCurrent(pBehavior, true);
+    }
+    return false;
+}
+
+bool CFrameCanvas::RunComment(const CCanvasCommandContext& context) { return RunTooltip(context, false); }
+bool CFrameCanvas::RunReminder(const CCanvasCommandContext& context) { return RunTooltip(context, true); }
+
+bool CFrameCanvas::RunTooltip(const CCanvasCommandContext& context, bool bReminder) {
+    const CString* pText = bReminder ? context.pCurrent->GetReminder() : context.pCurrent->GetComment();
+    CString strText = pText ? *pText : CString();
+    if (!m_frame.GetDialogEntryPoints().runTooltip(strText, bReminder, !context.bEditable, &m_frame))
+        return false;
+    return bReminder ? ApplyReminder(context, strText) : ApplyComment(context, strText);
+}
+
+void CFrameCanvas::ShowContextMenu(CGraphView& view, QPoint ptClient) {
+    CNetwork* pNetwork = view.GetNetwork();
+    if (!pNetwork)
+        return;
+    const CPoint ptScroll = view.GetScrollPosition();
+    const CPoint ptCanvas(ptClient.x() + ptScroll.x, ptClient.y() + ptScroll.y);
+    const CCanvasMenu menu = PrepareCanvasContextMenu(*pNetwork, ptCanvas);
+    view.UpdateSelection();
+    view.Refresh();
+    if (menu.items.empty())
+        return;
+    auto onCommand = [this, pNetwork, ptCanvas, nResource = menu.nResource](UINT nId) {
+        RunContextCommand(nId, pNetwork, nResource, ptCanvas);
+    };
+    auto stateOf = [this](UINT nId) { return GetCanvasCommandState(nId, MakeContext()); };
+    std::unique_ptr<QMenu> pMenu(MakeCanvasContextMenu(menu, nullptr, onCommand, stateOf));
+    pMenu->exec(view.viewport()->mapToGlobal(ptClient));
+}
+
+void CFrameCanvas::RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource, const CPoint& ptCanvas) {
+    const CCanvasCommandContext context = MakeContext();
+    if (context.pNetwork != pNetwork || !GetCanvasCommandState(nId, context).bEnabled)
+        return;
+    bool bChanged = false;
+    if (RunDialog(nId, context, bChanged)) {
+    } else if (nId == ID_EDIT_COPY) {
+        CanvasEditCommands::Copy(*pNetwork);
+    } else if (nId == ID_EDIT_CUT) {
+        bChanged = CanvasEditCommands::Cut(*pNetwork);
+    } else if (nId == ID_EDIT_PASTE) {
+        // The canvas menu pastes where it was opened.
+        QClipboard* pClipboard = QApplication::clipboard();
+        bChanged = nResource == 189 ? CanvasEditCommands::Paste(*pNetwork, pClipboard, &ptCanvas)
+                                    : CanvasEditCommands::Paste(*pNetwork, pClipboard);
+    } else {
+        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+    }
+    Changed(bChanged);
+}
+
+void CFrameCanvas::Changed(bool bModified) {
+    if (CGraphView* pView = GetActiveView()) {
+        pView->UpdateSelection();
+        pView->Refresh();
+    }
+    if (bModified) {
+        if (CBehavior* pCurrent = m_frame.GetCurrentBehavior())
+            pCurrent->SetModified(true);
+        m_frame.GetDocument().SetModifiedFlag(true);
+    }
+    m_frame.UpdateCommandUI();
+}
+
+void CFrameCanvas::ApplyExpressionEdit() {
+    const CCanvasCommandContext context = MakeContext();
+    if (!context.pNetwork || !context.pCurrent)
+        return;
+    CToolbarEdits& edits = m_frame.Edits();
+    const CFieldUpdate update = ApplyExpressionField(context, edits.GetExpressionText());
+    if (update.bSetText)
+        edits.SetExpressionText(update.strText);
+    Changed(update.bChanged);
+}
+
+void CFrameCanvas::ApplyBindingEdit() {
+    const CCanvasCommandContext context = MakeContext();
+    if (!context.pNetwork || !context.pCurrent)
+        return;
+    CToolbarEdits& edits = m_frame.Edits();
+    const CFieldUpdate update = ApplyBindingField(context, edits.GetBindingSel(), edits.GetBindingText());
+    if (update.bSetText)
+        edits.SetBindingText(update.strText);
+    Changed(update.bChanged);
+}
+
+void CFrameCanvas::OnCurrentObjectChanged(CDrawable* pObject) {
+    if (!m_pTabs)
+        return;   // the frame is going
+    // An element or connector shows its bindings, an element its expression.
+    CToolbarEdits& edits = m_frame.Edits();
+    const CElemConnData* pData = nullptr;
+    if (auto* pElement = dynamic_cast<CElement*>(pObject)) {
+        pData = pElement;
+        edits.SetExpressionText(pElement->GetExpression());
+    } else {
+        if (auto* pConnector = dynamic_cast<CConnector*>(pObject))
+            pData = pConnector;
+        edits.SetExpressionText(CString());
+    }
+    m_frame.FillBindings(pData ? &pData->m_bindings : nullptr);
+}
+
+void CFrameCanvas::RefreshLocals(bool bShow, bool bFocus) {
+    if (m_pLocalsPanel)
+        m_pLocalsPanel->Refresh(GetCurrentNetwork(), bShow, bFocus);
+}
+
+void CFrameCanvas::InsertLocal() { m_pLocalsPanel->GetTree().InsertLocal(); }
+
+// ---------------------------------------------------------------- output links
+
+bool CFrameCanvas::ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) {
+    CBehaviorNavigator& navigator = m_frame.Navigator();
+    CBehavior* pBehavior = navigator.FindBehavior(network.strBehavior);
+    if (!pBehavior)
+        return false;
+    if (!bBehaviorOnly) {
+        std::vector<CStringArray> polymorphisms;
+        for (int i = 0; i < pBehavior->GetPolymorphismCount(); ++i)
+            polymorphisms.push_back(pBehavior->GetPolymorphism(i)->GetIndices());
+        const int nIndex = FindReferencedPolymorphism(network, polymorphisms);
+        if (nIndex < 0)
+            return false;
+        pBehavior->SetCurrentPolymorphism(nIndex);
+    }
+    if (pBehavior == navigator.GetCurrent())
+        m_pTabs->setCurrentIndex(pBehavior->GetCurrentPolymorphism());
+    navigator.SetCurrent(pBehavior, true);
+    return true;
+}
+
+void CFrameCanvas::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) {
+    CBehaviorNavigator& navigator = m_frame.Navigator();
+    CBehaviorComposite& behaviors = GetBehaviorComposite(m_frame.GetProjectBar().GetCatalog());
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = behaviors.GetBehavior(i);
+        const int nIndex = pBehavior->IndexOfPolymorphism(pCanvas);
+        if (nIndex < 0)
+            continue;
+        pBehavior->SetCurrentPolymorphism(nIndex);
+        if (pBehavior == navigator.GetCurrent())
+            m_pTabs->setCurrentIndex(nIndex);
+        navigator.SetCurrent(pBehavior, true);
+        if (CGraphView* pView = GetActiveView(); pView && pElement)
+            pView->ShowObject(pElement, false, false);
+        return;
+    }
+}
+
+void CFrameCanvas::ClearSelection() {
+    if (CGraphView* pView = GetActiveView()) {
+        pView->ClearSelectionInfo();
+        pView->UpdateSelection();
+        pView->Refresh();
+    }
+}
+
+// The locals panel, the canvas selection and the Find page's edits are not
+// reached from an output line yet: their links answer that there is nothing to show.
+bool CFrameCanvas::SelectLocal(const COutputNetworkRef&, const CString&) { return false; }
+bool CFrameCanvas::SelectElement(const COutputLink&, bool) { return true; }
+bool CFrameCanvas::SelectBinding(const COutputLink&) { return true; }
+bool CFrameCanvas::GetElementTexts(const COutputLink&, COutputElementTexts&) { return false; }
+bool CFrameCanvas::ReplaceExpression(const COutputLink&, const CString&) { return false; }
+bool CFrameCanvas::ReplaceBinding(const COutputLink&, const CString&, const CString&) { return false; }

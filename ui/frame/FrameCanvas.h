@@ -1,0 +1,105 @@
+#pragma once
+// The frame's canvas area and what is wired to it: the polymorphism tabs with
+// their views, the Select / Add Connector / Add Text modes, the canvas commands
+// and their dialogs, the canvas's context menu, the toolbar fields that edit the
+// selected object, the locals panel, and the output links that point into a canvas.
+#include "platform/Geometry.h"
+#include "platform/String.h"
+#include "platform/Types.h"
+
+class CBehavior;
+class CCanvasClipboardWatcher;
+class CCatalogDialogs;
+class CDrawable;
+class CGraphContainer;
+class CGraphView;
+class CLocalsPanelWindow;
+class CMainFrame;
+class CNetwork;
+struct CCanvasCommandContext;
+struct COutputElementTexts;
+struct COutputLink;
+struct COutputNetworkRef;
+class QPoint;
+
+class CFrameCanvas {
+public:
+    explicit CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
+
+    // The central widget, the view hooks and the toolbar fields' wiring.
+    void Create();
+    void CreateLocalsPanel(CCatalogDialogs& dialogs);
+    // The views report their last selection change while they go: they go while
+    // the toolbars they report to are still there.
+    void DestroyCanvas();
+    void DestroyLocalsPanel();
+
+    CGraphContainer* GetTabs() const { return m_pTabs; }
+    // The view of the selected tab, or null.
+    CGraphView* GetActiveView() const;
+    // The canvas of the current behaviour at its selected tab, or null.
+    CNetwork* GetCurrentNetwork() const;
+    void ShowBehavior(CBehavior* pBehavior);
+    void UpdatePolyTabs();
+    void Redraw();
+
+    // ---- modes ----
+    bool IsConnectorMode() const { return m_bConnectorMode; }
+    bool IsTextMode() const { return m_bTextMode; }
+    // ID_SELECT_MODE, ID_CONNECTOR_MODE or ID_TEXT_MODE; the view takes the focus.
+    void SetMode(UINT nModeId);
+    void SetSelectTool();
+    void ClearConnectorMode() { m_bConnectorMode = false; }
+
+    // ---- commands ----
+    // What the canvas's commands look at: the active view, its current object, the focus.
+    CCanvasCommandContext MakeContext() const;
+    void Execute(UINT nId);
+
+    // ---- the locals panel ----
+    CLocalsPanelWindow* GetLocalsPanel() const { return m_pLocalsPanel; }
+    void RefreshLocals(bool bShow, bool bFocus);
+    void InsertLocal();
+
+    // ---- output links into a canvas ----
+    bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly);
+    void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement);
+    void ClearSelection();
+    bool SelectLocal(const COutputNetworkRef& network, const CString& strName);
+    bool SelectElement(const COutputLink& link, bool bCentre);
+    bool SelectBinding(const COutputLink& link);
+    bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts);
+    bool ReplaceExpression(const COutputLink& link, const CString& strExpression);
+    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression);
+
+private:
+    void SetViewHooks();
+    // The canvas commands that open a dialog; false for the others.
+    bool RunDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged);
+    bool RunFind(const CCanvasCommandContext& context);
+    bool RunReplace(const CCanvasCommandContext& context);
+    bool RunCanvasSize(const CCanvasCommandContext& context);
+    bool RunBindings(const CCanvasCommandContext& context);
+    bool RunExpression(const CCanvasCommandContext& context);
+    bool RunMultiNode(const CCanvasCommandContext& context);
+    bool RunComment(const CCanvasCommandContext& context);
+    bool RunReminder(const CCanvasCommandContext& context);
+    bool RunTooltip(const CCanvasCommandContext& context, bool bReminder);
+    // The canvas's context menu at a client point of the view.
+    void ShowContextMenu(CGraphView& view, QPoint ptClient);
+    void RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource, const CPoint& ptCanvas);
+    // The toolbar fields were left: the canvas takes their text.
+    void ApplyExpressionEdit();
+    void ApplyBindingEdit();
+    // After the canvas changed from outside the view.
+    void Changed(bool bModified);
+    // The toolbars follow the canvas's current object.
+    void OnCurrentObjectChanged(CDrawable* pObject);
+
+    CMainFrame& m_frame;
+    CGraphContainer* m_pTabs = nullptr;
+    CCanvasClipboardWatcher* m_pClipboardWatcher = nullptr;
+    CLocalsPanelWindow* m_pLocalsPanel = nullptr;   // a tool window
+    bool m_bConnectorMode = false;
+    bool m_bTextMode = false;
+};

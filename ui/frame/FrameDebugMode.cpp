@@ -1,0 +1,156 @@
+#include "ui/frame/FrameDebugMode.h"
+
+#include "debugger/DebugSession.h"
+#include "debugger/bars/ArrayBar.h"
+#include "debugger/bars/BarSource.h"
+#include "debugger/bars/BreakpointsBar.h"
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
+#include "model/canvas/DebugMode.h"
+#include "ui/frame/FrameBars.h"
+#include "ui/frame/FrameCommands.h"
+#include "ui/frame/MainFrame.h"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+CFrameDebugMode::CFrameDebugMode(CMainFrame& frame) : m_frame(frame) {}
+
+CFrameDebugMode::~CFrameDebugMode() = default;
+
+void CFrameDebugMode::CreateBars(CDebugSession& session) {
+    m_pBarSource = std::make_unique<CSessionBarSource>(session);
+    m_pEntityBar = new CEntityBar(*m_pBarSource, &m_frame);
+    m_pArrayBar = new CArrayBar(&m_frame);
+    m_pVarBar = new CVarDebugBar(*m_pBarSource, m_pArrayBar, &m_frame);
+    m_pExecStackBar = new CExecStackBar(*m_pBarSource, &m_frame);
+    m_frame.addDockWidget(Qt::RightDockWidgetArea, m_pEntityBar);
+    m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pVarBar);
+    m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pExecStackBar);
+    m_frame.addDockWidget(Qt::RightDockWidgetArea, m_pArrayBar);
+    for (QDockWidget* pBar : {static_cast<QDockWidget*>(m_pEntityBar), static_cast<QDockWidget*>(m_pVarBar),
+                              static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
+        pBar->hide();
+    m_pBreakpointsBar = new CBreakpointsBar(session.GetBreakpoints(), &m_frame);
+    m_pBreakpointsBar->hide();
+    m_pTimer = new QTimer(&m_frame);
+    QObject::connect(m_pTimer, &QTimer::timeout, &m_frame, [&session] { session.OnTimer(); });
+}
+
+void CFrameDebugMode::DestroyBars() {
+    m_pTimer->stop();
+    delete m_pEntityBar;
+    delete m_pVarBar;
+    delete m_pExecStackBar;
+    delete m_pArrayBar;
+    delete m_pBreakpointsBar;
+    m_pEntityBar = nullptr;
+    m_pVarBar = nullptr;
+    m_pExecStackBar = nullptr;
+    m_pArrayBar = nullptr;
+    m_pBreakpointsBar = nullptr;
+}
+
+void CFrameDebugMode::SetDebugMode(bool bOn) {
+    SetDebugModeFlag(bOn);
+    // The Debug popup stands where the Build popup was, and back.
+    CFrameCommands& commands = m_frame.Commands();
+    QMenu* pWanted = bOn ? commands.GetDebugMenu() : commands.GetBuildMenu();
+    QAction*& pPosition = commands.BuildPosition();
+    QMenuBar* pMenuBar = m_frame.menuBar();
+    if (pPosition && pPosition->menu() != pWanted) {
+        const QList<QAction*> entries = pMenuBar->actions();
+        const qsizetype nAt = entries.indexOf(pPosition);
+        QAction* pBefore = nAt >= 0 && nAt + 1 < entries.size() ? entries[nAt + 1] : nullptr;
+        pMenuBar->removeAction(pPosition);
+        pPosition = pBefore ? pMenuBar->insertMenu(pBefore, pWanted) : pMenuBar->addMenu(pWanted);
+    }
+    m_frame.Bars().ShowDebugToolbar(bOn);
+    commands.UpdateUI();
+}
+
+void CFrameDebugMode::ShowDebugBars(bool bDebug) {
+    m_frame.Bars().GetProjectDock()->setVisible(!bDebug);
+    m_frame.Bars().ShowDebugToolbar(bDebug);
+    if (!m_pEntityBar)   // the frame is going
+        return;
+    if (bDebug && !m_bBarsPlaced) {
+        // The first time the stack stands beside the Variables bar.
+        m_bBarsPlaced = true;
+        m_frame.splitDockWidget(m_pVarBar, m_pExecStackBar, Qt::Horizontal);
+    }
+    m_pEntityBar->setVisible(bDebug);
+    m_pVarBar->setVisible(bDebug);
+    m_pExecStackBar->setVisible(bDebug);
+    if (!bDebug) {
+        m_pArrayBar->hide();
+        m_pBreakpointsBar->hide();
+    }
+}
+
+QWidget* CFrameDebugMode::DebugBarOf(UINT nId) const {
+    switch (nId) {
+    case ID_BREAKPOINT_LIST: return m_pBreakpointsBar;
+    case ID_ENTITIES_BAR: return m_pEntityBar;
+    case ID_EXEC_STACK_BAR: return m_pExecStackBar;
+    case ID_VARIABLES_BAR: return m_pVarBar;
+    default: return nullptr;
+    }
+}
+
+bool CFrameDebugMode::IsDebugBarVisible(UINT nId) const {
+    const QWidget* pBar = DebugBarOf(nId);
+    // The Breakpoint List is a window of its own.
+    return pBar && (pBar->isWindow() ? pBar->isVisible() : pBar->isVisibleTo(&m_frame));
+}
+
+void CFrameDebugMode::ToggleDebugBar(UINT nId) {
+    if (QWidget* pBar = DebugBarOf(nId))
+        pBar->setVisible(!pBar->isVisibleTo(&m_frame));
+}
+
+void CFrameDebugMode::StartTimer(int nMilliseconds) { m_pTimer->start(nMilliseconds); }
+
+void CFrameDebugMode::StopTimer() { m_pTimer->stop(); }
+
+void CFrameDebugMode::OnEntitiesChanged(CEntity* pEntity) {
+    if (m_pEntityBar)
+        m_pEntityBar->RefreshEntity(pEntity);
+}
+
+void CFrameDebugMode::OnStackChanged() {
+    if (m_pExecStackBar)
+        m_pExecStackBar->Refresh();
+}
+
+void CFrameDebugMode::ShowVariables(CNetwork* pCanvas) {
+    if (m_pVarBar)
+        m_pVarBar->ShowVariables(pCanvas);
+}
+
+void CFrameDebugMode::OnVariablesChanged() {
+    if (m_pVarBar)
+        m_pVarBar->ShowValues();
+}
+
+void CFrameDebugMode::ShowBreakpointTarget(CBreakpoint& breakpoint) {
+    if (m_pBreakpointsBar)
+        m_pBreakpointsBar->ShowTarget(breakpoint);
+}
+
+void CFrameDebugMode::RedrawVariable(CVariable* pVariable) {
+    if (m_pVarBar)
+        m_pVarBar->RedrawEntry(pVariable);
+}
+
+void CFrameDebugMode::ForgetProject() {
+    // The Variables bar's rows point into the old canvas.
+    if (m_pVarBar)
+        m_pVarBar->ShowVariables(nullptr);
+    if (m_pArrayBar)
+        m_pArrayBar->ShowVariable(nullptr);
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The switch between build mode and debug mode: the Debug popup in the Build
+// popup's place, the Debug toolbar, the debugger's bars (Entities, Variables,
+// Execution Stack, Array/Table and the Breakpoint List window) and timer 1.
+#include "platform/Types.h"
+
+#include <memory>
+
+class CArrayBar;
+class CBreakpoint;
+class CBreakpointsBar;
+class CDebugBarSource;
+class CDebugSession;
+class CDrawable;
+class CEntity;
+class CEntityBar;
+class CExecStackBar;
+class CMainFrame;
+class CNetwork;
+class CVarDebugBar;
+class CVariable;
+class QTimer;
+class QWidget;
+
+class CFrameDebugMode {
+public:
+    explicit CFrameDebugMode(CMainFrame& frame);
+    ~CFrameDebugMode();
+
+    void CreateBars(CDebugSession& session);
+    // The bars read the session: they go before it.
+    void DestroyBars();
+
+    // The session switches the frame: the Debug menu and toolbar, the greying.
+    void SetDebugMode(bool bOn);
+    // The debugger bars come with their own windows; the Project bar makes room for them.
+    void ShowDebugBars(bool bDebug);
+    // The debugger bar (or the Breakpoint List) a command shows and hides, or null.
+    QWidget* DebugBarOf(UINT nId) const;
+    bool IsDebugBarVisible(UINT nId) const;
+    void ToggleDebugBar(UINT nId);
+
+    void StartTimer(int nMilliseconds);
+    void StopTimer();
+
+    // What the session reports; nothing once the bars are gone.
+    void OnEntitiesChanged(CEntity* pEntity);
+    void OnStackChanged();
+    void ShowVariables(CNetwork* pCanvas);
+    void OnVariablesChanged();
+    void ShowBreakpointTarget(CBreakpoint& breakpoint);
+    void RedrawVariable(CVariable* pVariable);
+    // Before the model is replaced: no row may keep pointing into it.
+    void ForgetProject();
+
+    CEntityBar* GetEntityBar() const { return m_pEntityBar; }
+    CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
+    CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
+    CArrayBar* GetArrayBar() const { return m_pArrayBar; }
+    CBreakpointsBar* GetBreakpointsWindow() const { return m_pBreakpointsBar; }
+
+private:
+    CMainFrame& m_frame;
+    std::unique_ptr<CDebugBarSource> m_pBarSource;
+    CEntityBar* m_pEntityBar = nullptr;
+    CExecStackBar* m_pExecStackBar = nullptr;
+    CVarDebugBar* m_pVarBar = nullptr;
+    CArrayBar* m_pArrayBar = nullptr;
+    CBreakpointsBar* m_pBreakpointsBar = nullptr;   // a tool window
+    bool m_bBarsPlaced = false;
+    QTimer* m_pTimer = nullptr;                      // timer 1 of a debugging session
+};

@@ -1,0 +1,122 @@
+#include "ui/frame/FrameDialogs.h"
+
+#include "build_export/dialogs/PackagingDlg.h"
+#include "build_export/dialogs/ProcessLauncher.h"
+#include "build_export/dialogs/SettingsDlg.h"
+#include "build_export/dialogs/SkeletonDlg.h"
+#include "model/OutputWindow.h"
+#include "model/decl/Binding.h"
+#include "platform/qt/QtText.h"
+#include "ui/dialogs/BindingsDlg.h"
+#include "ui/dialogs/CanvasDialogs.h"
+#include "ui/dialogs/ExprDlg.h"
+#include "ui/dialogs/FindReplaceDlg.h"
+#include "ui/dialogs/MultiNodeDlg.h"
+#include "ui/dialogs/TipDialog.h"
+
+#include <QFileDialog>
+
+QString DisplayPath(const CString& strPath) { return QString::fromLocal8Bit(strPath.GetString()); }
+CString PathFromDisplay(const QString& path) { return CString(path.toLocal8Bit().toStdString()); }
+
+CString ShownFilter(const CString& strFilter) {
+    return strFilter.Find('|') >= 0 ? strFilter.Left(strFilter.Find('|')) : strFilter;
+}
+
+namespace {
+
+bool RunFind(CDialogEntryPoints::CFindRequest& request, QWidget* pParent) {
+    CFindDlg dialog(pParent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    request.strFind = dialog.m_strFind;
+    request.nMode = dialog.GetMode();
+    request.bAllBehaviors = dialog.m_bAllBehaviors;
+    return true;
+}
+
+bool RunCanvasSize(int& nWidth, int& nHeight, QWidget* pParent) {
+    CCanvasSizeDlg dialog(pParent);
+    dialog.m_nWidth = nWidth;
+    dialog.m_nHeight = nHeight;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    nWidth = dialog.m_nWidth;
+    nHeight = dialog.m_nHeight;
+    return true;
+}
+
+bool RunBindings(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent) {
+    CBindingsDlg dialog(bindings, nSel, pParent);
+    dialog.m_bReadOnly = bReadOnly;
+    if (dialog.exec() != QDialog::Accepted || !dialog.m_bModified)
+        return false;
+    bindings = *dialog.m_pBindings;
+    nSel = dialog.m_nSel;
+    return true;
+}
+
+bool RunExpression(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly, QWidget* pParent) {
+    CExprDlg dialog(strExpression, bIsCondition, pParent);
+    dialog.m_bIsBehavior = bIsBehavior;
+    dialog.m_bReadOnly = bReadOnly;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    strExpression = dialog.GetExpression();
+    return true;
+}
+
+bool RunMultiNode(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent) {
+    CMultiNodeDlg dialog(entries, pParent);
+    dialog.m_bReadOnly = bReadOnly;
+    const bool bOk = dialog.exec() == QDialog::Accepted;
+    if (bOk && dialog.m_bModified) {
+        entries = *dialog.m_pEntries;
+        return true;
+    }
+    if (!dialog.m_bModified)
+        strOpenBehavior = dialog.m_strOpenBehavior;
+    return false;
+}
+
+bool RunTooltip(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent) {
+    CTooltipDlg dialog(pParent);
+    dialog.m_strText = strText;
+    dialog.m_bReminder = bReminder;
+    dialog.m_bReadOnly = bReadOnly;
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    strText = dialog.m_strText;
+    return true;
+}
+
+}  // namespace
+
+CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner) {
+    CDialogEntryPoints dialogs;
+    dialogs.runProjectSettings = RunProjectSettingsDialog;
+    dialogs.quickRun = QuickRun;
+    dialogs.runSkeleton = RunSkeletonDialog;
+    dialogs.runPackaging = RunPackagingDialog;
+    dialogs.runTip = [](CProfile& profile, const CString& strDir, QWidget* pParent) {
+        CTipDlg dialog(profile, strDir, pParent);
+        dialog.exec();
+    };
+    dialogs.search = SearchCurrentBehaviors;
+    dialogs.runFind = RunFind;
+    dialogs.runReplace = [](const CFindSearch& search, QWidget* pParent) {
+        CReplaceDlg dialog(GetFindPage(), search, pParent);
+        dialog.exec();
+    };
+    dialogs.runCanvasSize = RunCanvasSize;
+    dialogs.runBindings = RunBindings;
+    dialogs.runExpression = RunExpression;
+    dialogs.runMultiNode = RunMultiNode;
+    dialogs.runTooltip = RunTooltip;
+    dialogs.chooseOpenFile = [pOwner](const CString& strTitle, const CString& strFilter) {
+        const QString path =
+            QFileDialog::getOpenFileName(pOwner, ToDisplay(strTitle), QString(), ToDisplay(ShownFilter(strFilter)));
+        return path.isEmpty() ? CString() : PathFromDisplay(path);
+    };
+    return dialogs;
+}
