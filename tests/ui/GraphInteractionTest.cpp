@@ -7,7 +7,6 @@
 #include "model/canvas/ViewState.h"
 #include "platform/RecordingDC.h"
 #include "tests/model/BtnTestCanvas.h"
-#include "ui/canvas/EditCommandFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -80,7 +79,6 @@ public:
 class GraphInteractionTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        InstallEditCommandFactory();
         SetDebugModeFlag(false);
         CanvasViewState() = CCanvasViewState();
         a = AddNode(net, "A()", 100, 100);

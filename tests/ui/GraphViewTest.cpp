@@ -9,7 +9,6 @@
 #include "model/canvas/ViewState.h"
 #include "tests/model/BtnTestCanvas.h"
 #include "tests/ui/UiTestSupport.h"
-#include "ui/canvas/EditCommandFactory.h"
 
 #include <QImage>
 #include <QMenu>
@@ -30,7 +29,6 @@ class GraphViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiApp();
-        InstallEditCommandFactory();
         SetDebugModeFlag(false);
         CanvasViewState() = CCanvasViewState();
         net.m_nWidth = 600;
@@ -310,7 +308,6 @@ class GraphContainerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         UiApp();
-        InstallEditCommandFactory();
         SetDebugModeFlag(false);
         CanvasViewState() = CCanvasViewState();
         behavior = std::make_unique<CBehavior>();

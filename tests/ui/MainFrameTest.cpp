@@ -475,6 +475,25 @@ TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
     frame->ExecuteCommand(ID_EDIT_UNDO);
     EXPECT_EQ(canvas.Elements().GetChildCount(), 1);
 
+    // A gesture on the canvas (here a drag) is recorded like a menu command.
+    auto* pElement = dynamic_cast<CElement*>(canvas.Elements().GetChild(0));
+    ASSERT_NE(pElement, nullptr);
+    const CRect before = pElement->m_rect;
+    const CPoint scroll = pView->GetScrollPosition();
+    const QPoint from(before.CenterPoint().x - scroll.x, before.CenterPoint().y - scroll.y);
+    QWidget* pViewport = pView->viewport();
+    QTest::mousePress(pViewport, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pViewport, from + QPoint(10, 10));
+    QTest::mouseMove(pViewport, from + QPoint(40, 30));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 30));
+    EXPECT_EQ(pElement->m_rect.left, before.left + 40);
+    EXPECT_EQ(pElement->m_rect.top, before.top + 30);
+    pView->setFocus();
+    frame->UpdateCommandUI();
+    ASSERT_TRUE(frame->GetAction(ID_EDIT_UNDO)->isEnabled());
+    frame->GetAction(ID_EDIT_UNDO)->trigger();
+    EXPECT_EQ(pElement->m_rect, before);
+
     CMessageBoxRecorder messages;
     messages.Answer(IDNO);
     EXPECT_TRUE(frame->close());

@@ -46,8 +46,3 @@ std::unique_ptr<CCommand> CEditCommandFactory::MakeText(CNetwork& network, const
 std::unique_ptr<CCommand> CEditCommandFactory::MakeDelete(CNetwork& network) {
     return std::make_unique<CDeleteCommand>(&network);
 }
-
-void InstallEditCommandFactory() {
-    static CEditCommandFactory factory;
-    SetGraphCommandFactory(&factory);
-}

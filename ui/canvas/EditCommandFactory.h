@@ -1,6 +1,7 @@
 #pragma once
 // The factory through which the canvas view and the in-place editor record their
-// edits, made of the command classes. Installed once at start-up.
+// edits, made of the command classes. It is the one GetGraphCommandFactory gives
+// unless another was set, so every view records its edits from the start.
 #include "ui/canvas/GraphCommandFactory.h"
 
 class CEditCommandFactory : public CGraphCommandFactory {
@@ -22,6 +23,3 @@ public:
                                        const CRect& box) override;
     std::unique_ptr<CCommand> MakeDelete(CNetwork& network) override;
 };
-
-// Makes the command classes the view's factory (idempotent).
-void InstallEditCommandFactory();

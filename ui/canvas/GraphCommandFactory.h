@@ -1,9 +1,8 @@
 #pragma once
 // The undoable commands the canvas view and the in-place text editor record,
 // made through one factory so that the view does not depend on how each command
-// stores its state. The command classes install a factory at start-up; tests
-// install their own. Without a factory the edits still happen but nothing is
-// recorded.
+// stores its state. The command classes' factory is the one in use unless another
+// is set.
 #include "model/canvas/Command.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
@@ -42,6 +41,6 @@ public:
     virtual std::unique_ptr<CCommand> MakeDelete(CNetwork& network) = 0;
 };
 
-// Null until the command classes are installed.
+// The factory set, else the command classes' (CEditCommandFactory).
 CGraphCommandFactory* GetGraphCommandFactory();
 void SetGraphCommandFactory(CGraphCommandFactory* pFactory);

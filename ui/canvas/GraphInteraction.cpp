@@ -1,5 +1,7 @@
 #include "ui/canvas/GraphInteraction.h"
 
+#include "ui/canvas/EditCommandFactory.h"
+
 #include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"
 #include "model/canvas/Connector.h"
@@ -26,7 +28,11 @@ int& State() { return CanvasViewState().nState; }
 
 }  // namespace
 
-CGraphCommandFactory* GetGraphCommandFactory() { return g_pFactory; }
+CGraphCommandFactory* GetGraphCommandFactory() {
+    // The command classes record the edits unless another factory was set.
+    static CEditCommandFactory s_commands;
+    return g_pFactory ? g_pFactory : &s_commands;
+}
 void SetGraphCommandFactory(CGraphCommandFactory* pFactory) { g_pFactory = pFactory; }
 
 // ---------------------------------------------------------------------------
