@@ -14,6 +14,7 @@
 #include "platform/StringArray.h"
 
 #include <filesystem>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -51,6 +52,13 @@ CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
     if (!pList)
         throw std::logic_error("the catalog holds no behaviour list");
     return *pList;
+}
+
+CBehaviorComposite::CBehaviorComposite() = default;
+CBehaviorComposite::~CBehaviorComposite() = default;
+
+void CBehaviorComposite::SetPrereadFiles(std::map<CString, std::unique_ptr<CBehavior>> files) {
+    m_preread = std::move(files);
 }
 
 void CBehaviorComposite::Serialize(CArchive& ar) {
@@ -100,6 +108,11 @@ void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
         return;
     }
     ar.ReadStringArray(names);
+    // Names are unique: a list naming one behaviour twice is damaged.
+    std::set<CString> seen;
+    for (const CString& strEntry : names)
+        if (!seen.insert(strEntry).second)
+            ar.Fail(CArchiveException::badIndex);
     for (const CString& strEntry : names) {
         CString strPath;
         const StoredNameResult found = ResolveStoredFileName(m_strProjectDir, BtnFileName(strEntry), strPath);
@@ -205,24 +218,34 @@ CBehavior* CBehaviorComposite::LoadBehavior(const CString& strPath) {
     return ReadBehaviorFile(strPath, PathFileTitle(strPath));
 }
 
+std::unique_ptr<CBehavior> CBehaviorComposite::ReadBehaviorImageFile(const CString& strPath, const CString& strTitle) {
+    try {
+        CFile file;
+        CFileException error;
+        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
+            throw error;
+        return ReadBehaviorImage(file, strPath);
+    } catch (const CLoadException&) {
+        // Only a file from a newer editor is refused this way.
+        throw CLoadException("Orvalent must be updated to open BTN file for '" + strTitle + "' behavior.   ");
+    } catch (const CException& e) {
+        // A file that exists but cannot be read is never taken for a missing one:
+        // that would drop the behaviour from the project at the next save.
+        throw CLoadException("Format error in '" + strTitle + ".btn' file.   \n" + e.GetErrorMessage());
+    }
+}
+
 CBehavior* CBehaviorComposite::ReadBehaviorFile(const CString& strPath, const CString& strTitle) {
     if (!FileExists(strPath)) {
         AfxMessageBox("Cannot find " + strPath + "     ");
         return nullptr;
     }
     std::unique_ptr<CBehavior> pBehavior;
-    try {
-        CFile file;
-        CFileException error;
-        if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
-            throw error;
-        pBehavior = ReadBehaviorImage(file, strPath);
-    } catch (const CLoadException&) {
-        // Only a file from a newer editor is refused this way.
-        throw CLoadException("Orvalent must be updated to open BTN file for '" + strTitle + "' behavior.   ");
-    } catch (const CException& e) {
-        AfxMessageBox("Format error in '" + strTitle + ".btn' file.   \n" + e.GetErrorMessage());
-        return nullptr;
+    if (auto it = m_preread.find(strPath); it != m_preread.end()) {
+        pBehavior = std::move(it->second);
+        m_preread.erase(it);
+    } else {
+        pBehavior = ReadBehaviorImageFile(strPath, strTitle);
     }
     GetBuildPage().AddLine(CBehavior::MakeLoadLine(pBehavior->GetBtnVersion(), strPath));
     pBehavior->SetFileTime(GetFileModificationTime(strPath));

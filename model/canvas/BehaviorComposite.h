@@ -12,6 +12,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 class CArchive;
@@ -51,10 +52,10 @@ class CBehaviorComposite : public CFunctionComposite {
     DECLARE_SERIAL(CBehaviorComposite)
 
 public:
-    CBehaviorComposite() = default;
+    CBehaviorComposite();
     CBehaviorComposite(const CBehaviorComposite&) = delete;
     CBehaviorComposite& operator=(const CBehaviorComposite&) = delete;
-    ~CBehaviorComposite() override = default;
+    ~CBehaviorComposite() override;
 
     // The behaviour-list piece of the project file: the version marker, or (files
     // older than the marker) the behaviours stored inline.
@@ -79,9 +80,16 @@ public:
     // stays modified and the old file keeps its bytes.
     bool SaveBehavior(CBehavior& behavior);
     // The behaviour read from the file, appended to the list; null (with a
-    // message) when the file is missing or damaged. A file from a newer editor
-    // throws CLoadException.
+    // message) when the file is missing. A damaged file or one from a newer
+    // editor throws CLoadException, whose text names the file and the reason.
     CBehavior* LoadBehavior(const CString& strPath);
+    // One BTN file read on its own, not added to any list; throws CLoadException
+    // as LoadBehavior does. strTitle: the behaviour's name in the messages.
+    static std::unique_ptr<CBehavior> ReadBehaviorImageFile(const CString& strPath, const CString& strTitle);
+    // Files already read (by path) that the next load of the name list takes
+    // instead of reading them again: an open reads every listed file before it
+    // replaces the open project, so that a damaged one stops it in time.
+    void SetPrereadFiles(std::map<CString, std::unique_ptr<CBehavior>> files);
     // True when every save succeeded.
     bool SaveModifiedBehaviors();
     // Reloads files changed outside the editor (asking first) and follows their
@@ -113,6 +121,7 @@ private:
     CBehavior* ReadBehaviorFile(const CString& strPath, const CString& strTitle);
 
     CString m_strProjectDir;
+    std::map<CString, std::unique_ptr<CBehavior>> m_preread;
     bool m_bChecking = false;   // CheckFiles runs; its questions reactivate the window
 };
 

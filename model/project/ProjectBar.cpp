@@ -271,12 +271,25 @@ void CProjectBar::NewProject() {
 }
 
 bool CProjectBar::OpenProject(const CString& strPath) {
+    m_bKeptOpenProject = false;
+    const CString strPreviousPath = m_strProjectPath;
     m_strProjectPath = strPath;
     try {
         std::vector<uint8_t> bytes;
         CFileException error;
         if (!ReadWholeFile(strPath.GetString(), bytes, &error)) {
             AfxMessageBox(CannotFind(strPath));
+            m_strProjectPath = strPreviousPath;
+            m_bKeptOpenProject = true;
+            return false;
+        }
+        try {
+            m_preread = ReadListedBehaviorFiles(bytes, strPath);
+        } catch (const CLoadException& e) {
+            // Nothing of the open project was touched yet: it stays open.
+            AfxMessageBox(e.GetErrorMessage(), MB_OK);
+            m_strProjectPath = strPreviousPath;
+            m_bKeptOpenProject = true;
             return false;
         }
         CMemFile file(std::move(bytes));
@@ -292,8 +305,10 @@ bool CProjectBar::OpenProject(const CString& strPath) {
             // A truncated or foreign file, as the archive found it.
             throw CLoadException("Format error in " + strPath);
         }
+        m_preread.clear();
         OpenProjectFiles(strPath);
     } catch (const CLoadException& e) {
+        m_preread.clear();
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         if (m_pHost) {
             m_pHost->DetachCanvasView();

@@ -21,6 +21,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -90,6 +91,10 @@ public:
     // error (shown in a message box; the main window is asked to close) or when
     // the project file cannot be read ("Format error in " + path).
     bool OpenProject(const CString& strPath);
+    // After a failed OpenProject: true when the open project was left as it was
+    // (the project file could not be read, or a behaviour file it lists is
+    // damaged); false when the failure came after it was replaced.
+    bool KeptOpenProject() const { return m_bKeptOpenProject; }
     // The project file (load and store). Loading replaces the catalog and the
     // type registry; storing also writes every modified BTN file.
     void Serialize(CArchive& ar);
@@ -187,6 +192,14 @@ private:
     void ResetModel(const CString& strCatalogName);
     void PublishCurrent();
     void SerializeLoad(CArchive& ar);
+    // The behaviour files the project file (its bytes) lists, each read before
+    // anything of the open project is replaced, so that a damaged one stops the
+    // open while the open project is still whole. Throws CLoadException for a
+    // damaged or too new behaviour file and for a list naming one behaviour
+    // twice; damage in the project file itself is left to the load, which
+    // reports it. Missing files are skipped: the load reports and drops them.
+    static std::map<CString, std::unique_ptr<CBehavior>> ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes,
+                                                                                 const CString& strPath);
     void SerializeStore(CArchive& ar);
     void ApplyApdBody(struct CApdBody& body, CModule& target);
     HTREEITEM FindModuleItem(HTREEITEM hSection, const CString& strName) const;
@@ -216,6 +229,8 @@ private:
     std::unique_ptr<CCatalog> m_pCatalog;
     CTreeCtrlInterface m_catInterface;
     CProjectSettings m_settings;
+    std::map<CString, std::unique_ptr<CBehavior>> m_preread;   // behaviour files read ahead by OpenProject
+    bool m_bKeptOpenProject = false;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles
     CString m_strProgramDir;
     CString m_strProjectPath;

@@ -13,6 +13,10 @@
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"
+#include "platform/StringArray.h"
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -65,6 +69,18 @@ private:
     CBehaviorListHost* m_pPrevious;
 };
 
+// A folder layout of the project file, passed over.
+void SkipFolderLayout(CArchive& ar) {
+    constexpr size_t kMinLayoutRecordBytes = 1 + 4 + 4 + 1;
+    const int32_t n = ar.ReadCount32(kMinLayoutRecordBytes);
+    for (int32_t i = 0; i < n; ++i) {
+        ar.ReadCString();
+        ar.ReadInt32();
+        ar.ReadInt32();
+        ar.ReadCString();
+    }
+}
+
 void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart, BOOL bSkipParameters) {
     const CBETreeCtrl* pTree = iface.GetTreeCtrl();
     if (!pTree || !hStart || !pTree->ItemExists(hStart)) {
@@ -77,6 +93,48 @@ void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart
 CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-only.    \nCannot save."; }
 
 }  // namespace
+
+std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes,
+                                                                                   const CString& strPath) {
+    std::map<CString, std::unique_ptr<CBehavior>> files;
+    CStringArray names;
+    {
+        const CFileVersionsScope keepVersions;
+        try {
+            CMemFile file(bytes.data(), bytes.size());
+            CArchive ar(&file, CArchive::load);
+            ar.ReadCString();
+            CurrentFileVersions().nDqx = -1;
+            CCatalog scratch;
+            scratch.SerializeBehaviorsAndGlobals(ar);
+            int32_t nVersion = CurrentFileVersions().nDqx;
+            if (nVersion == -1)
+                nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
+            if (nVersion <= 3 || nVersion > kCurrentDqxVersion)
+                return files;   // no name list
+            if (nVersion > 1)
+                SkipFolderLayout(ar);
+            if (nVersion > 7)
+                SkipFolderLayout(ar);
+            ar.ReadStringArray(names);
+        } catch (const CException&) {
+            return files;
+        }
+    }
+    std::set<CString> seen;
+    for (const CString& strEntry : names)
+        if (!seen.insert(strEntry).second)
+            throw CLoadException("Format error in " + strPath);
+    const CString strDir = PathDirectory(strPath);
+    for (const CString& strEntry : names) {
+        CString strFile;
+        if (ResolveStoredFileName(strDir, strEntry + ".btn", strFile) != StoredNameResult::found)
+            continue;
+        if (!files.count(strFile))
+            files[strFile] = CBehaviorComposite::ReadBehaviorImageFile(strFile, strEntry);
+    }
+    return files;
+}
 
 void CProjectBar::Serialize(CArchive& ar) {
     if (ar.IsStoring())
@@ -93,6 +151,8 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
     PublishCurrent();
     CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
     behaviors.SetProjectDirectory(GetProjectDirectory());
+    behaviors.SetPrereadFiles(std::move(m_preread));
+    m_preread.clear();
     m_modulesToLoad.clear();
     m_bModified = 0;
 

@@ -262,9 +262,14 @@ TEST_F(BehaviorList, MissingAndDamagedFiles) {
     bytes.resize(bytes.size() / 2);
     WriteBytes(PathOf("Half.btn"), bytes);
     m_messages.Clear();
-    EXPECT_EQ(m_list.LoadBehavior(PathOf("Half.btn")), nullptr);
-    ASSERT_EQ(m_messages.Messages().size(), 1u);
-    EXPECT_EQ(m_messages.Messages()[0].text.Left(28), "Format error in 'Half.btn' f");
+    // A damaged file is no missing one: the caller hears why it cannot be read.
+    try {
+        m_list.LoadBehavior(PathOf("Half.btn"));
+        FAIL() << "a damaged file was read";
+    } catch (const CLoadException& e) {
+        EXPECT_EQ(e.GetErrorMessage().Left(33), "Format error in 'Half.btn' file. ");
+    }
+    EXPECT_TRUE(m_messages.Messages().empty());
     EXPECT_EQ(m_list.GetBehaviorCount(), 0);
 
     WriteBytes(PathOf("New.btn"), CBtnFixture::Build(17));

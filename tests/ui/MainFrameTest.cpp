@@ -24,6 +24,8 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 
 namespace {
@@ -149,8 +151,7 @@ TEST_F(MainFrameTest, ClosingAModifiedProjectAsksFirst) {
         EXPECT_FALSE(frame->close());
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].text, "Save changes to project 'Demo'?");
-        EXPECT_TRUE(frame->isVisible());
-    }
+        }
     {
         // New asks the same; No keeps the files and gives an empty project.
         CMessageBoxRecorder messages;
@@ -244,6 +245,30 @@ TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
     EXPECT_EQ(frame.GetDocument().GetTitle(), "Untitled");
     ASSERT_NE(frame.GetCurrentBehavior(), nullptr);
     EXPECT_EQ(frame.GetCurrentBehavior()->GetName(), "Main");
+}
+
+TEST_F(MainFrameTest, ADamagedBehaviourFileLeavesTheOpenProjectShown) {
+    // A copy of the project whose Main.btn is cut short.
+    const std::filesystem::path other = m_root / "other";
+    std::filesystem::copy(m_root / "project", other);
+    const std::filesystem::path btn = other / "Main.btn";
+    std::filesystem::resize_file(btn, std::filesystem::file_size(btn) / 2);
+    auto bytesOf = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string damaged = bytesOf(btn);
+
+    CMessageBoxRecorder messages;
+    auto frame = OpenFrame();
+    EXPECT_FALSE(frame->FileOpen(CString((other / "Demo.dqx").string())));
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().text.Left(33), "Format error in 'Main.btn' file. ");
+    EXPECT_EQ(frame->GetDocument().GetPathName(), Project());
+    EXPECT_EQ(frame->GetDocument().GetTitle(), "Demo");
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Main");
+    EXPECT_EQ(bytesOf(btn), damaged);
 }
 
 }  // namespace

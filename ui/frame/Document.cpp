@@ -44,8 +44,14 @@ bool CVelmoraDoc::OnNewDocument() {
 }
 
 bool CVelmoraDoc::OnOpenDocument(const CString& strPath) {
+    const CString strPrevious = g_strProjectPath;
     g_strProjectPath = strPath;
     const bool bOpened = m_bar.OpenProject(strPath);
+    if (!bOpened && m_bar.KeptOpenProject()) {
+        // Refused before the open project was replaced: it stays this document.
+        g_strProjectPath = strPrevious;
+        return false;
+    }
     if (!bOpened) {
         m_strPathName.Empty();
         m_bModified = false;

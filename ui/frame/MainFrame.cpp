@@ -228,9 +228,18 @@ bool CMainFrame::FileNew() {
 bool CMainFrame::FileOpen(const CString& strPath) {
     if (!m_doc.SaveModified())
         return false;
+    CBehavior* pShown = m_pCurrentBehavior;
     ForgetProject();
     m_bCloseRequested = false;
     if (!m_doc.OnOpenDocument(strPath)) {
+        if (m_pProjectBar->KeptOpenProject()) {
+            // Refused before anything was replaced: the open project is shown again.
+            if (!m_doc.GetPathName().IsEmpty())
+                LoadBreakpoints(m_pProjectBar->GetProjectDirectory());
+            ShowBehaviors(pShown);
+            UpdateCommandUI();
+            return false;
+        }
         // The load was refused part-way: an empty project is shown rather than
         // half of the one that failed (what was open before was offered for saving).
         m_bCloseRequested = false;
