@@ -27,7 +27,8 @@ CString CArchiveException::GetErrorMessage() const {
     case endOfFile: what = "Unexpected end of file while reading"; break;
     case writeOnly: what = "Tried to read from an archive opened for writing:"; break;
     case badIndex:
-    case badClass: what = "Unexpected file format in"; break;
+    case badClass:
+    case badValue: what = "Unexpected file format in"; break;
     case badSchema: what = "Unsupported version of an object in"; break;
     case bufferFull: what = "Archive buffer full while accessing"; break;
     case unicodeString: what = "Unsupported wide-character text in"; break;

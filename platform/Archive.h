@@ -43,6 +43,7 @@ public:
         bufferFull,
         unicodeString,     // a wide-character string, which these files never contain
         tooDeep,           // objects nested deeper than the reader allows
+        badValue,          // a stored value outside the values its field can take
     };
 
     explicit CArchiveException(int cause = none, const CString& fileName = CString())

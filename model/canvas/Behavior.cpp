@@ -137,6 +137,8 @@ void CBehavior::Serialize(CArchive& ar) {
             break;
         }
     }
+    if (!IsExecMode(m_nExecMode) || (m_nInterruptMode != kInterruptible && m_nInterruptMode != kNonInterruptible))
+        ar.Fail(CArchiveException::badValue);
     if (nVersion > 11)
         ar >> m_strPackage;
     else

@@ -30,6 +30,9 @@ enum : int32_t {
     kExecUntilBlocked = 2,
     kExecOneTick = 4,
 };
+inline bool IsExecMode(int32_t nMode) {
+    return nMode == kExecMultiTick || nMode == kExecUntilBlocked || nMode == kExecOneTick;
+}
 // Interrupt modes.
 enum : int32_t {
     kInterruptible = 0,

@@ -103,7 +103,7 @@ void CConnector::Serialize(CArchive& ar) {
     if (nVersion > 1)
         ar >> m_nElbow;
     if (m_nElbow != kElbowNone && !IsElbow(m_nElbow))
-        m_nElbow = kElbowNone;   // no such routing: draw it straight
+        ar.Fail(CArchiveException::badValue);
     m_bindings.Serialize(ar);
     ar >> m_nId;
     m_strComment.Empty();

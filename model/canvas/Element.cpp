@@ -156,6 +156,8 @@ void CElement::Serialize(CArchive& ar) {
     m_nLabelMode = kLabelTruncated;
     if (nVersion > 5)
         ar >> m_nLabelMode;
+    if (m_nLabelMode != kLabelFull && m_nLabelMode != kLabelTruncated && m_nLabelMode != kLabelComment)
+        ar.Fail(CArchiveException::badValue);
     m_pOwnerFrame = nullptr;
     if (nVersion > 12)
         m_pOwnerFrame = ar.ReadObjectAs<CSubBehavior>();

@@ -1,5 +1,6 @@
 #include "model/canvas/SubBehavior.h"
 
+#include "model/canvas/Behavior.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Node.h"
@@ -48,6 +49,8 @@ void CSubBehavior::Serialize(CArchive& ar) {
     }
     m_members = std::move(members);
     ar >> m_rect >> m_nExecMode >> m_nId;
+    if (!IsExecMode(m_nExecMode))
+        ar.Fail(CArchiveException::badValue);
     m_rect = ClampStoredRect(m_rect);
 }
 

@@ -131,6 +131,8 @@ void CParam::Serialize(CArchive& ar) {
     ar >> m_strName;
     ReadType(ar);
     ar >> m_nDirection;
+    if (m_nDirection != in && m_nDirection != out && m_nDirection != inOut)
+        ar.Fail(CArchiveException::badValue);
 }
 
 CString CParam::GetTypeText() const {
