@@ -109,7 +109,7 @@ TEST_F(CatTreeViewGlueTest, DeleteKeyAndDoubleClickReachTheCommands) {
     CTreeView view(tree);
     InstallCatalogTreeCommands(view, commands);
     EXPECT_TRUE(view.onDoubleClick);
-    EXPECT_EQ(view.contextMenuPolicy(), Qt::CustomContextMenu);
+    EXPECT_TRUE(view.onContextMenu);
 
     const HTREEITEM hFolder = commands.InsertFolder(tree.m_hGlobals, "Gone");
     tree.Expand(tree.GetRootItem(), TVE_EXPAND);

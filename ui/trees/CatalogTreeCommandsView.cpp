@@ -74,9 +74,13 @@ bool AcceptCatalogCanvasDrag(CCatTreeCommands& commands, bool bOutsideTreeWindow
 }
 
 void ShowCatalogTreeContextMenu(CTreeView& view, CCatTreeCommands& commands, const QPoint& viewportPoint) {
+    ShowCatalogTreeContextMenuFor(view, commands, view.HitTest(viewportPoint), viewportPoint);
+}
+
+void ShowCatalogTreeContextMenuFor(CTreeView& view, CCatTreeCommands& commands, HTREEITEM hHit,
+                                   const QPoint& viewportPoint) {
     CCatTreeCtrl& tree = commands.Tree();
     view.setFocus(Qt::MouseFocusReason);
-    const HTREEITEM hHit = view.HitTest(viewportPoint);
     if (!hHit) {
         tree.SelectItem(nullptr);
         tree.ClearSelection();
@@ -97,10 +101,26 @@ void HandleCatalogTreeNotify(CTreeView& view, CCatTreeCommands& commands, const 
         commands.OnItemExpanded(nm.itemNew.hItem, (nm.action & TVE_EXPAND) != 0);
 }
 
+void RenameCatalogItem(CCatTreeCommands& commands, HTREEITEM hItem) {
+    // The Rename entry of the item's own menu, with the menu's greying and the
+    // command's refusals.
+    for (const CCatMenuItem& entry : commands.MenuFor(hItem)) {
+        if ((entry.nId == kCatCmdRenameFolder || entry.nId == kCatCmdRenameModule) && entry.bEnabled) {
+            commands.Run(entry.nId, hItem);
+            return;
+        }
+    }
+}
+
 void InstallCatalogTreeCommands(CTreeView& view, CCatTreeCommands& commands) {
-    view.setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(&view, &QWidget::customContextMenuRequested, &view,
-                     [&view, &commands](const QPoint& point) { ShowCatalogTreeContextMenu(view, commands, point); });
+    view.onContextMenu = [&view, &commands](HTREEITEM hItem, const QPoint& point) {
+        ShowCatalogTreeContextMenuFor(view, commands, hItem, point);
+    };
+    view.onRenameKey = [&commands](HTREEITEM hItem) { RenameCatalogItem(commands, hItem); };
+    view.GetModel()->beginLabelEdit = [&commands](HTREEITEM hItem) { return commands.CanEditLabel(hItem); };
+    view.GetModel()->endLabelEdit = [&commands](HTREEITEM hItem, const CString* pText) {
+        return commands.EndLabelEdit(hItem, pText);
+    };
     view.onDoubleClick = [&commands](HTREEITEM hItem) { return commands.OnDoubleClick(hItem); };
     commands.Tree().SetNotifyHandler(
         [&view, &commands](const NMTREEVIEW& nm) { HandleCatalogTreeNotify(view, commands, nm); });

@@ -17,6 +17,11 @@ void HandleCatalogTreeNotify(CTreeView& view, CCatTreeCommands& commands, const 
 
 // A right click at a viewport point: the caret rules, then the menu.
 void ShowCatalogTreeContextMenu(CTreeView& view, CCatTreeCommands& commands, const QPoint& viewportPoint);
+// The same for an item already found (the caret, for the Menu key), the menu at the point.
+void ShowCatalogTreeContextMenuFor(CTreeView& view, CCatTreeCommands& commands, HTREEITEM hItem,
+                                   const QPoint& viewportPoint);
+// F2: the item's Rename command when its menu offers it enabled.
+void RenameCatalogItem(CCatTreeCommands& commands, HTREEITEM hItem);
 
 // For the canvas view's drag events while a catalog drag runs: whether the
 // payload is a catalog drag at all, whether the position is accepted, and what

@@ -42,8 +42,7 @@ CLocalsPanelWindow::CLocalsPanelWindow(CCatalogDialogs& dialogs, CCatalogFrame& 
     m_pView = new CTreeView(GetTree(), this);
     pLayout->addWidget(m_pView);
     m_pView->onDoubleClick = [this](HTREEITEM hItem) { return GetTree().OnDoubleClick(hItem); };
-    m_pView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_pView, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) { ShowContextMenu(point); });
+    m_pView->onContextMenu = [this](HTREEITEM hItem, const QPoint& point) { ShowContextMenu(hItem, point); };
     m_pView->installEventFilter(new CLocalsKeyFilter(this, GetTree()));
     GetTree().SetNotifyHandler([this](const NMTREEVIEW& nm) {
         if (nm.code == TVN_BEGINDRAG)
@@ -80,10 +79,9 @@ void CLocalsPanelWindow::hideEvent(QHideEvent* pEvent) {
     QDialog::hideEvent(pEvent);
 }
 
-void CLocalsPanelWindow::ShowContextMenu(const QPoint& point) {
+void CLocalsPanelWindow::ShowContextMenu(HTREEITEM hHit, const QPoint& point) {
     CLocalsTreeCtrl& tree = GetTree();
     m_pView->setFocus(Qt::MouseFocusReason);
-    const HTREEITEM hHit = m_pView->HitTest(point);
     if (!hHit) {
         tree.SelectItem(nullptr);
         tree.ClearSelection();

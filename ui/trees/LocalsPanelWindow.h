@@ -29,7 +29,7 @@ protected:
     void hideEvent(QHideEvent* pEvent) override;
 
 private:
-    void ShowContextMenu(const QPoint& point);
+    void ShowContextMenu(HTREEITEM hHit, const QPoint& point);
     void StartDrag(HTREEITEM hItem);
 
     CLocalsBar m_bar;

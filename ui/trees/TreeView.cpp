@@ -1,12 +1,35 @@
 #include "ui/trees/TreeView.h"
 
+#include "platform/BETreeCtrl.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFocusEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QFont>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPointer>
+#include <QToolTip>
+
+namespace {
+
+// A tip wraps at its tree's width: a long description becomes a paragraph of
+// that width; line breaks in it stay.
+QString TipHtml(const QString& text, int nMaxWidth, const QFont& font) {
+    QString html = text.toHtmlEscaped();
+    html.replace("\r\n", "<br>");
+    html.replace('\n', "<br>");
+    const bool bWide = QFontMetrics(font).horizontalAdvance(text) > nMaxWidth;
+    if (bWide)
+        return QString("<table width=\"%1\"><tr><td>%2</td></tr></table>").arg(nMaxWidth).arg(html);
+    return "<p style=\"white-space:pre\">" + html + "</p>";
+}
+
+}  // namespace
 
 CTreeModel::CTreeModel(CTreeCtrlEx& tree, QObject* pParent) : QAbstractItemModel(pParent), m_tree(tree) {
     m_tree.SetListener(this);
@@ -66,6 +89,7 @@ QVariant CTreeModel::data(const QModelIndex& index, int role) const {
     const bool bMarked = m_tree.GetItemState(hItem, TVIS_SELECTED | TVIS_DROPHILITED) != 0;
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return ToDisplay(m_tree.GetItemText(hItem));
     case Qt::DecorationRole:
         return m_icons ? QVariant(m_icons(m_tree.GetItemImage(hItem))) : QVariant();
@@ -92,7 +116,23 @@ QVariant CTreeModel::data(const QModelIndex& index, int role) const {
 }
 
 Qt::ItemFlags CTreeModel::flags(const QModelIndex& index) const {
-    return index.isValid() ? Qt::ItemIsEnabled : Qt::NoItemFlags;
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Whether an item's label may be edited is asked when the edit starts.
+    return beginLabelEdit ? Qt::ItemIsEnabled | Qt::ItemIsEditable : Qt::ItemIsEnabled;
+}
+
+bool CTreeModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    const HTREEITEM hItem = ItemOf(index);
+    if (role != Qt::EditRole || m_bTreeGone || !m_tree.ItemExists(hItem) || !onEditedText)
+        return false;
+    onEditedText(hItem, FromDisplay(value.toString()));
+    return true;
+}
+
+void CTreeModel::OnEditLabel(HTREEITEM hItem) {
+    if (onEditLabel)
+        onEditLabel(hItem);
 }
 
 void CTreeModel::OnItemAboutToBeInserted(HTREEITEM hParent, int nRow) {
@@ -115,6 +155,8 @@ void CTreeModel::OnItemChanged(HTREEITEM hItem, UINT nMask) {
     emit dataChanged(index, index);
     if ((nMask & TVIF_STATE) && onExpandedChanged)
         onExpandedChanged(hItem);
+    if ((nMask & TVIF_STATE) && onCaretChanged && hItem == m_tree.GetSelectedItem())
+        onCaretChanged(hItem);
 }
 
 // The children keep their handles while their rows change: the persistent
@@ -180,7 +222,98 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
             m_bSyncing = false;
         }
     });
+    m_pModel->onEditLabel = [this](HTREEITEM hItem) { EditLabel(hItem); };
+    m_pModel->onCaretChanged = [this](HTREEITEM hItem) { SyncCurrent(hItem); };
+    m_pModel->onEditedText = [this](HTREEITEM hItem, const CString& strText) {
+        if (hItem != m_hEditing)
+            return;
+        m_bHasEditText = true;
+        m_strEditText = strText;
+    };
     SyncExpansion();
+}
+
+void CTreeView::SyncCurrent(HTREEITEM hCaret) {
+    // The view's current item is the store's caret: the keyboard's context menu,
+    // accessibility and the view's own scrolling all follow the highlight.
+    const QModelIndex index = m_pModel->IndexOf(hCaret);
+    if (index.isValid() && selectionModel() && selectionModel()->currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
+bool CTreeView::EditLabel(HTREEITEM hItem) {
+    const QModelIndex index = m_pModel->IndexOf(hItem);
+    if (!index.isValid() || IsEditingLabel())
+        return false;
+    executeDelayedItemsLayout();
+    scrollTo(index);
+    return edit(index, QAbstractItemView::AllEditTriggers, nullptr);
+}
+
+QWidget* CTreeView::GetLabelEditor() const { return IsEditingLabel() ? m_pEditor : nullptr; }
+
+bool CTreeView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) {
+    const HTREEITEM hItem = CTreeModel::ItemOf(index);
+    if (!hItem || IsEditingLabel() || !m_pModel->beginLabelEdit || !m_pModel->beginLabelEdit(hItem))
+        return false;
+    if (!QTreeView::edit(index, trigger, pEvent))
+        return false;
+    m_hEditing = hItem;
+    m_bHasEditText = false;
+    m_pEditor = indexWidget(index);
+    if (m_pEditor) {
+        // After the delegate's own filter, so that this one sees the events first.
+        m_pEditor->installEventFilter(this);
+        m_pEditor->setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+void CTreeView::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) {
+    if (!IsEditingLabel() || pEditor != m_pEditor) {
+        QTreeView::closeEditor(pEditor, hint);
+        return;
+    }
+    const HTREEITEM hItem = m_hEditing;
+    const bool bHasText = m_bHasEditText && hint != QAbstractItemDelegate::RevertModelCache;
+    const CString strText = m_strEditText;
+    m_hEditing = HTREEITEM();
+    m_pEditor = nullptr;
+    m_bHasEditText = false;
+    pEditor->removeEventFilter(this);
+    QTreeView::closeEditor(pEditor, hint);
+    // Once the editor is gone: a refusal's message box can no longer end the
+    // same edit a second time by taking the editor's focus.
+    if (m_pModel->endLabelEdit && GetTree().ItemExists(hItem))
+        m_pModel->endLabelEdit(hItem, bHasText ? &strText : nullptr);
+}
+
+bool CTreeView::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    if (pWatched == m_pEditor && m_pEditor) {
+        if (pEvent->type() == QEvent::ShortcutOverride) {
+            // The edit keeps Enter, Escape, Delete and every Ctrl key from the
+            // frame's shortcuts (Esc hides the output bar, Delete deletes on the canvas).
+            auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            const int key = pKey->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape || key == Qt::Key_Delete ||
+                (pKey->modifiers() & Qt::ControlModifier)) {
+                pEvent->accept();
+                return true;
+            }
+        }
+        if (pEvent->type() == QEvent::FocusOut) {
+            // A command handing the focus back to its tree must not end the edit
+            // it has just started; a click or a key elsewhere does end it.
+            auto* pFocus = static_cast<QFocusEvent*>(pEvent);
+            if (pFocus->reason() == Qt::OtherFocusReason && QApplication::focusWidget() == this) {
+                QPointer<QWidget> pEditor = m_pEditor;
+                QMetaObject::invokeMethod(
+                    this, [pEditor] { if (pEditor) pEditor->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+                return true;
+            }
+        }
+    }
+    return QTreeView::eventFilter(pWatched, pEvent);
 }
 
 void CTreeView::SyncExpansion(HTREEITEM hFrom) {
@@ -261,7 +394,72 @@ void CTreeView::mouseDoubleClickEvent(QMouseEvent* pEvent) {
         GetTree().ExpandByUser(hHit, TVE_TOGGLE);
 }
 
+void CTreeView::ShowContextMenuFor(HTREEITEM hItem) {
+    if (!onContextMenu)
+        return;
+    const QRect rect = visualRect(m_pModel->IndexOf(hItem));
+    onContextMenu(hItem, rect.isValid() ? rect.bottomLeft() + QPoint(rect.height() / 2, 0) : QPoint(0, 0));
+}
+
+void CTreeView::contextMenuEvent(QContextMenuEvent* pEvent) {
+    if (!onContextMenu) {
+        QTreeView::contextMenuEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    // The menu belongs to the highlighted item when the keyboard asks for it.
+    if (pEvent->reason() == QContextMenuEvent::Keyboard) {
+        if (const HTREEITEM hCaret = GetTree().GetSelectedItem())
+            ShowContextMenuFor(hCaret);
+        return;
+    }
+    const QPoint point = viewport()->mapFrom(this, pEvent->pos());
+    onContextMenu(HitTest(point), point);
+}
+
+bool CTreeView::viewportEvent(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::ToolTip) {
+        auto* pHelp = static_cast<QHelpEvent*>(pEvent);
+        ShowTip(pHelp->pos(), pHelp->globalPos());
+        return true;
+    }
+    return QTreeView::viewportEvent(pEvent);
+}
+
+void CTreeView::ShowTip(const QPoint& viewportPoint, const QPoint& globalPoint) {
+    auto* pTree = dynamic_cast<CBETreeCtrl*>(&GetTree());
+    const HTREEITEM hHit = HitTest(viewportPoint);
+    if (!pTree || !pTree->HasToolTips() || !hHit) {
+        QToolTip::hideText();
+        return;
+    }
+    pTree->UpdateTipItem(hHit);
+    const CString& strTip = pTree->GetTipText();
+    if (strTip.IsEmpty()) {
+        QToolTip::hideText();
+        return;
+    }
+    QToolTip::showText(globalPoint, TipHtml(ToDisplay(strTip), pTree->GetTipMaxWidth(), font()), viewport(),
+                       visualRect(m_pModel->IndexOf(hHit)), CBETreeCtrl::kTipAutoPopMs);
+}
+
 void CTreeView::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bMenuKey = pEvent->key() == Qt::Key_Menu ||
+                          (pEvent->key() == Qt::Key_F10 && (pEvent->modifiers() & Qt::ShiftModifier));
+    if (bMenuKey && onContextMenu) {
+        if (const HTREEITEM hCaret = GetTree().GetSelectedItem())
+            ShowContextMenuFor(hCaret);
+        return;
+    }
+    if (pEvent->key() == Qt::Key_F2 && pEvent->modifiers() == Qt::NoModifier) {
+        if (const HTREEITEM hCaret = GetTree().GetSelectedItem()) {
+            if (onRenameKey)
+                onRenameKey(hCaret);
+            else
+                EditLabel(hCaret);
+        }
+        return;
+    }
     UINT nKey = 0;
     switch (pEvent->key()) {
     case Qt::Key_PageUp: nKey = VK_PRIOR; break;
@@ -284,6 +482,7 @@ void CTreeView::keyPressEvent(QKeyEvent* pEvent) {
             nFlags |= MK_CONTROL;
         if (GetTree().OnKeyDown(nKey, nFlags)) {
             scrollTo(m_pModel->IndexOf(GetTree().GetSelectedItem()));
+            SyncCurrent(GetTree().GetSelectedItem());
             return;
         }
     }

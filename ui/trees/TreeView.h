@@ -37,6 +37,20 @@ public:
     // Requests of the store that the view carries out.
     std::function<void(HTREEITEM)> onExpandedChanged;
     std::function<void(HTREEITEM)> onEnsureVisible;
+    std::function<void(HTREEITEM)> onEditLabel;
+    // The caret moved or was marked again.
+    std::function<void(HTREEITEM)> onCaretChanged;
+
+    // Label editing, for trees whose labels can be edited. beginLabelEdit
+    // answers whether the item's label may be edited now (it is asked when the
+    // edit starts); endLabelEdit gets the new text, null when the edit was
+    // cancelled, and answers whether it was taken (the store's text then changed).
+    std::function<bool(HTREEITEM)> beginLabelEdit;
+    std::function<bool(HTREEITEM, const CString*)> endLabelEdit;
+    // The editor's text on its way to the view, which ends the edit once the
+    // editor has closed.
+    std::function<void(HTREEITEM, const CString&)> onEditedText;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // CTreeCtrlListener
     void OnItemAboutToBeInserted(HTREEITEM hParent, int nRow) override;
@@ -48,6 +62,7 @@ public:
     void OnChildrenAboutToBeReordered(HTREEITEM hParent) override;
     void OnChildrenReordered(HTREEITEM hParent) override;
     void OnEnsureVisible(HTREEITEM hItem) override;
+    void OnEditLabel(HTREEITEM hItem) override;
 
 private:
     CTreeCtrlEx& m_tree;
@@ -69,6 +84,19 @@ public:
     // A double click on an item's icon or label; true when the item's own
     // command ran (then it is not opened or closed).
     std::function<bool(HTREEITEM)> onDoubleClick;
+    // The context menu of an item (null: a click on no item) at a point of the
+    // viewport: from a right click, or from the Menu key or Shift+F10, which
+    // open it for the caret.
+    std::function<void(HTREEITEM, const QPoint& viewportPoint)> onContextMenu;
+    // F2 on the caret: the tree's Rename (its guards decide). Without a
+    // handler F2 starts the label edit when the tree allows it.
+    std::function<void(HTREEITEM)> onRenameKey;
+
+    // Starts editing the item's label (the store's EditLabel comes here).
+    bool EditLabel(HTREEITEM hItem);
+    bool IsEditingLabel() const { return m_hEditing != HTREEITEM(); }
+    // The line edit of the running label edit, or null.
+    QWidget* GetLabelEditor() const;
 
     // The store's expansion into the view (after a fill).
     void SyncExpansion(HTREEITEM hFrom = TVI_ROOT);
@@ -79,11 +107,25 @@ protected:
     void mouseMoveEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
+    void contextMenuEvent(QContextMenuEvent* pEvent) override;
+    bool viewportEvent(QEvent* pEvent) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
+    void closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
+    void ShowContextMenuFor(HTREEITEM hItem);
+    void ShowTip(const QPoint& viewportPoint, const QPoint& globalPoint);
+    void SyncCurrent(HTREEITEM hCaret);
+
     static UINT Flags(const QMouseEvent* pEvent);
     static CPoint Point(const QMouseEvent* pEvent);
 
     CTreeModel* m_pModel;
     bool m_bSyncing = false;
+    // The label being edited, and the text its editor handed in (none yet).
+    HTREEITEM m_hEditing;
+    QWidget* m_pEditor = nullptr;
+    bool m_bHasEditText = false;
+    CString m_strEditText;
 };

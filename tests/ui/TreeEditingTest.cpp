@@ -1,0 +1,212 @@
+// The trees of the started main frame driven with the keyboard and the mouse:
+// naming and renaming folders and modules by editing their labels, the
+// context menu of the highlighted item, and the description tooltips.
+#include "ui/frame/MainFrame.h"
+
+#include "PopupDriver.h"
+#include "UiTestSupport.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Module.h"
+#include "model/project/CatalogTree.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "ui/trees/TreeView.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+class TreeEditingTest : public SavedProjectTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        m_frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(m_frame->StartWith(Project()));
+        m_frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        m_pView = m_frame->GetCatalogView();
+        m_frame->GetProjectTabs()->setCurrentWidget(m_pView);
+        m_pView->setFocus();
+    }
+    void TearDown() override {
+        m_frame.reset();
+        SavedProjectTest::TearDown();
+    }
+    CCatTreeCtrl& Tree() { return m_frame->GetProjectBar().GetCatalogTree(); }
+    QPoint Centre(HTREEITEM hItem) {
+        m_pView->scrollTo(m_pView->GetModel()->IndexOf(hItem));
+        return m_pView->visualRect(m_pView->GetModel()->IndexOf(hItem)).center();
+    }
+    // Arrow keys from the root down to the item (it must be shown).
+    void HighlightWithArrows(HTREEITEM hItem) {
+        QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Centre(Tree().GetRootItem()));
+        for (int i = 0; i < 50 && Tree().GetSelectedItem() != hItem; ++i)
+            QTest::keyClick(m_pView, Qt::Key_Down);
+        ASSERT_EQ(Tree().GetSelectedItem(), hItem);
+    }
+    // The open label editor once it has the keyboard.
+    QLineEdit* Editor() {
+        auto* pEditor = qobject_cast<QLineEdit*>(m_pView->GetLabelEditor());
+        if (pEditor) {
+            EXPECT_TRUE(QTest::qWaitFor([pEditor] { return pEditor->hasFocus(); }));
+        }
+        return pEditor;
+    }
+    // Types a label over the old one (null: keeps it) and ends the edit with the key given.
+    void TypeLabel(const char* pszText, Qt::Key endKey = Qt::Key_Return) {
+        QPointer<QLineEdit> pEditor = Editor();
+        ASSERT_TRUE(pEditor);
+        if (pszText) {
+            pEditor->selectAll();
+            QTest::keyClick(pEditor, Qt::Key_Backspace);
+            QTest::keyClicks(pEditor, pszText);
+        }
+        QTest::keyClick(pEditor, endKey);
+        QTRY_VERIFY(!m_pView->IsEditingLabel());
+    }
+    // The menu of the highlighted item, from the Menu key; the entry is chosen.
+    void MenuKeyChoose(const char* pszEntry) {
+        CPopupDriver driver(pszEntry);
+        QTest::keyClick(m_pView, Qt::Key_Menu);
+    }
+    std::vector<std::string> Texts() const {
+        std::vector<std::string> texts;
+        for (const auto& m : m_boxes.Messages())
+            texts.push_back(m.text.str());
+        return texts;
+    }
+
+    CMemoryProfile m_profile;
+    std::unique_ptr<CMainFrame> m_frame;
+    CTreeView* m_pView = nullptr;
+    CMessageBoxRecorder m_boxes;
+};
+
+}  // namespace
+
+TEST_F(TreeEditingTest, ANewFolderIsNamedInItsLabelAndTakenNamesAreRefused) {
+    HighlightWithArrows(Tree().m_hGlobals);
+    MenuKeyChoose("&New Folder");
+    // The label edit is open at once, on the new folder.
+    ASSERT_TRUE(m_pView->IsEditingLabel());
+    EXPECT_EQ(Editor()->text(), QString("New Folder"));
+    TypeLabel("Tools");
+    const HTREEITEM hTools = Tree().FindFolderChild("Tools", Tree().m_hGlobals);
+    ASSERT_TRUE(hTools);
+    EXPECT_TRUE(m_boxes.Messages().empty());
+    EXPECT_TRUE(m_frame->GetDocument().IsModified());
+
+    // A second folder may not take the name; it keeps its own.
+    HighlightWithArrows(Tree().m_hGlobals);
+    MenuKeyChoose("&New Folder");
+    TypeLabel("Tools");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Folder name already exists.     "}));
+    const HTREEITEM hNew = Tree().FindFolderChild("New Folder", Tree().m_hGlobals);
+    ASSERT_TRUE(hNew);
+    EXPECT_EQ(Tree().GetSelectedItem(), hNew);
+    EXPECT_TRUE(m_pView->hasFocus());
+
+    // F2 renames; the unchanged name and an empty one are refused, Escape
+    // cancels without a word.
+    m_boxes.Clear();
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel(nullptr);
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Folder name already exists.     ",
+                                                 "Please specify a folder name.     "}));
+    m_boxes.Clear();
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Other", Qt::Key_Escape);
+    EXPECT_TRUE(m_boxes.Messages().empty());
+    EXPECT_EQ(Tree().GetItemText(hNew), CString("New Folder"));
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Spare");
+    EXPECT_EQ(Tree().GetItemText(hNew), CString("Spare"));
+}
+
+TEST_F(TreeEditingTest, ANewModuleIsNamedInItsLabelAndRenamedWithF2) {
+    HighlightWithArrows(Tree().m_hActions);
+    MenuKeyChoose("&New Module");
+    TypeLabel("2fast");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"'2fast' is an invalid module name.     "}));
+    CModuleComposite& modules = m_frame->GetProjectBar().GetCatalog().GetModules();
+    ASSERT_NE(modules.FindModule("Module"), nullptr);
+    // The module's item is the caret: F2 is its Rename.
+    m_boxes.Clear();
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Project");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Module name already exists.     "}));
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Movement");
+    EXPECT_NE(modules.FindModule("Movement"), nullptr);
+    EXPECT_EQ(modules.FindModule("Module"), nullptr);
+    // Both of its items follow.
+    EXPECT_TRUE(Tree().FindChildItem("Movement", Tree().m_hActions));
+    EXPECT_TRUE(Tree().FindChildItem("Movement", Tree().m_hPredicates));
+    // The skeleton's own modules cannot be renamed: F2 does nothing there.
+    HighlightWithArrows(Tree().m_hProjectActions);
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    EXPECT_FALSE(m_pView->IsEditingLabel());
+}
+
+TEST_F(TreeEditingTest, TheKeyboardsMenuBelongsToTheItemTheArrowsHighlighted) {
+    struct Case {
+        HTREEITEM hItem;
+        const char* pszFirstEntry;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {Tree().m_hGlobals, "&Insert Global...", Qt::Key_Menu, Qt::NoModifier},
+        {Tree().m_hConstants, "Insert Constant...", Qt::Key_F10, Qt::ShiftModifier},
+        {Tree().m_hBehaviors, "&Insert Behavior...", Qt::Key_Menu, Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Tree().GetItemText(c.hItem).str());
+        HighlightWithArrows(c.hItem);
+        // The view's current item is the highlight, wherever the view puts a menu.
+        EXPECT_EQ(CTreeModel::ItemOf(m_pView->currentIndex()), c.hItem);
+        CPopupDriver driver(nullptr);
+        QTest::keyClick(m_pView, c.key, c.modifiers);
+        ASSERT_FALSE(driver.Entries().empty());
+        EXPECT_EQ(driver.Entries().front(), c.pszFirstEntry);
+    }
+}
+
+TEST_F(TreeEditingTest, ARightClickOnNoItemClearsTheSelectionAndShowsNoMenu) {
+    HighlightWithArrows(Tree().m_hGlobals);
+    CPopupDriver driver(nullptr);
+    const QPoint below(5, m_pView->viewport()->height() - 3);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, below, m_pView->viewport()->mapToGlobal(below));
+    QCoreApplication::sendEvent(m_pView->viewport(), &event);
+    EXPECT_TRUE(driver.Entries().empty());
+    EXPECT_FALSE(Tree().GetSelectedItem());
+}
+
+TEST_F(TreeEditingTest, TheDescriptionOfAGlobalIsItsTooltip) {
+    CGlobal* pSpeed = m_frame->GetProjectBar().GetCatalog().GetGlobals().FindByName("Speed");
+    ASSERT_NE(pSpeed, nullptr);
+    pSpeed->SetDescription("How fast the agent walks.");
+    HighlightWithArrows(Tree().m_hGlobals);
+    Tree().Expand(Tree().m_hGlobals, TVE_EXPAND);
+    m_pView->SyncExpansion();
+    const HTREEITEM hSpeed = Tree().FindItem(pSpeed->GetDisplayText(), Tree().m_hGlobals);
+    ASSERT_TRUE(hSpeed);
+    const QPoint point = Centre(hSpeed);
+    QHelpEvent help(QEvent::ToolTip, point, m_pView->viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(m_pView->viewport(), &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_TRUE(QToolTip::text().contains("How fast the agent walks."));
+    // The section item has no description: no tip.
+    const QPoint section = Centre(Tree().m_hGlobals);
+    QHelpEvent none(QEvent::ToolTip, section, m_pView->viewport()->mapToGlobal(section));
+    QCoreApplication::sendEvent(m_pView->viewport(), &none);
+    QTRY_VERIFY(!QToolTip::isVisible());
+}
