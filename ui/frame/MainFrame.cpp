@@ -228,7 +228,7 @@ bool CMainFrame::FileNew() {
 bool CMainFrame::FileOpen(const CString& strPath) {
     if (!m_doc.SaveModified())
         return false;
-    CBehavior* pShown = m_pCurrentBehavior;
+    CBehavior* pShown = GetCurrentBehavior();
     ForgetProject();
     m_bCloseRequested = false;
     if (!m_doc.OnOpenDocument(strPath)) {
