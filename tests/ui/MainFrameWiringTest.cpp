@@ -53,6 +53,16 @@ protected:
     CMemoryProfile m_profile;
 };
 
+// Runs the event loop until everything already queued to run as soon as possible
+// (posted events, zero-time timers such as a paint's follow-up) has run: a
+// marker queued behind them has come round. False when it never did.
+bool RunQueuedWork() {
+    QObject context;
+    bool bReached = false;
+    QTimer::singleShot(0, &context, [&bReached] { bReached = true; });
+    return QTest::qWaitFor([&bReached] { return bReached; });
+}
+
 // Cancels the first modal dialog that opens while it lives and keeps what it was.
 class CModalCanceller {
 public:
@@ -217,7 +227,9 @@ TEST_F(MainFrameWiringTest, TipOfTheDayFromTheMenuAlwaysAndAtTheFirstPaintOnlyWh
 
     // Tests run offscreen, where the frame never shows it unasked.
     frame->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->repaint();
+    ASSERT_TRUE(RunQueuedWork());
     EXPECT_EQ(nCalls, 2);
     frame->hide();
 
@@ -225,11 +237,12 @@ TEST_F(MainFrameWiringTest, TipOfTheDayFromTheMenuAlwaysAndAtTheFirstPaintOnlyWh
     m_profile.WriteProfileInt("Tip", "StartUp", 0);
     frame->SetStartupTip(true);
     frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     frame->repaint();
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&nCalls] { return nCalls == 3; }));
     EXPECT_EQ(nCalls, 3);
     frame->repaint();
-    QTest::qWait(50);
+    ASSERT_TRUE(RunQueuedWork());
     EXPECT_EQ(nCalls, 3);
     frame->hide();
 }

@@ -86,11 +86,10 @@ TEST_F(GridDialogTest, MovingInsertingAndChoosingATypeReachTheMethodOnOk) {
     const QRect rect = dlg.m_pGrid->visualItemRect(dlg.m_pGrid->item(2, 1));
     QTest::mouseClick(dlg.m_pGrid->viewport(), Qt::LeftButton, {}, rect.center());
     QComboBox* pList = nullptr;
-    for (int i = 0; i < 100 && !pList; ++i) {
-        QTest::qWait(10);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         pList = dlg.m_pGrid->findChild<QComboBox*>("cellList");
-    }
-    ASSERT_TRUE(pList);
+        return pList != nullptr;
+    }));
     const int nInteger = pList->findText("integer");
     ASSERT_GE(nInteger, 0);
     pList->setCurrentIndex(nInteger);
