@@ -403,9 +403,12 @@ std::string KWX_NetCore::Connect(const std::string& strHost, int nPort, int nLim
         if (::connect(s, a->ai_addr, a->ai_addrlen) != 0) {
             error = errno;
             if (error == EINPROGRESS || error == EINTR) {
-                const int revents = PollOne(s, POLLOUT, Remaining(deadline));
+                // In short slices, so that a cancelled connect ends at once.
+                int revents = 0;
+                while (revents == 0 && !shared.cancelCommand && Remaining(deadline) > milliseconds(0))
+                    revents = PollOne(s, POLLOUT, std::min(Remaining(deadline), milliseconds(20)));
                 if (revents <= 0) {
-                    error = ETIMEDOUT;
+                    error = shared.cancelCommand ? ECANCELED : ETIMEDOUT;
                 } else {
                     socklen_t size = sizeof error;
                     if (getsockopt(s, SOL_SOCKET, SO_ERROR, &error, &size) != 0)

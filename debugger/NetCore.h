@@ -81,6 +81,9 @@ struct KWX_NetShared {
     int wakeRead = -1;
     int wakeWrite = -1;
     std::atomic<bool> workerRunning{false};
+    // Set by the poster of a connect that should give up now (the user
+    // cancelled); cleared before each posting.
+    std::atomic<bool> cancelCommand{false};
 };
 
 class KWX_NetCore;

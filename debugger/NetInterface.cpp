@@ -36,7 +36,7 @@ bool KWX_NetInterface::IsRunning() const {
 }
 
 KWX_NetInterface::Reply KWX_NetInterface::Post(int nCode, int nNumber, int nLimit, const std::string& strText,
-                                               milliseconds bound) {
+                                               milliseconds bound, const std::function<bool()>* pIdle) {
     Reply reply;
     KWX_ThreadCmd& box = m_shared->mailbox;
     if (!m_shared->workerRunning)
@@ -47,11 +47,12 @@ KWX_NetInterface::Reply KWX_NetInterface::Post(int nCode, int nNumber, int nLimi
         serial = ++box.lastSerial;
         box.request = KWX_ThreadCmd::Request{nCode, 0, nNumber, nLimit, strText, serial};
     }
+    m_shared->cancelCommand = false;
     box.posted.Set();
     m_shared->Wake();
     const Clock::time_point deadline = Clock::now() + bound + kReplyGrace;
     for (;;) {
-        if (box.done.Wait(milliseconds(50))) {
+        if (box.done.Wait(milliseconds(pIdle ? 10 : 50))) {
             std::lock_guard<std::mutex> lock(box.lock);
             if (box.reply.serial == serial) {
                 reply.answered = true;
@@ -59,6 +60,12 @@ KWX_NetInterface::Reply KWX_NetInterface::Post(int nCode, int nNumber, int nLimi
                 return reply;
             }
             // An answer to an earlier posting whose caller gave up: not ours.
+        }
+        if (pIdle && !(*pIdle)()) {
+            // The worker ends the command at its next look; its answer follows.
+            m_shared->cancelCommand = true;
+            m_shared->Wake();
+            pIdle = nullptr;
         }
         if (!m_shared->workerRunning || Clock::now() >= deadline) {
             if (m_shared->workerRunning)
@@ -86,6 +93,15 @@ int KWX_NetInterface::Shutdown() {
 std::string KWX_NetInterface::Connect(const std::string& strHost, int nPort, int timeoutMs) {
     timeoutMs = std::clamp(timeoutMs, 1, KWX_NetCore::kMaxConnectMs);
     Reply reply = Post(KWX_CMD_CONNECT, nPort, timeoutMs, strHost, milliseconds(timeoutMs));
+    return reply.answered ? reply.record.text : std::string();
+}
+
+std::string KWX_NetInterface::Connect(const std::string& strHost, int nPort, int timeoutMs,
+                                      const std::function<bool()>& idle) {
+    timeoutMs = std::clamp(timeoutMs, 1, KWX_NetCore::kMaxConnectMs);
+    Reply reply = Post(KWX_CMD_CONNECT, nPort, timeoutMs, strHost, milliseconds(timeoutMs), &idle);
+    // A connect that succeeded just as it was cancelled still names its
+    // connection: the caller decides what to do with it.
     return reply.answered ? reply.record.text : std::string();
 }
 

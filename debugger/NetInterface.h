@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -33,6 +34,9 @@ public:
     // The connection name ("host:port"), or empty when no connection could be
     // made within `timeoutMs` (at most 30 s). An open connection of that name is reused.
     std::string Connect(const std::string& strHost, int nPort = kDefaultPort, int timeoutMs = 5000);
+    // The same, calling idle about every 10 ms while the worker connects; when
+    // idle returns false the connect is given up at once (result empty).
+    std::string Connect(const std::string& strHost, int nPort, int timeoutMs, const std::function<bool()>& idle);
     // 0, or kNoSuchConnection.
     int Disconnect(const std::string& strName);
 
@@ -70,7 +74,8 @@ public:
 
 private:
     struct Reply;
-    Reply Post(int nCode, int nNumber, int nLimit, const std::string& strText, std::chrono::milliseconds bound);
+    Reply Post(int nCode, int nNumber, int nLimit, const std::string& strText, std::chrono::milliseconds bound,
+               const std::function<bool()>* pIdle = nullptr);
 
     std::unique_ptr<KWX_NetShared> m_shared;
     std::thread m_thread;
