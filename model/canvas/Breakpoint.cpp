@@ -40,6 +40,13 @@ CDrawable* FindByBackPointer(const CNetwork& canvas, const CBreakpoint* pBreakpo
     return nullptr;
 }
 
+void AddDebugPageLine(const CString& strText, COLORREF crText) {
+    COutputPage& page = GetDebugPage();
+    page.SetTextColor(crText);
+    page.AddLine(strText);
+    page.SetTextColor(COutputPage::kBlack);
+}
+
 }  // namespace
 
 CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender) {
@@ -49,6 +56,8 @@ CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender) {
 }
 
 CBreakpointSender* GetBreakpointSender() { return g_pSender; }
+
+void CBreakpointSender::LogLine(const CString& strText, COLORREF crText) { AddDebugPageLine(strText, crText); }
 
 bool IsCanvasInProject(const CNetwork* pCanvas) {
     if (!pCanvas)
@@ -153,17 +162,18 @@ bool CBreakpoint::CheckConstraint(const CString& strText) const {
     QX_ParseNodePtr pTree = ParseExpression(text);
     if (pTree && pTree->IsValid())
         return true;
-    COutputPage& page = GetDebugPage();
-    page.SetTextColor(COutputPage::kRed);
     if (pTree) {
         for (const std::string& error : GetErrorMessages(*pTree)) {
             CString line;
             line.Format("CONSTRAINT ERROR: %s", error.c_str());
-            page.AddLine(line);
+            // Through the debugger, so that the line reaches its log file too.
+            if (CBreakpointSender* pSender = GetBreakpointSender())
+                pSender->LogLine(line, COutputPage::kRed);
+            else
+                AddDebugPageLine(line, COutputPage::kRed);
         }
     }
-    page.SetTextColor(COutputPage::kBlack);
-    ShowOutputPage(page);
+    ShowOutputPage(GetDebugPage());
     return false;
 }
 
@@ -280,8 +290,13 @@ void CBreakpoint::OnCheckChanged(int nColumn, int nNewState) {
 
 bool CBreakpoint::OnEndEdit(int nColumn, CString& text) {
     auto changed = [this] {
-        if (CBreakpointSender* pSender = GetBreakpointSender())
+        // The engine replaces the breakpoint with an enabled one: a disabled
+        // breakpoint is disabled again, or the engine would stop at it.
+        if (CBreakpointSender* pSender = GetBreakpointSender()) {
             pSender->SendAdd(*this);
+            if (!m_bEnabled)
+                pSender->SendDisable(*this);
+        }
         if (m_pOwner)
             m_pOwner->SetDirty(true);
     };

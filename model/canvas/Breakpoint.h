@@ -11,6 +11,7 @@
 // one (no session, tests of the file) nothing is sent.
 #include "model/canvas/Command.h"
 #include "model/decl/Entry.h"
+#include "platform/Color.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
 
@@ -42,6 +43,9 @@ public:
     virtual void SendRemove(CBreakpoint& breakpoint) = 0;
     // The enabled state changed: repaint the canvas, or the variable's row.
     virtual void OnEnabledChanged(CBreakpoint& breakpoint) { (void)breakpoint; }
+    // A line for the debugger's log (the Debug page, and the log file while a
+    // session has one open).
+    virtual void LogLine(const CString& strText, COLORREF crText);
 };
 // Whether the canvas still belongs to the current project, compared by address
 // only, so that a canvas deleted since is never followed. True without a

@@ -63,8 +63,11 @@ CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakp
     p->LinkTarget(true);
     m_pSelected = p;
     SortRows();
-    if (CBreakpointSender* pSender = GetBreakpointSender())
+    if (CBreakpointSender* pSender = GetBreakpointSender()) {
         pSender->SendAdd(*p);
+        if (!p->m_bEnabled)   // a restored or loaded one may be disabled
+            pSender->SendDisable(*p);
+    }
     m_bDirty = true;
     return p;
 }
