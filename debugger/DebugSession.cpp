@@ -13,6 +13,8 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -64,7 +66,10 @@ void CDebugSession::LogDebug(const CString& strText, COLORREF crText) {
     if (m_log.is_open()) {
         // Text-mode lines of the original log: CR LF.
         m_log << strText.str() << "\r\n";
-        m_log.flush();
+        // A tick writes its lines at its end (the file is never looked at
+        // inside one); everything else at once.
+        if (!m_bHoldLog)
+            m_log.flush();
     }
 }
 
@@ -127,32 +132,97 @@ std::unique_ptr<QX_DebugMessage> CDebugSession::ReceiveDebugMessage() {
     return pMessage;
 }
 
-std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds) {
+// ---------------------------------------------------------------- waiting
+
+bool CDebugSession::Enter() {
+    if (m_nWaiting > 0)
+        return false;
+    m_bGaveUp = false;
+    return true;
+}
+
+void CDebugSession::BeginWait(const CString& strWhat) {
+    if (m_log.is_open())
+        m_log.flush();   // what led to the wait is in the file while it lasts
+    ++m_nWaiting;
+    m_pWaiter->BeginWait(strWhat);
+}
+
+void CDebugSession::EndWait() {
+    m_pWaiter->EndWait();
+    --m_nWaiting;
+}
+
+bool CDebugSession::PumpWait() { return m_pWaiter->Pump(); }
+
+namespace {
+
+// A wait shown by the waiter from its start to its end.
+class WaitScope {
+public:
+    WaitScope(CDebugSession& session, void (CDebugSession::*pEnd)()) : m_session(session), m_pEnd(pEnd) {}
+    ~WaitScope() { (m_session.*m_pEnd)(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+
+private:
+    CDebugSession& m_session;
+    void (CDebugSession::*m_pEnd)();
+};
+
+// Whether a reply answers the query: a late reply to an earlier query (another
+// entity or frame) must never be taken for it.
+bool Answers(const QX_DebugMessage& m, int nType, int nEntity, int nFrame) {
+    if (m.type != nType)
+        return false;
+    if (nEntity != -1 && m.GetInt("entity") != nEntity)
+        return false;
+    return nFrame == -1 || m.GetInt("frame") == nFrame;
+}
+
+}  // namespace
+
+std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds, int nEntity, int nFrame) {
     if (nSeconds < 0)
         nSeconds = m_nQueryTimeout;
-    // Once a reply has not come, the queries right after it do not wait again:
-    // a silent engine must not freeze the editor once for every entity.
-    if (Clock::now() < m_silentUntil)
+    // Once a reply has not come, the other queries of the same command or tick
+    // do not wait again: a silent engine must not hold the editor once per entity.
+    if (m_bGaveUp)
         nSeconds = 0;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(nSeconds);
+    std::optional<WaitScope> scope;
     for (;;) {
-        std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
-        if (pMessage) {
-            if (pMessage->type == nType)
-                return pMessage;
-            LogDebug("Received unwanted msg while waiting for response: " + DescribeDebugMessage(*pMessage), kRed);
+        std::unique_ptr<QX_DebugMessage> pMessage;
+        try {
+            pMessage = ReceiveDebugMessage();
+            if (pMessage) {
+                if (Answers(*pMessage, nType, nEntity, nFrame))
+                    return pMessage;
+                LogDebug("Received unwanted msg while waiting for response: " + DescribeDebugMessage(*pMessage), kRed);
+                continue;
+            }
+        } catch (const AI_Exception& e) {
+            LogException(e);   // that message is gone; the answer may still come
             continue;
         }
         const Clock::time_point now = Clock::now();
-        if (now >= deadline) {
-            if (nSeconds > 0) {
-                LogDebug("No answer from the debugging server!", kRed);
-                m_silentUntil = now + std::chrono::seconds(1);
+        bool bCancelled = false;
+        if (now < deadline) {
+            if (!scope) {
+                BeginWait(CString("Waiting for ") + QX_DebugMessage::GetTypeName(nType) +
+                          " from the debugging server...");
+                scope.emplace(*this, &CDebugSession::EndWait);
             }
+            bCancelled = !PumpWait();
+        }
+        if (now >= deadline || bCancelled) {
+            if (nSeconds > 0)
+                LogDebug("No answer from the debugging server!", kRed);
+            m_bGaveUp = true;
             return nullptr;
         }
         m_netInterface->WaitForPacket(std::min<std::chrono::milliseconds>(
-            std::chrono::milliseconds(50), std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
+            std::chrono::milliseconds(10), std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now)));
     }
 }
 
@@ -249,7 +319,7 @@ CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
 // ---------------------------------------------------------------- connecting
 
 bool CDebugSession::OnConnect() {
-    if (m_bDebugMode)
+    if (m_bDebugMode || !Enter())
         return false;
     try {
         return ConnectSession();
@@ -275,21 +345,41 @@ bool CDebugSession::ConnectSession() {
     Clock::time_point lastWaiting = start;
     std::string strName;
     std::string strLastNotice;
-    for (;;) {
-        const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        const int nTryMs = int(std::clamp<int64_t>(remaining.count(), 100, 5000));
-        strName = m_netInterface->Connect(strHost, m_nPort, nTryMs);
-        // Refused connections come back at once: keep only the latest reason.
-        for (std::string& notice : m_netInterface->TakeNotices())
-            strLastNotice = std::move(notice);
-        const Clock::time_point now = Clock::now();
-        if (now - lastWaiting > m_waitingInterval) {
-            LogDebug("Waiting...", kBlack);
-            lastWaiting = now;
+    bool bCancelled = false;
+    {
+        BeginWait(Formatted("Contacting the debugging server at %s:%d...", strHost.c_str(), m_nPort));
+        WaitScope scope(*this, &CDebugSession::EndWait);
+        const std::function<bool()> idle = [&] {
+            if (!bCancelled && !PumpWait())
+                bCancelled = true;
+            return !bCancelled;
+        };
+        for (;;) {
+            const auto remaining = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            const int nTryMs = int(std::clamp<int64_t>(remaining.count(), 100, 5000));
+            strName = m_netInterface->Connect(strHost, m_nPort, nTryMs, idle);
+            // Refused connections come back at once: keep only the latest reason.
+            for (std::string& notice : m_netInterface->TakeNotices())
+                strLastNotice = std::move(notice);
+            Clock::time_point now = Clock::now();
+            if (now - lastWaiting > m_waitingInterval) {
+                LogDebug("Waiting...", kBlack);
+                lastWaiting = now;
+            }
+            if (!strName.empty() || now >= deadline || bCancelled)
+                break;
+            // A refused connect returns at once: the next try comes a little later.
+            const Clock::time_point next = std::min(now + std::chrono::milliseconds(200), deadline);
+            while (Clock::now() < next && idle())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (bCancelled)
+                break;
         }
-        if (!strName.empty() || now >= deadline)
-            break;
-        std::this_thread::sleep_for(std::min<Clock::duration>(std::chrono::milliseconds(200), deadline - now));
+    }
+    if (bCancelled && !strName.empty()) {
+        // It connected just as the user gave up: the user's word counts.
+        m_netInterface->Disconnect(strName);
+        strName.clear();
     }
     if (strName.empty()) {
         if (!strLastNotice.empty())
@@ -325,6 +415,9 @@ bool CDebugSession::Handshake() {
     // must not hang the editor.
     const int nTimeout = std::max(1, int(m_frame.GetConnectTimeout()));
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(nTimeout);
+    BeginWait("Waiting for the debugging server to answer gui_init...");
+    WaitScope scope(*this, &CDebugSession::EndWait);
+    Clock::time_point nextConnectionCheck = Clock::now();
     for (;;) {
         std::unique_ptr<QX_DebugMessage> pMessage;
         try {
@@ -334,11 +427,17 @@ bool CDebugSession::Handshake() {
         }
         LogNotices();
         if (!pMessage) {
-            if (Clock::now() >= deadline || m_netInterface->IsConnected(m_connectionName.str()) != 0) {
+            // Cancel takes the way of an engine that never answers.
+            bool bGone = Clock::now() >= deadline || !PumpWait();
+            if (!bGone && Clock::now() >= nextConnectionCheck) {
+                bGone = m_netInterface->IsConnected(m_connectionName.str()) != 0;
+                nextConnectionCheck = Clock::now() + std::chrono::milliseconds(50);
+            }
+            if (bGone) {
                 LogDebug("No answer from the debugging server!", kRed);
                 return false;
             }
-            m_netInterface->WaitForPacket(std::chrono::milliseconds(50));
+            m_netInterface->WaitForPacket(std::chrono::milliseconds(10));
             continue;
         }
         if (pMessage->type == QX_DM::eng_init_ok) {
@@ -406,6 +505,9 @@ void CDebugSession::LeaveDebugMode() {
 // ---------------------------------------------------------------- commands
 
 bool CDebugSession::IsCommandEnabled(int nId) const {
+    // Nothing starts inside a wait for the engine.
+    if (m_nWaiting > 0)
+        return false;
     if (nId == ID_DEBUG_CONNECT)
         return true;
     // Accelerators reach these outside debug mode too: they must not send on a
@@ -437,7 +539,7 @@ void CDebugSession::BeginRunOrStep(int nCommand) {
 }
 
 void CDebugSession::OnStart() {
-    if (!m_bDebugMode || !m_paused || !m_stopReported)
+    if (!m_bDebugMode || !m_paused || !m_stopReported || !Enter())
         return;
     try {
         SendSimple(QX_DM::gui_start);
@@ -457,7 +559,7 @@ void CDebugSession::OnStart() {
 }
 
 void CDebugSession::OnStop() {
-    if (!m_bDebugMode)
+    if (!m_bDebugMode || !Enter())
         return;
     // However the sends go, debug mode ends within the countdown.
     m_shutdownCountdown = kShutdownTicks;
@@ -471,7 +573,7 @@ void CDebugSession::OnStop() {
 }
 
 void CDebugSession::OnPause() {
-    if (!m_bDebugMode || m_paused)
+    if (!m_bDebugMode || m_paused || !Enter())
         return;
     try {
         SendSimple(QX_DM::gui_pause);
@@ -482,7 +584,7 @@ void CDebugSession::OnPause() {
 }
 
 void CDebugSession::OnStep() {
-    if (!m_bDebugMode || !m_paused)
+    if (!m_bDebugMode || !m_paused || !Enter())
         return;
     try {
         SendSimple(QX_DM::gui_step);
@@ -493,7 +595,7 @@ void CDebugSession::OnStep() {
 }
 
 void CDebugSession::OnStepInto() {
-    if (!m_bDebugMode || !m_paused)
+    if (!m_bDebugMode || !m_paused || !Enter())
         return;
     try {
         SendSimple(QX_DM::gui_step_into);
@@ -506,7 +608,7 @@ void CDebugSession::OnStepInto() {
 void CDebugSession::OnStepOneTick() {
     // Without an entity nothing is sent, and nothing changes: a cleared stop
     // report would block Start until the engine reports a stop that never comes.
-    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1)
+    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1 || !Enter())
         return;
     try {
         auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_step_one_tick);
@@ -520,7 +622,7 @@ void CDebugSession::OnStepOneTick() {
 }
 
 void CDebugSession::OnRunToFinal() {
-    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1 || m_nSelectedLevel <= 0)
+    if (!m_bDebugMode || !m_paused || m_nSelectedEntity == -1 || m_nSelectedLevel <= 0 || !Enter())
         return;
     try {
         auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_run_to_final);
@@ -535,7 +637,7 @@ void CDebugSession::OnRunToFinal() {
 }
 
 void CDebugSession::OnShowCurrent() {
-    if (!m_bDebugMode || !m_paused || m_currentEntity == -1 || m_currentFrame <= 0)
+    if (!m_bDebugMode || !m_paused || m_currentEntity == -1 || m_currentFrame <= 0 || !Enter())
         return;
     try {
         SelectEntityFrame(m_currentEntity, m_currentFrame);
@@ -547,7 +649,8 @@ void CDebugSession::OnShowCurrent() {
 // ---------------------------------------------------------------- the timer
 
 void CDebugSession::OnTimer() {
-    if (!m_bDebugMode)
+    // A tick that comes while a wait lets the window paint is not for now.
+    if (!m_bDebugMode || !Enter())
         return;
     try {
         if (!PollDebugMessage()) {
@@ -572,20 +675,42 @@ bool CDebugSession::PollDebugMessage() {
         }
     }
     LogNotices();
-    std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
-    if (!pMessage) {
-        if (m_deferredEntity != -1 && m_paused && m_stopReported) {
-            const int nEntity = m_deferredEntity;
-            const int nFrame = m_deferredFrame;
-            m_deferredEntity = m_deferredFrame = -1;
-            SelectEntityFrame(nEntity, nFrame);
+    // Every waiting message, in order, until the budget is spent; the rest
+    // waits for the next tick, so that the window keeps its turns.
+    const Clock::time_point until = Clock::now() + m_tickBudget;
+    struct HeldLog {
+        explicit HeldLog(CDebugSession& s) : session(s) { session.m_bHoldLog = true; }
+        ~HeldLog() {
+            session.m_bHoldLog = false;
+            if (session.m_log.is_open())
+                session.m_log.flush();
         }
-        return true;
+        CDebugSession& session;
+    } held(*this);
+    for (;;) {
+        bool bContinue = true;
+        try {
+            std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
+            if (!pMessage) {
+                if (m_deferredEntity != -1 && m_paused && m_stopReported) {
+                    const int nEntity = m_deferredEntity;
+                    const int nFrame = m_deferredFrame;
+                    m_deferredEntity = m_deferredFrame = -1;
+                    SelectEntityFrame(nEntity, nFrame);
+                }
+                return true;
+            }
+            LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
+            HandleMessage(std::move(pMessage), bContinue);
+        } catch (const std::exception& e) {
+            // A broken message is gone; the ones after it are handled.
+            LogException(e);
+        }
+        if (!bContinue)
+            return false;
+        if (!m_bDebugMode || Clock::now() >= until)
+            return true;
     }
-    LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
-    bool bContinue = true;
-    HandleMessage(std::move(pMessage), bContinue);
-    return bContinue;
 }
 
 void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {

@@ -2,14 +2,22 @@
 // CDebugSession: the editor's side of one debugging session at a time. It
 // connects to the engine, does the handshake, switches the editor into debug
 // mode, turns the Debug menu's commands into messages, polls the engine's
-// messages on the frame's 50 ms timer (at most one a tick), applies the engine's
+// messages on the frame's 50 ms timer (each tick takes every waiting message in
+// order, within a small time budget, so that a flood of reports never holds
+// back the stop that follows it), applies the engine's
 // reports when it stops, sends breakpoints, and logs every message on the Debug
 // page and in debug_log.txt.
 //
 // Everything here runs on the user-interface thread; the network worker runs
 // beside it behind KWX_NetInterface. Nothing an engine sends can throw out of the
 // entry points (commands, OnTimer, OnConnect): failures are logged in red.
+//
+// The waits for the engine (connecting, the handshake, each query) go through
+// a CDebugWaiter, which keeps the window painting and lets the user cancel.
+// While one runs, every entry point is refused: no second command ever starts
+// inside a wait.
 #include "debugger/DebugState.h"
+#include "debugger/DebugWaiter.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
 #include "platform/Color.h"
@@ -68,6 +76,14 @@ public:
     void SetPort(int nPort) { m_nPort = nPort; }
     void SetQueryTimeout(int nSeconds) { m_nQueryTimeout = nSeconds; }
     void SetWaitingInterval(std::chrono::milliseconds interval) { m_waitingInterval = interval; }
+    // How long one tick may spend on the waiting messages.
+    void SetTickBudget(std::chrono::microseconds budget) { m_tickBudget = budget; }
+    static constexpr std::chrono::milliseconds kTickBudget{8};
+
+    // The waiter of the engine waits (null: a plain one without a window).
+    void SetWaiter(CDebugWaiter* pWaiter) { m_pWaiter = pWaiter ? pWaiter : &m_plainWaiter; }
+    // A wait for the engine is running.
+    bool IsWaiting() const { return m_nWaiting > 0; }
 
     // ---- commands ----
     // Connect (and Quick-Run once it started the engine). True when debug mode began.
@@ -90,10 +106,11 @@ public:
     void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage);
     // Null when nothing waits; throws AI_Exception for a payload that is no message.
     std::unique_ptr<QX_DebugMessage> ReceiveDebugMessage();
-    // The first message of that type; others are logged red and dropped. Null when
-    // nSeconds (-1: the query bound) pass first; the queries of the next second
-    // then only take what has already arrived.
-    std::unique_ptr<QX_DebugMessage> WaitForResponse(int nType, int nSeconds);
+    // The first message of that type (and, unless -1, naming that entity and
+    // frame); others are logged red and dropped. Null when nSeconds (-1: the
+    // query bound) pass first or the user cancels; the later queries of the same
+    // command or tick then only take what has already arrived.
+    std::unique_ptr<QX_DebugMessage> WaitForResponse(int nType, int nSeconds, int nEntity = -1, int nFrame = -1);
     void LogDebug(const CString& strText, COLORREF crText);
     static CString DescribeDebugMessage(const QX_DebugMessage& message);
     static CString FormatDebugValue(const AI_Param& value);
@@ -103,11 +120,12 @@ public:
     int UpdateDebugState(int nEntity);
     CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
 
-    // Queries (round trips while paused).
-    void QueryInfo(CEntity& entity);
-    void QueryFrame(CEntity& entity, int nFrame);
-    void QueryGlobals(CEntity& entity);
-    void QueryLocals(CExecStackEntry& entry, int nLevel);
+    // Queries (round trips while paused). Without an answer nothing changes
+    // and the result is false; QueryFrame then gives null.
+    bool QueryInfo(CEntity& entity);
+    std::unique_ptr<CExecStackEntry> QueryFrame(CEntity& entity, int nFrame);
+    bool QueryGlobals(CEntity& entity);
+    bool QueryLocals(CExecStackEntry& entry, int nLevel);
 
     // ---- the Entities and Execution Stack bars' selection ----
     CEntity* FindEntity(int nId) const;
@@ -138,6 +156,7 @@ public:
     void SendDisable(CBreakpoint& breakpoint) override;
     void SendRemove(CBreakpoint& breakpoint) override;
     void OnEnabledChanged(CBreakpoint& breakpoint) override;
+    void LogLine(const CString& strText, COLORREF crText) override { LogDebug(strText, crText); }
 
     // ---- state ----
     bool IsDebugging() const;
@@ -159,6 +178,12 @@ private:
     void EnterDebugMode();
     void LeaveDebugMode();
     bool PollDebugMessage();
+    // Starts an entry point; false while a wait runs (the call is refused).
+    bool Enter();
+    void BeginWait(const CString& strWhat);
+    void EndWait();
+    // One look at the window during a wait; false when the user cancelled.
+    bool PumpWait();
     void HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
     // Sends a message without a payload and logs "Sent <name>".
     void SendSimple(int nType, bool bLog = true);
@@ -196,6 +221,7 @@ private:
     int m_shutdownCountdown = 0;
     bool m_bDebugMode = false;
     std::ofstream m_log;
+    bool m_bHoldLog = false;   // inside a tick: the lines go to the file at its end
 
     std::vector<std::unique_ptr<CEntity>> m_entities;
     int m_nSelectedEntity = -1;
@@ -212,6 +238,11 @@ private:
 
     int m_nPort = kPort;
     int m_nQueryTimeout = 10;
-    std::chrono::steady_clock::time_point m_silentUntil{};
     std::chrono::milliseconds m_waitingInterval{5000};
+    std::chrono::microseconds m_tickBudget{kTickBudget};
+    CPlainWaiter m_plainWaiter;
+    CDebugWaiter* m_pWaiter = &m_plainWaiter;
+    int m_nWaiting = 0;
+    // A wait of this command or tick went unanswered: the others do not wait.
+    bool m_bGaveUp = false;
 };

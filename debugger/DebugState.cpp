@@ -5,6 +5,8 @@
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/Node.h"
 
+#include <algorithm>
+
 CNode* CExecStackEntry::GetElement() const {
     CNetwork* pCanvas = GetCanvas();
     if (!pCanvas || m_element.IsNull())
@@ -19,10 +21,10 @@ void CExecStackEntry::SetElement(CNode* pNode) {
 }
 
 const CDebugValues& CExecStackEntry::GetLocals(CDebugSession& session, int nLevel) {
-    if (m_bLocalsStale && session.IsPaused()) {
+    // Without an answer the values stay as they were, still stale: the next
+    // look asks again.
+    if (m_bLocalsStale && session.IsPaused())
         session.QueryLocals(*this, nLevel);
-        m_bLocalsStale = false;
-    }
     return m_locals;
 }
 
@@ -32,24 +34,27 @@ void CExecStackEntry::SetLocal(const CString& strName, const CString& strText, i
 
 const std::vector<std::unique_ptr<CExecStackEntry>>& CEntity::GetFrames(CDebugSession& session) {
     if (m_bFramesStale && session.IsPaused()) {
-        // Replies that never come leave fewer frames; the next refresh tries again.
-        m_frames.clear();
+        // The whole stack or nothing: frames of a stack fetched only in part
+        // would stand beside the ones the engine never sent. Without every
+        // answer the frames stay as they were, still stale.
+        std::vector<std::unique_ptr<CExecStackEntry>> frames;
         for (int n = 1; n <= m_nStackSize; ++n) {
-            const int nBefore = GetFrameCount();
-            session.QueryFrame(*this, n);
-            if (GetFrameCount() == nBefore)
+            std::unique_ptr<CExecStackEntry> pFrame = session.QueryFrame(*this, n);
+            if (!pFrame)
                 break;
+            frames.push_back(std::move(pFrame));
         }
-        m_bFramesStale = false;
+        if (int(frames.size()) == std::max(0, int(m_nStackSize))) {
+            m_frames = std::move(frames);
+            m_bFramesStale = false;
+        }
     }
     return m_frames;
 }
 
 const CDebugValues& CEntity::GetGlobals(CDebugSession& session) {
-    if (m_bGlobalsStale && session.IsPaused()) {
+    if (m_bGlobalsStale && session.IsPaused())
         session.QueryGlobals(*this);
-        m_bGlobalsStale = false;
-    }
     return m_globals;
 }
 

@@ -53,14 +53,17 @@ CNetwork* CDebugSession::FindCanvas(const CString& strBehavior, const std::vecto
 
 // ---------------------------------------------------------------- queries
 
-void CDebugSession::QueryInfo(CEntity& entity) {
+bool CDebugSession::QueryInfo(CEntity& entity) {
+    // The engine left a query of this command or tick unanswered: no more asking.
+    if (m_bGaveUp)
+        return false;
     auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_entity);
     pMessage->SetInt("entity", entity.m_nId);
     SendDebugMessage(std::move(pMessage));
     LogDebug(Formatted("Sent entity query: gui_get_entity [entity = %d]", entity.m_nId), kBlack);
-    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_entity_info, -1);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_entity_info, -1, entity.m_nId);
     if (!pReply)
-        return;   // the old values stay
+        return false;   // the old values stay
     LogDebug("Received entity query response: " + DescribeDebugMessage(*pReply), kGreen);
     entity.m_strBehaviorName = CString(pReply->GetString("behavior"));
     entity.m_nStackSize = std::max(0, int(pReply->GetInt("stackSize")));
@@ -68,52 +71,62 @@ void CDebugSession::QueryInfo(CEntity& entity) {
     entity.m_frames.clear();
     entity.m_bFramesStale = true;
     entity.m_bGlobalsStale = true;
+    return true;
 }
 
-void CDebugSession::QueryFrame(CEntity& entity, int nFrame) {
+std::unique_ptr<CExecStackEntry> CDebugSession::QueryFrame(CEntity& entity, int nFrame) {
+    if (m_bGaveUp)
+        return nullptr;
     auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_frame);
     pMessage->SetInt("entity", entity.m_nId);
     pMessage->SetInt("frame", nFrame);
     SendDebugMessage(std::move(pMessage));
     LogDebug(Formatted("Sent frame query: gui_get_frame [entity = %d, frame = %d]", entity.m_nId, nFrame), kBlack);
-    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_frame_info, -1);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_frame_info, -1, entity.m_nId, nFrame);
     if (!pReply)
-        return;
+        return nullptr;
     LogDebug("Received frame query response: " + DescribeDebugMessage(*pReply), kGreen);
     auto pEntry = std::make_unique<CExecStackEntry>();
     pEntry->m_pCanvas = FindCanvas(CString(pReply->GetString("behavior")), pReply->GetStringArray("polyIndices"));
     if (pEntry->GetCanvas())
         pEntry->SetElement(dynamic_cast<CNode*>(
             pEntry->GetCanvas()->Elements().FindById(pReply->GetInt("currentNode"), RUNTIME_CLASS(CNode))));
-    entity.AddFrame(std::move(pEntry));
+    return pEntry;
 }
 
-void CDebugSession::QueryGlobals(CEntity& entity) {
+bool CDebugSession::QueryGlobals(CEntity& entity) {
+    if (m_bGaveUp)
+        return false;
     auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_global_vars);
     pMessage->SetInt("entity", entity.m_nId);
     SendDebugMessage(std::move(pMessage));
     LogDebug(Formatted("Sent global vars query: gui_get_global_vars [id = %d]", entity.m_nId), kBlack);
-    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_global_vars_info, -1);
+    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_global_vars_info, -1, entity.m_nId);
     if (!pReply)
-        return;
+        return false;
     LogDebug("Received global vars query response: " + DescribeDebugMessage(*pReply), kGreen);
     StoreFetched(entity.m_globals, pReply->GetStringArray("varNames"), pReply->GetParamArray("varValues"));
     entity.m_bGlobalsStale = false;
+    return true;
 }
 
-void CDebugSession::QueryLocals(CExecStackEntry& entry, int nLevel) {
+bool CDebugSession::QueryLocals(CExecStackEntry& entry, int nLevel) {
+    if (m_bGaveUp)
+        return false;
     auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_get_local_vars);
     pMessage->SetInt("entity", m_nSelectedEntity);
     pMessage->SetInt("frame", nLevel);
     SendDebugMessage(std::move(pMessage));
     LogDebug(Formatted("Sent local vars query: gui_get_local_vars [entity = %d, frame = %d]", m_nSelectedEntity, nLevel),
              kBlack);
-    std::unique_ptr<QX_DebugMessage> pReply = WaitForResponse(QX_DM::eng_local_vars_info, -1);
+    std::unique_ptr<QX_DebugMessage> pReply =
+        WaitForResponse(QX_DM::eng_local_vars_info, -1, m_nSelectedEntity, nLevel);
     if (!pReply)
-        return;
+        return false;
     LogDebug("Received local vars query response: " + DescribeDebugMessage(*pReply), kGreen);
     StoreFetched(entry.m_locals, pReply->GetStringArray("varNames"), pReply->GetParamArray("varValues"));
     entry.m_bLocalsStale = false;
+    return true;
 }
 
 // ---------------------------------------------------------------- the Entities bar
@@ -279,6 +292,8 @@ void CDebugSession::SelectEntityFrame(int nEntity, int nFrame) {
 }
 
 void CDebugSession::OnUserSelect(int nEntity, int nLevel) {
+    if (!Enter())
+        return;
     try {
         if (m_stopReported && m_paused) {
             SelectEntityFrame(nEntity, nLevel);

@@ -1,5 +1,7 @@
 // Throughput of the message codec and round-trip rate through the network
 // worker, beside a plain blocking-socket loop over the same echo peer.
+#include "FloodBench.h"
+
 #include "debugger/DebugMessage.h"
 #include "debugger/NetInterface.h"
 
@@ -205,7 +207,12 @@ double WorkerLoop(int port, const QX_DebugMessage& message, int rounds) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // "flood": only the flood figures.
+    if (argc > 1 && std::strcmp(argv[1], "flood") == 0) {
+        RunFloodBench();
+        return 0;
+    }
     Codec();
 
     QX_DebugMessage frame = MixedMessages()[2];
@@ -218,5 +225,6 @@ int main() {
     std::printf("round trip, plain blocking socket: %.0f round trips/s\n", plain);
     std::printf("round trip, through the worker:    %.0f round trips/s\n", worker);
     std::printf("ratio plain/worker: %.2f (target at most 3)\n", worker > 0 ? plain / worker : 0.0);
+    RunFloodBench();
     return 0;
 }

@@ -171,8 +171,11 @@ TEST_F(SessionTest, CommandsSendTheirMessages) {
         c.command(*session);
         EXPECT_EQ(session->GetLastCommand(), c.nLastCommand);
         if (c.nType < 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            EXPECT_EQ(fresh.Packets().size(), nBefore);
+            // A marker sent after the command comes first: the command sent nothing.
+            session->SendDebugMessage(std::make_unique<QX_DebugMessage>(QX_DM::eng_shutdown_ok));
+            ASSERT_TRUE(fresh.WaitForPackets(nBefore + 1));
+            EXPECT_EQ(Decode(fresh).back()->type, QX_DM::eng_shutdown_ok);
+            EXPECT_EQ(fresh.Packets().size(), nBefore + 1);
             EXPECT_EQ(session->GetStepCount(), nStep);
             EXPECT_EQ(session->IsStopReported(), bWasStopReported);
         } else {

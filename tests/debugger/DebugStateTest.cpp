@@ -65,13 +65,23 @@ protected:
         QX_DebugMessage globals = Entity(QX_DM::eng_global_vars_info, 5);
         globals.SetStringArray("varNames", {"speed"});
         globals.SetParamArray("varValues", Values({1}));
-        QX_DebugMessage locals = WithFrame(QX_DM::eng_local_vars_info, 5, 1);
-        locals.SetStringArray("varNames", {"count"});
-        locals.SetParamArray("varValues", Values({0}));
+        // The locals of whichever frame is asked for (bytes made here: the
+        // engine's thread only picks them).
+        std::vector<ScriptedEngine::Bytes> locals;
+        for (int nFrame = 0; nFrame <= 3; ++nFrame) {
+            QX_DebugMessage m = WithFrame(QX_DM::eng_local_vars_info, 5, nFrame);
+            m.SetStringArray("varNames", {"count"});
+            m.SetParamArray("varValues", Values({0}));
+            locals.push_back(m.Serialize());
+        }
         engine.Answer(QX_DM::gui_get_entity, {&info});
         engine.Answer(QX_DM::gui_get_frame, {&frameInfo});
         engine.Answer(QX_DM::gui_get_global_vars, {&globals});
-        engine.Answer(QX_DM::gui_get_local_vars, {&locals});
+        engine.AnswerWith(QX_DM::gui_get_local_vars, [locals](const ScriptedEngine::Bytes& request) {
+            // gui_get_local_vars: type byte, entity, frame (32-bit little-endian).
+            const size_t nFrame = request.size() >= 9 ? size_t(request[5]) : 0;
+            return std::vector<ScriptedEngine::Bytes>{locals[std::min<size_t>(nFrame, 3)]};
+        });
         ConnectOk();
         engine.SendMessage(EntityCreated(5, "Guard"));
         engine.SendMessage(Pushed(5, 1, "Patrol", 0));

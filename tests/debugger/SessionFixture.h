@@ -7,6 +7,7 @@
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugSession.h"
+#include "debugger/NetInterface.h"
 #include "model/OutputWindow.h"
 #include "platform/MessageBox.h"
 
@@ -97,14 +98,14 @@ protected:
         ASSERT_TRUE(session->IsDebugging());
     }
 
-    // Ticks until the predicate holds; false after nMaxTicks. Gives the network a
-    // moment between ticks, as the 50 ms timer does.
+    // Ticks until the predicate holds; false after nMaxTicks. Between ticks it
+    // waits for the next message from the engine (at most 5 ms).
     bool TickUntil(const std::function<bool()>& done, int nMaxTicks = 400) {
         for (int i = 0; i < nMaxTicks; ++i) {
             if (done())
                 return true;
             session->OnTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            session->GetNetInterface().WaitForPacket(std::chrono::milliseconds(5));
         }
         return done();
     }

@@ -1,0 +1,79 @@
+// The editor's waiter: while the session waits for a silent engine the event
+// loop runs, the wait window says what is awaited, and its Cancel button ends
+// the wait the way an unanswered one ends.
+#include "debugger/bars/WaitDialog.h"
+
+#include "BarsTestSupport.h"
+#include "ScriptedEngine.h"
+
+#include "debugger/DebugFrame.h"
+#include "debugger/DebugSession.h"
+#include "model/OutputWindow.h"
+#include "platform/MessageBox.h"
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
+    BarsApp();
+    ScriptedEngine engine;   // takes the connection, never answers gui_init
+    CDebugFrame frame;
+    CDebugSession session(frame);
+    session.SetPort(engine.Port());
+    QWidget window;
+    window.show();
+    CWaitDialog waiter(&window, std::chrono::milliseconds(0));
+    session.SetWaiter(&waiter);
+    std::vector<std::string> boxes;
+    const MessageBoxHandler oldHandler = SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+        boxes.push_back(text.str());
+        return IDOK;
+    });
+
+    // A timer of the window: it only fires while the event loop runs.
+    int nShots = 0;
+    QString label;
+    bool bWindowModal = false;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++nShots;
+        QProgressDialog* pDialog = waiter.GetShownDialog();
+        if (!pDialog)
+            return;
+        label = pDialog->labelText();
+        bWindowModal = pDialog->isModal();
+        if (nShots >= 5)
+            if (auto* pCancel = pDialog->findChild<QPushButton*>())
+                QTest::mouseClick(pCancel, Qt::LeftButton);
+    });
+    timer.start();
+    GetDebugPage().Clear();
+    EXPECT_FALSE(session.OnConnect());
+    timer.stop();
+
+    EXPECT_GE(nShots, 5);
+    EXPECT_EQ(label, "Waiting for the debugging server to answer gui_init...");
+    EXPECT_TRUE(bWindowModal);
+    EXPECT_EQ(waiter.GetShownDialog(), nullptr);
+    EXPECT_FALSE(session.IsDebugging());
+    EXPECT_FALSE(session.IsWaiting());
+    const COutputPage& page = GetDebugPage();
+    ASSERT_GT(page.GetLineCount(), 0);
+    EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "No answer from the debugging server!");
+    EXPECT_EQ(boxes, (std::vector<std::string>{
+                         "Failed to open interactive debugging session.  See debug output window for details."}));
+    SetMessageBoxHandler(oldHandler);
+}
+
+}  // namespace
