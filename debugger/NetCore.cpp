@@ -439,6 +439,8 @@ int KWX_NetCore::Disconnect(const std::string& strName) {
     auto it = open.find(strName);
     if (it == open.end())
         return kNoSuchConnection;
+    // What was sent before the disconnect still goes out, in order.
+    SendAll();
     std::unique_ptr<KWX_NetConnection> conn = std::move(it->second);
     open.erase(it);
     if (!conn->outgoing)
