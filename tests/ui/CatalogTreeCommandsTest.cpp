@@ -479,22 +479,7 @@ TEST_F(CatTreeCommandsTest, ImportBehaviorFileRefusesBadAndTakenNames) {
                                              "The name 'near' is already in use by a predicate.     "}));
 }
 
-TEST_F(CatTreeCommandsTest, ConstantFileWordsCommentsAndLineEnds) {
-    const std::string longValue(5000, '7');
-    const auto lines = CCatTreeCommands::ParseConstantFile("% header line\r\n"
-                                                           "  alpha   12 + 3\r\n"
-                                                           "%beta 4\n"
-                                                           "gamma \"text\"\n"
-                                                           "delta " + longValue + "\n"
-                                                           "last");
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0].strName, CString("alpha"));
-    EXPECT_EQ(lines[0].strValue, CString("12 + 3"));
-    EXPECT_EQ(lines[1].strName, CString("gamma"));
-    EXPECT_EQ(lines[1].strValue, CString("\"text\""));
-    EXPECT_EQ(lines[2].strName, CString("delta"));
-    EXPECT_EQ(lines[2].strValue.GetLength(), 4095);
-
+TEST_F(CatTreeCommandsTest, ImportedConstantsGoIntoAFolderNamedAfterTheFile) {
     // The import makes a folder named after the file and skips names that are
     // not identifiers or are taken.
     const fs::path file = m_root / "Limits.txt";

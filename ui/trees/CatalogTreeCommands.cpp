@@ -4,6 +4,7 @@
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/ConstantFile.h"
 #include "model/canvas/DebugMode.h"
 #include "model/decl/ExprCheck.h"
 #include "model/project/FileVersions.h"
@@ -397,36 +398,6 @@ void CCatTreeCommands::InsertConstant(HTREEITEM hTarget) {
     m_bar.GetCatalog().SetProjectApdModified(true);
 }
 
-std::vector<CCatTreeCommands::CConstantLine> CCatTreeCommands::ParseConstantFile(const std::string& bytes) {
-    std::vector<CConstantLine> constants;
-    std::istringstream in(bytes);
-    std::string line;
-    // Whole lines are read, so a long value can never spill into the next name.
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        size_t i = line.find_first_not_of(" \t\f\v\r");
-        if (i == std::string::npos)
-            continue;
-        if (line[i] == '%')
-            continue;
-        const size_t nNameEnd = line.find_first_of(" \t\f\v\r", i);
-        CConstantLine constant;
-        constant.strName = line.substr(i, nNameEnd == std::string::npos ? std::string::npos : nNameEnd - i).c_str();
-        std::string value;
-        if (nNameEnd != std::string::npos) {
-            const size_t nValue = line.find_first_not_of(" \t\f\v\r", nNameEnd);
-            if (nValue != std::string::npos)
-                value = line.substr(nValue, 4095);
-        }
-        if (value.empty() && in.peek() == EOF && in.eof())
-            break;   // a name at the end of the file has no value
-        constant.strValue = value.c_str();
-        constants.push_back(constant);
-    }
-    return constants;
-}
-
 void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
     if (DebugRefused())
         return;
@@ -437,31 +408,18 @@ void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
         return;
     }
     const std::vector<CString> paths = m_dialogs.ChooseFiles("Import Constants", "txt", false);
-    if (paths.empty())
-        return;
-    std::ifstream file(paths.front().GetString(), std::ios::binary);
-    if (!file)
+    std::string bytes;
+    if (paths.empty() || !CConstantFile::Read(paths.front(), bytes))
         return;   // nothing to import, and no folder for it
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
     const HTREEITEM hFolder = InsertFolder(hTarget, FileTitleOf(paths.front()));
     if (!hFolder)
         return;
-    CVariables<CConstant>& constants = m_bar.GetCatalog().GetConstants();
-    for (const CConstantLine& line : ParseConstantFile(bytes.str())) {
-        // The names reach the compiled file and generated code, so only new,
-        // well-formed names are taken.
-        if (!IsValidIdentifier(line.strName, false) || constants.FindByName(line.strName) ||
-            m_bar.GetCatalog().FindGlobal(line.strName)) {
-            GetBuildPage().AddLine("Constant '" + line.strName + "' not imported: invalid or duplicate name.");
-            continue;
-        }
-        auto pConstant = std::make_unique<CConstant>();
-        pConstant->SetName(line.strName);
-        pConstant->SetValueText(line.strValue);
-        const QX_ParseNodePtr pNode = ParseExpression(line.strValue, 0);
-        pConstant->SetType(pNode && pNode->IsValid() ? pNode->GetType() : -4);
-        CConstant* pAdded = constants.Add(std::move(pConstant));
+    CCatalog& catalog = m_bar.GetCatalog();
+    CConstantFile::CImport imported = CConstantFile::MakeConstants(CConstantFile::Parse(bytes), catalog);
+    for (const CString& strRejection : imported.rejections)
+        GetBuildPage().AddLine(strRejection);
+    for (std::unique_ptr<CConstant>& pConstant : imported.constants) {
+        CConstant* pAdded = catalog.GetConstants().Add(std::move(pConstant));
         const HTREEITEM hItem =
             m_tree.InsertItem(pAdded->GetDisplayText(), kCatConstant, kCatConstant, hFolder, TVI_LAST);
         m_tree.SortItemChildren(hFolder);

@@ -241,13 +241,6 @@ public:
     // The tree move onto hHit (adjusted); false when refused or nothing moved.
     bool MoveDraggedItems(HTREEITEM hHit);
 
-    // The parsed words of a constant file: name and value text per constant.
-    struct CConstantLine {
-        CString strName;
-        CString strValue;
-    };
-    static std::vector<CConstantLine> ParseConstantFile(const std::string& bytes);
-
 private:
     void Refuse(const CString& strText, UINT nType = 0) const;
     bool DebugRefused() const;
