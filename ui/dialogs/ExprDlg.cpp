@@ -3,6 +3,7 @@
 #include "ui/dialogs/ArrayValuesDlg.h"
 #include "ui/dialogs/StringDlg.h"
 
+#include "model/decl/BoundVariableChoice.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/decl/Function.h"
@@ -173,31 +174,14 @@ void CExprDlg::OnInitDialog() {
     // 2. The variable the binding names, or a first one not bound yet.
     int nVariable = -1;
     if (m_bBindingMode) {
-        const CString name = m_binding.GetVariable().GetName();
-        int nPreselected = m_bindable.empty() ? -1 : 0;
-        if (name.IsEmpty() && m_pOtherBindings) {
-            for (size_t i = 0; i < m_bindable.size(); ++i) {
-                if (!m_pOtherBindings->HasVariable(m_bindable[i].strName)) {
-                    nPreselected = int(i);
-                    break;
-                }
-            }
-        }
-        nVariable = nPreselected;
-        if (!name.IsEmpty()) {
-            nVariable = -1;
-            for (size_t i = 0; i < m_bindable.size() && nVariable < 0; ++i)
-                if (m_bindable[i].strName == name)
-                    nVariable = int(i);
-            if (nVariable < 0) {
-                AfxMessageBox("Variable '" + name + "' is no longer in use.   ");
-                for (size_t i = 0; i < m_bindable.size() && nVariable < 0; ++i)
-                    if (m_bindable[i].strName.Left(name.GetLength()) == name)
-                        nVariable = int(i);
-                if (nVariable < 0)
-                    nVariable = nPreselected;
-            }
-        }
+        std::vector<CString> names;
+        for (const CExprAssist::Variable& variable : m_bindable)
+            names.push_back(variable.strName);
+        const CBoundVariableChoice choice =
+            ChooseBoundVariable(names, m_binding.GetVariable().GetName(), m_pOtherBindings);
+        if (!choice.strMessage.IsEmpty())
+            AfxMessageBox(choice.strMessage);
+        nVariable = choice.nIndex;
     }
 
     // 3. Read-only.
