@@ -181,3 +181,48 @@ BOOL CCatTreeCtrl::SelectBehaviorParameter(const CString& strBehavior, const CSt
         }
     return FALSE;
 }
+
+ECatItemKind CCatTreeCtrl::GetItemKind(HTREEITEM hItem) const {
+    const int nImage = ItemExists(hItem) ? GetItemImage(hItem) : kCatRoot;
+    return nImage >= 0 && nImage < kCatKindCount ? ECatItemKind(nImage) : kCatRoot;
+}
+
+CCatItemRef CCatTreeCtrl::DescribeItem(HTREEITEM hItem, bool bContents) const {
+    CCatItemRef item;
+    if (!ItemExists(hItem))
+        return item;
+    item.kind = GetItemKind(hItem);
+    item.strText = GetItemText(hItem);
+    item.section = IsInActions(hItem)      ? ECatSection::actions
+                   : IsInPredicates(hItem) ? ECatSection::predicates
+                   : IsInBehaviors(hItem)  ? ECatSection::behaviors
+                   : IsInGlobals(hItem)    ? ECatSection::globals
+                   : IsInConstants(hItem)  ? ECatSection::constants
+                   : IsInTypes(hItem)      ? ECatSection::types
+                                           : ECatSection::none;
+    item.file = GetSectionFile(hItem);
+    item.nDepth = GetItemDepth(hItem);
+    if (const HTREEITEM hModule = GetModuleItemOf(hItem))
+        item.strModule = GetItemText(hModule);
+    item.bInCoreModule = IsInCoreActions(hItem) || IsInCorePredicates(hItem);
+    item.bInProjectModule = IsInProjectActions(hItem) || IsInProjectPredicates(hItem);
+    item.bProjectModuleItem = hItem == m_hProjectActions || hItem == m_hProjectPredicates;
+    item.bInPolymorphic = IsInPolymorphic(hItem);
+    item.bPolymorphicFolder = hItem == m_hPolymorphic;
+    item.bInCoreClasses = IsInCoreClasses(hItem);
+    item.bCoreClassesFolder = hItem == m_hCoreClasses;
+    item.bHasChildren = ItemHasChildren(hItem);
+    if (IsModule(hItem))
+        item.bHasChildren = ItemHasChildren(FindChildItem(item.strText, m_hActions)) ||
+                            ItemHasChildren(FindChildItem(item.strText, m_hPredicates));
+    if (IsParameter(hItem)) {
+        const HTREEITEM hOwner = GetParentItem(hItem);
+        item.ownerKind = GetItemKind(hOwner);
+        item.strOwner = GetItemText(hOwner);
+    }
+    if (bContents && IsFolderItem(hItem))
+        for (CTreeIterator it(*this, hItem); !it.IsDone(); it.Next())
+            if (it.GetItem() != hItem)
+                item.contents.push_back(DescribeItem(it.GetItem(), false));
+    return item;
+}

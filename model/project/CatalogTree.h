@@ -9,6 +9,7 @@
 // model objects; an object is found by kind and name whenever it is needed.
 #include "model/decl/Function.h"
 #include "model/decl/Variable.h"
+#include "model/project/CatItemRef.h"
 #include "platform/BETreeCtrl.h"
 
 #include <cstdint>
@@ -21,39 +22,6 @@ class CModule;
 class CTypeManager;
 class CEnumType;
 class CClass;
-
-enum ECatItemKind : int {
-    kCatRoot = 0,
-    kCatSection = 1,               // Actions, Predicates, Behaviors, Globals, Constants, Types
-    kCatAction = 2,                // of a module other than Core
-    kCatBehavior = 3,
-    kCatPredicate = 4,             // of a module other than Core
-    kCatParameter = 5,
-    kCatGlobal = 6,
-    kCatPolymorphicGlobal = 7,
-    kCatLocal = 8,                 // the locals tree's items; never in this tree
-    kCatConstant = 9,
-    kCatCoreAction = 10,
-    kCatCorePredicate = 11,
-    kCatFolderClosed = 12,
-    kCatFolderOpen = 13,
-    kCatMainBehavior = 14,
-    kCatModule = 15,               // also the skeleton's "Core" and "Project" items
-    kCatEnumType = 16,
-    kCatClass = 17,
-    kCatKindCount = 18,
-};
-
-// The file that stores a section of the tree, and whose read-only state guards it.
-enum class ECatFile {
-    none,          // the root and the section items themselves
-    baseApd,       // the Core module (base.dat)
-    projectApd,    // the Project module and the constants
-    moduleApd,     // an imported module's own file
-    baseTpd,       // Core Classes (base.tpd)
-    projectTpd,    // every other type
-    dqx,           // behaviours and globals
-};
 
 // What the catalog tree asks of the windows around it. Every call has a harmless
 // default, so batch mode and tests need not implement any.
@@ -135,6 +103,11 @@ public:
     // Which file stores the item's section.
     ECatFile GetSectionFile(HTREEITEM hItem) const;
     static CString GetRootTitle(const CString& strCatalogName);
+    // The item as the catalog operations see it: kind, text and place. A folder
+    // also lists everything below it; a module tells whether either of its two
+    // items holds anything.
+    CCatItemRef DescribeItem(HTREEITEM hItem, bool bContents = true) const;
+    ECatItemKind GetItemKind(HTREEITEM hItem) const;
 
     // Filling and refreshing from the catalog.
     void FillFromCatalog(CCatalog* pCatalog, const CString& strMainBehavior, int32_t nCoreApdVersion,

@@ -247,6 +247,11 @@ private:
     HTREEITEM InsertFunction(HTREEITEM hTarget, bool bPredicate);
     void SelectNew(HTREEITEM hItem, bool bExpand);
     void CollectDeletions(HTREEITEM hStart, std::vector<HTREEITEM>& items) const;
+    void LeaveBehavior(const CString& strName);
+    void DeleteModuleItems(const CString& strName);
+    std::vector<HTREEITEM> SelectedForDeletion(const std::vector<HTREEITEM>& selected);
+    // The frame and the tree follow what a catalog operation changed.
+    void ShowChange(const CCatChange& change);
     CString ModuleNameOf(HTREEITEM hItem) const;
     // User types: the file that holds them (Base.tpd for the core's, else the
     // project's TPD) refuses a new one while read-only; pszWhat names the kind.
