@@ -252,6 +252,9 @@ private:
     std::vector<HTREEITEM> SelectedForDeletion(const std::vector<HTREEITEM>& selected);
     // The frame and the tree follow what a catalog operation changed.
     void ShowChange(const CCatChange& change);
+    // The dragged items' subtrees go to the end of hTarget's children; the moved
+    // items, marked.
+    std::vector<HTREEITEM> MoveItemsInTree(const std::vector<HTREEITEM>& items, HTREEITEM hTarget);
     CString ModuleNameOf(HTREEITEM hItem) const;
     // User types: the file that holds them (Base.tpd for the core's, else the
     // project's TPD) refuses a new one while read-only; pszWhat names the kind.

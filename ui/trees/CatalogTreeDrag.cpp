@@ -5,6 +5,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/decl/Catalog.h"
+#include "model/project/CatalogMove.h"
 #include "model/canvas/DebugMode.h"
 #include "model/decl/Module.h"
 #include "model/project/ProjectBar.h"
@@ -14,42 +15,20 @@
 
 #include <algorithm>
 
-namespace {
-
-HTREEITEM SectionOf(const CCatTreeCtrl& tree, HTREEITEM hItem) {
-    for (HTREEITEM hSection : {tree.m_hActions, tree.m_hPredicates, tree.m_hBehaviors, tree.m_hGlobals,
-                               tree.m_hConstants, tree.m_hTypes})
-        if (hItem == hSection || tree.IsDescendantOf(hItem, hSection))
-            return hSection;
-    return nullptr;
-}
-
-}  // namespace
 
 bool CCatTreeCommands::CanBeginDrag(HTREEITEM hItem) const {
     if (IsDebugMode() || !m_tree.ItemExists(hItem))
         return false;
-    const bool bMovable = m_tree.IsFunction(hItem) || m_tree.IsGlobal(hItem) || m_tree.IsConstant(hItem) ||
-                          m_tree.IsType(hItem) || m_tree.IsFolderItem(hItem);
-    std::vector<HTREEITEM> selected;
+    std::vector<CCatItemRef> selected;
     for (HTREEITEM h = m_tree.GetFirstSelectedItem(); h; h = m_tree.GetNextSelectedItem(h))
-        selected.push_back(h);
-    if (bMovable) {
-        if (selected.size() <= 1)
-            return true;
-        const HTREEITEM hSection = SectionOf(m_tree, hItem);
-        return std::all_of(selected.begin(), selected.end(), [&](HTREEITEM h) {
-            return h != hSection && SectionOf(m_tree, h) == hSection && !m_tree.IsParameter(h);
-        });
-    }
+        selected.push_back(m_tree.DescribeItem(h, false));
+    bool bOwnerShown = false;
     if (m_tree.IsParameter(hItem)) {
-        if (selected.size() > 1)
-            return false;
         const CFunction* pOwner = m_tree.GetObjectOfItem(m_tree.GetParentItem(hItem));
         const CBehavior* pCurrent = m_frame.GetCurrentBehavior();
-        return pOwner && pCurrent && pOwner == static_cast<const CFunction*>(pCurrent);
+        bOwnerShown = pOwner && pCurrent && pOwner == static_cast<const CFunction*>(pCurrent);
     }
-    return false;
+    return CCatalogMove::CanBeginDrag(m_tree.DescribeItem(hItem, false), selected, bOwnerShown);
 }
 
 bool CCatTreeCommands::BeginDrag(HTREEITEM hItem) {
@@ -109,27 +88,8 @@ HTREEITEM CCatTreeCommands::AdjustTarget(HTREEITEM hHit) const {
 bool CCatTreeCommands::IsTreeTarget(HTREEITEM hTarget) const {
     if (!m_tree.ItemExists(hTarget) || !m_tree.ItemExists(m_tree.m_hDragItem))
         return false;
-    // The two function sections hold modules only: a function always lands in one.
-    if (hTarget == m_tree.m_hActions || hTarget == m_tree.m_hPredicates)
-        return false;
-    const bool bSection = hTarget == m_tree.m_hBehaviors || hTarget == m_tree.m_hGlobals ||
-                          hTarget == m_tree.m_hConstants || hTarget == m_tree.m_hTypes;
-    if (!m_tree.IsModule(hTarget) && !m_tree.IsFolderItem(hTarget) && !bSection)
-        return false;
-    const HTREEITEM hDrag = m_tree.m_hDragItem;
-    if (m_tree.IsInActions(hDrag))
-        return m_tree.IsInActions(hTarget);
-    if (m_tree.IsInPredicates(hDrag))
-        return m_tree.IsInPredicates(hTarget);
-    if (m_tree.IsInConstants(hDrag))
-        return m_tree.IsInConstants(hTarget);
-    if (m_tree.IsInTypes(hDrag))
-        return m_tree.IsInTypes(hTarget);
-    if (m_tree.IsInBehaviors(hDrag))
-        return !m_tree.IsParameter(hDrag) && m_tree.IsInBehaviors(hTarget);
-    if (m_tree.IsInGlobals(hDrag))
-        return m_tree.IsInGlobals(hTarget);
-    return false;
+    return CCatalogMove::IsTreeTarget(m_tree.DescribeItem(m_tree.m_hDragItem, false),
+                                      m_tree.DescribeItem(hTarget, false));
 }
 
 bool CCatTreeCommands::IsCanvasMode(bool bOverCanvas, bool bOutsideTreeWindow) const {
@@ -228,114 +188,34 @@ bool CCatTreeCommands::MoveDraggedItems(HTREEITEM hHit) {
     if (IsDebugMode() || items.empty() || !IsTreeTarget(hTarget))
         return false;
     const HTREEITEM hDrag = m_tree.m_hDragItem;
-    auto refuse = [&](const CString& strText) {
-        Refuse(strText, MB_ICONERROR);
+    CCatChange check;
+    if (std::any_of(items.begin(), items.end(), [&](HTREEITEM h) { return m_tree.IsDescendantOf(hTarget, h); }))
+        check = CCatChange::Refusal(CCatalogMove::DescendantRefusal(items.size(), m_tree.GetItemText(hDrag)),
+                                    MB_ICONERROR);
+    else if (std::all_of(items.begin(), items.end(),
+                         [&](HTREEITEM h) { return h == hTarget || m_tree.GetParentItem(h) == hTarget; }))
+        return false;
+    std::vector<CCatItemRef> dragged;
+    for (HTREEITEM h : items)
+        dragged.push_back(m_tree.DescribeItem(h));
+    const CCatItemRef target = m_tree.DescribeItem(hTarget, false);
+    CCatalogMove rules(m_bar.GetCatalog(), m_bar.GetTypeManager(), m_bar);
+    if (!check.IsRefused())
+        check = rules.Check(dragged, target);
+    if (check.IsRefused()) {
+        Refuse(check.strRefusal, check.nRefusalType);
         m_tree.SelectItem(hDrag);
         m_frame.FocusTree();
         return false;
-    };
-    for (HTREEITEM h : items)
-        if (m_tree.IsDescendantOf(hTarget, h))
-            return refuse("Cannot move" + (items.size() == 1 ? " " + m_tree.GetItemText(hDrag) : CString()) +
-                          ": The destination is a descendant.     ");
-    if (std::all_of(items.begin(), items.end(),
-                    [&](HTREEITEM h) { return h == hTarget || m_tree.GetParentItem(h) == hTarget; }))
-        return false;
-
-    CModule* pTargetModule = m_tree.GetModuleOfItem(hTarget);
-    auto checkFunctions = [&](bool bPredicates) -> bool {
-        const HTREEITEM hCore = bPredicates ? m_tree.m_hCorePredicates : m_tree.m_hCoreActions;
-        const char* pKind = bPredicates ? "predicate" : "action";
-        const char* pCoreName = bPredicates ? "Core Predicates" : "Core Actions";
-        auto inCore = [&](HTREEITEM h) { return h == hCore || m_tree.IsDescendantOf(h, hCore); };
-        if (inCore(hTarget)) {
-            if (std::all_of(items.begin(), items.end(), inCore))
-                return refuse(CString("Cannot move core ") + pKind + ".     ");
-            return refuse(CString("Cannot move to ") + pCoreName + ".     ");
-        }
-        for (HTREEITEM h : items) {
-            if (inCore(h))
-                return refuse(CString("Cannot move from ") + pCoreName + ".     ");
-            if (const CModule* pOwn = m_tree.GetModuleOfItem(h); pOwn && pOwn->IsReadOnly())
-                return refuse("Module '" + pOwn->GetName() + "' is read-only.  Cannot move " + pKind + ".   ");
-            if (pTargetModule && pTargetModule->IsReadOnly())
-                return refuse("Module '" + pTargetModule->GetName() + "' is read-only.  Cannot move " + pKind +
-                              ".   ");
-        }
-        return true;
-    };
-    if (m_tree.IsInActions(hTarget)) {
-        if (!checkFunctions(false))
-            return false;
-    } else if (m_tree.IsInPredicates(hTarget)) {
-        if (!checkFunctions(true))
-            return false;
-    } else if (m_tree.IsInBehaviors(hTarget)) {
-        if (m_tree.IsDqxReadOnly())
-            return refuse("DQX file is read-only.  Cannot move behavior.   ");
-    } else if (m_tree.IsInConstants(hTarget)) {
-        // Constants live in the project APD file, which the move changes.
-        if (m_tree.IsProjectApdReadOnly())
-            return refuse("Project APD file is read-only.  Cannot move constant.   ");
-    } else if (m_tree.IsInCoreClasses(hTarget)) {
-        return refuse(m_tree.IsInCoreClasses(items.front()) ? "Cannot move core type.     "
-                                                            : "Cannot move to Core Classes.     ");
-    } else if (m_tree.IsInTypes(hTarget)) {
-        for (HTREEITEM h : items)
-            if (m_tree.IsInCoreClasses(h))
-                return refuse("Cannot move from Core Classes.     ");
-        if (m_tree.IsProjectTpdReadOnly())
-            return refuse("TPD file is read-only.  Cannot move type.   ");
-    } else if (hTarget == m_tree.m_hPolymorphic) {
-        for (HTREEITEM h : items)
-            if (!m_tree.IsInPolymorphic(h))
-                return refuse("Cannot move to Polymorphic.       ");
-    } else if (m_tree.IsInGlobals(hTarget)) {
-        for (HTREEITEM h : items)
-            if (m_tree.IsInPolymorphic(h))
-                return refuse("Cannot move from Polymorphic.     ");
-        if (m_tree.IsDqxReadOnly())
-            return refuse("DQX file is read-only.  Cannot move global.   ");
     }
+    ShowChange(rules.MoveFunctions(dragged, target));
+    const std::vector<HTREEITEM> moved = MoveItemsInTree(items, hTarget);
+    items.clear();
+    return !moved.empty();
+}
 
-    // The functions follow their items into the target module.
-    if ((m_tree.IsInActions(hTarget) || m_tree.IsInPredicates(hTarget)) && pTargetModule) {
-        CModuleComposite& modules = m_bar.GetCatalog().GetModules();
-        for (HTREEITEM h : items) {
-            CModule* pSource = m_tree.GetModuleOfItem(h);
-            if (!pSource || pSource == pTargetModule)
-                continue;
-            std::vector<HTREEITEM> functions;
-            for (CTreeIterator it(m_tree, h); !it.IsDone(); it.Next())
-                if (m_tree.IsFunction(it.GetItem()))
-                    functions.push_back(it.GetItem());
-            for (HTREEITEM hFunction : functions) {
-                CFunction* pFunction = m_tree.GetObjectOfItem(hFunction);
-                if (!pFunction)
-                    continue;
-                std::unique_ptr<CFunction> owned = pSource->GetActions().Detach(pFunction);
-                if (!owned)
-                    owned = pSource->GetPredicates().Detach(pFunction);
-                if (!owned)
-                    continue;
-                if (owned->GetReturnType() == -2)
-                    pTargetModule->AddAction(std::move(owned));
-                else
-                    pTargetModule->AddPredicate(std::move(owned));
-            }
-            pSource->SetModified(true);
-            pTargetModule->SetModified(true);
-            for (const CModule* pModule : {pSource, pTargetModule}) {
-                if (pModule == &modules.GetCore())
-                    m_bar.GetCatalog().SetBaseApdModified(true);
-                else if (pModule == &modules.GetProject())
-                    m_bar.GetCatalog().SetProjectApdModified(true);
-            }
-            m_bar.SetModified(true);
-        }
-    }
-
-    // Deepest first, so an item dragged with its own folder lands directly in T.
+// Deepest first, so an item dragged with its own folder lands directly in T.
+std::vector<HTREEITEM> CCatTreeCommands::MoveItemsInTree(const std::vector<HTREEITEM>& items, HTREEITEM hTarget) {
     int nMaxDepth = 0;
     for (HTREEITEM h : items)
         nMaxDepth = std::max(nMaxDepth, m_tree.GetItemDepth(h));
@@ -382,6 +262,5 @@ bool CCatTreeCommands::MoveDraggedItems(HTREEITEM hHit) {
         m_tree.SetItemImage(hTarget, kCatFolderOpen, kCatFolderOpen);
     if (!moved.empty())
         m_tree.MarkSectionModified(moved.back(), TRUE);
-    items.clear();
-    return !moved.empty();
+    return moved;
 }
