@@ -5,6 +5,7 @@
 // message-box hook; the declaration, variable and type dialogs and the frame's
 // canvas are reached through the two interfaces below, which the main frame
 // implements and tests fake.
+#include "model/project/CatalogNames.h"
 #include "model/project/CatalogTree.h"
 #include "platform/String.h"
 
@@ -252,6 +253,11 @@ private:
     std::vector<HTREEITEM> SelectedForDeletion(const std::vector<HTREEITEM>& selected);
     // The frame and the tree follow what a catalog operation changed.
     void ShowChange(const CCatChange& change);
+    CCatalogNames Names() const;
+    // Shows a refusal; true when the change does not go (refused or nothing to do).
+    bool RefusedBy(const CCatChange& change) const;
+    bool EndFolderEdit(HTREEITEM hFolder, const CString& strText);
+    bool EndModuleEdit(const CString& strText);
     // The dragged items' subtrees go to the end of hTarget's children; the moved
     // items, marked.
     std::vector<HTREEITEM> MoveItemsInTree(const std::vector<HTREEITEM>& items, HTREEITEM hTarget);
