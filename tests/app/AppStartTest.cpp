@@ -18,8 +18,9 @@ QApplication& App() {
     static int argc = 1;
     static char name[] = "app_tests";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: Qt's own statics (the theme's icon cache among them) go first at exit.
+    static QApplication* pApp = new QApplication(argc, argv);
+    return *pApp;
 }
 
 TEST(AppStart, MainWindowIsTitledAndClosesCleanly) {

@@ -5,22 +5,23 @@
 #include "model/project/ProjectBar.h"
 #include "platform/Profile.h"
 #include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/CommandIcons.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/OutputView.h"
 #include "ui/frame/ToolbarEdits.h"
+#include "ui/frame/ToolbarLayout.h"
+#include "ui/frame/ToolbarStyle.h"
 #include "ui/trees/CatalogTreeCommandsView.h"
 #include "ui/trees/TreeView.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
-#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,20 +33,6 @@ const char* const kBarStateSection = "BarState";
 const char* const kBarStateEntry = "Layout";
 
 const UINT kDebugBarId = 0xE80D;
-
-// The catalog's item kinds as pictures: folders, and one file image for the rest.
-QIcon CatalogIcon(int nImage) {
-    QStyle* pStyle = QApplication::style();
-    switch (nImage) {
-    case kCatRoot: return pStyle->standardIcon(QStyle::SP_DriveHDIcon);
-    case kCatSection:
-    case kCatFolderClosed:
-    case kCatModule: return pStyle->standardIcon(QStyle::SP_DirClosedIcon);
-    case kCatFolderOpen: return pStyle->standardIcon(QStyle::SP_DirOpenIcon);
-    case kCatMainBehavior: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
-    default: return pStyle->standardIcon(QStyle::SP_FileIcon);
-    }
-}
 
 }  // namespace
 
@@ -71,6 +58,7 @@ QToolBar* CFrameBars::MakeToolbar(const CToolbarDesc& desc, bool bWideScreen) {
             }
         }
     }
+    UseCompactToolbarStyle(*pBar);
     return pBar;
 }
 
@@ -82,15 +70,14 @@ void CFrameBars::CreateToolbars() {
         if (desc.nToggleId)
             m_toggleToBar[desc.nToggleId] = desc.nBarId;
     }
-    // Toolbar, Navigate, Initial/Final, Variables and Build share the first row;
-    // Expression, Bindings and Connector the second.
-    for (UINT nBarId : {0xE800u, 0xE806u, 0xE807u, 0xE809u, 0xE80Cu, 0u, 0xE80Au, 0xE80Bu, 0xE808u, kDebugBarId}) {
-        if (nBarId == 0)
-            m_frame.addToolBarBreak(Qt::TopToolBarArea);
-        else
-            m_frame.addToolBar(Qt::TopToolBarArea, GetToolbar(nBarId));
-    }
     GetToolbar(kDebugBarId)->hide();   // Debug: only while debugging
+    // Toolbar, Navigate, Initial/Final, Variables and Build share the first row;
+    // Expression, Bindings and Connector the next; Debug has a row of its own. A
+    // bar that does not fit goes down a row rather than hide its buttons.
+    std::vector<CToolbarLayout::Bar> order;
+    for (UINT nBarId : {0xE800u, 0xE806u, 0xE807u, 0xE809u, 0xE80Cu, 0xE80Au, 0xE80Bu, 0xE808u, kDebugBarId})
+        order.push_back({nBarId, GetToolbar(nBarId), nBarId == 0xE80Au || nBarId == kDebugBarId});
+    new CToolbarLayout(m_frame, std::move(order));   // the frame owns it
 }
 
 QToolBar* CFrameBars::GetToolbar(UINT nBarId) const {
@@ -120,7 +107,7 @@ void CFrameBars::CreateProjectBar() {
     m_pProjectTabs->setTabPosition(QTabWidget::South);
     m_pCatalogView = new CTreeView(bar.GetCatalogTree(), m_pProjectTabs);
     m_pCatalogView->setObjectName("CatalogTree");
-    m_pCatalogView->GetModel()->SetIconProvider(CatalogIcon);
+    m_pCatalogView->GetModel()->SetIconProvider(CatalogItemIcon);
     CCatTreeCommands& commands = m_frame.GetCatalogCommands();
     InstallCatalogTreeCommands(*m_pCatalogView, commands);
     // Showing another behaviour from the tree goes into the navigation history;
@@ -141,9 +128,7 @@ void CFrameBars::CreateProjectBar() {
     };
     m_pDescriptorView = new CTreeView(bar.GetDescriptorTree(), m_pProjectTabs);
     m_pDescriptorView->setObjectName("DescriptorTree");
-    m_pDescriptorView->GetModel()->SetIconProvider([](int nImage) {
-        return QApplication::style()->standardIcon(nImage == 0 ? QStyle::SP_DirOpenIcon : QStyle::SP_FileIcon);
-    });
+    m_pDescriptorView->GetModel()->SetIconProvider(DescriptorItemIcon);
     m_pProjectTabs->addTab(m_pCatalogView, "Catalog ");
     m_pProjectTabs->addTab(m_pDescriptorView, "Descriptors ");
     m_pProjectDock->setWidget(m_pProjectTabs);

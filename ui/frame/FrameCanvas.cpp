@@ -20,10 +20,12 @@
 #include "ui/canvas/GraphView.h"
 #include "ui/dialogs/MultiNodeDlg.h"
 #include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/CommandIcons.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ToolbarEdits.h"
 #include "ui/trees/LocalsPanelWindow.h"
+#include "ui/trees/TreeView.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -107,6 +109,7 @@ void CFrameCanvas::SetViewHooks() {
 
 void CFrameCanvas::CreateLocalsPanel(CCatalogDialogs& dialogs) {
     m_pLocalsPanel = new CLocalsPanelWindow(dialogs, m_frame, &m_frame);
+    m_pLocalsPanel->GetView().GetModel()->SetIconProvider(CatalogItemIcon);   // one look with the catalog
     m_pLocalsPanel->hide();
 }
 

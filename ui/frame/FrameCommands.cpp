@@ -8,6 +8,7 @@
 #include "model/project/ProjectBar.h"
 #include "platform/qt/QtText.h"
 #include "ui/canvas/EditCommandRules.h"
+#include "ui/frame/CommandIcons.h"
 #include "ui/frame/FrameBars.h"
 #include "ui/frame/FrameCanvas.h"
 #include "ui/frame/FrameDebugMode.h"
@@ -16,33 +17,13 @@
 #include "ui/frame/RecentFileMenu.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QDockWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace {
-
-// Standard images where the desktop has one; the others show their text.
-QIcon CommandIcon(UINT nId) {
-    QStyle* pStyle = QApplication::style();
-    switch (nId) {
-    case ID_FILE_NEW: return pStyle->standardIcon(QStyle::SP_FileIcon);
-    case ID_FILE_OPEN: return pStyle->standardIcon(QStyle::SP_DialogOpenButton);
-    case ID_FILE_SAVE: return pStyle->standardIcon(QStyle::SP_DialogSaveButton);
-    case ID_BACK: return pStyle->standardIcon(QStyle::SP_ArrowBack);
-    case ID_FORWARD: return pStyle->standardIcon(QStyle::SP_ArrowForward);
-    case ID_MAIN: return pStyle->standardIcon(QStyle::SP_DirHomeIcon);
-    case ID_HELP: return pStyle->standardIcon(QStyle::SP_DialogHelpButton);
-    case ID_COMPILE: return pStyle->standardIcon(QStyle::SP_MediaPlay);
-    case ID_VIEW_PROJECT: return pStyle->standardIcon(QStyle::SP_FileDialogListView);
-    case ID_VIEW_OUTPUT: return pStyle->standardIcon(QStyle::SP_FileDialogDetailedView);
-    default: return QIcon();
-    }
-}
 
 // The edit commands belong to the focused window: the canvas only while it has the focus.
 bool IsEditCommand(UINT nId) {

@@ -1,0 +1,112 @@
+// The started main frame at its first size: every toolbar shows all of its
+// buttons, laid out in the editor's rows.
+#include "ui/frame/MainFrame.h"
+
+#include "UiTestSupport.h"
+#include "platform/Profile.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTest>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+#include <string>
+
+namespace {
+
+// The user's screen: 1600 by 1000, wider than 800, so the window starts at 995 by 725.
+// Set before the application starts (the first test creates it).
+const bool kWideScreen = [] {
+    const std::filesystem::path config =
+        std::filesystem::temp_directory_path() / ("orvalent-screen-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(config) << R"({"screens": [{"name": "Wide", "x": 0, "y": 0, "width": 1600, "height": 1000,
+                                "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + config.string().c_str());
+    return true;
+}();
+
+class ToolbarLayoutTest : public SavedProjectTest {
+protected:
+    CMemoryProfile m_profile;
+};
+
+// The buttons and controls of the bar that are hidden behind its ">>" chevron.
+std::string HiddenItems(QToolBar& bar) {
+    std::string hidden;
+    for (QAction* pAction : bar.actions()) {
+        QWidget* pWidget = bar.widgetForAction(pAction);
+        if (pWidget && !pWidget->isVisible())
+            hidden += " '" + pAction->text().toStdString() + "'";
+    }
+    for (QToolButton* pButton : bar.findChildren<QToolButton*>("qt_toolbar_ext_button"))
+        if (pButton->isVisible())
+            hidden += " (chevron)";
+    return hidden;
+}
+
+// Every shown toolbar's hidden items, by caption; empty when all show.
+std::string HiddenOnAnyBar(CMainFrame& frame) {
+    std::string hidden;
+    for (const CToolbarDesc& desc : GetToolbars()) {
+        QToolBar* pBar = frame.GetToolbar(desc.nBarId);
+        if (pBar && pBar->isVisible() && !HiddenItems(*pBar).empty())
+            hidden += std::string(desc.pszCaption) + ":" + HiddenItems(*pBar) + "; ";
+    }
+    return hidden;
+}
+
+TEST_F(ToolbarLayoutTest, EveryToolbarShowsAllItsButtonsAtAnyWidth) {
+    ASSERT_TRUE(kWideScreen);
+    auto frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_EQ(frame->size(), QSize(995, 725));   // the first size on this screen
+    QToolBar* pToolbar = frame->GetToolbar(0xE800);
+    QToolBar* pNavigate = frame->GetToolbar(0xE806);
+    QToolBar* pBuild = frame->GetToolbar(0xE80C);
+    QToolBar* pExpression = frame->GetToolbar(0xE80A);
+    QToolBar* pConnector = frame->GetToolbar(0xE808);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+    EXPECT_EQ(pNavigate->y(), pToolbar->y());            // Navigate right of Toolbar
+    EXPECT_GT(pNavigate->x(), pToolbar->x());
+    EXPECT_GT(pExpression->y(), pToolbar->y());          // Expression starts a row below
+    EXPECT_EQ(pConnector->y(), pExpression->y());        // ... with Connector on it
+    EXPECT_GT(pConnector->x(), pExpression->x());
+
+    // Wide enough: Build comes back up to the first row.
+    frame->resize(1400, 725);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBuild->y() == pToolbar->y(); }));
+    EXPECT_EQ(HiddenOnAnyBar(*frame), "");
+    // Narrow: bars move down a row rather than hide their buttons.
+    frame->resize(760, 725);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+}
+
+TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {
+    ASSERT_TRUE(kWideScreen);
+    {
+        auto frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(frame->StartWith(Project()));
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        frame->addToolBar(Qt::LeftToolBarArea, frame->GetToolbar(0xE809));   // Variables to the left
+        frame->addDockWidget(Qt::RightDockWidgetArea, frame->GetProjectDock());
+        EXPECT_TRUE(frame->close());   // the layout is kept on close
+    }
+    auto frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    QCoreApplication::processEvents();   // the bars' own re-arrangement runs after the show
+    EXPECT_EQ(frame->toolBarArea(frame->GetToolbar(0xE809)), Qt::LeftToolBarArea);
+    EXPECT_EQ(frame->dockWidgetArea(frame->GetProjectDock()), Qt::RightDockWidgetArea);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+}
+
+}  // namespace
