@@ -14,6 +14,8 @@
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/TipDialogLogic.h"
+#include "ui/frame/CommandIcons.h"
+#include "ui/frame/LockIndicators.h"
 #include "ui/frame/MainFrameCatalog.h"
 #include "ui/frame/QtClassToolLauncher.h"
 #include "ui/frame/OutputView.h"
@@ -46,6 +48,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
       m_pDebugSession(std::make_unique<CDebugSession>(*this)) {
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
+    setWindowIcon(ProgramIcon());
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
         const QRect screen = pScreen->geometry();
         const CRect rect = MainWindowRect(screen.width(), screen.height());
@@ -84,6 +87,7 @@ void CMainFrame::CreateWindows() {
     m_debugMode.CreateBars(*m_pDebugSession);
     m_canvas.CreateLocalsPanel(*m_pCatDialogs);
     m_canvas.Create();
+    statusBar()->addPermanentWidget(new CLockIndicators(statusBar()));
     statusBar()->showMessage("Ready");
 }
 
