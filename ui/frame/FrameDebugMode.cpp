@@ -18,6 +18,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include <algorithm>
+
 CFrameDebugMode::CFrameDebugMode(CMainFrame& frame) : m_frame(frame) {}
 
 CFrameDebugMode::~CFrameDebugMode() = default;
@@ -78,7 +80,8 @@ void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     m_frame.Bars().ShowDebugToolbar(bDebug);
     if (!m_pEntityBar)   // the frame is going
         return;
-    if (bDebug && !m_bBarsPlaced) {
+    const bool bFirst = bDebug && !m_bBarsPlaced;
+    if (bFirst) {
         // The first time the stack stands beside the Variables bar.
         m_bBarsPlaced = true;
         m_frame.splitDockWidget(m_pVarBar, m_pExecStackBar, Qt::Horizontal);
@@ -86,6 +89,13 @@ void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     m_pEntityBar->setVisible(bDebug);
     m_pVarBar->setVisible(bDebug);
     m_pExecStackBar->setVisible(bDebug);
+    if (bFirst) {
+        // Wide and high enough at first to read names and values; later the user's sizes stay.
+        const int nWidth = m_frame.width();
+        m_frame.resizeDocks({m_pEntityBar}, {std::max(260, nWidth / 4)}, Qt::Horizontal);
+        m_frame.resizeDocks({m_pVarBar, m_pExecStackBar}, {nWidth * 3 / 5, nWidth * 2 / 5}, Qt::Horizontal);
+        m_frame.resizeDocks({m_pVarBar}, {std::max(180, m_frame.height() / 3)}, Qt::Vertical);
+    }
     if (!bDebug) {
         m_pArrayBar->hide();
         m_pBreakpointsBar->hide();
