@@ -186,6 +186,16 @@ void QX_ParserEditorInterface::AddArgument(QX_ExpressionNode& call, QX_NodePtr a
         function->AddArgument(std::move(node));
 }
 
+namespace {
+
+std::unique_ptr<QX_ErrorNode> OutParamError(int number, const std::string& name) {
+    return Error(QX_FormatString("Parameter %d of function '%s' is an 'out' param and requires a variable argument",
+                                 number, name.c_str()),
+                 name);
+}
+
+}  // namespace
+
 std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_FunctionNode& call,
                                                                       const std::vector<ArgumentSpec>& params) {
     const std::string& name = call.GetName();
@@ -202,11 +212,18 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_Functi
         const int expected = params[i].type;
         const int actual = argument ? argument->GetType() : kNodeTypeError;
         const int number = int(i) + 1;
+        // An out or in/out argument is written back to: it is never wrapped in a
+        // cast, and only a variable of the parameter's own type takes the value.
+        const bool bWrittenBack = params[i].direction == 1 || params[i].direction == 2;
+        const bool bVariable = dynamic_cast<const QX_VariableNode*>(argument) != nullptr;
         if (expected != actual && expected != kNodeTypeAny && actual != kNodeTypeAny) {
-            if (IsNumericType(expected) && IsNumericType(actual)) {
-                casts.emplace_back(i, GetCastOperator(expected));
-            } else if (AreTypesCompatibleOf(expected, actual)) {
-                // assignable as it is
+            const bool bConvertible =
+                (IsNumericType(expected) && IsNumericType(actual)) || AreTypesCompatibleOf(expected, actual);
+            if (bConvertible && !bWrittenBack) {
+                if (IsNumericType(expected) && IsNumericType(actual))
+                    casts.emplace_back(i, GetCastOperator(expected));
+            } else if (bConvertible && !bVariable) {
+                return OutParamError(number, name);
             } else if (argument && argument->IsValid()) {
                 return Error(QX_FormatString("Type mismatch on parameter %d of function '%s': expecting %s, got %s "
                                              "instead",
@@ -217,12 +234,8 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_Functi
                 continue;   // its own error says enough
             }
         }
-        if ((params[i].direction == 1 || params[i].direction == 2) &&
-            dynamic_cast<const QX_VariableNode*>(argument) == nullptr)
-            return Error(QX_FormatString("Parameter %d of function '%s' is an 'out' param and requires a variable "
-                                         "argument",
-                                         number, name.c_str()),
-                         name);
+        if (bWrittenBack && !bVariable)
+            return OutParamError(number, name);
     }
     for (const auto& [index, op] : casts)
         call.SetArgument(index, std::make_unique<QX_UnaryOpNode>(call.TakeArgument(index), op));

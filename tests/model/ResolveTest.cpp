@@ -123,6 +123,34 @@ TEST_F(ResolveTest, CallArguments) {
     });
 }
 
+TEST_F(ResolveTest, OutArgumentsAreNeverCast) {
+    // A cast around an out argument would leave nothing to write back to.
+    CheckRows({
+        {"Take(speed)", false, "", 0,
+         {"Type mismatch on parameter 1 of function 'Take': expecting integer, got float instead"}},
+        {"Wander(speed)", false, "", 0,
+         {"Type mismatch on parameter 1 of function 'Wander': expecting integer, got float instead"}},
+        {"Take(any1)", true, "Take(any1)", kTypeVoid, {}},
+        {"Move(speed)", false, "Move((int)speed)", kTypeVoid, {}},   // an in argument still is
+    });
+}
+
+TEST_F(ResolveTest, InsertedCastsReadBack) {
+    auto pAim = std::make_unique<CFunction>();
+    pAim->SetName("Aim");
+    pAim->SetReturnType(kTypeVoid);
+    AddTestParams(pAim->GetParams(), {{"who", kTypeEntity, 0}, {"how", kTypeInteger, 0}});
+    m_project.m_catalog.GetModules().GetProject().AddAction(std::move(pAim));
+    CCurrentCanvasScope canvas(&m_project.m_canvas);
+    const QX_ParseNodePtr tree = ParseExpression("Aim(speed, 1.5)");
+    ASSERT_TRUE(tree->IsValid());
+    const std::string printed = tree->ToString();
+    EXPECT_EQ(printed, "Aim((long)speed,(int)1.500000)");
+    const QX_ParseNodePtr again = ParseExpression(CString(printed));
+    EXPECT_EQ(GetErrorMessages(*again), std::vector<std::string>{});
+    EXPECT_EQ(again->ToString(), printed);
+}
+
 TEST_F(ResolveTest, BinaryOperators) {
     CheckRows({
         {"1 + \"a\"", false, "1+\"a\"", kTypeString, {}},
