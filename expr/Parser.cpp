@@ -34,6 +34,9 @@ int GetCastCode(const std::string& name) {
     if (name == "double") return 5;
     if (name == "short") return 6;
     if (name == "byte") return 7;
+    // Never typed as such, but the compile prints it for entity arguments, and
+    // what it prints must read back.
+    if (name == "long") return 8;
     return -1;
 }
 
