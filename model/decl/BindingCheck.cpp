@@ -105,14 +105,15 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
         }
         const bool bUserType = nType >= kFirstCoreUserType;
         const bool bMember = bUserType && !strMember.IsEmpty();
-        if (bMember) {
-            if (CClass* pClass = pCatalog ? pCatalog->GetClassById(nType) : nullptr) {
-                if (const CMemberVariable* pMember = pClass->FindMemberVariable(strMember)) {
-                    nType = pMember->GetType();
-                } else {
-                    error("ERROR: Unknown member variable '" + strMember + "'.");
-                    nType = kTypeUnresolved;
-                }
+        if (!strMember.IsEmpty() && nType != kTypeUnresolved) {
+            // Only a class has members; a member of anything else (a local whose
+            // type changed since) must not turn into a whole-variable assignment.
+            const CClass* pClass = bUserType && pCatalog ? pCatalog->GetClassById(nType) : nullptr;
+            if (const CMemberVariable* pMember = pClass ? pClass->FindMemberVariable(strMember) : nullptr) {
+                nType = pMember->GetType();
+            } else {
+                error("ERROR: Unknown member variable '" + strMember + "'.");
+                nType = kTypeUnresolved;
             }
         }
 

@@ -279,6 +279,9 @@ TEST_F(BindingCheckTest, ChecksReportAndWriteTheCompiledLine) {
         {"pt", "x", "s", {"ERROR: Binding expression for variable 'pt' returns wrong type (string instead of float)      "},
          "128 2 pt 1 x 1 s"},
         {"pt", "z", "1", {"ERROR: Unknown member variable 'z'."}, "128 2 pt 1 z 1 1"},
+        // Only a class has members: never a whole-variable assignment in disguise.
+        {"speed", "x", "1", {"ERROR: Unknown member variable 'x'."}, "0 5 speed 1 1"},
+        {"col", "x", "Green", {"ERROR: Unknown member variable 'x'."}, "128 3 col 1 x 1 7"},
         {"speed", "", "\"a\"", {"ERROR: Binding expression for variable 'speed' returns wrong type (string instead of integer)      "},
          "0 5 speed 3 \"a\""},
         {"speed", "", "1.5", {}, "0 5 speed 3 1.5"},                  // float fits integer
