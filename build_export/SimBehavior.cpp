@@ -377,7 +377,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
         m_out << "\t\t\t\t\t\t\t" << (bCallsBehavior ? 1 : 2) << ' ';
         WriteLengthPrefixedString(m_out, pCalled->GetParams().GetAt(i)->GetName());
         m_out << ' ';
-        WriteLengthPrefixedString(m_out, strArgument);
+        WriteLengthPrefixedString(m_out, SimExpressionText(strArgument));
         m_out << '\n';
     }
 
@@ -460,7 +460,7 @@ void CPolyWriter::WriteCondition(const CCondition& condition) {
     m_refersIsDone[&condition] = bIsDone;
     m_context.Catalog().SubstituteEnumValues(strText);
     m_out << "\t\t\t\t\t\t";
-    WriteLengthPrefixedString(m_out, strText);
+    WriteLengthPrefixedString(m_out, SimExpressionText(strText));
     m_out << '\n';
 }
 

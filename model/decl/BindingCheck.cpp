@@ -146,7 +146,7 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
             AppendLengthPrefixed(line, strMember);
             line += ' ';
         }
-        AppendLengthPrefixed(line, strExpression);
+        AppendLengthPrefixed(line, SimExpressionText(strExpression));
         line += '\n';
         out.write(line.data(), std::streamsize(line.size()));
     }

@@ -26,3 +26,18 @@ std::vector<std::string> GetErrorMessages(const QX_ParseNode& root) {
     }
     return messages;
 }
+
+CString SimExpressionText(const CString& strText) {
+    const std::string& text = strText.str();
+    if (text.find_first_of("\r\n") == std::string::npos)
+        return strText;
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;   // the LF that follows stands for both
+        out += c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return CString(out);
+}

@@ -136,7 +136,8 @@ void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkNa
     case kTypeString:
     case kTypeInteger:
     case kTypeBoolean:
-        WriteLengthPrefixedString(out, SubstitutedEnumValues(SubstitutedConstants(global.m_strInitialValue)));
+        WriteLengthPrefixedString(out,
+                                  SimExpressionText(SubstitutedEnumValues(SubstitutedConstants(global.m_strInitialValue))));
         break;
     case kTypeEntity:
     case kTypeData:

@@ -302,3 +302,37 @@ TEST_F(SimFormatEdgeTest, OptionsLeaveClassesAndDeclarationsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every length-prefixed field "N text" from the position of the length: the
+// length and the bytes that follow it.
+size_t FieldLengthAt(const std::string& sim, size_t at) { return size_t(std::stoul(sim.substr(at))); }
+
+TEST_F(SimFormatEdgeTest, LineBreaksInsideExpressionsLeaveTheLengthsExact) {
+    // Expressions typed on several lines: a condition, a binding, a call argument
+    // and a global's initial value.
+    AddAction("Go", 130, {{"n", kTypeInteger, 0}});
+    AddGlobal("gSpeed", kTypeInteger, "1 +\r\n2");
+    CBehavior* pMain = AddBehavior("Main");
+    CNetwork* pNet = AddPoly(pMain, {});
+    CNode* pNode = AddNode(pNet, "Go(1 +\r\n2)");
+    Bind(pNode->m_bindings, "gSpeed", "3\r\n+ 4");
+    CCondition* pCondition = AddCondition(pNet, "gSpeed >\r\n1");
+    Connect(pNet, pNode, pCondition);
+    Connect(pNet, pCondition, pNode);
+    const CCompileResult result = Run();
+    ASSERT_EQ(result.nErrors, 0) << ::testing::PrintToString(BuildLines());
+    const std::string sim = ReadFile(Path("Demo.sim"));
+    for (const char* field : {"1 + 2", "3 + 4", "gSpeed > 1"}) {
+        SCOPED_TRACE(field);
+        const size_t at = sim.find(field);
+        ASSERT_NE(at, std::string::npos) << sim;
+        const size_t lengthAt = sim.find_last_of(" \t", at - 2) + 1;
+        EXPECT_EQ(FieldLengthAt(sim, lengthAt), std::string(field).size());
+        EXPECT_EQ(sim.substr(at + std::string(field).size(), 2), "\r\n");
+    }
+    EXPECT_EQ(sim.find("\r\r"), std::string::npos);
+}
+
+}  // namespace
