@@ -11,6 +11,10 @@
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 
+#include <filesystem>
+#include <set>
+#include <string>
+
 int GetGeneratedSimVersion(const CCodeProject& project) {
     return project.nSimFileVersion == 0 ? 1 : project.nSimFileVersion;
 }
@@ -218,9 +222,55 @@ void WriteLineComments(std::ostream& out, const char* pszIndent, const CString& 
     }
 }
 
+namespace {
+
+// The interface file of every module the batch writes: the given path for the
+// Project module, <folder>/<module>_Interface<extension> for the others.
+CString ModuleInterfacePath(const CString& strPath, const CString& strModule, const char* pszExtension) {
+    return strModule == "Project" ? strPath
+                                  : PathJoin(PathDirectory(strPath), strModule + "_Interface" + pszExtension);
+}
+
+// Empty when every file the batch would write is a file of its own, else the
+// first path named twice. A C++ interface is a header and the implementation
+// beside it; the Project module may add its constants file.
+CString FindSharedOutputPath(const CCodeProject& project, const CString& strPath, const char* pszExtension,
+                             bool bSeparateConstants, const CString& strConstantsPath) {
+    std::set<std::string> paths;
+    CString strShared;
+    auto add = [&](const CString& strFile) {
+        const std::string key = std::filesystem::path(strFile.str()).lexically_normal().string();
+        if (!paths.insert(key).second && strShared.IsEmpty())
+            strShared = strFile;
+    };
+    const bool bCpp = CString(pszExtension) == ".h";
+    for (const CString& strName : project.moduleOrder) {
+        if (strName == "Core" || !project.catalog.GetModules().FindModule(strName))
+            continue;
+        const CString strFile = ModuleInterfacePath(strPath, strName, pszExtension);
+        add(strFile);
+        if (bCpp)
+            add(PathJoin(PathDirectory(strFile), PathFileTitle(strFile) + ".cpp"));
+        if (strName == "Project" && bSeparateConstants)
+            add(GetConstantsPath(strConstantsPath, strFile, GetModuleNameOfTitle(PathFileTitle(strFile)),
+                                 pszExtension));
+    }
+    return strShared;
+}
+
+}  // namespace
+
 bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, const char* pszExtension,
                            bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath,
-                           const CInterfaceWriter& writeInterface) {
+                           const CInterfaceWriter& writeInterface, CString* pReason) {
+    // One module's output never overwrites another's: such a run writes nothing.
+    if (const CString strShared =
+            FindSharedOutputPath(project, strPath, pszExtension, bSeparateConstants, strConstantsPath);
+        !strShared.IsEmpty()) {
+        if (pReason)
+            *pReason = strShared + " would be written more than once; choose another file name.";
+        return false;
+    }
     bool bOk = true;
     for (const CString& strName : project.moduleOrder) {
         if (strName == "Core")
@@ -235,8 +285,8 @@ bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, 
         const bool bWritten =
             strName == "Project"
                 ? writeInterface(strPath, actions, predicates, bSeparateConstants, bUserConstants, strConstantsPath)
-                : writeInterface(PathJoin(PathDirectory(strPath), strName + "_Interface" + pszExtension), actions,
-                                 predicates, false, false, CString());
+                : writeInterface(ModuleInterfacePath(strPath, strName, pszExtension), actions, predicates, false,
+                                 false, CString());
         bOk = bWritten && bOk;
     }
     return bOk;

@@ -129,7 +129,7 @@ using CInterfaceWriter =
                        bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath)>;
 bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, const char* pszExtension,
                            bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath,
-                           const CInterfaceWriter& writeInterface);
+                           const CInterfaceWriter& writeInterface, CString* pReason = nullptr);
 
 // The batch run's skeleton code (bCpp: C++, else Java): with an interface file,
 // one interface per module; without one but with a constants file and the

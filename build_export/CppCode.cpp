@@ -418,5 +418,6 @@ bool ExportCppInterfaces(const CCodeProject& project, const CString& strPath, bo
             bool bSeparate, bool bUser, const CString& strConstants) {
             return WriteCppInterface(project, strHeaderPath, actions, predicates, bSeparate, bUser, bOpenFiles,
                                      strConstants, pReason);
-        });
+        },
+        pReason);
 }

@@ -354,7 +354,8 @@ bool ExportJavaInterfaces(const CCodeProject& project, const CString& strPath, b
             bool bSeparate, bool bUser, const CString& strConstants) {
             return WriteJavaInterface(project, strInterfacePath, actions, predicates, bSeparate, bUser, bOpenFiles,
                                       strConstants, pReason);
-        });
+        },
+        pReason);
 }
 
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,

@@ -664,6 +664,38 @@ TEST_F(CodeGenTest, BatchWritesOneInterfacePerModule) {
     EXPECT_NE(reason.Find("missing/Nav_Interface.java"), -1) << reason.str();
 }
 
+TEST_F(CodeGenTest, BatchNeverWritesTwoOutputsToOneFile) {
+    BuildSample();
+    CModule* pNav = AddModule("Nav");
+    AddAction("Steer", 20, {}, "", pNav);
+    CCodeProject project = Project();
+    struct Case {
+        bool bCpp;
+        const char* path;
+        const char* constants;
+    } cases[] = {
+        {true, "Nav_Interface.h", ""},          // the Project module's file is Nav's own
+        {false, "Nav_Interface.java", ""},
+        {true, "Main.h", "Nav_Interface.h"},    // the constants file is Nav's interface
+        {true, "Main.h", "Main.cpp"},           // ... or the implementation beside the header
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.constants);
+        const bool bConstants = *c.constants != 0;
+        const CString strConstants = bConstants ? CString(Path(c.constants)) : CString();
+        CString reason;
+        const bool bOk = c.bCpp ? ExportCppInterfaces(project, CString(Path(c.path)), bConstants, true, false,
+                                                      strConstants, &reason)
+                                : ExportJavaInterfaces(project, CString(Path(c.path)), bConstants, true, false,
+                                                       strConstants, &reason);
+        EXPECT_FALSE(bOk);
+        EXPECT_NE(reason.Find("more than once"), -1) << reason.str();
+        // Refused before anything was written.
+        EXPECT_FALSE(Exists(Path(c.path)));
+        EXPECT_FALSE(Exists(Path("Nav_Interface.h")) || Exists(Path("Nav_Interface.java")));
+    }
+}
+
 TEST_F(CodeGenTest, ConstantsFileFromTheMenu) {
     EXPECT_EQ(GetDefaultConstantsFileName("/p/Robots.dqx", true), "Robots.h");
     EXPECT_EQ(GetDefaultConstantsFileName("", false), "Untitled.java");
