@@ -64,8 +64,15 @@ bool ReportFailure(bool bOk, const char* pszWhat, const CString& strReason) {
 }
 
 bool RunSkeletonCode(CProjectBar& bar, const CVLCommandLineInfo& info, bool bCpp) {
+    const CString strFile = bCpp ? info.GetCppFile() : info.GetJavaFile();
+    if (strFile.IsEmpty() && (info.GetConstantsFlag() == FALSE || info.GetConstantsFile().IsEmpty())) {
+        // Nothing would be written, and the run must not pass for a success.
+        std::fprintf(stderr, "%s skeleton code: no file name after -%s, and no constants file after -e\n",
+                     bCpp ? "C++" : "Java", bCpp ? "gc" : "gj");
+        return false;
+    }
     CString strReason;
-    const bool bOk = ExportSkeletonCodeForBatch(bar, bCpp, bCpp ? info.GetCppFile() : info.GetJavaFile(),
+    const bool bOk = ExportSkeletonCodeForBatch(bar, bCpp, strFile,
                                                 info.GetConstantsFlag() != FALSE,
                                                 info.GetUserConstantsFlag() != FALSE, info.GetConstantsFile(),
                                                 &strReason);

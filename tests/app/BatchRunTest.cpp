@@ -199,6 +199,15 @@ TEST_F(BatchRunTest, SkeletonCodeInEitherLanguage) {
 
     // A folder that is not there fails the run.
     EXPECT_EQ(Run({Project(), "/gj", CString((m_root / "nowhere" / "I").string())}), kBatchFailed);
+
+    // Asked for skeleton code without saying where: the run says what is missing.
+    for (const char* flag : {"/gc", "-gj"}) {
+        SCOPED_TRACE(flag);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(Run({Project(), flag}), kBatchFailed);
+        const std::string errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("no file name"), std::string::npos) << errors;
+    }
 }
 
 }  // namespace
