@@ -14,6 +14,7 @@
 #include "ui/frame/ToolbarLayout.h"
 #include "ui/frame/ToolbarStyle.h"
 #include "ui/trees/CatalogTreeCommandsView.h"
+#include "ui/trees/DescriptorTreeView.h"
 #include "ui/trees/TreeView.h"
 
 #include <QAction>
@@ -129,6 +130,7 @@ void CFrameBars::CreateProjectBar() {
     m_pDescriptorView = new CTreeView(bar.GetDescriptorTree(), m_pProjectTabs);
     m_pDescriptorView->setObjectName("DescriptorTree");
     m_pDescriptorView->GetModel()->SetIconProvider(DescriptorItemIcon);
+    InstallDescriptorTreeCommands(*m_pDescriptorView, bar.GetDescriptorTree());
     m_pProjectTabs->addTab(m_pCatalogView, "Catalog ");
     m_pProjectTabs->addTab(m_pDescriptorView, "Descriptors ");
     m_pProjectDock->setWidget(m_pProjectTabs);

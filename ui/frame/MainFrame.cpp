@@ -6,6 +6,7 @@
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
 #include "model/canvas/DebugMode.h"
+#include "model/canvas/Network.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/UserType.h"
 #include "platform/File.h"
@@ -13,6 +14,7 @@
 #include "platform/Path.h"
 #include "platform/Profile.h"
 #include "platform/qt/QtText.h"
+#include "ui/canvas/GraphView.h"
 #include "ui/dialogs/TipDialogLogic.h"
 #include "ui/frame/CommandIcons.h"
 #include "ui/frame/LockIndicators.h"
@@ -393,6 +395,27 @@ void CMainFrame::LoadBreakpoints(const CString& strDirectory) {
 void CMainFrame::SaveBreakpoints(const CString& strDirectory) {
     GetBreakpoints().SetDirty(true);
     GetBreakpoints().Save(strDirectory);
+}
+
+// The descriptor tree marks the values of the canvas shown, and a descriptor
+// chosen there becomes that canvas's value.
+BOOL CMainFrame::GetActiveCanvasIndices(CStringArray& values) const {
+    const CGraphView* pView = GetActiveGraphView();
+    const CNetwork* pNetwork = pView ? pView->GetNetwork() : nullptr;
+    if (!pNetwork)
+        return FALSE;
+    values = pNetwork->GetIndices();
+    return TRUE;
+}
+
+void CMainFrame::SetActiveCanvasIndices(const CStringArray& values) {
+    if (CGraphView* pView = GetActiveGraphView())
+        pView->SetPolymorphismIndices(values);
+}
+
+void CMainFrame::FocusDescriptorTree() {
+    if (CTreeView* pView = GetDescriptorView())
+        pView->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::ShowBehaviors(CBehavior* pMain) {

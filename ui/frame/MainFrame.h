@@ -206,6 +206,9 @@ public:
     void RequestClose() override { m_bCloseRequested = true; }
     void LoadBreakpoints(const CString& strDirectory) override;
     void SaveBreakpoints(const CString& strDirectory) override;
+    BOOL GetActiveCanvasIndices(CStringArray& values) const override;
+    void SetActiveCanvasIndices(const CStringArray& values) override;
+    void FocusDescriptorTree() override;
 
     // CBehaviorListHost
     void RefreshTitle() override { UpdateTitle(); }

@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPointer>
+#include <QStyle>
 #include <QToolTip>
 
 namespace {
@@ -339,6 +340,17 @@ HTREEITEM CTreeView::HitTest(const QPoint& point) const {
     return CTreeModel::ItemOf(index);
 }
 
+HTREEITEM CTreeView::HitTestIcon(const QPoint& point) const {
+    const HTREEITEM hItem = HitTest(point);
+    if (!hItem)
+        return HTREEITEM();
+    // The icon leads the item's rectangle, as wide as the view draws icons.
+    const QRect rect = visualRect(m_pModel->IndexOf(hItem));
+    const int nIcon = iconSize().isValid() ? iconSize().width() : style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int nMargin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return point.x() < rect.left() + nIcon + 2 * nMargin ? hItem : HTREEITEM();
+}
+
 UINT CTreeView::Flags(const QMouseEvent* pEvent) {
     UINT nFlags = 0;
     if (pEvent->buttons() & Qt::LeftButton)
@@ -368,6 +380,10 @@ void CTreeView::mousePressEvent(QMouseEvent* pEvent) {
         return;
     }
     setFocus(Qt::MouseFocusReason);
+    if (onIconPress && !IsEditingLabel() && !(pEvent->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+        if (const HTREEITEM hIcon = HitTestIcon(pEvent->position().toPoint()); hIcon && onIconPress(hIcon))
+            return;
+    }
     if (GetTree().OnLButtonDown(Flags(pEvent), Point(pEvent), hHit))
         QTreeView::mousePressEvent(pEvent);   // the expand button and the space beside the items
 }

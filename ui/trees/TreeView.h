@@ -80,6 +80,8 @@ public:
     CTreeCtrlEx& GetTree() const { return m_pModel->GetTree(); }
     // The item whose icon or label lies under the point, or null.
     HTREEITEM HitTest(const QPoint& point) const;
+    // The item whose icon lies under the point, or null.
+    HTREEITEM HitTestIcon(const QPoint& point) const;
 
     // A double click on an item's icon or label; true when the item's own
     // command ran (then it is not opened or closed).
@@ -91,6 +93,9 @@ public:
     // F2 on the caret: the tree's Rename (its guards decide). Without a
     // handler F2 starts the label edit when the tree allows it.
     std::function<void(HTREEITEM)> onRenameKey;
+    // A left press on an item's icon, without Shift or Ctrl and while no
+    // label is edited; true when the tree acted on it (nothing else happens then).
+    std::function<bool(HTREEITEM)> onIconPress;
 
     // Starts editing the item's label (the store's EditLabel comes here).
     bool EditLabel(HTREEITEM hItem);
