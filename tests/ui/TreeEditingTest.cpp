@@ -1,6 +1,7 @@
 // The trees of the started main frame driven with the keyboard and the mouse:
 // naming and renaming folders and modules by editing their labels, the
-// context menu of the highlighted item, and the description tooltips.
+// context menu of the highlighted item, the description tooltips, and the
+// image of each item kind.
 #include "ui/frame/MainFrame.h"
 
 #include "PopupDriver.h"
@@ -10,6 +11,10 @@
 #include "model/project/CatalogTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "model/canvas/Network.h"
+#include "model/project/DescriptorHierarchies.h"
+#include "ui/frame/CommandIcons.h"
+#include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
 
 #include <QContextMenuEvent>
@@ -19,6 +24,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
+
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -209,4 +217,53 @@ TEST_F(TreeEditingTest, TheDescriptionOfAGlobalIsItsTooltip) {
     QHelpEvent none(QEvent::ToolTip, section, m_pView->viewport()->mapToGlobal(section));
     QCoreApplication::sendEvent(m_pView->viewport(), &none);
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+namespace {
+
+QImage ImageOf(const QVariant& decoration) {
+    return decoration.value<QIcon>().pixmap(16, 16).toImage();
+}
+
+// Every item of a view shows its kind's image; answers the kinds seen.
+std::set<int> ExpectKindImages(CTreeView& view, const std::function<QIcon(int)>& imageOfKind) {
+    std::set<int> kinds;
+    CTreeCtrl& tree = view.GetTree();
+    std::function<void(HTREEITEM)> walk = [&](HTREEITEM hParent) {
+        for (HTREEITEM h = tree.GetChildItem(hParent); h; h = tree.GetNextSiblingItem(h)) {
+            const int nKind = tree.GetItemImage(h);
+            kinds.insert(nKind);
+            SCOPED_TRACE(tree.GetItemText(h).str());
+            EXPECT_EQ(ImageOf(view.GetModel()->data(view.GetModel()->IndexOf(h), Qt::DecorationRole)),
+                      imageOfKind(nKind).pixmap(16, 16).toImage());
+            walk(h);
+        }
+    };
+    walk(TVI_ROOT);
+    return kinds;
+}
+
+}  // namespace
+
+TEST_F(TreeEditingTest, EachItemShowsTheImageOfItsKind) {
+    CNetwork* pCanvas = m_frame->GetCurrentNetwork();
+    ASSERT_NE(pCanvas, nullptr);
+    auto local = std::make_unique<CVariable>();
+    local->SetName("steps");
+    pCanvas->m_locals.Add(std::move(local));
+    m_frame->GetLocalsPanel()->Refresh(pCanvas, true, false);
+
+    const std::set<int> catalogKinds = ExpectKindImages(*m_pView, CatalogItemIcon);
+    for (int nKind : {kCatRoot, kCatSection, kCatModule, kCatBehavior, kCatMainBehavior, kCatGlobal,
+                      kCatFolderClosed})
+        EXPECT_TRUE(catalogKinds.count(nKind)) << nKind;
+    const std::set<int> descriptorKinds = ExpectKindImages(*m_frame->GetDescriptorView(), DescriptorItemIcon);
+    EXPECT_EQ(descriptorKinds, (std::set<int>{kPolyRoot, kPolyHierarchyValue}));
+    const std::set<int> localKinds = ExpectKindImages(m_frame->GetLocalsPanel()->GetView(), CatalogItemIcon);
+    EXPECT_EQ(localKinds, (std::set<int>{kCatSection, kCatLocal}));
+
+    // The kind is the image: the main behaviour is no folder, a local no file.
+    const QImage folder = CatalogItemIcon(kCatFolderClosed).pixmap(16, 16).toImage();
+    for (int nKind : {kCatMainBehavior, kCatBehavior, kCatGlobal, kCatModule, kCatLocal})
+        EXPECT_NE(CatalogItemIcon(nKind).pixmap(16, 16).toImage(), folder) << nKind;
 }
