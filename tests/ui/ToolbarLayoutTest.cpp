@@ -3,15 +3,18 @@
 #include "ui/frame/MainFrame.h"
 
 #include "UiTestSupport.h"
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
 #include "platform/Profile.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTest>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -107,6 +110,27 @@ TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {
     EXPECT_EQ(frame->toolBarArea(frame->GetToolbar(0xE809)), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->dockWidgetArea(frame->GetProjectDock()), Qt::RightDockWidgetArea);
     EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+}
+
+TEST_F(ToolbarLayoutTest, DebugBarsOpenWideEnoughToRead) {
+    ASSERT_TRUE(kWideScreen);
+    auto frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    frame->ShowDebugBars(true);
+    QDockWidget* pEntities = frame->GetEntityBar();
+    QDockWidget* pVariables = frame->GetVariablesBar();
+    QDockWidget* pStack = frame->GetExecStackBar();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pEntities->isVisible() && pEntities->width() >= 240; }))
+        << pEntities->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return pVariables->height() >= 180 && pVariables->width() >= 300 && pStack->width() >= 200;
+    })) << pVariables->width() << "x" << pVariables->height() << ", stack " << pStack->width();
+    // The Debug toolbar joins the others with every button showing.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+    EXPECT_TRUE(frame->GetToolbar(0xE80D)->isVisible());
+    frame->ShowDebugBars(false);
 }
 
 }  // namespace
