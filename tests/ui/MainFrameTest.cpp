@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDockWidget>
+#include <QIcon>
 #include <QMenu>
 #include <QTabWidget>
 #include <QToolBar>
@@ -228,6 +229,23 @@ TEST_F(MainFrameTest, BarLayoutRoundTripsThroughTheProfile) {
     EXPECT_FALSE(frame->GetToolbar(0xE80D)->isVisibleTo(frame.get()));   // Debug stays hidden
     frame->ExecuteCommand(ID_VIEW_OUTPUT);
     EXPECT_TRUE(frame->GetOutputBar()->isVisibleTo(frame.get()));
+}
+
+// What a user sees first: no toolbar button or tree item without its image.
+TEST_F(MainFrameTest, EveryToolbarButtonAndTreeItemShowsAnImage) {
+    auto frame = OpenFrame();
+    for (const CToolbarDesc& bar : GetToolbars()) {
+        for (UINT nId : bar.buttons) {
+            if (const QAction* pAction = nId ? frame->GetAction(nId) : nullptr) {
+                EXPECT_FALSE(pAction->icon().isNull()) << bar.pszCaption << " " << nId;
+            }
+        }
+    }
+    for (CTreeView* pTree : {frame->GetCatalogView(), frame->GetDescriptorView()}) {
+        const QModelIndex first = pTree->model()->index(0, 0);
+        ASSERT_TRUE(first.isValid());
+        EXPECT_FALSE(pTree->model()->data(first, Qt::DecorationRole).value<QIcon>().isNull());
+    }
 }
 
 TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
