@@ -31,8 +31,16 @@ public:
 
     // Deeper recursion or a deeper tree is refused with kTooDeepMessage, so no text
     // can exhaust the stack here or in the tree's own recursive walks.
-    static constexpr int kMaxNesting = 200;
-    static constexpr int kMaxTreeDepth = 1000;
+    // kMaxNesting counts the levels that nest: brackets, calls, unary operators
+    // and casts. One level takes about nine parser frames; 2,000 levels (calls,
+    // the costliest) take under 2 MB, a quarter of the 8 MB main stack.
+    // kMaxTreeDepth bounds the tree that the walks (printing, checking, freeing)
+    // recurse into. A chain of binary operators or of ?: (a+b+...+z) is no
+    // nesting for the parser, which reads it in a loop; it only deepens the tree
+    // by one node per operator, and 10,000 such nodes take the deepest walk under
+    // 2 MB as well. Both leave room for the sanitizer builds' larger frames.
+    static constexpr int kMaxNesting = 2000;
+    static constexpr int kMaxTreeDepth = 10000;
     static constexpr const char* kTooDeepMessage = "Expression nested too deeply.";
 
     // Tokenizer. Every token read since SetText is kept, so the parser can step back.

@@ -278,20 +278,24 @@ TEST_F(ParserTest, BadInputGivesErrorNodes) {
             r += s;
         return r;
     };
-    EXPECT_EQ(Dump(repeat("(", 1000) + "x" + repeat(")", 1000)), tooDeep);
-    EXPECT_EQ(Dump(repeat("(", 1000)), tooDeep);
-    EXPECT_EQ(Dump(repeat("-", 1000) + "x"), tooDeep);
-    EXPECT_EQ(Dump(repeat("!(", 1000)), tooDeep);
-    EXPECT_EQ(Dump(repeat("f(", 1000)), tooDeep);
-    EXPECT_EQ(Dump(repeat("{", 1000)), tooDeep);
-    EXPECT_EQ(Dump(repeat("(int)", 1000) + "x"), tooDeep);
-    EXPECT_EQ(Dump(repeat("a ? ", 1000)), tooDeep);
+    EXPECT_EQ(Dump(repeat("(", 2001) + "x" + repeat(")", 2001)), tooDeep);
+    EXPECT_EQ(Dump(repeat("(", 5000)), tooDeep);
+    EXPECT_EQ(Dump(repeat("-", 5000) + "x"), tooDeep);
+    EXPECT_EQ(Dump(repeat("!(", 5000)), tooDeep);
+    EXPECT_EQ(Dump(repeat("f(", 5000)), tooDeep);
+    EXPECT_EQ(Dump(repeat("{", 5000)), tooDeep);
+    EXPECT_EQ(Dump(repeat("(int)", 5000) + "x"), tooDeep);
+    EXPECT_EQ(Dump(repeat("a ? ", 12000)), tooDeep);   // a chain of ?: too
     EXPECT_EQ(Dump("a" + repeat("+a", 50000)), tooDeep);  // 100 KB, one long chain
-    EXPECT_EQ(Dump("p" + repeat(".x", 5000)), tooDeep);
+    EXPECT_EQ(Dump("p" + repeat(".x", 50000)), tooDeep);
 
-    // Within the bounds, deep texts still parse.
-    EXPECT_TRUE(Parse(repeat("(", 150) + "x" + repeat(")", 150))->IsValid());
-    EXPECT_TRUE(Parse("a" + repeat("+a", 500))->IsValid());
+    // Within the bounds, deep texts still parse: about 2,000 nested levels, and
+    // a chain of operators is no nesting.
+    EXPECT_TRUE(Parse(repeat("(", 1990) + "x" + repeat(")", 1990))->IsValid());
+    EXPECT_TRUE(Parse(repeat("f(", 1990) + "x" + repeat(")", 1990))->IsValid());
+    EXPECT_TRUE(Parse(repeat("-", 1990) + "x")->IsValid());
+    EXPECT_TRUE(Parse("a" + repeat("+a", 9000))->IsValid());
+    EXPECT_TRUE(Parse("(" + repeat("1*", 4000) + "1)" + repeat("+(1+1)", 4000))->IsValid());
     EXPECT_TRUE(Parse("{" + repeat("1,", 50000) + "}")->IsValid());
 
     std::string highBytes;

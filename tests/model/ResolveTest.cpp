@@ -345,8 +345,8 @@ TEST_F(ResolveTest, HalfTypedInputs) {
         {"pt.next.Length()", true, "", 0, {"Unknown class error in invocation of method 'Length'."}},
     });
     // Deep nesting is refused by the parser before the factory sees it.
-    std::string deep(300, '(');
-    deep += "pt.x" + std::string(300, ')');
+    std::string deep(2500, '(');
+    deep += "pt.x" + std::string(2500, ')');
     CCurrentCanvasScope canvas(&m_project.m_canvas);
     EXPECT_FALSE(ParseExpression(deep.c_str())->IsValid());
 }
