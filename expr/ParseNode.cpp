@@ -45,6 +45,16 @@ const QX_ErrorNode* ChildError(const QX_ParseNodePtr& node, const QX_ErrorNode*&
     return node ? node->GetNextError(cursor) : nullptr;
 }
 
+void ChildErrors(const QX_ParseNodePtr& node, std::vector<const QX_ErrorNode*>& errors) {
+    if (node)
+        node->CollectErrors(errors);
+}
+
+void AllErrors(const std::vector<QX_ParseNodePtr>& nodes, std::vector<const QX_ErrorNode*>& errors) {
+    for (const QX_ParseNodePtr& node : nodes)
+        ChildErrors(node, errors);
+}
+
 bool ChildRefersVariable(const QX_ParseNodePtr& node, const std::string& name) {
     return node && node->ReferencesVariable(name);
 }
@@ -173,6 +183,10 @@ const QX_ErrorNode* QX_ArrayNode::GetNextError(const QX_ErrorNode*& cursor) cons
     return FirstError(m_elements, cursor);
 }
 
+void QX_ArrayNode::CollectErrors(std::vector<const QX_ErrorNode*>& errors) const {
+    AllErrors(m_elements, errors);
+}
+
 bool QX_ArrayNode::ReferencesVariable(const std::string& name) const {
     return AnyRefersVariable(m_elements, name);
 }
@@ -215,6 +229,11 @@ const QX_ErrorNode* QX_BinaryOpNode::GetNextError(const QX_ErrorNode*& cursor) c
     return ChildError(m_right, cursor);
 }
 
+void QX_BinaryOpNode::CollectErrors(std::vector<const QX_ErrorNode*>& errors) const {
+    ChildErrors(m_left, errors);
+    ChildErrors(m_right, errors);
+}
+
 bool QX_BinaryOpNode::ReferencesVariable(const std::string& name) const {
     return ChildRefersVariable(m_left, name) || ChildRefersVariable(m_right, name);
 }
@@ -247,6 +266,12 @@ const QX_ErrorNode* QX_TernaryOpNode::GetNextError(const QX_ErrorNode*& cursor) 
     if (const QX_ErrorNode* error = ChildError(m_then, cursor))
         return error;
     return ChildError(m_else, cursor);
+}
+
+void QX_TernaryOpNode::CollectErrors(std::vector<const QX_ErrorNode*>& errors) const {
+    ChildErrors(m_condition, errors);
+    ChildErrors(m_then, errors);
+    ChildErrors(m_else, errors);
 }
 
 bool QX_TernaryOpNode::ReferencesVariable(const std::string& name) const {
@@ -293,6 +318,10 @@ const QX_ErrorNode* QX_UnaryOpNode::GetNextError(const QX_ErrorNode*& cursor) co
     return ChildError(m_operand, cursor);
 }
 
+void QX_UnaryOpNode::CollectErrors(std::vector<const QX_ErrorNode*>& errors) const {
+    ChildErrors(m_operand, errors);
+}
+
 bool QX_UnaryOpNode::ReferencesVariable(const std::string& name) const {
     return ChildRefersVariable(m_operand, name);
 }
@@ -327,6 +356,10 @@ bool QX_FunctionNode::IsValid() const {
 
 const QX_ErrorNode* QX_FunctionNode::GetNextError(const QX_ErrorNode*& cursor) const {
     return FirstError(m_arguments, cursor);
+}
+
+void QX_FunctionNode::CollectErrors(std::vector<const QX_ErrorNode*>& errors) const {
+    AllErrors(m_arguments, errors);
 }
 
 bool QX_FunctionNode::ReferencesVariable(const std::string& name) const {

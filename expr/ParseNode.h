@@ -57,6 +57,10 @@ public:
     // again, storing each result in the cursor, until null comes back.
     // The errors come in text order, each once.
     virtual const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const = 0;
+    // Every error of the subtree appended in the order GetNextError gives them,
+    // in one walk: listing all errors with the cursor walks from the root again
+    // for each one. A node without children has nothing to add.
+    virtual void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const { (void)errors; }
     virtual bool ReferencesVariable(const std::string& name) const = 0;
     virtual bool ReferencesFunction(const std::string& name) const = 0;
     virtual std::string ToString() const = 0;
@@ -91,6 +95,7 @@ public:
 
     bool IsValid() const override { return false; }
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override { errors.push_back(this); }
     bool ReferencesVariable(const std::string&) const override { return false; }
     bool ReferencesFunction(const std::string&) const override { return false; }
     std::string ToString() const override;
@@ -193,6 +198,7 @@ public:
 
     bool IsValid() const override;
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override;
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;
@@ -245,6 +251,7 @@ public:
 
     bool IsValid() const override;
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override;
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;
@@ -270,6 +277,7 @@ public:
 
     bool IsValid() const override;
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override;
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;
@@ -295,6 +303,7 @@ public:
 
     bool IsValid() const override;
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override;
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;
@@ -317,6 +326,7 @@ public:
 
     bool IsValid() const override;
     const QX_ErrorNode* GetNextError(const QX_ErrorNode*& cursor) const override;
+    void CollectErrors(std::vector<const QX_ErrorNode*>& errors) const override;
     bool ReferencesVariable(const std::string& name) const override;
     bool ReferencesFunction(const std::string& name) const override;
     std::string ToString() const override;

@@ -18,12 +18,12 @@ QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags) {
 }
 
 std::vector<std::string> GetErrorMessages(const QX_ParseNode& root) {
+    std::vector<const QX_ErrorNode*> errors;
+    root.CollectErrors(errors);
     std::vector<std::string> messages;
-    const QX_ErrorNode* cursor = nullptr;
-    while (const QX_ErrorNode* next = root.GetNextError(cursor)) {
-        messages.push_back(next->GetMessage());
-        cursor = next;
-    }
+    messages.reserve(errors.size());
+    for (const QX_ErrorNode* error : errors)
+        messages.push_back(error->GetMessage());
     return messages;
 }
 
