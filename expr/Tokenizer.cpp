@@ -189,6 +189,12 @@ inline void QX_Parser::ReadToken() {
     bool overflow = false;
     for (;;) {
         const int c = ReadChar(false);
+        if (c == 0 && state == 5) {
+            // A NUL inside a string constant: every reader of the text would end
+            // the string there, so it is refused like a NUL anywhere else.
+            FinishToken(32, c, overflow);
+            return;
+        }
         const int entry = kTransitions[state][c < 0 ? 0 : kCharClass[static_cast<size_t>(c)]];
         if (entry >= 30) {
             FinishToken(entry, c, overflow);

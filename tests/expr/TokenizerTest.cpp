@@ -100,6 +100,9 @@ TEST(Tokenizer, LexicalErrorsBecomeErrorTokensWithTheirMessages) {
         {"^", {{15, 0, "Invalid symbol '^'."}, kEnd}},
         {"\xe9", {{15, 0, "Invalid symbol '\xe9'."}, kEnd}},
         {std::string("a\0b", 3), {{1, 0, "a"}, {15, 0, "Invalid symbol ''."}, {1, 0, "b"}, kEnd}},
+        // Inside a string too: no string constant silently ends at the NUL.
+        {std::string("\"ab\0cd\"", 7),
+         {{15, 0, "Invalid symbol ''."}, {1, 0, "cd"}, {15, 0, "Embedded EOF in comment/string constant ''."}, kEnd}},
         {"5.", {{15, 0, "Expecting digits after decimal in real constant '5.'\n"}, kEnd}},
         {"1.x+", {{15, 0, "Expecting digits after decimal in real constant '1.'\n"}, {4, 0, "+"}, kEnd}},
         {"0123456789", {{2, 0, "0123456789"}, kEnd}},
