@@ -22,11 +22,13 @@ std::unique_ptr<FuncSpecVec> QX_EditorParamInterface::GetModulePredicates() {
 }
 
 void* QX_EditorParamInterface::Allocate(int kind, int n) {
+    // A vector is made empty whatever size is asked for.
+    if (kind == kStorageParamVec)
+        return std::make_unique<AI_ParamVec>().release();
     if (n < 0)
         return nullptr;
     switch (kind) {
     case kStorageText: return std::malloc(static_cast<std::size_t>(n) + 1);
-    case kStorageParamVec: return std::make_unique<AI_ParamVec>().release();
     case kStorageElements:
         if (static_cast<std::size_t>(n) > std::numeric_limits<std::size_t>::max() / sizeof(AI_Param))
             return nullptr;

@@ -311,6 +311,18 @@ TEST(AI_ParamStorage, EditorInterfaceKinds) {
     iface.Free(kStorageText, text);  // texts go back with their value, not here
     std::free(text);
 
+    // A vector's size is ignored, a negative one too; a negative size of any
+    // other kind gets nothing.
+    for (int n : {-1, -99}) {
+        void* vec = iface.Allocate(kStorageParamVec, n);
+        ASSERT_NE(vec, nullptr);
+        EXPECT_TRUE(static_cast<AI_ParamVec*>(vec)->empty());
+        iface.Free(kStorageParamVec, vec);
+        EXPECT_EQ(iface.Allocate(kStorageText, n), nullptr);
+        EXPECT_EQ(iface.Allocate(kStorageElements, n), nullptr);
+        EXPECT_EQ(iface.Allocate(kStorageBytes, n), nullptr);
+    }
+
     AI_ParamVec dummy;
     EXPECT_EQ(iface.DoPredicate(1, 2, dummy).GetType(), AI_Param::kInvalid);
     EXPECT_EQ(iface.GetModuleName(), "");
