@@ -8,7 +8,6 @@
 #include "model/decl/Variable.h"
 #include "model/canvas/ViewState.h"
 #include "ui/canvas/EditCommand.h"
-#include "ui/canvas/GraphCommandFactory.h"
 
 namespace {
 
@@ -104,15 +103,11 @@ void CGraphInteraction::DropVariable(const CString& strName, CPoint ptClient) {
         net.AddCommand(std::move(pCommand));
         CanvasViewState().nState = STATE_BINDING_DROPPED;
     } else if (!pCurrent) {
-        CGraphCommandFactory* pFactory = GetGraphCommandFactory();
-        if (!pFactory)
-            return;
         CBindings bindings;
         bindings.Add(binding);
-        std::unique_ptr<CCommand> pInsert =
-            pFactory->MakeInsertElement(net, CElemRef::kRectangle, CString(), &bindings, ToCanvas(ptClient));
-        if (!pInsert)
-            return;
+        const CPoint centre = ToCanvas(ptClient);
+        auto pInsert =
+            std::make_unique<CInsertCommand>(&net, CElemRef::kRectangle, CString(), &bindings, centre.x, centre.y);
         pInsert->Do();
         net.AddCommand(std::move(pInsert));
         UpdateSelection();

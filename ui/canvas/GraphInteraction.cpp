@@ -1,7 +1,5 @@
 #include "ui/canvas/GraphInteraction.h"
 
-#include "ui/canvas/EditCommandFactory.h"
-
 #include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"
 #include "model/canvas/Connector.h"
@@ -13,27 +11,18 @@
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/Text.h"
 #include "model/canvas/ViewState.h"
-#include "ui/canvas/GraphCommandFactory.h"
+#include "ui/canvas/EditCommand.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-CGraphCommandFactory* g_pFactory = nullptr;
-
 bool Within3(CPoint a, CPoint b) { return std::abs(a.x - b.x) < 3 && std::abs(a.y - b.y) < 3; }
 
 int& State() { return CanvasViewState().nState; }
 
 }  // namespace
-
-CGraphCommandFactory* GetGraphCommandFactory() {
-    // The command classes record the edits unless another factory was set.
-    static CEditCommandFactory s_commands;
-    return g_pFactory ? g_pFactory : &s_commands;
-}
-void SetGraphCommandFactory(CGraphCommandFactory* pFactory) { g_pFactory = pFactory; }
 
 // ---------------------------------------------------------------------------
 // Canvas and selection
@@ -171,14 +160,10 @@ CConnector* CGraphInteraction::NewConnector(CElement* pStart, CPoint ptOffset) {
 }
 
 void CGraphInteraction::InsertCopy(CElement& source) {
-    CGraphCommandFactory* pFactory = GetGraphCommandFactory();
-    if (!pFactory)
-        return;
     const int nType = dynamic_cast<CNode*>(&source) ? CElemRef::kRectangle : CElemRef::kCondition;
-    std::unique_ptr<CCommand> pInsert =
-        pFactory->MakeInsertElement(*m_pNetwork, nType, source.GetExpression(), &source.m_bindings, source.GetCenter());
-    if (!pInsert)
-        return;
+    const CPoint centre = source.GetCenter();
+    auto pInsert = std::make_unique<CInsertCommand>(m_pNetwork, nType, source.GetExpression(), &source.m_bindings,
+                                                    centre.x, centre.y);
     pInsert->Do();
     Record(std::move(pInsert));
     m_host.Redraw();
@@ -456,7 +441,6 @@ void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
         return;
     }
     m_host.StopAutoScroll();
-    CGraphCommandFactory* pFactory = GetGraphCommandFactory();
 
     if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector) {
         const int nOld = state;
@@ -468,37 +452,34 @@ void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
         const bool bUnchanged = m_nSavedPriority != -2 && c.m_ptStart == m_ptSavedStart &&
                                 c.m_ptEnd == m_ptSavedEnd && c.m_nPriority == m_nSavedPriority;
         if (!bUnchanged) {
-            if (pFactory) {
-                if (m_nSavedPriority == -2)
-                    Record(pFactory->MakeInsertConnector(net, CElemRef(&c), CElemRef(c.m_pStart), CElemRef(c.m_pEnd),
-                                                         c.m_ptStart, c.m_ptEnd));
-                else if (nOld == STATE_DRAG_START)
-                    Record(pFactory->MakeStartPoint(net, c.m_nId, CElemRef(m_pSavedStartElement),
-                                                    c.m_ptStart.x - m_ptSavedStart.x, c.m_ptStart.y - m_ptSavedStart.y,
-                                                    m_nSavedPriority));
-                else
-                    Record(pFactory->MakeEndPoint(net, c.m_nId, CElemRef(m_pSavedEndElement),
-                                                  c.m_ptEnd.x - m_ptSavedEnd.x, c.m_ptEnd.y - m_ptSavedEnd.y));
-            }
+            if (m_nSavedPriority == -2)
+                Record(std::make_unique<CInsertCommand>(&net, CElemRef(&c), CElemRef(c.m_pStart), CElemRef(c.m_pEnd),
+                                                        c.m_ptStart, c.m_ptEnd));
+            else if (nOld == STATE_DRAG_START)
+                Record(std::make_unique<CStartPointCommand>(&net, c.m_nId, CElemRef(m_pSavedStartElement),
+                                                            c.m_ptStart.x - m_ptSavedStart.x,
+                                                            c.m_ptStart.y - m_ptSavedStart.y, m_nSavedPriority));
+            else
+                Record(std::make_unique<CEndPointCommand>(&net, c.m_nId, CElemRef(m_pSavedEndElement),
+                                                          c.m_ptEnd.x - m_ptSavedEnd.x, c.m_ptEnd.y - m_ptSavedEnd.y));
             SetModified();
         }
     }
     if (m_ptLast != m_ptPress && state == STATE_MOVING) {
-        if (pFactory)
-            Record(pFactory->MakeMove(net, m_ptLast.x - m_ptPress.x, m_ptLast.y - m_ptPress.y));
+        Record(std::make_unique<CMoveCommand>(&net, m_ptLast.x - m_ptPress.x, m_ptLast.y - m_ptPress.y));
         SetModified();
     }
-    if (state == STATE_COPY_DRAG && pFactory) {
-        CCommand* pInsert = net.GetCurrentCommand();
+    if (state == STATE_COPY_DRAG) {
+        // Redo recreates the copy where it was dropped, not where it was made.
+        auto* pInsert = dynamic_cast<CInsertCommand*>(net.GetCurrentCommand());
         if (pInsert && CanvasViewState().pCurrent)
-            pFactory->SetInsertCenter(*pInsert, CanvasViewState().pCurrent->GetCenter());
+            pInsert->SetCenter(CanvasViewState().pCurrent->GetCenter());
     }
     if (state == STATE_TEXT_WIDTH && m_pResizeText) {
         CText& text = *m_pResizeText;
         text.SizeToText(m_host.GetMeasureDC());
         if (text.m_rect != m_rcSavedText) {
-            if (pFactory)
-                Record(pFactory->MakeText(net, CElemRef(&text), text.m_strText, m_rcSavedText));
+            Record(std::make_unique<CTextCommand>(&net, CElemRef(&text), text.m_strText, m_rcSavedText));
             SetModified();
         }
         m_host.SetCursor(GraphCursor::Arrow);
@@ -605,16 +586,9 @@ bool CGraphInteraction::OnArrowKey(GraphArrow arrow) {
     if (bounds.left < scroll.x || bounds.top < scroll.y || bounds.right > scroll.x + client.cx ||
         bounds.bottom > scroll.y + client.cy)
         m_host.ScrollBy(dx, dy);
-    if (CGraphCommandFactory* pFactory = GetGraphCommandFactory()) {
-        std::unique_ptr<CCommand> pMove = pFactory->MakeMove(net, dx, dy);
-        if (pMove) {
-            pMove->Do();
-            Record(std::move(pMove));
-        }
-    } else {
-        net.Offset(dx, dy, true);
-        net.Connectors().RerouteAll();
-    }
+    auto pMove = std::make_unique<CMoveCommand>(&net, dx, dy);
+    pMove->Do();
+    Record(std::move(pMove));
     m_host.Redraw();
     SetModified();
     return true;

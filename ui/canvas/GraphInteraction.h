@@ -17,7 +17,6 @@ class CDC;
 class CDrawable;
 class CElemConnData;
 class CElement;
-class CGraphCommandFactory;
 class CNetwork;
 class CText;
 

@@ -2,7 +2,7 @@
 
 #include "model/canvas/Network.h"
 #include "model/canvas/Text.h"
-#include "ui/canvas/GraphCommandFactory.h"
+#include "ui/canvas/EditCommand.h"
 
 #include <cstring>
 
@@ -28,16 +28,13 @@ TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const C
     text.m_nHandle = kTextHandleNone;
     if (bNewText)
         rcOriginal = rcText;
-    CGraphCommandFactory* pFactory = GetGraphCommandFactory();
     TextCommit result = TextCommit::Nothing;
     if (strText != strOriginal || rcText != rcOriginal) {
         if (bNewText && !strText.IsEmpty()) {
-            if (pFactory)
-                network.AddCommand(pFactory->MakeInsertText(network, CElemRef(&text), strText, rcText));
+            network.AddCommand(std::make_unique<CInsertCommand>(&network, CElemRef(&text), strText, rcText));
             result = TextCommit::Inserted;
         } else if (!bNewText && !strText.IsEmpty()) {
-            if (pFactory)
-                network.AddCommand(pFactory->MakeText(network, CElemRef(&text), strOriginal, rcOriginal));
+            network.AddCommand(std::make_unique<CTextCommand>(&network, CElemRef(&text), strOriginal, rcOriginal));
             result = TextCommit::Changed;
         }
     }
@@ -47,15 +44,9 @@ TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const C
         text.Select(true);
         text.m_strText = strOriginal;
         text.m_rect = rcOriginal;
-        std::unique_ptr<CCommand> pDelete = pFactory ? pFactory->MakeDelete(network) : nullptr;
-        if (pDelete) {
-            pDelete->Do();
-        } else {
-            network.DetachSelected();
-            network.DeleteSelected();
-            network.ResetIds();
-        }
-        if (!bNewText && pDelete)
+        auto pDelete = std::make_unique<CDeleteCommand>(&network);
+        pDelete->Do();
+        if (!bNewText)
             network.AddCommand(std::move(pDelete));
         result = bNewText ? TextCommit::Discarded : TextCommit::Deleted;
     }
