@@ -65,3 +65,19 @@ struct CElemRef {
 void SaveSelectionRefs(const CNetwork& network, std::vector<CElemRef>& refs);
 // Deselects the canvas and selects every object the references name.
 void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs);
+
+// Where the objects a drag brought to the front stood before, so that undoing
+// the drag gives back the stored order of the canvas's objects too.
+struct CRaisedObjects {
+    struct Item {
+        CElemRef ref;
+        int32_t nIndex = 0;   // in its composite, before the raise
+    };
+    std::vector<Item> items[4];   // texts, frames, elements, connectors
+    bool IsEmpty() const;
+};
+// Brings the selected objects to the front (last drawn, last stored) and answers
+// where they stood; empty when they were in front already.
+CRaisedObjects RaiseSelected(CNetwork& network);
+// Puts raised objects back where they stood, on the canvas as the raise left it.
+void LowerRaised(CNetwork& network, const CRaisedObjects& raised);

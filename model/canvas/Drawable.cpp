@@ -221,27 +221,13 @@ void CDrawableComposite::SaveSelection() {
 }
 
 void CDrawableComposite::BringSelectedToFront() {
-    int nSelected = 0;
-    for (const auto& pChild : m_children)
-        nSelected += pChild->IsSelected() ? 1 : 0;
-    const int nUnselected = int(m_children.size()) - nSelected;
-    // Each selected child moves to the end; the walk stops once every unselected
-    // child has been passed, so selected children already at the tail stay put.
-    int nPassed = 0;
-    size_t i = 0;
-    int nMoved = 0;
-    while (nPassed < nUnselected && i < m_children.size() && nMoved <= nSelected) {
-        if (m_children[i]->IsSelected()) {
-            std::unique_ptr<CDrawable> pChild = std::move(m_children[i]);
-            m_children.erase(m_children.begin() + std::ptrdiff_t(i));
-            pChild->BringSelectedToFront();
-            m_children.push_back(std::move(pChild));
-            ++nMoved;
-        } else {
-            ++nPassed;
-            ++i;
-        }
-    }
+    // One stable pass: the selected children move behind the others, each group
+    // keeping its order, so children already in the tail stay put.
+    const auto firstSelected =
+        std::stable_partition(m_children.begin(), m_children.end(),
+                              [](const std::unique_ptr<CDrawable>& pChild) { return !pChild->IsSelected(); });
+    for (auto it = firstSelected; it != m_children.end(); ++it)
+        (*it)->BringSelectedToFront();
 }
 
 void CDrawableComposite::SelectInRectXorSaved(const CRect& rect) {

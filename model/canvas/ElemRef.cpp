@@ -108,3 +108,80 @@ void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs) 
             p->Select(true);
     }
 }
+
+// ---------------------------------------------------------------------------
+// Raising and lowering
+
+namespace {
+
+CDrawableComposite* CompositeOf(CNetwork& network, int k) {
+    switch (k) {
+    case 0: return &network.Texts();
+    case 1: return static_cast<CDrawableComposite*>(&network.Frames());
+    case 2: return static_cast<CDrawableComposite*>(&network.Elements());
+    default: return static_cast<CDrawableComposite*>(&network.Connectors());
+    }
+}
+
+}  // namespace
+
+bool CRaisedObjects::IsEmpty() const {
+    for (const auto& list : items)
+        if (!list.empty())
+            return false;
+    return true;
+}
+
+CRaisedObjects RaiseSelected(CNetwork& network) {
+    CRaisedObjects raised;
+    for (int k = 0; k < 4; ++k) {
+        CDrawableComposite& composite = *CompositeOf(network, k);
+        const auto& children = composite.m_children;
+        // Nothing to do when every selected child is already in the tail.
+        size_t nFirstSelected = children.size();
+        bool bGap = false;
+        for (size_t i = 0; i < children.size(); ++i) {
+            if (children[i]->IsSelected())
+                nFirstSelected = std::min(nFirstSelected, i);
+            else if (nFirstSelected < children.size())
+                bGap = true;
+        }
+        if (!bGap)
+            continue;
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->IsSelected())
+                raised.items[k].push_back({CElemRef(children[i].get()), int32_t(i)});
+        composite.BringSelectedToFront();
+    }
+    return raised;
+}
+
+void LowerRaised(CNetwork& network, const CRaisedObjects& raised) {
+    for (int k = 0; k < 4; ++k) {
+        const auto& items = raised.items[k];
+        if (items.empty())
+            continue;
+        auto& children = CompositeOf(network, k)->m_children;
+        const size_t m = items.size();
+        if (m > children.size())
+            continue;
+        // The raise left them last, in their order; anything else is not that canvas.
+        const size_t nTail = children.size() - m;
+        bool bTail = true;
+        for (size_t j = 0; j < m && bTail; ++j)
+            bTail = CElemRef(children[nTail + j].get()) == items[j].ref;
+        if (!bTail)
+            continue;
+        std::vector<std::unique_ptr<CDrawable>> merged;
+        merged.reserve(children.size());
+        size_t nRest = 0;
+        size_t nRaised = 0;
+        while (merged.size() < children.size()) {
+            if (nRaised < m && (size_t(items[nRaised].nIndex) <= merged.size() || nRest == nTail))
+                merged.push_back(std::move(children[nTail + nRaised++]));
+            else
+                merged.push_back(std::move(children[nRest++]));
+        }
+        children = std::move(merged);
+    }
+}
