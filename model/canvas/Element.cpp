@@ -195,8 +195,11 @@ void CElement::LayoutLabel(CDC* pDC) {
     r.InflateRect(15, 15);
     if (IsKindOf(RUNTIME_CLASS(CCondition)) && r.Height() > 37)
         r.InflateRect(4, 2);
-    m_rect = r;
-    MoveCenterTo(c);
+    // A box that keeps its size stays where it is: laying out again never moves it.
+    if (r.Width() != m_rect.Width() || r.Height() != m_rect.Height()) {
+        m_rect = r;
+        MoveCenterTo(c);
+    }
     m_bNeedsLayout = false;
 }
 
@@ -320,7 +323,12 @@ CRect CElement::GetSelectionRect() const {
 }
 
 void CElement::MoveCenterTo(CPoint point) {
-    const CPoint c = m_rect.CenterPoint();
+    CPoint c = m_rect.CenterPoint();
+    m_rect.OffsetRect(point.x - c.x, point.y - c.y);
+    // Halving rounds towards zero, so an odd-sized box left of or above the
+    // origin can land one off; the second step puts its centre on the point, and
+    // laying a label out again leaves the box where it is.
+    c = m_rect.CenterPoint();
     m_rect.OffsetRect(point.x - c.x, point.y - c.y);
 }
 

@@ -25,7 +25,10 @@ void CText::Serialize(CArchive& ar) {
     }
     ar >> m_rect >> m_strText >> m_nId;
     m_rect = ClampStoredRect(m_rect);
-    m_bNeedsSize = true;
+    // A file's box is measured again with our fonts; an image of objects this
+    // editor wrote (undo, paste) keeps the box as it was, so undoing a delete
+    // gives the text back exactly.
+    m_bNeedsSize = !IsSelectionMode();
 }
 
 void CText::Draw(CDC* pDC) {
