@@ -73,12 +73,15 @@ public:
     CMoveCommand(CNetwork* pNetwork, int dx, int dy);
     void Do() override;
     void Undo() override;
+    // The drag brought them to the front from there: undo puts them back.
+    void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
 private:
     void Apply(int dx, int dy);
     int m_dx;
     int m_dy;
     std::vector<CElemRef> m_selection;
+    CRaisedObjects m_raised;
 };
 
 class CStartPointCommand : public CCommand {
@@ -86,8 +89,9 @@ public:
     // The connector's start was moved by (dx, dy) and attached to start (null:
     // left free) at the priority.
     CStartPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& start, int dx, int dy, int nPriority);
-    void Do() override { Apply(m_dx, m_dy); }
-    void Undo() override { Apply(-m_dx, -m_dy); }
+    void Do() override;
+    void Undo() override;
+    void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
 private:
     void Apply(int dx, int dy);
@@ -96,13 +100,15 @@ private:
     int m_dx;
     int m_dy;
     int m_nPriority;
+    CRaisedObjects m_raised;
 };
 
 class CEndPointCommand : public CCommand {
 public:
     CEndPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& end, int dx, int dy);
-    void Do() override { Apply(m_dx, m_dy); }
-    void Undo() override { Apply(-m_dx, -m_dy); }
+    void Do() override;
+    void Undo() override;
+    void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
 private:
     void Apply(int dx, int dy);
@@ -110,6 +116,7 @@ private:
     CElemRef m_end;
     int m_dx;
     int m_dy;
+    CRaisedObjects m_raised;
 };
 
 class CInsertCommand : public CCommand {
@@ -356,6 +363,9 @@ private:
     std::vector<CElemRef> m_selection;
     int32_t m_nFrameId;
     int32_t m_nExecMode;   // the frame comes back with the mode it had
+    size_t m_nFrameIndex;  // and at its place among the frames
+    std::vector<CElemRef> m_members;   // in the frame's own order
+    std::vector<int32_t> m_frameIds;   // every frame's id, in stored order, before
 };
 
 class CMultiNodeCommand : public CSwapCommand {

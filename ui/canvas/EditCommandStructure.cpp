@@ -15,6 +15,7 @@
 #include "platform/Archive.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
 #include <utility>
 
 using namespace edit_command;
@@ -49,6 +50,13 @@ void DeleteSelection(CNetwork& network) {
     network.DeleteSelected();
 }
 
+// A connector end went elsewhere: the pairs drawn as twins may have changed, and
+// with them the curves of connectors this one does not touch.
+void RerouteAfterReattach(CNetwork& network) {
+    network.Connectors().UpdateTwins();
+    network.Connectors().RerouteAll();
+}
+
 CConnector* FindConnector(CNetwork& network, int nId) {
     return dynamic_cast<CConnector*>(network.Connectors().FindById(nId, RUNTIME_CLASS(CConnector)));
 }
@@ -61,11 +69,20 @@ CMoveCommand::CMoveCommand(CNetwork* pNetwork, int dx, int dy) : CCommand(pNetwo
     SaveSelectionRefs(*m_pNetwork, m_selection);
 }
 
-void CMoveCommand::Do() { Apply(m_dx, m_dy); }
-void CMoveCommand::Undo() { Apply(-m_dx, -m_dy); }
+void CMoveCommand::Do() {
+    RestoreSelectionRefs(*m_pNetwork, m_selection);
+    if (!m_raised.IsEmpty())
+        m_pNetwork->BringSelectedToFront();
+    Apply(m_dx, m_dy);
+}
+
+void CMoveCommand::Undo() {
+    RestoreSelectionRefs(*m_pNetwork, m_selection);
+    Apply(-m_dx, -m_dy);
+    LowerRaised(*m_pNetwork, m_raised);
+}
 
 void CMoveCommand::Apply(int dx, int dy) {
-    RestoreSelectionRefs(*m_pNetwork, m_selection);
     m_pNetwork->Offset(dx, dy, true);
     m_pNetwork->Connectors().RerouteAll();
 }
@@ -73,6 +90,17 @@ void CMoveCommand::Apply(int dx, int dy) {
 CStartPointCommand::CStartPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& start, int dx, int dy,
                                        int nPriority)
     : CCommand(pNetwork), m_nConnectorId(nConnectorId), m_start(start), m_dx(dx), m_dy(dy), m_nPriority(nPriority) {}
+
+void CStartPointCommand::Do() {
+    Apply(m_dx, m_dy);
+    if (!m_raised.IsEmpty())
+        m_pNetwork->BringSelectedToFront();
+}
+
+void CStartPointCommand::Undo() {
+    Apply(-m_dx, -m_dy);
+    LowerRaised(*m_pNetwork, m_raised);
+}
 
 void CStartPointCommand::Apply(int dx, int dy) {
     CConnector* pConnector = FindConnector(*m_pNetwork, m_nConnectorId);
@@ -87,13 +115,24 @@ void CStartPointCommand::Apply(int dx, int dy) {
         pConnector->SetStartElement(pStart);
         pStart->SetConnectorPriority(pConnector, m_nPriority);
     }
-    pConnector->Reroute();
+    RerouteAfterReattach(*m_pNetwork);
     m_start = previous;
     m_nPriority = nPreviousPriority;
 }
 
 CEndPointCommand::CEndPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& end, int dx, int dy)
     : CCommand(pNetwork), m_nConnectorId(nConnectorId), m_end(end), m_dx(dx), m_dy(dy) {}
+
+void CEndPointCommand::Do() {
+    Apply(m_dx, m_dy);
+    if (!m_raised.IsEmpty())
+        m_pNetwork->BringSelectedToFront();
+}
+
+void CEndPointCommand::Undo() {
+    Apply(-m_dx, -m_dy);
+    LowerRaised(*m_pNetwork, m_raised);
+}
 
 void CEndPointCommand::Apply(int dx, int dy) {
     CConnector* pConnector = FindConnector(*m_pNetwork, m_nConnectorId);
@@ -105,7 +144,7 @@ void CEndPointCommand::Apply(int dx, int dy) {
     pConnector->MoveEndPoint(dx, dy);
     if (auto* pEnd = dynamic_cast<CElement*>(m_end.Resolve(*m_pNetwork)))
         pConnector->SetEndElement(pEnd);
-    pConnector->Reroute();
+    RerouteAfterReattach(*m_pNetwork);
     m_end = previous;
 }
 
@@ -138,7 +177,7 @@ void CInsertCommand::Do() {
         pConnector->MoveEndPoint(m_ptEnd.x, m_ptEnd.y);
         pConnector->Reroute();
         network.AddConnector(std::move(pOwned));
-        network.Connectors().UpdateTwins();
+        RerouteAfterReattach(network);
         SelectOnly(network, pConnector);
         m_ref.m_nId = pConnector->m_nId;
         break;
@@ -188,7 +227,7 @@ void CInsertCommand::Undo() {
     SelectOnly(*m_pNetwork, pObject);
     DeleteSelection(*m_pNetwork);
     if (m_ref.m_nType == CElemRef::kConnector)
-        m_pNetwork->Connectors().UpdateTwins();
+        RerouteAfterReattach(*m_pNetwork);
 }
 
 // ---------------------------------------------------------------- paste and delete
@@ -277,7 +316,13 @@ void CCreateSubBehavCommand::Undo() {
 }
 
 CDestroySubBehavCommand::CDestroySubBehavCommand(CNetwork* pNetwork, CSubBehavior& frame)
-    : CCommand(pNetwork), m_nFrameId(frame.m_nId), m_nExecMode(frame.m_nExecMode) {
+    : CCommand(pNetwork), m_nFrameId(frame.m_nId), m_nExecMode(frame.m_nExecMode), m_nFrameIndex(0) {
+    const int nIndex = pNetwork->Frames().IndexOfChild(&frame);
+    m_nFrameIndex = nIndex < 0 ? 0 : size_t(nIndex);
+    for (CDrawable* pMember : frame.m_members)
+        m_members.emplace_back(pMember);
+    for (const auto& pFrame : pNetwork->Frames().m_children)
+        m_frameIds.push_back(pFrame->m_nId);
     for (CDrawable* pMember : frame.m_members)
         pMember->Select(true);
     frame.Select(false);
@@ -300,6 +345,21 @@ void CDestroySubBehavCommand::Undo() {
     if (!pOwned)
         return;
     pOwned->m_nExecMode = m_nExecMode;
+    std::vector<CDrawable*> members;
+    for (const CElemRef& ref : m_members)
+        if (CDrawable* pMember = ref.Resolve(*m_pNetwork))
+            members.push_back(pMember);
+    if (members.size() == pOwned->m_members.size())
+        pOwned->m_members = std::move(members);
     CSubBehavior* pFrame = m_pNetwork->AddSubBehavior(std::move(pOwned), m_nFrameId);
+    // Added last; it goes back to where it was drawn and stored.
+    auto& children = m_pNetwork->Frames().m_children;
+    if (m_nFrameIndex < children.size() - 1)
+        std::rotate(children.begin() + std::ptrdiff_t(m_nFrameIndex), children.end() - 1, children.end());
+    // Removing renumbered the frames after it other than inserting shifts them:
+    // every frame takes back the id it had.
+    if (children.size() == m_frameIds.size())
+        for (size_t i = 0; i < children.size(); ++i)
+            children[i]->m_nId = m_frameIds[i];
     SelectOnly(*m_pNetwork, pFrame);
 }

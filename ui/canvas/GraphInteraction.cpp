@@ -124,6 +124,13 @@ void CGraphInteraction::SetModified() {
     m_host.Modified();
 }
 
+void CGraphInteraction::RaiseIfPending() {
+    if (!m_bRaisePending || !m_pNetwork)
+        return;
+    m_bRaisePending = false;
+    m_raised = RaiseSelected(*m_pNetwork);
+}
+
 void CGraphInteraction::Record(std::unique_ptr<CCommand> pCommand) {
     if (pCommand && m_pNetwork)
         m_pNetwork->AddCommand(std::move(pCommand));
@@ -304,9 +311,9 @@ void CGraphInteraction::OnLButtonDown(GraphKeys keys, CPoint ptClient) {
             state = STATE_CONNECT_PENDING;
         }
     } else {
-        if (state == STATE_MOVING || state == STATE_COPY_DRAG || state == STATE_DRAG_START ||
-            state == STATE_DRAG_END)
-            net.BringSelectedToFront();
+        m_raised = CRaisedObjects();
+        m_bRaisePending = state == STATE_MOVING || state == STATE_COPY_DRAG || state == STATE_DRAG_START ||
+                          state == STATE_DRAG_END;
         if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector) {
             CConnector& c = *m_pDragConnector;
             m_pSavedStartElement = c.m_pStart;
@@ -386,6 +393,9 @@ void CGraphInteraction::OnMouseMove(GraphKeys, CPoint ptClient) {
     const int dx = p.x - m_ptLast.x;
     const int dy = p.y - m_ptLast.y;
 
+    if ((dx || dy) && (state == STATE_MOVING || state == STATE_COPY_DRAG ||
+                       ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector)))
+        RaiseIfPending();
     switch (state) {
     case STATE_MOVING:
     case STATE_COPY_DRAG:
@@ -449,26 +459,47 @@ void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
         if (c.IsNodeSelfLoop())
             c.m_bNeedsLayout = true;
         c.Reroute();
+        // An end can move to another element at the same point (objects on top
+        // of each other): that is a change too.
         const bool bUnchanged = m_nSavedPriority != -2 && c.m_ptStart == m_ptSavedStart &&
-                                c.m_ptEnd == m_ptSavedEnd && c.m_nPriority == m_nSavedPriority;
+                                c.m_ptEnd == m_ptSavedEnd && c.m_nPriority == m_nSavedPriority &&
+                                c.m_pStart == m_pSavedStartElement && c.m_pEnd == m_pSavedEndElement;
         if (!bUnchanged) {
-            if (m_nSavedPriority == -2)
+            // Where its ends went decides which pairs curve as twins.
+            net.Connectors().UpdateTwins();
+            net.Connectors().RerouteAll();
+            if (m_nSavedPriority == -2) {
                 Record(std::make_unique<CInsertCommand>(&net, CElemRef(&c), CElemRef(c.m_pStart), CElemRef(c.m_pEnd),
                                                         c.m_ptStart, c.m_ptEnd));
-            else if (nOld == STATE_DRAG_START)
-                Record(std::make_unique<CStartPointCommand>(&net, c.m_nId, CElemRef(m_pSavedStartElement),
-                                                            c.m_ptStart.x - m_ptSavedStart.x,
-                                                            c.m_ptStart.y - m_ptSavedStart.y, m_nSavedPriority));
-            else
-                Record(std::make_unique<CEndPointCommand>(&net, c.m_nId, CElemRef(m_pSavedEndElement),
-                                                          c.m_ptEnd.x - m_ptSavedEnd.x, c.m_ptEnd.y - m_ptSavedEnd.y));
+            } else if (nOld == STATE_DRAG_START) {
+                auto pCommand = std::make_unique<CStartPointCommand>(
+                    &net, c.m_nId, CElemRef(m_pSavedStartElement), c.m_ptStart.x - m_ptSavedStart.x,
+                    c.m_ptStart.y - m_ptSavedStart.y, m_nSavedPriority);
+                pCommand->SetRaised(std::move(m_raised));
+                Record(std::move(pCommand));
+            } else {
+                auto pCommand = std::make_unique<CEndPointCommand>(&net, c.m_nId, CElemRef(m_pSavedEndElement),
+                                                                   c.m_ptEnd.x - m_ptSavedEnd.x,
+                                                                   c.m_ptEnd.y - m_ptSavedEnd.y);
+                pCommand->SetRaised(std::move(m_raised));
+                Record(std::move(pCommand));
+            }
+            m_raised = CRaisedObjects();
             SetModified();
         }
     }
     if (m_ptLast != m_ptPress && state == STATE_MOVING) {
-        Record(std::make_unique<CMoveCommand>(&net, m_ptLast.x - m_ptPress.x, m_ptLast.y - m_ptPress.y));
+        auto pMove = std::make_unique<CMoveCommand>(&net, m_ptLast.x - m_ptPress.x, m_ptLast.y - m_ptPress.y);
+        pMove->SetRaised(std::move(m_raised));
+        m_raised = CRaisedObjects();
+        Record(std::move(pMove));
         SetModified();
     }
+    // A drag that recorded nothing changed nothing, its order included.
+    if (!m_raised.IsEmpty())
+        LowerRaised(net, m_raised);
+    m_raised = CRaisedObjects();
+    m_bRaisePending = false;
     if (state == STATE_COPY_DRAG) {
         // Redo recreates the copy where it was dropped, not where it was made.
         auto* pInsert = dynamic_cast<CInsertCommand*>(net.GetCurrentCommand());

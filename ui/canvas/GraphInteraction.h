@@ -5,6 +5,7 @@
 // current object (CanvasViewState) that the canvas objects read. The widget
 // forwards its events here and implements CGraphHost for scrolling, cursors,
 // the status bar, the frame's tool flags and the dialogs.
+#include "model/canvas/Command.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
@@ -140,6 +141,7 @@ private:
     CConnector* NewConnector(CElement* pStart, CPoint ptOffset);
     void InsertCopy(CElement& source);
     void Record(std::unique_ptr<CCommand> pCommand);
+    void RaiseIfPending();
     void UpdateTip(CDrawable* pObject);
 
     CGraphHost& m_host;
@@ -158,6 +160,11 @@ private:
     CRect m_rcDragLimits;
     CRect m_rcSavedText;
     uint64_t m_dwConnectorTime = 0;
+    // A press brings what it drags to the front once the drag really moves it,
+    // so a click leaves the stored order alone; the drag's command keeps where
+    // the objects stood.
+    bool m_bRaisePending = false;
+    CRaisedObjects m_raised;
     CDrawable* m_pTipObject = nullptr;
     CString m_strTip;
 };
