@@ -4,6 +4,7 @@
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
+#include "model/project/CatalogImport.h"
 #include "model/decl/ConstantFile.h"
 #include "model/canvas/DebugMode.h"
 #include "model/decl/ExprCheck.h"
@@ -21,26 +22,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
-namespace {
-
-// The text between the last separator and the last dot. Paths from other
-// systems may use either separator.
-CString FileTitleOf(const CString& strPath) {
-    std::string path = strPath.GetString();
-    const size_t nSlash = path.find_last_of("/\\");
-    if (nSlash != std::string::npos)
-        path.erase(0, nSlash + 1);
-    const size_t nDot = path.find_last_of('.');
-    if (nDot != std::string::npos && nDot > 0)
-        path.erase(nDot);
-    return CString(path.c_str());
-}
-
-}  // namespace
 
 CCatTreeCommands::CCatTreeCommands(CProjectBar& bar, CCatalogDialogs& dialogs, CCatalogFrame& frame)
     : m_bar(bar), m_tree(bar.GetCatalogTree()), m_dialogs(dialogs), m_frame(frame) {}
@@ -222,9 +203,7 @@ void CCatTreeCommands::ImportModule(HTREEITEM hParent) {
             m_bar.ReadApd(paths.front(), false, false, true);
         } catch (const CLoadException& e) {
             // A half-read module must not be offered for saving while the window closes.
-            CModuleComposite& modules = m_bar.GetCatalog().GetModules();
-            if (CModule* pHalf = modules.FindModule("*NEW*"))
-                modules.RemoveModule(pHalf);
+            Import().DropHalfReadModule();
             m_frame.SetCurrentBehavior(nullptr);
             AfxMessageBox(e.GetErrorMessage(), MB_OK);
             m_frame.RequestClose();
@@ -314,30 +293,13 @@ void CCatTreeCommands::ImportBehaviors(HTREEITEM hTarget) {
 }
 
 bool CCatTreeCommands::ImportBehaviorFile(HTREEITEM hTarget, const CString& strPath) {
-    const CString strName = FileTitleOf(strPath);
-    CCatalog& catalog = m_bar.GetCatalog();
-    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
-    if (!IsValidIdentifier(strName, false)) {
-        Refuse("'" + strName + "' is an invalid name.     ");
-        return false;
-    }
-    if (behaviors.FindBehavior(strName)) {
-        Refuse("Behavior '" + strName + "' already exists.     ");
-        return false;
-    }
-    CFunction probe;
-    probe.SetName(strName);
-    if (catalog.IsActionDefined(probe)) {
-        Refuse("The name '" + strName + "' is already in use by an action.     ");
-        return false;
-    }
-    if (catalog.IsPredicateDefined(probe)) {
-        Refuse("The name '" + strName + "' is already in use by a predicate.     ");
+    if (const CString strProblem = Import().CheckBehaviorFile(strPath); !strProblem.IsEmpty()) {
+        Refuse(strProblem);
         return false;
     }
     CBehavior* pBehavior = nullptr;
     try {
-        pBehavior = behaviors.LoadBehavior(strPath);
+        pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).LoadBehavior(strPath);
     } catch (const CLoadException& e) {
         AfxMessageBox(e.GetErrorMessage(), MB_OK);
         return false;
@@ -345,19 +307,12 @@ bool CCatTreeCommands::ImportBehaviorFile(HTREEITEM hTarget, const CString& strP
     if (!pBehavior)
         return false;
     AddBehaviorItem(hTarget, *pBehavior);
-    // Compared as files, not as strings: links and "." parts name one folder.
-    std::error_code error;
-    const std::filesystem::path fileDir = std::filesystem::path(strPath.GetString()).parent_path();
-    const std::filesystem::path projectDir(m_bar.GetProjectDirectory().GetString());
-    const bool bSameDir = !projectDir.empty() && std::filesystem::equivalent(fileDir, projectDir, error) && !error;
-    if (!bSameDir) {
-        pBehavior->SetFileTime(0);
-        pBehavior->SetReadOnly(false);
-        pBehavior->SetModified(true);
-    } else {
-        pBehavior->SetModified(false);
-    }
+    CCatalogImport::SettleImportedBehavior(*pBehavior, strPath, m_bar.GetProjectDirectory());
     return true;
+}
+
+CCatalogImport CCatTreeCommands::Import() const {
+    return CCatalogImport(m_bar.GetCatalog(), m_bar.GetTypeManager(), m_bar);
 }
 
 void CCatTreeCommands::InsertGlobal(HTREEITEM hTarget) {
@@ -411,7 +366,7 @@ void CCatTreeCommands::ImportConstants(HTREEITEM hTarget) {
     std::string bytes;
     if (paths.empty() || !CConstantFile::Read(paths.front(), bytes))
         return;   // nothing to import, and no folder for it
-    const HTREEITEM hFolder = InsertFolder(hTarget, FileTitleOf(paths.front()));
+    const HTREEITEM hFolder = InsertFolder(hTarget, CCatalogImport::FileTitleOf(paths.front()));
     if (!hFolder)
         return;
     CCatalog& catalog = m_bar.GetCatalog();

@@ -5,6 +5,7 @@
 // message-box hook; the declaration, variable and type dialogs and the frame's
 // canvas are reached through the two interfaces below, which the main frame
 // implements and tests fake.
+#include "model/project/CatalogImport.h"
 #include "model/project/CatalogNames.h"
 #include "model/project/CatalogTree.h"
 #include "platform/String.h"
@@ -254,6 +255,7 @@ private:
     // The frame and the tree follow what a catalog operation changed.
     void ShowChange(const CCatChange& change);
     CCatalogNames Names() const;
+    CCatalogImport Import() const;
     // Shows a refusal; true when the change does not go (refused or nothing to do).
     bool RefusedBy(const CCatChange& change) const;
     bool EndFolderEdit(HTREEITEM hFolder, const CString& strText);
