@@ -100,6 +100,43 @@ void CClass::Clear() {
     m_methods->DeleteAll();
 }
 
+bool CClass::ApplyEdit(const CClass& edited) {
+    bool bChanged = false;
+    if (edited.GetName() != GetName()) {
+        SetName(edited.GetName());
+        bChanged = true;
+    }
+    if (edited.GetJavaName() != GetJavaName()) {
+        SetJavaName(edited.GetJavaName());
+        bChanged = true;
+    }
+    if (edited.m_strDescription != m_strDescription) {
+        m_strDescription = edited.m_strDescription;
+        bChanged = true;
+    }
+    bool bMembersDiffer = m_members.GetSize() != edited.m_members.GetSize();
+    for (int i = 0; !bMembersDiffer && i < m_members.GetSize(); ++i)
+        bMembersDiffer = !edited.m_members.GetAt(i)->IsEqual(*m_members.GetAt(i));
+    if (bMembersDiffer) {
+        m_members.Assign(edited.m_members);
+        bChanged = true;
+    }
+    bool bMethodsDiffer = m_methods->GetCount() != edited.m_methods->GetCount();
+    for (int i = 0; !bMethodsDiffer && i < m_methods->GetCount(); ++i) {
+        const auto* pStored = dynamic_cast<const CMethod*>(m_methods->GetAt(i));
+        const auto* pEdited = dynamic_cast<const CMethod*>(edited.m_methods->GetAt(i));
+        bMethodsDiffer = !pStored || !pEdited || !pEdited->IsEqual(*pStored);
+    }
+    if (bMethodsDiffer) {
+        m_methods->DeleteAll();
+        for (const auto& pChild : edited.m_methods->GetChildren())
+            if (const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get()))
+                AddMethod(std::make_unique<CMethod>(*pMethod));
+        bChanged = true;
+    }
+    return bChanged;
+}
+
 CMethod* CClass::FindMethod(const CString& name, int nOverload) const {
     int n = 0;
     for (const auto& child : m_methods->GetChildren()) {

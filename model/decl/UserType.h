@@ -92,6 +92,10 @@ public:
     void SetJavaName(const CString& name) { m_strJavaName = name; }
     // Deletes every member variable and every method.
     void Clear();
+    // Takes over what the class dialog changed on its copy: names, description,
+    // members and methods (each list whole, when it differs). True when
+    // anything changed.
+    bool ApplyEdit(const CClass& edited);
     CMemberVariable* FindMemberVariable(const CString& name) const { return m_members.FindByName(name); }
     // Among the methods of that exact name, the one at nOverload (0-based) in list
     // order; null when there are fewer.

@@ -151,18 +151,21 @@ void CClassDlg::InitDialog() {
     m_pMemberDelegate->SetList(1, memberTypes);
     m_pMethodDelegate->SetList(1, returnTypes);
 
-    for (const auto& pMember : m_pClass->GetMembers()) {
-        m_memberRows.push_back(std::make_unique<CMemberVariable>(*pMember));
-        m_pMembers->insertRow(m_pMembers->rowCount());
-        FillMemberRow(m_pMembers->rowCount() - 1);
+    m_pEdited = std::make_unique<CClass>(*m_pClass);
+    // Rows stand for methods only.
+    std::vector<const CFunction*> others;
+    for (const auto& pChild : m_pEdited->GetMethods().GetChildren())
+        if (!dynamic_cast<const CMethod*>(pChild.get()))
+            others.push_back(pChild.get());
+    for (const CFunction* pOther : others)
+        m_pEdited->GetMethods().Remove(pOther);
+    for (int i = 0; i < m_pEdited->GetMembers().GetSize(); ++i) {
+        m_pMembers->insertRow(i);
+        FillMemberRow(i);
     }
-    for (const auto& pChild : m_pClass->GetMethods().GetChildren()) {
-        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
-        if (!pMethod)
-            continue;
-        m_methodRows.push_back(std::make_unique<CMethod>(*pMethod));
-        m_pMethods->insertRow(m_pMethods->rowCount());
-        FillMethodRow(m_pMethods->rowCount() - 1);
+    for (int i = 0; i < m_pEdited->GetMethods().GetCount(); ++i) {
+        m_pMethods->insertRow(i);
+        FillMethodRow(i);
     }
     SelectGridRow(m_pMembers, -1);
     SelectGridRow(m_pMethods, -1);
@@ -185,15 +188,21 @@ int CClassDlg::exec() {
     return QDialog::exec();
 }
 
+CMemberVariable& CClassDlg::EditedMember(int nRow) const { return *m_pEdited->GetMembers().GetAt(nRow); }
+
+CMethod& CClassDlg::EditedMethod(int nRow) const {
+    return *static_cast<CMethod*>(m_pEdited->GetMethods().GetAt(nRow));
+}
+
 void CClassDlg::FillMemberRow(int nRow) {
-    const CMemberVariable& m = *m_memberRows[size_t(nRow)];
+    const CMemberVariable& m = EditedMember(nRow);
     m_pMembers->setItem(nRow, 0, new QTableWidgetItem(ToDisplay(m.GetName())));
     m_pMembers->setItem(nRow, 1, new QTableWidgetItem(ToDisplay(m_pTypes->GetTypeName(m.GetType()))));
     m_pMembers->setItem(nRow, 2, StaticItem(m.IsStatic()));
 }
 
 void CClassDlg::FillMethodRow(int nRow) {
-    const CMethod& m = *m_methodRows[size_t(nRow)];
+    const CMethod& m = EditedMethod(nRow);
     m_pMethods->setItem(nRow, 0, new QTableWidgetItem(ToDisplay(m.GetName())));
     m_pMethods->setItem(nRow, 1, new QTableWidgetItem(ToDisplay(m_pTypes->GetTypeName(m.GetReturnType()))));
     m_pMethods->setItem(nRow, 2, StaticItem(m.IsStatic()));
@@ -237,13 +246,13 @@ void CClassDlg::WriteBackRows() {
         return pGrid->item(i, 2) && pGrid->item(i, 2)->checkState() == Qt::Checked;
     };
     for (int i = 0; i < m_pMembers->rowCount(); ++i) {
-        CMemberVariable& m = *m_memberRows[size_t(i)];
+        CMemberVariable& m = EditedMember(i);
         m.SetName(text(m_pMembers, i, 0));
         m.SetType(m_pTypes->GetTypeId(text(m_pMembers, i, 1)));
         m.SetStatic(isStatic(m_pMembers, i));
     }
     for (int i = 0; i < m_pMethods->rowCount(); ++i) {
-        CMethod& m = *m_methodRows[size_t(i)];
+        CMethod& m = EditedMethod(i);
         m.SetName(text(m_pMethods, i, 0));
         m.SetReturnType(m_pTypes->GetTypeId(text(m_pMethods, i, 1)));
         m.m_bStatic = isStatic(m_pMethods, i) ? 1 : 0;
@@ -256,7 +265,7 @@ void CClassDlg::OnInsertMember() {
     CommitGridEditor(m_pMembers);
     auto pMember = std::make_unique<CMemberVariable>();
     pMember->SetType(kTypeInteger);
-    m_memberRows.push_back(std::move(pMember));
+    m_pEdited->GetMembers().Add(std::move(pMember));
     const int nRow = m_pMembers->rowCount();
     m_pMembers->insertRow(nRow);
     FillMemberRow(nRow);
@@ -270,7 +279,7 @@ void CClassDlg::OnInsertMethod() {
     CommitGridEditor(m_pMethods);
     auto pMethod = std::make_unique<CMethod>();
     pMethod->SetReturnType(kTypeBoolean);
-    m_methodRows.push_back(std::move(pMethod));
+    m_pEdited->AddMethod(std::move(pMethod));
     const int nRow = m_pMethods->rowCount();
     m_pMethods->insertRow(nRow);
     FillMethodRow(nRow);
@@ -284,7 +293,7 @@ void CClassDlg::OnDeleteMember() {
         return;
     CommitGridEditor(m_pMembers);
     m_pMembers->removeRow(nRow);
-    m_memberRows.erase(m_memberRows.begin() + nRow);
+    m_pEdited->GetMembers().Remove(&EditedMember(nRow));
     SelectGridRow(m_pMembers, std::min(nRow, m_pMembers->rowCount() - 1));
     UpdateButtons();
 }
@@ -295,7 +304,7 @@ void CClassDlg::OnDeleteMethod() {
         return;
     CommitGridEditor(m_pMethods);
     m_pMethods->removeRow(nRow);
-    m_methodRows.erase(m_methodRows.begin() + nRow);
+    m_pEdited->GetMethods().Remove(&EditedMethod(nRow));
     SelectGridRow(m_pMethods, std::min(nRow, m_pMethods->rowCount() - 1));
     UpdateButtons();
 }
@@ -304,7 +313,7 @@ void CClassDlg::OnEditMember() {
     const int nRow = SelectedGridRow(m_pMembers);
     if (m_bReadOnly || nRow < 0)
         return;
-    CMemberVariable& m = *m_memberRows[size_t(nRow)];
+    CMemberVariable& m = EditedMember(nRow);
     CStringDlg dlg(this);
     dlg.m_strText = m.GetDescription();
     if (dlg.exec() == QDialog::Accepted)
@@ -316,8 +325,8 @@ void CClassDlg::OnEditMethod() {
     if (nRow < 0)
         return;
     WriteBackRows();
-    CMethod& m = *m_methodRows[size_t(nRow)];
-    CParamsDlg dlg(m_pClass, &m, &m.GetParams(), m_pTypes, this);
+    CMethod& m = EditedMethod(nRow);
+    CParamsDlg dlg(m_pEdited.get(), &m, &m.GetParams(), m_pTypes, this);
     dlg.m_bReadOnly = m_bReadOnly;
     dlg.exec();
 }
@@ -365,8 +374,8 @@ void CClassDlg::accept() {
         return;
     }
     std::vector<const CMemberVariable*> members;
-    for (const auto& p : m_memberRows)
-        members.push_back(p.get());
+    for (int i = 0; i < m_pEdited->GetMembers().GetSize(); ++i)
+        members.push_back(&EditedMember(i));
     int nIndex = -1;
     if (!::ValidateMemberVariables(members, message, nIndex)) {
         AfxMessageBox(message);
@@ -375,53 +384,19 @@ void CClassDlg::accept() {
         return;
     }
     std::vector<const CMethod*> methods;
-    for (const auto& p : m_methodRows)
-        methods.push_back(p.get());
+    for (int i = 0; i < m_pEdited->GetMethods().GetCount(); ++i)
+        methods.push_back(&EditedMethod(i));
     if (!::ValidateMethods(methods, message, nIndex)) {
         AfxMessageBox(message);
         SelectGridRow(m_pMembers, -1);
         SelectGridRow(m_pMethods, nIndex);
         return;
     }
-
-    if (m_strName != m_pClass->GetName()) {
-        m_pClass->SetName(m_strName);
+    m_pEdited->SetName(m_strName);
+    m_pEdited->SetJavaName(m_strJavaName);
+    m_pEdited->m_strDescription = m_strDescription;
+    if (m_pClass->ApplyEdit(*m_pEdited))
         m_bChanged = true;
-    }
-    if (m_strJavaName != m_pClass->GetJavaName()) {
-        m_pClass->SetJavaName(m_strJavaName);
-        m_bChanged = true;
-    }
-    if (m_strDescription != m_pClass->m_strDescription) {
-        m_pClass->m_strDescription = m_strDescription;
-        m_bChanged = true;
-    }
-    auto& stored = m_pClass->GetMembers();
-    bool bMembersDiffer = stored.GetSize() != int(m_memberRows.size());
-    for (size_t i = 0; !bMembersDiffer && i < m_memberRows.size(); ++i)
-        bMembersDiffer = !m_memberRows[i]->IsEqual(*stored.GetAt(int(i)));
-    if (bMembersDiffer) {
-        stored.DeleteAll();
-        for (auto& p : m_memberRows)
-            stored.Add(std::move(p));
-        m_memberRows.clear();
-        m_pMembers->setRowCount(0);
-        m_bChanged = true;
-    }
-    CFunctionComposite& storedMethods = m_pClass->GetMethods();
-    bool bMethodsDiffer = storedMethods.GetCount() != int(m_methodRows.size());
-    for (size_t i = 0; !bMethodsDiffer && i < m_methodRows.size(); ++i) {
-        const auto* pStored = dynamic_cast<const CMethod*>(storedMethods.GetAt(int(i)));
-        bMethodsDiffer = !pStored || !m_methodRows[i]->IsEqual(*pStored);
-    }
-    if (bMethodsDiffer) {
-        storedMethods.DeleteAll();
-        for (auto& p : m_methodRows)
-            m_pClass->AddMethod(std::move(p));
-        m_methodRows.clear();
-        m_pMethods->setRowCount(0);
-        m_bChanged = true;
-    }
     QDialog::accept();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The class dialogs: "Edit Class" (name, Java name, description, member
-// variables and methods of one class, changed in place on OK), "New Class" (the
+// variables and methods of one class, edited on a copy that OK applies), "New Class" (the
 // names of a class to create) and "Import Java Class" (class path and class
 // names for the class-specification generator).
 //
@@ -75,6 +75,8 @@ protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 
 private:
+    CMemberVariable& EditedMember(int nRow) const;
+    CMethod& EditedMethod(int nRow) const;
     void FillMemberRow(int nRow);
     void FillMethodRow(int nRow);
     void WriteBackRows();
@@ -85,8 +87,8 @@ private:
     CTypeManager* m_pTypes;
     CListCellDelegate* m_pMemberDelegate = nullptr;
     CListCellDelegate* m_pMethodDelegate = nullptr;
-    std::vector<std::unique_ptr<CMemberVariable>> m_memberRows;
-    std::vector<std::unique_ptr<CMethod>> m_methodRows;
+    // The copy the dialog edits; OK hands it to the class in one step.
+    std::unique_ptr<CClass> m_pEdited;
     bool m_bInitialised = false;
 };
 
