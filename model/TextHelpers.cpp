@@ -125,6 +125,11 @@ int FindWholeWord(const CString& text, const CString& word, bool bCaseSensitive,
 void ReplaceIdentifier(CString& text, const CString& name, const CString& replacement) {
     std::string& s = text.str();
     const std::string& n = name.str();
+    // Most texts do not hold the name at all: one search says so, where the walk
+    // below looks at every identifier (a compile calls this for every constant
+    // and enumerator in every expression).
+    if (n.empty() || s.find(n) == std::string::npos)
+        return;
     bool inString = false;
     size_t i = 0;
     while (i < s.size()) {
