@@ -3,6 +3,7 @@
 #include "expr/Parser.h"
 #include "model/decl/ParserEditorInterface.h"
 
+#include <algorithm>
 #include <memory>
 
 QX_Parser& GetExpressionParser() {
@@ -29,7 +30,9 @@ std::vector<std::string> GetErrorMessages(const QX_ParseNode& root) {
 
 CString SimExpressionText(const CString& strText) {
     const std::string& text = strText.str();
-    if (text.find_first_of("\r\n") == std::string::npos)
+    // One pass over the bytes: find_first_of with a set looks the set up again
+    // for every byte, and this runs for every expression a compile writes.
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }))
         return strText;
     std::string out;
     out.reserve(text.size());
