@@ -34,7 +34,7 @@ public:
     CSimText& operator<<(T n) {
         char buf[24];
         const auto result = std::to_chars(buf, buf + sizeof buf, n);
-        m_text.append(buf, result.ptr);
+        m_text.append(buf, size_t(result.ptr - buf));   // the pointer-pair form goes through replace
         return *this;
     }
     // The stream shows these as characters or words: say which is meant.
