@@ -3,6 +3,7 @@
 
 #include "expr/FormatString.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -185,6 +186,30 @@ void QX_Parser::CheckRealLength() {
 
 inline void QX_Parser::ReadToken() {
     ClearToken();
+    // Blanks and identifiers, the commonest runs, are taken whole; the automaton
+    // below reads them the same way one character at a time.
+    const char* const text = m_strText.data();
+    const int size = static_cast<int>(m_strText.size());
+    if (!m_bAtEnd) {
+        int pos = m_nReadPos;
+        while (pos < size && kCharClass[static_cast<unsigned char>(text[pos])] == 3)
+            ++pos;
+        m_nReadPos = pos;
+        if (pos < size && kCharClass[static_cast<unsigned char>(text[pos])] == 1) {
+            int end = pos + 1;
+            while (end < size) {
+                const uint8_t k = kCharClass[static_cast<unsigned char>(text[end])];
+                if (k != 1 && k != 2)
+                    break;
+                ++end;
+            }
+            m_pToken->length = end - pos;
+            m_pToken->text.assign(text + pos, static_cast<size_t>(std::min(end - pos, kMaxTokenText)));
+            m_pToken->type = kTokenIdentifier;
+            m_nReadPos = end;
+            return;
+        }
+    }
     int state = 0;
     bool overflow = false;
     for (;;) {
