@@ -7,6 +7,7 @@
 // is a file format. Nodes own their children.
 
 #include "expr/AI_Param.h"
+#include "expr/NodeMemory.h"
 
 #include <cstddef>
 #include <memory>
@@ -40,6 +41,10 @@ enum QX_NodeType : int {
 class QX_ExpressionNode {
 public:
     virtual ~QX_ExpressionNode() = default;
+    // Every node, whichever factory makes it, takes its memory from the node
+    // pool; a node deleted through any base is given back with its own size.
+    static void* operator new(std::size_t size) { return QX_NodeMemory::Allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { QX_NodeMemory::Free(p, size); }
     virtual bool IsValid() const { return true; }
     // This node as a parse node, or null. Asked of every node a factory receives,
     // where a checked cast would compare type names each time.
