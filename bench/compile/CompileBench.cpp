@@ -20,6 +20,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -153,27 +154,36 @@ struct CRunResult {
     uint64_t bytes = 0;
 };
 
+// The best of a few runs, for the compile and for the plain write alike: on a
+// busy machine the best run is the one least disturbed by others.
+constexpr int kRepeats = 5;
+
 CRunResult RunOnce(int nBehaviors, const std::string& dir) {
     const long before = PeakKb();
     CGeneratedProject project(nBehaviors);
     const std::string sim = dir + "/Bench.sim";
-    std::filesystem::remove(sim);
-    CCompileProject input(project.catalog, project.types, project.descriptors);
-    input.strSimSetting = CString(sim);
-    input.options.bDisplayOnlyErrors = true;
-    GetBuildPage().Clear();
-    const auto start = std::chrono::steady_clock::now();
-    const CCompileResult result = Compile(input);
     CRunResult run;
-    run.seconds = Seconds(start);
-    run.bytes = std::filesystem::exists(sim) ? std::filesystem::file_size(sim) : 0;
-    const double limit = PlainWriteSeconds(dir + "/plain.bin", run.bytes);
+    run.seconds = 1e30;
+    double limit = 1e30;
+    CCompileResult result;
+    for (int k = 0; k < kRepeats; ++k) {
+        std::filesystem::remove(sim);
+        CCompileProject input(project.catalog, project.types, project.descriptors);
+        input.strSimSetting = CString(sim);
+        input.options.bDisplayOnlyErrors = true;
+        GetBuildPage().Clear();
+        const auto start = std::chrono::steady_clock::now();
+        result = Compile(input);
+        run.seconds = std::min(run.seconds, Seconds(start));
+        run.bytes = std::filesystem::exists(sim) ? std::filesystem::file_size(sim) : 0;
+        limit = std::min(limit, PlainWriteSeconds(dir + "/plain.bin", run.bytes));
+    }
     std::printf("%4d behaviours: %6d elements, %7d expressions: %d errors, %d warnings\n", nBehaviors,
                 nBehaviors * (2 * kRectanglesPerBehavior + 1), nBehaviors * 4 * kRectanglesPerBehavior,
                 result.nErrors, result.nWarnings);
-    std::printf("      compile %.3f s, %.1f MB written, %.1f MB/s; peak memory %.1f MB (before: %.1f MB)\n",
-                run.seconds, double(run.bytes) / 1e6, double(run.bytes) / 1e6 / run.seconds, PeakKb() / 1024.0,
-                before / 1024.0);
+    std::printf("      compile %.3f s (best of %d), %.1f MB written, %.1f MB/s; peak memory %.1f MB (before: %.1f MB)\n",
+                run.seconds, kRepeats, double(run.bytes) / 1e6, double(run.bytes) / 1e6 / run.seconds,
+                PeakKb() / 1024.0, before / 1024.0);
     std::printf("      plain fwrite of the same bytes %.3f s (%.1f MB/s); compile / fwrite = %.1f\n", limit,
                 double(run.bytes) / 1e6 / limit, limit > 0 ? run.seconds / limit : 0.0);
     return run;
