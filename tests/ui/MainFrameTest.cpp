@@ -481,17 +481,22 @@ TEST_F(MainFrameTest, ExportsWriteWhereTheUserChose) {
 
 }  // namespace
 
+#include "model/canvas/Breakpoint.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/ViewState.h"
 
 namespace {
 
+// The frame on screen and active, as a user has it; its canvas view or null.
+CGraphView* ShowActive(CMainFrame& frame) {
+    frame.show();
+    frame.activateWindow();
+    return QTest::qWaitForWindowActive(&frame) ? frame.GetActiveGraphView() : nullptr;
+}
+
 TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
     auto frame = OpenFrame();
-    frame->show();
-    frame->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-    CGraphView* pView = frame->GetActiveGraphView();
+    CGraphView* pView = ShowActive(*frame);
     ASSERT_NE(pView, nullptr);
     CNetwork& canvas = *pView->GetNetwork();
     ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
@@ -516,7 +521,7 @@ TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
     frame->UpdateCommandUI();
     ASSERT_TRUE(frame->GetAction(ID_EDIT_UNDO)->isEnabled());
     frame->ExecuteCommand(ID_EDIT_UNDO);
-    EXPECT_EQ(canvas.Elements().GetChildCount(), 1);
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
 
     // A gesture on the canvas (here a drag) is recorded like a menu command.
     auto* pElement = dynamic_cast<CElement*>(canvas.Elements().GetChild(0));
@@ -536,6 +541,41 @@ TEST_F(MainFrameTest, EditCommandsReachTheFocusedCanvas) {
     ASSERT_TRUE(frame->GetAction(ID_EDIT_UNDO)->isEnabled());
     frame->GetAction(ID_EDIT_UNDO)->trigger();
     EXPECT_EQ(pElement->m_rect, before);
+
+    CMessageBoxRecorder messages;
+    messages.Answer(IDNO);
+    EXPECT_TRUE(frame->close());
+}
+
+// Undoing a delete rebuilds the canvas; the breakpoints of the elements that
+// stayed are carried across.
+TEST_F(MainFrameTest, UndoingADeleteKeepsTheOtherElementsBreakpoints) {
+    auto frame = OpenFrame();
+    CGraphView* pView = ShowActive(*frame);
+    ASSERT_NE(pView, nullptr);
+    CNetwork& canvas = *pView->GetNetwork();
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
+    auto* pKept = dynamic_cast<CElement*>(canvas.Elements().GetChild(0));
+    ASSERT_NE(pKept, nullptr);
+    auto second = std::make_unique<CNode>();
+    second->m_rect = CRect(300, 300, 400, 375);
+    CDrawable* pSecond = canvas.AddElement(std::move(second));
+    CBreakpointList& breakpoints = frame->GetBreakpoints();
+    breakpoints.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, pKept));
+    ASSERT_NE(pKept->m_pBreakpoint, nullptr);
+
+    pView->ShowObject(pSecond, true, false);
+    pView->setFocus();
+    frame->UpdateCommandUI();
+    frame->ExecuteCommand(ID_EDIT_DELETE);
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
+    frame->UpdateCommandUI();
+    frame->ExecuteCommand(ID_EDIT_UNDO);
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 2);
+    ASSERT_EQ(breakpoints.GetCount(), 1);
+    auto* pRebuilt = dynamic_cast<CElement*>(canvas.Elements().GetChild(0));
+    ASSERT_NE(pRebuilt, nullptr);
+    EXPECT_EQ(pRebuilt->m_pBreakpoint, breakpoints.GetAt(0));
 
     CMessageBoxRecorder messages;
     messages.Answer(IDNO);

@@ -21,6 +21,7 @@
 #include "model/project/CatalogTree.h"
 #include "model/project/ProjectBar.h"
 #include "ui/trees/CatalogTreeCommands.h"
+#include "ui/canvas/GraphView.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/dialogs/FunctionDlg.h"
 #include "ui/dialogs/VariableDlg.h"
@@ -33,6 +34,7 @@
 #include <QAction>
 #include <QTest>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QTabWidget>
 #include <QTimer>
@@ -386,6 +388,16 @@ protected:
         }
         return pNode;
     }
+    // Edit > Undo as the user reaches it: the window active, the canvas focused.
+    void UndoFromTheEditMenu(CMainFrame& frame) {
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        frame.GetActiveGraphView()->setFocus();
+        frame.UpdateCommandUI();
+        ASSERT_TRUE(frame.GetAction(ID_EDIT_UNDO)->isEnabled());
+        frame.GetAction(ID_EDIT_UNDO)->trigger();
+    }
     void TearDown() override {
         CanvasViewState() = CCanvasViewState();
         MainFrameWiringTest::TearDown();
@@ -544,6 +556,14 @@ TEST_F(MainFrameCanvasDialogsTest, EditBindingsAppliesTheDialogsChangedListAsOne
     EXPECT_EQ(pNode->GetBindings()->GetAt(0)->GetExpression(), CString("1"));
     EXPECT_TRUE(frame->GetDocument().IsModified());
     EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
+    EXPECT_EQ(frame->GetBindingText(), CString("1"));
+
+    // Undo takes the list back, and the Bindings toolbar shows it.
+    UndoFromTheEditMenu(*frame);
+    EXPECT_TRUE(pNode->GetBindings()->IsEmpty());
+    EXPECT_EQ(frame->GetBindingsCombo()->itemText(0), QString("(no bindings)"));
+    EXPECT_TRUE(frame->GetBindingText().IsEmpty());
+    frame->GetDocument().SetModifiedFlag(false);
 }
 
 TEST_F(MainFrameCanvasDialogsTest, EditExpressionRecordsTheDialogsExpressionAndShowsItInTheBar) {
@@ -569,6 +589,12 @@ TEST_F(MainFrameCanvasDialogsTest, EditExpressionRecordsTheDialogsExpressionAndS
     EXPECT_EQ(frame->GetExpressionText(), CString("Speed"));
     EXPECT_TRUE(frame->GetDocument().IsModified());
     EXPECT_TRUE(frame->GetCurrentNetwork()->CanUndo());
+
+    // Undo takes the expression back, and the Expression toolbar shows it.
+    UndoFromTheEditMenu(*frame);
+    EXPECT_TRUE(pNode->GetExpression().IsEmpty());
+    EXPECT_TRUE(frame->GetExpressionText().IsEmpty());
+    frame->GetDocument().SetModifiedFlag(false);
 }
 
 TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionRecordsChangedEntriesOrOpensTheCalledBehaviour) {

@@ -2,6 +2,7 @@
 
 #include "model/OutputWindow.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/BreakpointList.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
@@ -13,6 +14,7 @@
 #include "model/decl/Binding.h"
 #include "model/project/ProjectBar.h"
 #include "ui/canvas/CanvasClipboard.h"
+#include "ui/canvas/EditCommand.h"
 #include "ui/canvas/EditCommandApply.h"
 #include "ui/canvas/EditCommandMenu.h"
 #include "ui/canvas/EditCommandRules.h"
@@ -36,6 +38,64 @@
 
 #include <memory>
 #include <utility>
+
+namespace {
+
+// The frame's side of what an undoable command shows: the shown view and the
+// Expression and Bindings toolbars' fields.
+class CFrameCommandSink : public CEditCommandSink {
+public:
+    explicit CFrameCommandSink(CMainFrame& frame) : m_frame(frame) {}
+
+    void RefreshCurrent(CNetwork& network) override {
+        if (CGraphView* pView = ViewOf(network))
+            pView->UpdateSelection();
+    }
+    int GetBindingSelection() const override { return m_frame.Edits().GetBindingSel(); }
+    void ShowBindings(const CBindings& bindings, int nSelect) override {
+        m_frame.FillBindings(&bindings);
+        if (const CBinding* pBinding = nSelect >= 0 ? bindings.GetAt(nSelect) : nullptr) {
+            m_frame.Edits().SetBindingSel(nSelect);
+            m_frame.Edits().SetBindingText(pBinding->GetExpression());
+        }
+    }
+    void ShowExpression(const CString& strExpression) override { m_frame.Edits().SetExpressionText(strExpression); }
+    void CanvasResized(CNetwork& network) override {
+        if (CGraphView* pView = ViewOf(network))
+            pView->UpdateScrollRange();
+    }
+
+private:
+    // The active view when it shows that canvas: the toolbars belong to it.
+    CGraphView* ViewOf(const CNetwork& network) const {
+        CGraphView* pView = m_frame.GetActiveGraphView();
+        return pView && pView->GetNetwork() == &network ? pView : nullptr;
+    }
+
+    CMainFrame& m_frame;
+};
+
+}  // namespace
+
+CFrameCanvas::CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
+
+CFrameCanvas::~CFrameCanvas() { RemoveCommandHooks(); }
+
+void CFrameCanvas::InstallCommandHooks(CBreakpointList& breakpoints) {
+    m_pCommandSink = std::make_unique<CFrameCommandSink>(m_frame);
+    m_pBreakpointImages = std::make_unique<CBreakpointImageContext>(breakpoints);
+    m_pPreviousSink = SetEditCommandSink(m_pCommandSink.get());
+    m_pPreviousBreakpoints = SetEditBreakpointContext(m_pBreakpointImages.get());
+}
+
+void CFrameCanvas::RemoveCommandHooks() {
+    if (!m_pCommandSink)
+        return;
+    SetEditCommandSink(m_pPreviousSink);
+    SetEditBreakpointContext(m_pPreviousBreakpoints);
+    m_pCommandSink.reset();
+    m_pBreakpointImages.reset();
+}
 
 void CFrameCanvas::Create() {
     m_pTabs = new CGraphContainer(&m_frame);

@@ -7,7 +7,13 @@
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <memory>
+
 class CBehavior;
+class CBreakpointImageContext;
+class CBreakpointContext;
+class CBreakpointList;
+class CEditCommandSink;
 class CCanvasClipboardWatcher;
 class CCatalogDialogs;
 class CDrawable;
@@ -24,11 +30,17 @@ class QPoint;
 
 class CFrameCanvas {
 public:
-    explicit CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
+    explicit CFrameCanvas(CMainFrame& frame);
+    ~CFrameCanvas();
 
     // The central widget, the view hooks and the toolbar fields' wiring.
     void Create();
     void CreateLocalsPanel(CCatalogDialogs& dialogs);
+    // What the undoable commands show around the canvas (the toolbar fields, the
+    // view's current object and size), and the breakpoints an undone delete
+    // brings back: the frame answers both while it lives.
+    void InstallCommandHooks(CBreakpointList& breakpoints);
+    void RemoveCommandHooks();
     // The views report their last selection change while they go: they go while
     // the toolbars they report to are still there.
     void DestroyCanvas();
@@ -102,4 +114,8 @@ private:
     CLocalsPanelWindow* m_pLocalsPanel = nullptr;   // a tool window
     bool m_bConnectorMode = false;
     bool m_bTextMode = false;
+    std::unique_ptr<CEditCommandSink> m_pCommandSink;
+    std::unique_ptr<CBreakpointImageContext> m_pBreakpointImages;
+    CEditCommandSink* m_pPreviousSink = nullptr;
+    CBreakpointContext* m_pPreviousBreakpoints = nullptr;
 };

@@ -89,6 +89,7 @@ void CMainFrame::CreateWindows() {
     m_debugMode.CreateBars(*m_pDebugSession);
     m_canvas.CreateLocalsPanel(*m_pCatDialogs);
     m_canvas.Create();
+    m_canvas.InstallCommandHooks(GetBreakpoints());
     statusBar()->addPermanentWidget(new CLockIndicators(statusBar()));
     statusBar()->showMessage("Ready");
 }
@@ -135,6 +136,7 @@ void CMainFrame::StartTimers() {
 
 CMainFrame::~CMainFrame() {
     m_pUpdateTimer->stop();
+    m_canvas.RemoveCommandHooks();
     m_canvas.DestroyCanvas();
     SetOutputLinkTarget(nullptr);
     SetOutputWindowHost(m_pPreviousOutputHost);
