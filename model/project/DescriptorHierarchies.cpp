@@ -261,6 +261,89 @@ CDescriptorHierarchies::Edits CDescriptorHierarchies::Rename(CDescriptorItem& it
     return edits;
 }
 
+bool CDescriptorHierarchies::IsBelow(const CDescriptorItem& item, const CDescriptorItem& ancestor) {
+    for (const CDescriptorItem* p = item.GetParent(); p; p = p->GetParent())
+        if (p == &ancestor)
+            return true;
+    return false;
+}
+
+CDescriptorHierarchies::Edits CDescriptorHierarchies::MoveUnder(const std::vector<CDescriptorItem*>& items,
+                                                               CDescriptorItem& target) {
+    // Where every name stood before, to tell the canvases what left where.
+    std::vector<CDescriptorItem*> before;
+    for (int i = 0; i < GetHierarchyCount(); ++i)
+        before.push_back(GetHierarchy(i));
+    std::vector<std::pair<const CDescriptorItem*, CDescriptorItem*>> homes;   // item, its hierarchy before
+    for (const CDescriptorItem* p : Subtree(*m_pRoot))
+        if (!p->IsRoot())
+            homes.emplace_back(p, GetHierarchyOf(*p));
+
+    std::vector<CDescriptorItem*> order(items);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const CDescriptorItem* a, const CDescriptorItem* b) { return a->GetDepth() > b->GetDepth(); });
+    std::vector<CDescriptorItem*> lostValue;   // hierarchies whose value moved away
+    for (CDescriptorItem* pItem : order) {
+        CDescriptorItem* pParent = pItem->GetParent();
+        if (pItem == &target || !pParent || IsBelow(target, *pItem))
+            continue;
+        const bool bWasValue = pItem->IsActive();
+        const std::vector<const CDescriptorItem*> moving = Subtree(*pItem);
+        if (std::any_of(moving.begin(), moving.end(), [](const CDescriptorItem* p) { return p->IsActive(); }))
+            lostValue.push_back(GetHierarchyOf(*pItem));
+        auto it = pParent->m_children.begin() + pItem->GetIndex();
+        std::unique_ptr<CDescriptorItem> moved = std::move(*it);
+        pParent->m_children.erase(it);
+        moved->m_pParent = &target;
+        target.m_children.push_back(std::move(moved));
+        // The moved items take the plain images of their new places.
+        for (const CDescriptorItem* p : Subtree(*pItem)) {
+            auto* pMoved = const_cast<CDescriptorItem*>(p);
+            pMoved->m_nImage = pMoved->m_nSelectedImage = p->IsHierarchy() ? kPolyHierarchy : kPolyDescriptor;
+        }
+        if (bWasValue)
+            MarkIn(*GetHierarchyOf(*pItem), pItem);
+    }
+    // A hierarchy that lost its value, and a new one, takes its default.
+    for (int i = 0; i < GetHierarchyCount(); ++i) {
+        CDescriptorItem& hierarchy = *GetHierarchy(i);
+        const bool bNew = std::find(before.begin(), before.end(), &hierarchy) == before.end();
+        const bool bLost = std::find(lostValue.begin(), lostValue.end(), &hierarchy) != lostValue.end();
+        const std::vector<const CDescriptorItem*> subtree = Subtree(hierarchy);
+        if ((bNew || bLost) &&
+            std::none_of(subtree.begin(), subtree.end(), [](const CDescriptorItem* p) { return p->IsActive(); }))
+            MarkIn(hierarchy, &hierarchy);
+    }
+
+    Edits edits;
+    auto oldIndex = [&before](const CDescriptorItem* pHierarchy) {
+        return int(std::find(before.begin(), before.end(), pHierarchy) - before.begin());
+    };
+    // Values that left a hierarchy which stays one fall back to its default.
+    for (const auto& [pItem, pOldHierarchy] : homes) {
+        if (pItem == pOldHierarchy || !pOldHierarchy->IsHierarchy() || GetHierarchyOf(*pItem) == pOldHierarchy)
+            continue;
+        edits.push_back(MakeEdit(kHierarchyRenamed, oldIndex(pOldHierarchy), pOldHierarchy->GetName(),
+                                 pItem->GetName()));
+    }
+    // Hierarchies that became descriptors, from the last, so that the positions hold.
+    int nCount = int(before.size());
+    for (int i = nCount - 1; i >= 0; --i) {
+        if (!before[size_t(i)]->IsHierarchy()) {
+            edits.push_back(MakeEdit(kHierarchyDeleted, i, CString(), CString(), nCount));
+            --nCount;
+        }
+    }
+    // Descriptors that became hierarchies join at the end, in their new order.
+    for (int i = 0; i < GetHierarchyCount(); ++i) {
+        CDescriptorItem* pHierarchy = GetHierarchy(i);
+        if (std::find(before.begin(), before.end(), pHierarchy) == before.end())
+            edits.push_back(MakeEdit(kHierarchyInserted, nCount++, pHierarchy->GetName()));
+    }
+    Changed();
+    return edits;
+}
+
 CDescriptorHierarchies::Edits CDescriptorHierarchies::Delete(CDescriptorItem& item) {
     Edits edits;
     CDescriptorItem* pParent = item.GetParent();

@@ -136,6 +136,18 @@ public:
     bool Move(CDescriptorItem& item, bool bUp, Edits& edits);
     // The name is taken as it is (CheckNewName is the caller's question).
     Edits Rename(CDescriptorItem& item, const CString& strName);
+    // Whether pAncestor is a parent, grandparent, ... of the item (not the item itself).
+    static bool IsBelow(const CDescriptorItem& item, const CDescriptorItem& ancestor);
+    // A drop: the items move with their subtrees to the end of the target's
+    // children, the deepest first, so that an item dropped with its own parent
+    // lands directly in the target; an item that is the target stays. None may
+    // hold the target (the caller asks first). A moved item that was its
+    // hierarchy's value becomes the value of its new one; a hierarchy left
+    // without a value falls back to its default. The canvases follow: a value
+    // that left its hierarchy falls back to that hierarchy's default, a
+    // hierarchy that became a descriptor leaves them, a descriptor that became
+    // a hierarchy joins them at its own name.
+    Edits MoveUnder(const std::vector<CDescriptorItem*>& items, CDescriptorItem& target);
     // The item with its subtree. A deleted hierarchy leaves the canvases; a
     // deleted descriptor's names fall back to the hierarchy's default, which also
     // becomes the marked value when a deleted item was it. The item is gone after.

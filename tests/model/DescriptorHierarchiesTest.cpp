@@ -2,6 +2,7 @@
 // they are stored in, and the descriptor tree's store following every change.
 #include "model/project/DescriptorHierarchies.h"
 
+#include "model/canvas/Network.h"
 #include "model/project/DescriptorTree.h"
 #include "platform/TreeIterator.h"
 
@@ -117,4 +118,68 @@ TEST(DescriptorHierarchies, TheTreeFollowsEveryChangeAndKeepsWhatItShowed) {
     hierarchies.AddEmptyHierarchy();
     EXPECT_EQ(Items(tree), "0 Project 'Other' Descriptors 0\n1 Empty 3\n");
     EXPECT_TRUE(tree.IsExpanded(tree.GetRootItem()));
+}
+
+namespace {
+
+// A canvas's values after the edits a change answered.
+std::vector<std::string> Follow(std::vector<std::string> values, const CDescriptorHierarchies::Edits& edits) {
+    CNetwork canvas;
+    CStringArray indices;
+    for (const std::string& v : values)
+        indices.Add(CString(v));
+    canvas.SetIndices(indices);
+    for (const CHierarchyEdit& edit : edits)
+        canvas.ApplyHierarchyEdit(edit);
+    std::vector<std::string> out;
+    for (int i = 0; i < canvas.GetIndices().GetSize(); ++i)
+        out.push_back(canvas.GetIndices().GetAt(i).str());
+    return out;
+}
+
+}  // namespace
+
+TEST(DescriptorHierarchies, ADropMovesSubtreesAndTheCanvasesFollow) {
+    struct Case {
+        const char* pszMoved;
+        const char* pszTarget;     // null: the root
+        const char* pszItems;      // "depth name image" after the drop
+        std::vector<std::string> canvas;   // from {Empty, Angry}
+    };
+    const Case cases[] = {
+        // Into another hierarchy: it takes the value along; Mood falls back.
+        {"Angry", "Empty", "1 Empty 2\n2 Angry 5\n1 Mood 3\n2 Calm 4\n", {"Empty", "Mood"}},
+        // A hierarchy below another leaves the canvases.
+        {"Mood", "Empty", "1 Empty 3\n2 Mood 4\n3 Angry 4\n3 Calm 4\n", {"Empty"}},
+        // A descriptor onto the root joins them as a hierarchy of its own.
+        {"Calm", nullptr, "1 Empty 3\n1 Mood 2\n2 Angry 5\n1 Calm 3\n", {"Empty", "Angry", "Calm"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszMoved);
+        CDescriptorHierarchies hierarchies;
+        CPolyTreeCtrl tree(hierarchies);
+        hierarchies.Reset("Demo");
+        hierarchies.AddEmptyHierarchy();
+        CDescriptorItem& mood = hierarchies.InsertHierarchy("Mood", false);
+        hierarchies.SelectActive(*hierarchies.InsertDescriptor(mood, "Angry"));
+        hierarchies.InsertDescriptor(mood, "Calm");
+        CDescriptorItem* pMoved = CDescriptorHierarchies::FindItem(c.pszMoved, hierarchies.GetRoot());
+        CDescriptorItem& target =
+            c.pszTarget ? *CDescriptorHierarchies::FindItem(c.pszTarget, hierarchies.GetRoot()) : hierarchies.GetRoot();
+        const CDescriptorHierarchies::Edits edits = hierarchies.MoveUnder({pMoved}, target);
+        EXPECT_EQ(Items(tree), "0 Project 'Demo' Descriptors 0\n" + std::string(c.pszItems));
+        EXPECT_EQ(Follow({"Empty", "Angry"}, edits), c.canvas);
+    }
+}
+
+TEST(DescriptorHierarchies, AnItemDroppedWithItsParentLandsInTheTargetToo) {
+    CDescriptorHierarchies hierarchies;
+    CPolyTreeCtrl tree(hierarchies);
+    hierarchies.Reset("Demo");
+    hierarchies.AddEmptyHierarchy();
+    CDescriptorItem& mood = hierarchies.InsertHierarchy("Mood", true);
+    CDescriptorItem& angry = *hierarchies.InsertDescriptor(mood, "Angry");
+    CDescriptorItem& furious = *hierarchies.InsertDescriptor(angry, "Furious");
+    hierarchies.MoveUnder({&angry, &furious}, *hierarchies.GetHierarchy(0));
+    EXPECT_EQ(Items(tree), "0 Project 'Demo' Descriptors 0\n1 Empty 3\n2 Furious 4\n2 Angry 4\n1 Mood 3\n");
 }
