@@ -322,6 +322,100 @@ void CPolyTreeCtrl::DeleteSelection() {
             DeleteDescriptor(h, FALSE);
 }
 
+BOOL CPolyTreeCtrl::BeginDrag(HTREEITEM hItem) {
+    m_draggedItems.clear();
+    if ((m_pHost && m_pHost->IsDebugMode()) || !ItemExists(hItem) || IsSelected(GetRootItem()))
+        return FALSE;
+    for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
+        m_draggedItems.push_back(h);
+    if (m_draggedItems.empty())
+        m_draggedItems.push_back(hItem);
+    m_bSingleDrag = m_draggedItems.size() == 1;
+    if (!m_bSingleDrag) {
+        // The caret lets go while its item keeps its mark.
+        const HTREEITEM hCaret = GetSelectedItem();
+        SelectItem(nullptr);
+        if (hCaret)
+            SetItemState(hCaret, TVIS_SELECTED, TVIS_SELECTED);
+    }
+    m_hDragItem = hItem;
+    m_hDropTarget = HTREEITEM();
+    m_bDragging = TRUE;
+    return TRUE;
+}
+
+void CPolyTreeCtrl::UpdateDropTarget(HTREEITEM hTarget) {
+    if (hTarget == m_hDropTarget)
+        return;
+    if (m_bSingleDrag) {
+        SelectDropTarget(hTarget);
+    } else {
+        ClearSelection();
+        for (HTREEITEM h : m_draggedItems)
+            SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
+        if (hTarget)
+            SetItemState(hTarget, TVIS_SELECTED, TVIS_SELECTED);
+    }
+    m_hDropTarget = hTarget;
+}
+
+BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
+    CDescriptorItem* pTarget = GetDescriptorItem(hTarget);
+    std::vector<CDescriptorItem*> items;
+    for (HTREEITEM h : m_draggedItems)
+        if (CDescriptorItem* pItem = GetDescriptorItem(h))
+            items.push_back(pItem);
+    auto refused = [this] {
+        SelectItem(m_hDragItem);
+        if (m_pHost)
+            m_pHost->FocusTree();
+        return FALSE;
+    };
+    if (!pTarget || items.empty())
+        return refused();
+    for (const CDescriptorItem* pItem : items) {
+        if (CDescriptorHierarchies::IsBelow(*pTarget, *pItem)) {
+            CString strMessage;
+            strMessage.Format("Cannot move%s: The destination is a descendant.     ",
+                              m_bSingleDrag ? (" " + GetItemText(m_hDragItem)).GetString() : "");
+            AfxMessageBox(strMessage, MB_ICONERROR);
+            return refused();
+        }
+    }
+    if (std::all_of(items.begin(), items.end(),
+                    [pTarget](const CDescriptorItem* p) { return p == pTarget || p->GetParent() == pTarget; }))
+        return refused();
+    if (IsProjectApdReadOnly()) {
+        AfxMessageBox("Project APD file is read-only.  Cannot move selection.   ", MB_ICONERROR);
+        return refused();
+    }
+    const CDescriptorHierarchies::Edits edits = m_hierarchies.MoveUnder(items, *pTarget);
+    SendChanges(edits);
+    ClearSelection();
+    for (const CDescriptorItem* pItem : items) {
+        const HTREEITEM hMoved = FindTreeItem(pItem);
+        if (items.size() > 1)
+            SetItemState(hMoved, TVIS_SELECTED, TVIS_SELECTED);
+        EnsureVisible(hMoved);
+    }
+    if (items.size() == 1)
+        SelectItem(FindTreeItem(items.front()));
+    Expand(FindTreeItem(pTarget), TVE_EXPAND);
+    ApplyToCanvas();
+    UpdatePolyGlobals();
+    SetModified(TRUE);
+    return TRUE;
+}
+
+void CPolyTreeCtrl::EndDrag() {
+    UpdateDropTarget(HTREEITEM());
+    SelectDropTarget(HTREEITEM());
+    m_draggedItems.clear();
+    m_bDragging = FALSE;
+    m_hDragItem = HTREEITEM();
+    m_hDropTarget = HTREEITEM();
+}
+
 BOOL CPolyTreeCtrl::OnBeginLabelEdit(HTREEITEM hItem) {
     const CDescriptorItem* pItem = GetDescriptorItem(hItem);
     if (!pItem || pItem->IsRoot())

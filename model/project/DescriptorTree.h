@@ -81,6 +81,16 @@ public:
     // A click on an item's icon makes a descriptor the active canvas's value.
     BOOL OnIconClick(HTREEITEM hItem);
 
+    // Dragging within the tree. BeginDrag collects the marked items (none in
+    // debug mode or while the root is marked) and answers whether a drag starts;
+    // UpdateDropTarget shows where a drop would land (null: nowhere); DropOn
+    // moves the dragged items below the target, refusing a target below one of
+    // them and a read-only project APD file; EndDrag resets the drag state.
+    BOOL BeginDrag(HTREEITEM hItem);
+    void UpdateDropTarget(HTREEITEM hTarget);
+    BOOL DropOn(HTREEITEM hTarget);
+    void EndDrag();
+
     // Label editing: begin answers whether editing may start; end takes the new
     // text (null: cancelled) and answers whether it was accepted.
     BOOL OnBeginLabelEdit(HTREEITEM hItem);

@@ -1,7 +1,7 @@
 // The descriptor tree of the started main frame, driven as a user would: its
 // two menus and their commands, naming by label edits with the refused names,
-// F2, the Delete key, and a click on a descriptor's icon, which changes the
-// polymorphism of the canvas shown.
+// F2, the Delete key, drops within the tree, and a click on a descriptor's
+// icon, which changes the polymorphism of the canvas shown.
 #include "ui/frame/MainFrame.h"
 
 #include "PopupDriver.h"
@@ -11,7 +11,12 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "ui/frame/CommandIcons.h"
+#include "ui/trees/CatalogTreeDragQt.h"
 #include "ui/trees/TreeView.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QMimeData>
 
 #include <QLineEdit>
 #include <QPointer>
@@ -208,4 +213,45 @@ TEST_F(DescriptorTreeViewTest, AReadOnlyProjectApdRefusesTheCommands) {
     EXPECT_FALSE(m_pView->IsEditingLabel());
     std::filesystem::permissions(m_root / "project" / "Project.apd", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
+}
+
+namespace {
+
+// A drop of the tree's running drag at the item, as the view receives it.
+void DropAt(CTreeView& view, CPolyTreeCtrl& tree, const QPoint& point) {
+    std::unique_ptr<QMimeData> pData(MakeTreeDragData(tree, tree.m_draggedItems));
+    QDragMoveEvent move(point, Qt::MoveAction, pData.get(), Qt::LeftButton, Qt::NoModifier);
+    // The view takes the drag when it enters, then its moves and the drop.
+    QDragEnterEvent enter(point, Qt::MoveAction, pData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &enter);
+    QCoreApplication::sendEvent(view.viewport(), &move);
+    QDropEvent drop(QPointF(point), Qt::MoveAction, pData.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view.viewport(), &drop);
+    tree.EndDrag();
+}
+
+}  // namespace
+
+TEST_F(DescriptorTreeViewTest, ADescriptorDroppedOnAnotherHierarchyMovesThereAndTheCanvasesFollow) {
+    MakeMood();
+    const QRect angry = Rect(Item("Angry"));
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(angry.left() + 6, angry.center().y()));
+    ASSERT_EQ(CanvasValues(), (std::vector<std::string>{"Empty", "Angry"}));
+
+    // Onto one of its own descendants: refused, with the item's name.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Rect(Item("Mood")).center() + QPoint(20, 0));
+    ASSERT_TRUE(Tree().BeginDrag(Item("Mood")));
+    DropAt(*m_pView, Tree(), Rect(Item("Calm")).center());
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Cannot move Mood: The destination is a descendant.     "}));
+    EXPECT_EQ(Tree().GetParentItem(Item("Mood")), Tree().GetRootItem());
+
+    // Angry into Empty: it stays the canvas's value there, and Mood falls back.
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Rect(Item("Angry")).center() + QPoint(20, 0));
+    ASSERT_TRUE(Tree().BeginDrag(Item("Angry")));
+    DropAt(*m_pView, Tree(), Rect(Item("Empty")).center());
+    EXPECT_EQ(Tree().GetParentItem(Item("Angry")), Item("Empty"));
+    EXPECT_EQ(CanvasValues(), (std::vector<std::string>{"Angry", "Mood"}));
+    EXPECT_EQ(Tree().GetItemImage(Item("Angry")), kPolyDescriptorValue);
+    EXPECT_EQ(Tree().GetItemImage(Item("Mood")), kPolyHierarchyValue);
+    EXPECT_EQ(Tree().GetSelectedItem(), Item("Angry"));
 }

@@ -146,6 +146,7 @@ void CFrameBars::CreateOutputBar() {
 void CFrameBars::DestroyProjectBar() {
     // The catalog tree stops reporting to its view first.
     m_frame.GetProjectBar().GetCatalogTree().SetNotifyHandler({});
+    m_frame.GetProjectBar().GetDescriptorTree().SetNotifyHandler({});
     delete m_pProjectDock;
     m_pProjectDock = nullptr;
     m_pProjectTabs = nullptr;

@@ -2,35 +2,80 @@
 
 #include "model/canvas/DebugMode.h"
 #include "model/project/DescriptorTree.h"
+#include "platform/qt/QtText.h"
 #include "ui/trees/CatalogTreeCommandsMenu.h"
+#include "ui/trees/CatalogTreeDragQt.h"
 #include "ui/trees/DescriptorTreeCommands.h"
 #include "ui/trees/TreeView.h"
 
+#include <QDrag>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QObject>
 
 #include <memory>
 
 namespace {
 
-// The Delete key deletes the marked items where the tree allows it.
-class CDescriptorKeyFilter : public QObject {
+// The Delete key deletes the marked items where the tree allows it; drags of
+// the tree's own items land on the item under the pointer.
+class CDescriptorViewFilter : public QObject {
 public:
-    CDescriptorKeyFilter(CTreeView& view, CPolyTreeCtrl& tree) : QObject(&view), m_tree(tree) {}
+    CDescriptorViewFilter(CTreeView& view, CPolyTreeCtrl& tree) : QObject(&view), m_view(view), m_tree(tree) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete) {
+        switch (pEvent->type()) {
+        case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(pEvent)->key() != Qt::Key_Delete)
+                break;
             if (m_tree.CanDelete())
                 m_tree.DeleteSelection();
             return true;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
+            if (!IsOwnDrag(pDrag->mimeData()))
+                break;
+            const HTREEITEM hHit = m_view.HitTest(pDrag->position().toPoint());
+            m_tree.UpdateDropTarget(hHit);
+            if (hHit)
+                pDrag->acceptProposedAction();
+            else
+                pDrag->ignore();   // the forbidden cursor
+            return true;
+        }
+        case QEvent::DragLeave:
+            if (m_tree.m_bDragging)
+                m_tree.UpdateDropTarget(HTREEITEM());
+            break;
+        case QEvent::Drop: {
+            auto* pDrop = static_cast<QDropEvent*>(pEvent);
+            if (!IsOwnDrag(pDrop->mimeData()))
+                break;
+            const HTREEITEM hHit = m_view.HitTest(pDrop->position().toPoint());
+            m_tree.UpdateDropTarget(HTREEITEM());
+            if (hHit)
+                m_tree.DropOn(hHit);
+            pDrop->acceptProposedAction();
+            return true;
+        }
+        default: break;
         }
         return QObject::eventFilter(pWatched, pEvent);
     }
 
 private:
+    bool IsOwnDrag(const QMimeData* pData) const {
+        std::vector<HTREEITEM> items;
+        return m_tree.m_bDragging && ReadTreeDragData(pData, m_tree, items);
+    }
+
+    CTreeView& m_view;
     CPolyTreeCtrl& m_tree;
 };
 
@@ -73,5 +118,26 @@ void InstallDescriptorTreeCommands(CTreeView& view, CPolyTreeCtrl& tree) {
         return tree.OnEndLabelEdit(hItem, pText) != FALSE;
     };
     view.onIconPress = [&tree](HTREEITEM hItem) { return tree.OnIconClick(hItem) != FALSE; };
-    view.installEventFilter(new CDescriptorKeyFilter(view, tree));
+    auto* pFilter = new CDescriptorViewFilter(view, tree);
+    view.installEventFilter(pFilter);
+    view.viewport()->installEventFilter(pFilter);
+    view.setAcceptDrops(true);
+    view.viewport()->setAcceptDrops(true);
+    tree.SetNotifyHandler([&view, &tree](const NMTREEVIEW& nm) {
+        if (nm.code == TVN_BEGINDRAG)
+            RunDescriptorTreeDrag(view, tree, nm.itemNew.hItem);
+    });
+}
+
+bool RunDescriptorTreeDrag(CTreeView& view, CPolyTreeCtrl& tree, HTREEITEM hPress) {
+    if (!tree.BeginDrag(hPress))
+        return false;
+    const int nItems = int(tree.m_draggedItems.size());
+    auto* pDrag = new QDrag(&view);
+    pDrag->setMimeData(MakeTreeDragData(tree, tree.m_draggedItems));
+    pDrag->setPixmap(MakeTreeDragPixmap(ToDisplay(tree.GetItemText(hPress)), nItems));
+    pDrag->setHotSpot(TreeDragHotSpot(nItems));
+    pDrag->exec(Qt::MoveAction, Qt::MoveAction);
+    tree.EndDrag();
+    return true;
 }
