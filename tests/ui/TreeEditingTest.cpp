@@ -134,8 +134,9 @@ TEST_F(TreeEditingTest, ANewFolderIsNamedInItsLabelAndTakenNamesAreRefused) {
     TypeLabel("Other", Qt::Key_Escape);
     EXPECT_TRUE(m_boxes.Messages().empty());
     EXPECT_EQ(Tree().GetItemText(hNew), CString("New Folder"));
+    // Tab takes the text as Enter does, and edits no other label.
     QTest::keyClick(m_pView, Qt::Key_F2);
-    TypeLabel("Spare");
+    TypeLabel("Spare", Qt::Key_Tab);
     EXPECT_EQ(Tree().GetItemText(hNew), CString("Spare"));
 }
 

@@ -282,6 +282,9 @@ void CTreeView::closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint
     m_pEditor = nullptr;
     m_bHasEditText = false;
     pEditor->removeEventFilter(this);
+    // Tab ends the edit like Enter; it does not go on to edit the next label.
+    if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem)
+        hint = QAbstractItemDelegate::SubmitModelCache;
     QTreeView::closeEditor(pEditor, hint);
     // Once the editor is gone: a refusal's message box can no longer end the
     // same edit a second time by taking the editor's focus.
