@@ -1,5 +1,7 @@
 #include "model/project/CatalogMove.h"
 
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/Module.h"
 #include "platform/BETreeCtrl.h"
@@ -150,4 +152,37 @@ CCatChange CCatalogMove::MoveFunctions(const std::vector<CCatItemRef>& dragged, 
         change.bProjectModified = true;
     }
     return change;
+}
+
+CCatChange CCatalogMove::MoveParameter(const CCatItemRef& parameter, bool bUp) {
+    CCatChange nothing;
+    nothing.bNothingToDo = true;
+    CFunction* pOwner = OwnerOf(parameter);
+    CParam* pParam = pOwner ? pOwner->GetParams().FindByDisplayText(parameter.strText) : nullptr;
+    if (!pParam)
+        return nothing;
+    CBehavior* pBehavior = nullptr;
+    if (IsBehaviorKind(parameter.ownerKind)) {
+        pBehavior = GetBehaviorComposite(m_catalog).FindBehavior(pOwner->GetName());
+        if (m_flags.IsDqxReadOnly())
+            return CCatChange::Refusal("DQX file is read-only.  Cannot move parameter.   ");
+        if (pBehavior && pBehavior->IsReadOnly())
+            return CCatChange::Refusal("BTN file is read-only.  Cannot move parameter.   ");
+    } else {
+        if (pOwner->IsCore())
+            return nothing;
+        if (const CModule* pModule = ModuleOf(parameter); pModule && pModule->IsReadOnly())
+            return CCatChange::Refusal("Module '" + pModule->GetName() + "' is read-only.  Cannot move parameter.   ");
+    }
+    CVariables<CParam>& params = pOwner->GetParams();
+    const int nIndex = params.IndexOf(pParam);
+    const int nOther = bUp ? nIndex - 1 : nIndex + 1;
+    if (nIndex < 0 || nOther < 0 || nOther >= params.GetSize())
+        return nothing;
+    params.InsertAt(nOther, params.Detach(pParam));
+    if (pBehavior)
+        pBehavior->SetModified(true);
+    else
+        MarkFunctionModified(*pOwner);
+    return CCatChange();
 }

@@ -29,6 +29,11 @@ public:
     // section's flag are marked changed.
     CCatChange MoveFunctions(const std::vector<CCatItemRef>& dragged, const CCatItemRef& target);
 
+    // Move Up (bUp) or Down of a parameter in its owner's list: refused while
+    // the owner's file is read-only; nothing for a core owner or at the end of
+    // the list. The caller moves the item.
+    CCatChange MoveParameter(const CCatItemRef& parameter, bool bUp);
+
 private:
     CCatChange CheckFunctions(const std::vector<CCatItemRef>& dragged, const CCatItemRef& target,
                               bool bPredicates) const;

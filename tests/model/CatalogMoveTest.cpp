@@ -2,6 +2,8 @@
 // section refusals, and the functions that change modules with their items.
 #include "model/project/CatalogMove.h"
 
+#include "model/project/CatalogCanvasDrop.h"
+
 #include "CatalogRulesFixture.h"
 #include "platform/MessageBox.h"
 
@@ -156,6 +158,75 @@ TEST_F(CatalogMoveTest, FunctionsFollowTheirItemsIntoTheTargetModule) {
     EXPECT_FALSE(Rules().MoveFunctions({Item(kCatGlobal, "speed : integer", ECatSection::globals)},
                                        Folder(ECatSection::globals))
                      .bProjectModified);
+}
+
+TEST_F(CatalogMoveTest, ParametersMoveWithinTheirOwnersList) {
+    AddParam(*pMain, "second");
+    const CString strFirst = ParamText(*pMain);
+    const CString strSecond = pMain->GetParams().GetAt(1)->GetDisplayText();
+    const CCatItemRef second = Param(strSecond, kCatMainBehavior, "Main", ECatSection::behaviors);
+    EXPECT_TRUE(Rules().MoveParameter(second, false).bNothingToDo);   // already last
+    EXPECT_TRUE(Rules().MoveParameter(second, true).Goes());
+    EXPECT_EQ(pMain->GetParams().GetAt(0)->GetDisplayText(), strSecond);
+    EXPECT_EQ(pMain->GetParams().GetAt(1)->GetDisplayText(), strFirst);
+    EXPECT_TRUE(pMain->IsModified());
+
+    flags.dqx = TRUE;
+    EXPECT_EQ(Rules().MoveParameter(second, false).strRefusal,
+              CString("DQX file is read-only.  Cannot move parameter.   "));
+    flags.dqx = FALSE;
+    AddParam(*pPatrol, "second");
+    pPatrol->SetReadOnly(true);
+    EXPECT_EQ(Rules().MoveParameter(Param(ParamText(*pPatrol), kCatBehavior, "Patrol", ECatSection::behaviors), false)
+                  .strRefusal,
+              CString("BTN file is read-only.  Cannot move parameter.   "));
+    CFunction& grab = *catalog.FindByName("Grab");
+    AddParam(grab, "speed");
+    pRobot->SetReadOnly(true);
+    EXPECT_EQ(Rules().MoveParameter(Param(ParamText(grab), kCatAction, "Grab", ECatSection::actions, "Robot"), false)
+                  .strRefusal,
+              CString("Module 'Robot' is read-only.  Cannot move parameter.   "));
+}
+
+TEST_F(CatalogMoveTest, CanvasDropsByKind) {
+    const CCatCanvasState empty;
+    CCatCanvasState placeholder;
+    placeholder.bHasCurrentObject = placeholder.bHasPlaceholder = true;
+    CCatCanvasState compound;
+    compound.bHasCurrentObject = compound.bCurrentIsCompound = true;
+    struct Case {
+        ECatItemKind kind;
+        bool bEmpty, bPlaceholder, bCompound;
+    } cases[] = {
+        {kCatAction, true, false, true},     {kCatBehavior, true, false, true}, {kCatPredicate, true, true, false},
+        {kCatConstant, false, true, false},  {kCatEnumType, false, false, false}, {kCatClass, false, false, false},
+        {kCatGlobal, true, true, true},      {kCatParameter, true, true, true},  {kCatFolderClosed, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        EXPECT_EQ(CCatalogCanvasDrop::Accepts(c.kind, empty), c.bEmpty);
+        EXPECT_EQ(CCatalogCanvasDrop::Accepts(c.kind, placeholder), c.bPlaceholder);
+        EXPECT_EQ(CCatalogCanvasDrop::Accepts(c.kind, compound), c.bCompound);
+    }
+    const CCatItemRef near = Item(kCatPredicate, "Near : boolean", ECatSection::predicates, "Project");
+    CCatCanvasDrop drop = CCatalogCanvasDrop::DropFor(near, catalog, empty, CPoint(100, 50), true);
+    EXPECT_EQ(drop.action, ECatCanvasDrop::insertCondition);
+    EXPECT_EQ(drop.strText, "!" + catalog.FindByName("Near")->GetCallTemplate());
+    EXPECT_EQ(drop.point.x, 135);
+    EXPECT_EQ(drop.point.y, 50);
+    drop = CCatalogCanvasDrop::DropFor(Item(kCatAction, "Grab", ECatSection::actions, "Robot"), catalog, compound,
+                                       CPoint(0, 0), false);
+    EXPECT_EQ(drop.action, ECatCanvasDrop::addCompoundEntry);
+    EXPECT_EQ(drop.strText, CString("Grab(*)"));
+    EXPECT_EQ(CCatalogCanvasDrop::DropFor(Item(kCatConstant, "MAX : integer", ECatSection::constants), catalog, empty,
+                                          CPoint(0, 0), false)
+                  .action,
+              ECatCanvasDrop::none);
+    drop = CCatalogCanvasDrop::DropFor(Item(kCatGlobal, "speed : integer", ECatSection::globals), catalog, empty,
+                                       CPoint(10, 10), false);
+    EXPECT_EQ(drop.action, ECatCanvasDrop::dropVariable);
+    EXPECT_EQ(drop.strText, CString("speed"));
+    EXPECT_EQ(drop.point.x, 35);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
+#include "model/project/CatalogMove.h"
 #include "model/project/CatalogImport.h"
 #include "model/decl/ConstantFile.h"
 #include "model/canvas/DebugMode.h"
@@ -626,41 +627,14 @@ void CCatTreeCommands::Duplicate(HTREEITEM hItem) {
 }
 
 void CCatTreeCommands::MoveParameter(HTREEITEM hItem, bool bUp) {
-    if (DebugRefused())
+    if (DebugRefused() || !m_tree.IsParameter(hItem))
         return;
+    CCatalogMove rules(m_bar.GetCatalog(), m_bar.GetTypeManager(), m_bar);
+    if (RefusedBy(rules.MoveParameter(m_tree.DescribeItem(hItem, false), bUp)))
+        return;
+    // The copy goes after the sibling two up (or first), or after the next one
+    // (or last), so the item and its neighbour change places.
     const HTREEITEM hOwner = m_tree.GetParentItem(hItem);
-    CFunction* pOwner = m_tree.GetObjectOfItem(hOwner);
-    CParam* pParam = m_tree.GetParamOfItem(hItem);
-    if (!pOwner || !pParam)
-        return;
-    CBehavior* pBehavior = nullptr;
-    if (m_tree.IsBehavior(hOwner)) {
-        pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(pOwner->GetName());
-        if (m_tree.IsDqxReadOnly()) {
-            Refuse("DQX file is read-only.  Cannot move parameter.   ");
-            return;
-        }
-        if (pBehavior && pBehavior->IsReadOnly()) {
-            Refuse("BTN file is read-only.  Cannot move parameter.   ");
-            return;
-        }
-    } else {
-        const CModule* pModule = m_tree.GetModuleOfItem(hOwner);
-        if (pOwner->IsCore())
-            return;
-        if (pModule && pModule->IsReadOnly()) {
-            Refuse("Module '" + pModule->GetName() + "' is read-only.  Cannot move parameter.   ");
-            return;
-        }
-    }
-    CVariables<CParam>& params = pOwner->GetParams();
-    const int nIndex = params.IndexOf(pParam);
-    const int nOther = bUp ? nIndex - 1 : nIndex + 1;
-    if (nIndex < 0 || nOther < 0 || nOther >= params.GetSize())
-        return;
-    std::unique_ptr<CParam> moved = params.Detach(pParam);
-    params.InsertAt(nOther, std::move(moved));
-
     HTREEITEM hAfter;
     if (bUp) {
         const HTREEITEM hPrev = m_tree.GetPrevSiblingItem(hItem);
@@ -674,10 +648,6 @@ void CCatTreeCommands::MoveParameter(HTREEITEM hItem, bool bUp) {
     m_tree.DeleteItem(hItem);
     m_tree.EnsureVisible(hCopy);
     m_tree.SelectItem(hCopy);
-    if (pBehavior)
-        pBehavior->SetModified(true);
-    else
-        m_tree.MarkFunctionModified(*pOwner, TRUE);
 }
 
 void CCatTreeCommands::Find(HTREEITEM hItem) {

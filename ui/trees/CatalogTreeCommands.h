@@ -5,6 +5,7 @@
 // message-box hook; the declaration, variable and type dialogs and the frame's
 // canvas are reached through the two interfaces below, which the main frame
 // implements and tests fake.
+#include "model/project/CatalogCanvasDrop.h"
 #include "model/project/CatalogImport.h"
 #include "model/project/CatalogNames.h"
 #include "model/project/CatalogTree.h"
@@ -225,20 +226,12 @@ public:
     // Tree feedback: marks the new target (drop highlight for one item, marks
     // for several) or removes them; true when accepted.
     bool UpdateDragTarget(HTREEITEM hHit);
-    struct CCanvasState {
-        bool bHasCurrentObject = false;
-        bool bCurrentIsCompound = false;
-        bool bHasPlaceholder = false;
-    };
+    using CCanvasState = CCatCanvasState;
     bool AcceptCanvasDrop(const CCanvasState& canvas) const;
     // What a drop on the canvas does; the point is the release point in the
     // canvas view's coordinates.
-    enum class ECanvasDrop { none, insertRectangle, addCompoundEntry, insertCondition, fillPlaceholder, dropVariable };
-    struct CCanvasDrop {
-        ECanvasDrop action = ECanvasDrop::none;
-        CString strText;
-        CPoint point;
-    };
+    using ECanvasDrop = ECatCanvasDrop;
+    using CCanvasDrop = CCatCanvasDrop;
     CCanvasDrop CanvasDropFor(const CCanvasState& canvas, CPoint point, bool bCtrl) const;
     // The tree move onto hHit (adjusted); false when refused or nothing moved.
     bool MoveDraggedItems(HTREEITEM hHit);

@@ -5,6 +5,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/decl/Catalog.h"
+#include "model/project/CatalogCanvasDrop.h"
 #include "model/project/CatalogMove.h"
 #include "model/canvas/DebugMode.h"
 #include "model/decl/Module.h"
@@ -129,57 +130,15 @@ bool CCatTreeCommands::UpdateDragTarget(HTREEITEM hHit) {
 }
 
 bool CCatTreeCommands::AcceptCanvasDrop(const CCanvasState& canvas) const {
-    const HTREEITEM hDrag = m_tree.m_hDragItem;
-    if (m_tree.IsAction(hDrag) || m_tree.IsBehavior(hDrag))
-        return !canvas.bHasCurrentObject || canvas.bCurrentIsCompound;
-    if (m_tree.IsPredicate(hDrag))
-        return !canvas.bHasCurrentObject || canvas.bHasPlaceholder;
-    if (m_tree.IsConstant(hDrag))
-        return canvas.bHasCurrentObject && canvas.bHasPlaceholder;
-    if (m_tree.IsType(hDrag))
-        return false;
-    return m_tree.IsGlobal(hDrag) || m_tree.IsParameter(hDrag);
+    return CCatalogCanvasDrop::Accepts(m_tree.GetItemKind(m_tree.m_hDragItem), canvas);
 }
 
 CCatTreeCommands::CCanvasDrop CCatTreeCommands::CanvasDropFor(const CCanvasState& canvas, CPoint point,
                                                               bool bCtrl) const {
-    CCanvasDrop drop;
-    const HTREEITEM hDrag = m_tree.m_hDragItem;
-    if (!m_tree.ItemExists(hDrag))
-        return drop;
-    drop.point = CPoint(point.x + 25, point.y);
-    const CString strName = GetNameBeforeColon(m_tree.GetItemText(hDrag));
-    if (m_tree.IsFunction(hDrag)) {
-        const CFunction* pFunction = m_bar.GetCatalog().FindByName(strName);
-        if (!pFunction)
-            return drop;
-        const CString strTemplate = pFunction->GetCallTemplate();
-        if (m_tree.IsPredicate(hDrag)) {
-            if (!canvas.bHasCurrentObject) {
-                drop.action = ECanvasDrop::insertCondition;
-                drop.strText = bCtrl ? "!" + strTemplate : strTemplate;
-                drop.point.x += 10;
-            } else if (canvas.bHasPlaceholder) {
-                drop.action = ECanvasDrop::fillPlaceholder;
-                drop.strText = strTemplate;
-            }
-        } else if (!canvas.bHasCurrentObject) {
-            drop.action = ECanvasDrop::insertRectangle;
-            drop.strText = strTemplate;
-        } else if (canvas.bCurrentIsCompound) {
-            drop.action = ECanvasDrop::addCompoundEntry;
-            drop.strText = strTemplate;
-        }
-    } else if (m_tree.IsConstant(hDrag)) {
-        if (canvas.bHasCurrentObject && canvas.bHasPlaceholder) {
-            drop.action = ECanvasDrop::dropVariable;
-            drop.strText = strName;
-        }
-    } else if (m_tree.IsGlobal(hDrag) || m_tree.IsParameter(hDrag)) {
-        drop.action = ECanvasDrop::dropVariable;
-        drop.strText = strName;
-    }
-    return drop;
+    if (!m_tree.ItemExists(m_tree.m_hDragItem))
+        return CCanvasDrop();
+    return CCatalogCanvasDrop::DropFor(m_tree.DescribeItem(m_tree.m_hDragItem, false), m_bar.GetCatalog(), canvas,
+                                       point, bCtrl);
 }
 
 bool CCatTreeCommands::MoveDraggedItems(HTREEITEM hHit) {
