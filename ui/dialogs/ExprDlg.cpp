@@ -109,7 +109,10 @@ void CExprDlg::Build() {
     pMain->addWidget(m_pParams);
     pMain->addLayout(pButtons);
     m_pActions->hide();
+    ConnectSignals(pCancel);
+}
 
+void CExprDlg::ConnectSignals(QPushButton* pCancel) {
     m_pEdit->installEventFilter(this);
     for (QListWidget* p : {m_pPredicates, m_pActions, m_pVariables, m_pParams})
         p->setMouseTracking(true);
@@ -156,6 +159,28 @@ void CExprDlg::showEvent(QShowEvent* pEvent) {
     QDialog::showEvent(pEvent);
 }
 
+// The title, and the binding row only in binding mode.
+void CExprDlg::ShowMode() {
+    QString title;
+    if (m_bBindingMode) {
+        title = "Edit Binding";
+    } else {
+        for (QWidget* p : std::initializer_list<QWidget*>{m_pSetValue, m_pString, m_pVariableTitle, m_pVariable,
+                                                          m_pMemberLabel, m_pMember, m_pEquals})
+            p->hide();
+        if (m_bIsCondition) {
+            title = "Edit Condition Expression";
+        } else {
+            title = m_bIsBehavior ? "Edit Behavior Expression" : "Edit Action Expression";
+            m_pPredicates->hide();
+            m_pActions->show();
+        }
+    }
+    if (m_bReadOnly)
+        title += " (Read-Only)";
+    setWindowTitle(title);
+}
+
 void CExprDlg::OnInitDialog() {
     if (m_bInitialized)
         return;
@@ -192,24 +217,7 @@ void CExprDlg::OnInitDialog() {
     }
 
     // 5. Title and layout by mode.
-    QString title;
-    if (m_bBindingMode) {
-        title = "Edit Binding";
-    } else {
-        for (QWidget* p : std::initializer_list<QWidget*>{m_pSetValue, m_pString, m_pVariableTitle, m_pVariable,
-                                                          m_pMemberLabel, m_pMember, m_pEquals})
-            p->hide();
-        if (m_bIsCondition) {
-            title = "Edit Condition Expression";
-        } else {
-            title = m_bIsBehavior ? "Edit Behavior Expression" : "Edit Action Expression";
-            m_pPredicates->hide();
-            m_pActions->show();
-        }
-    }
-    if (m_bReadOnly)
-        title += " (Read-Only)";
-    setWindowTitle(title);
+    ShowMode();
 
     // 8. Size: the binding layout's, less the binding row in expression mode.
     QSize size = s_rememberedSize.isValid() ? s_rememberedSize : sizeHint() + QSize(56, 58);

@@ -58,6 +58,8 @@ public:
     bool IsBindingMode() const { return m_bBindingMode; }
 
     void OnInitDialog();
+    void ShowMode();                             // title and rows by mode
+    void ConnectSignals(QPushButton* pCancel);
     void OnOK();
     void accept() override { OnOK(); }
     // The live analysis; chTyped is the one character just typed, or 0.

@@ -62,16 +62,10 @@ std::vector<CCatMenuItem> ParameterMenu(const CCatTreeCtrl& tree, HTREEITEM hIte
     return menu;
 }
 
-}  // namespace
 
-std::vector<CCatMenuItem> CatalogMenuForSelection(bool bCanDelete) {
-    return {Item(kCatCmdDeleteSelection, "Delete", bCanDelete)};
-}
-
-std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context) {
+// The section items' menus: what may be inserted or imported there.
+std::vector<CCatMenuItem> SectionMenu(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context) {
     const bool bDebug = context.bDebugMode;
-    if (!tree.ItemExists(hItem))
-        return {};
     if (hItem == tree.m_hActions || hItem == tree.m_hPredicates)
         return {Item(kCatCmdImportModule, "Import &Module...", !bDebug), Item(kCatCmdNewModule, "&New Module", !bDebug)};
     if (hItem == tree.m_hBehaviors)
@@ -81,6 +75,67 @@ std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM
                 Item(kCatCmdNewFolder, "&New Folder", !bDebug),
                 Separator(),
                 Item(kCatCmdPackaging, "&Packaging...", !bDebug && context.nPackagingMode == 2)};
+    if (hItem == tree.m_hGlobals)
+        return {Item(kCatCmdInsertGlobal, "&Insert Global...", !bDebug), Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
+    if (hItem == tree.m_hConstants)
+        return {Item(kCatCmdInsertConstant, "Insert Constant...", !bDebug),
+                Separator(),
+                Item(kCatCmdImportConstants, "Import Constants...", !bDebug),
+                Separator(),
+                Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
+    if (hItem == tree.m_hTypes) {
+        const bool bClasses = !bDebug && context.bEnableClasses;
+        return {Item(kCatCmdInsertEnumType, "Insert &Enum Type...", !bDebug),
+                Item(kCatCmdInsertClass, "Insert &Class...", bClasses),
+                Separator(),
+                Item(kCatCmdImportJavaClass, "Import &Java Class", bClasses),
+                Item(kCatCmdImportClassSpec, "Import Class &Spec...", bClasses),
+                Separator(),
+                Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
+    }
+    return {};
+}
+
+std::vector<CCatMenuItem> ModuleMenu(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context) {
+    const bool bDebug = context.bDebugMode;
+        const bool bSkeleton = hItem == tree.m_hCoreActions || hItem == tree.m_hProjectActions ||
+                               hItem == tree.m_hCorePredicates || hItem == tree.m_hProjectPredicates;
+        const bool bCore = hItem == tree.m_hCoreActions || hItem == tree.m_hCorePredicates;
+        std::vector<CCatMenuItem> menu;
+        // Inserting changes the module's file, which debugging keeps as it is.
+        const bool bInsert = !bCore && !bDebug;
+        if (!tree.IsInPredicates(hItem))
+            menu.push_back(Item(kCatCmdInsertAction, "&Insert Action...", bInsert));
+        if (!tree.IsInActions(hItem))
+            menu.push_back(Item(kCatCmdInsertPredicate, "&Insert Predicate...", bInsert));
+        menu.push_back(Item(kCatCmdNewFolder, "&New Folder", bInsert));
+        menu.push_back(Separator());
+        menu.push_back(Item(kCatCmdDeleteModule, "&Delete", !bDebug && !bSkeleton));
+        menu.push_back(Item(kCatCmdRenameModule, "&Rename", !bDebug && !bSkeleton));
+        return menu;
+}
+
+std::vector<CCatMenuItem> FolderMenu(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context) {
+    const bool bDebug = context.bDebugMode;
+        const bool bEnabled = !bDebug && !tree.IsInCoreActions(hItem) && !tree.IsInCorePredicates(hItem) &&
+                              !tree.IsInCoreClasses(hItem) && hItem != tree.m_hPolymorphic;
+        std::vector<CCatMenuItem> menu;
+        AddFolderHead(tree, hItem, context, bEnabled, menu);
+        menu.push_back(Item(kCatCmdNewFolder, "&New Folder", bEnabled));
+        menu.push_back(Separator());
+        menu.push_back(Item(kCatCmdDeleteFolder, "&Delete", bEnabled));
+        menu.push_back(Item(kCatCmdRenameFolder, "&Rename", bEnabled));
+        return menu;
+}
+
+}  // namespace
+
+std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context) {
+    const bool bDebug = context.bDebugMode;
+    if (!tree.ItemExists(hItem))
+        return {};
+    if (tree.GetItemKind(hItem) == kCatSection)
+        return SectionMenu(tree, hItem, context);
     if (tree.IsBehavior(hItem)) {
         CCatMenuItem edit;
         edit.strText = "&Edit";
@@ -99,8 +154,6 @@ std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM
                 Item(kCatCmdFindFunction, "&Find...")};
     if (tree.IsParameter(hItem))
         return ParameterMenu(tree, hItem, context);
-    if (hItem == tree.m_hGlobals)
-        return {Item(kCatCmdInsertGlobal, "&Insert Global...", !bDebug), Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
     if (tree.IsGlobal(hItem)) {
         const bool bPoly = tree.IsPolymorphicGlobal(hItem);
         CCatMenuItem breakpoint = Item(kCatCmdBreakpoint, "&Breakpoint");
@@ -112,27 +165,11 @@ std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM
                 Separator(),
                 Item(kCatCmdFindVariable, "&Find...")};
     }
-    if (hItem == tree.m_hConstants)
-        return {Item(kCatCmdInsertConstant, "Insert Constant...", !bDebug),
-                Separator(),
-                Item(kCatCmdImportConstants, "Import Constants...", !bDebug),
-                Separator(),
-                Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
     if (tree.IsConstant(hItem))
         return {Item(kCatCmdEditVariable, "&Edit..."),
                 Item(kCatCmdDeleteVariable, "&Delete", !bDebug),
                 Separator(),
                 Item(kCatCmdFindVariable, "&Find...")};
-    if (hItem == tree.m_hTypes) {
-        const bool bClasses = !bDebug && context.bEnableClasses;
-        return {Item(kCatCmdInsertEnumType, "Insert &Enum Type...", !bDebug),
-                Item(kCatCmdInsertClass, "Insert &Class...", bClasses),
-                Separator(),
-                Item(kCatCmdImportJavaClass, "Import &Java Class", bClasses),
-                Item(kCatCmdImportClassSpec, "Import Class &Spec...", bClasses),
-                Separator(),
-                Item(kCatCmdNewFolder, "&New Folder", !bDebug)};
-    }
     if (tree.IsEnumType(hItem))
         return {Item(kCatCmdEditType, "&Edit..."),
                 Item(kCatCmdDeleteType, "&Delete", !bDebug && !tree.IsInCoreClasses(hItem))};
@@ -142,33 +179,13 @@ std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM
                 Item(kCatCmdDeleteType, "&Delete",
                      !bDebug && !tree.IsInCoreClasses(hItem) && context.bEnableClasses && !bFileReadOnly)};
     }
-    if (tree.IsModule(hItem)) {
-        const bool bSkeleton = hItem == tree.m_hCoreActions || hItem == tree.m_hProjectActions ||
-                               hItem == tree.m_hCorePredicates || hItem == tree.m_hProjectPredicates;
-        const bool bCore = hItem == tree.m_hCoreActions || hItem == tree.m_hCorePredicates;
-        std::vector<CCatMenuItem> menu;
-        // Inserting changes the module's file, which debugging keeps as it is.
-        const bool bInsert = !bCore && !bDebug;
-        if (!tree.IsInPredicates(hItem))
-            menu.push_back(Item(kCatCmdInsertAction, "&Insert Action...", bInsert));
-        if (!tree.IsInActions(hItem))
-            menu.push_back(Item(kCatCmdInsertPredicate, "&Insert Predicate...", bInsert));
-        menu.push_back(Item(kCatCmdNewFolder, "&New Folder", bInsert));
-        menu.push_back(Separator());
-        menu.push_back(Item(kCatCmdDeleteModule, "&Delete", !bDebug && !bSkeleton));
-        menu.push_back(Item(kCatCmdRenameModule, "&Rename", !bDebug && !bSkeleton));
-        return menu;
-    }
-    if (tree.IsFolderItem(hItem)) {
-        const bool bEnabled = !bDebug && !tree.IsInCoreActions(hItem) && !tree.IsInCorePredicates(hItem) &&
-                              !tree.IsInCoreClasses(hItem) && hItem != tree.m_hPolymorphic;
-        std::vector<CCatMenuItem> menu;
-        AddFolderHead(tree, hItem, context, bEnabled, menu);
-        menu.push_back(Item(kCatCmdNewFolder, "&New Folder", bEnabled));
-        menu.push_back(Separator());
-        menu.push_back(Item(kCatCmdDeleteFolder, "&Delete", bEnabled));
-        menu.push_back(Item(kCatCmdRenameFolder, "&Rename", bEnabled));
-        return menu;
-    }
+    if (tree.IsModule(hItem))
+        return ModuleMenu(tree, hItem, context);
+    if (tree.IsFolderItem(hItem))
+        return FolderMenu(tree, hItem, context);
     return {};
+}
+
+std::vector<CCatMenuItem> CatalogMenuForSelection(bool bCanDelete) {
+    return {Item(kCatCmdDeleteSelection, "Delete", bCanDelete)};
 }
