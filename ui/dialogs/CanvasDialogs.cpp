@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -102,8 +104,12 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle("Set Canvas Size");
     m_pWidth = new QLineEdit(this);
     m_pHeight = new QLineEdit(this);
-    for (QLineEdit* p : {m_pWidth, m_pHeight})
+    // Numeric fields: digits only, as many as an int can hold.
+    auto* pDigits = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), this);
+    for (QLineEdit* p : {m_pWidth, m_pHeight}) {
         p->setAlignment(Qt::AlignRight);
+        p->setValidator(pDigits);
+    }
     QPushButton* pOk = nullptr;
     auto* pGrid = new QGridLayout;
     pGrid->addWidget(new QLabel("Width:", this), 0, 0);

@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,19 @@ TEST(CanvasSize, DialogChecksTheHeightFirstThenApplies) {
     EXPECT_EQ(net.m_nHeight, 800);
     net.Undo();
     EXPECT_EQ(net.m_nWidth, 1000);
+}
+
+TEST(CanvasSize, FieldsTakeOnlyDigits) {
+    DialogApp();
+    CCanvasSizeDlg dlg;
+    dlg.m_nWidth = 1000;
+    dlg.m_nHeight = 800;
+    dlg.OnInitDialog();
+    for (QLineEdit* pEdit : {dlg.GetWidthEdit(), dlg.GetHeightEdit()}) {
+        pEdit->clear();
+        QTest::keyClicks(pEdit, "1x2-3 .4");
+        EXPECT_EQ(pEdit->text().toStdString(), "1234");
+    }
 }
 
 TEST(QuickZoom, ScalesDownOnlyAndCentres) {
