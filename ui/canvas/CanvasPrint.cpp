@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -110,6 +111,7 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
     {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setPageLayout(CanvasPrinter().pageLayout());
         printer.setOutputFileName(strPart);
         PrintCanvas(network, printer);
     }
@@ -141,7 +143,7 @@ bool PrintToChosenPdf(CNetwork& network, QWidget* pParent) {
 bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
     if (QPrinterInfo::availablePrinters().isEmpty())
         return PrintToChosenPdf(network, pParent);
-    QPrinter printer(QPrinter::HighResolution);
+    QPrinter& printer = CanvasPrinter();
     QPrintDialog dialog(&printer, pParent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
@@ -157,9 +159,18 @@ bool PrintCanvasDirect(CNetwork& network, QWidget* pParent) {
     return true;
 }
 
+QPrinter& CanvasPrinter() {
+    static QPrinter* s_pPrinter = new QPrinter(QPrinter::HighResolution);   // lives as long as the program
+    return *s_pPrinter;
+}
+
+void RunPrintSetup(QWidget* pParent) {
+    QPageSetupDialog dialog(&CanvasPrinter(), pParent);
+    dialog.exec();
+}
+
 void PreviewCanvasPrint(CNetwork& network, QWidget* pParent) {
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintPreviewDialog dialog(&printer, pParent);
+    QPrintPreviewDialog dialog(&CanvasPrinter(), pParent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
                      [&network](QPrinter* pPrinter) { PrintCanvas(network, *pPrinter); });
     dialog.exec();

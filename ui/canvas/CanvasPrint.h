@@ -35,3 +35,8 @@ bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent);
 bool PrintCanvasDirect(CNetwork& network, QWidget* pParent);
 // The print preview window, modal.
 void PreviewCanvasPrint(CNetwork& network, QWidget* pParent);
+// The printer and page that Print, Print Preview and the PDF output use; Print
+// Setup and the print dialog change it for the rest of the session.
+QPrinter& CanvasPrinter();
+// Print Setup: the page setup dialog on that printer.
+void RunPrintSetup(QWidget* pParent);

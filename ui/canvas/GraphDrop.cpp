@@ -75,6 +75,19 @@ void CGraphInteraction::AddCompoundEntry(const CString& strEntry) {
     SetModified();
 }
 
+void CGraphInteraction::InsertElement(int nType, const CString& strExpression, const CBindings* pBindings,
+                                      CPoint ptClient) {
+    if (!m_pNetwork || !CanEdit())
+        return;
+    const CPoint centre = ToCanvas(ptClient);
+    auto pInsert = std::make_unique<CInsertCommand>(m_pNetwork, nType, strExpression, pBindings, centre.x, centre.y);
+    pInsert->Do();
+    m_pNetwork->AddCommand(std::move(pInsert));
+    UpdateSelection();
+    m_host.Redraw();
+    SetModified();
+}
+
 void CGraphInteraction::DropVariable(const CString& strName, CPoint ptClient) {
     if (!m_pNetwork || !CanEdit())
         return;

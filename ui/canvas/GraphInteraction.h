@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 
+class CBindings;
 class CCommand;
 class CConnector;
 class CDC;
@@ -115,6 +116,9 @@ public:
     void FillPlaceholder(const CString& strName);
     // A call entry appended to the current compound action.
     void AddCompoundEntry(const CString& strEntry);
+    // A new rectangle (kRectangle), condition (kCondition) or compound action
+    // (kMultiNode) centred on the client point, executed and recorded.
+    void InsertElement(int nType, const CString& strExpression, const CBindings* pBindings, CPoint ptClient);
 
     // The rectangle the pointer is held in while dragging, for the state and
     // press point p.

@@ -7,6 +7,9 @@
 #include "platform/qt/QtText.h"
 #include "ui/canvas/InPlaceEdit.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -169,6 +172,7 @@ CGraphView::CGraphView(QWidget* pParent)
     : QAbstractScrollArea(pParent), m_pHost(std::make_unique<Host>(*this)), m_interaction(*m_pHost) {
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
+    viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);
     setFrameShape(QFrame::NoFrame);
     m_timer.setInterval(25);
@@ -204,6 +208,11 @@ CEditText& CGraphView::GetTextEditor() {
 
 CPoint CGraphView::GetScrollPosition() const {
     return CPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void CGraphView::ScrollToCentre(CPoint ptCanvas) {
+    const QSize client = viewport()->size();
+    m_pHost->ScrollTo(CPoint(ptCanvas.x - client.width() / 2, ptCanvas.y - client.height() / 2));
 }
 
 void CGraphView::SetNetwork(CNetwork* pNetwork) {
@@ -422,4 +431,48 @@ bool CGraphView::viewportEvent(QEvent* pEvent) {
         break;
     }
     return QAbstractScrollArea::viewportEvent(pEvent);
+}
+
+// ---------------------------------------------------------------------------
+// Drops from the catalog and locals trees
+
+void CGraphView::dragEnterEvent(QDragEnterEvent* pEvent) {
+    // Taken so that the moves follow; each move says whether its place takes the drop.
+    if (GetNetwork() && m_hooks.canDrop)
+        pEvent->acceptProposedAction();
+    else
+        pEvent->ignore();
+}
+
+void CGraphView::dragMoveEvent(QDragMoveEvent* pEvent) {
+    const QPoint pt = pEvent->position().toPoint();
+    if (!GetNetwork() || !m_hooks.canDrop) {
+        pEvent->ignore();
+        return;
+    }
+    // The object under the pointer shows selected: it is what the drop goes to.
+    if (SelectAt(pt))
+        viewport()->update();
+    if (m_hooks.canDrop(*this, pEvent->mimeData(), pt)) {
+        pEvent->setDropAction(Qt::CopyAction);
+        pEvent->accept();
+    } else {
+        pEvent->ignore();
+    }
+}
+
+void CGraphView::dropEvent(QDropEvent* pEvent) {
+    const QPoint pt = pEvent->position().toPoint();
+    if (!GetNetwork() || !m_hooks.drop) {
+        pEvent->ignore();
+        return;
+    }
+    SelectAt(pt);
+    const bool bCtrl = pEvent->modifiers().testFlag(Qt::ControlModifier);
+    if (m_hooks.drop(*this, pEvent->mimeData(), pt, bCtrl)) {
+        pEvent->setDropAction(Qt::CopyAction);
+        pEvent->accept();
+    } else {
+        pEvent->ignore();
+    }
 }

@@ -17,6 +17,7 @@
 class CEditText;
 class CPainterDC;
 class QLabel;
+class QMimeData;
 class QPainter;
 
 class CGraphView : public QAbstractScrollArea {
@@ -42,6 +43,11 @@ public:
         // A right-button press at the point (client coordinates): selection and
         // the context menus belong to the canvas commands.
         std::function<void(CGraphView&, QPoint, bool bShift)> contextMenu;
+        // A drag from the trees over the view (client point): whether a drop
+        // there is taken. The object under the point is already the current one.
+        std::function<bool(CGraphView&, const QMimeData*, QPoint)> canDrop;
+        // The drop itself; bCtrl: the Ctrl key was down at the release.
+        std::function<bool(CGraphView&, const QMimeData*, QPoint, bool bCtrl)> drop;
     };
 
     explicit CGraphView(QWidget* pParent = nullptr);
@@ -67,11 +73,17 @@ public:
     bool HasPlaceholder() const { return m_interaction.HasPlaceholder(); }
     void FillPlaceholder(const CString& strName) { m_interaction.FillPlaceholder(strName); }
     void AddCompoundEntry(const CString& strEntry) { m_interaction.AddCompoundEntry(strEntry); }
+    void InsertElement(int nType, const CString& strExpression, QPoint ptClient) {
+        m_interaction.InsertElement(nType, strExpression, nullptr, CPoint(ptClient.x(), ptClient.y()));
+    }
     // Before the canvas or its objects go away other than by the view's own edits.
     void ForgetObjects();
     void SetPolymorphismIndices(const CStringArray& indices);
     CGraphInteraction& Interaction() { return m_interaction; }
     CPoint GetScrollPosition() const;
+    // Scrolls so that the canvas point is at the centre of the client area (as
+    // far as the canvas allows).
+    void ScrollToCentre(CPoint ptCanvas);
     // The cursor follows the frame's tool flags (call when a tool is chosen).
     void UpdateToolCursor();
 
@@ -96,6 +108,9 @@ protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void scrollContentsBy(int dx, int dy) override;
     bool viewportEvent(QEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
 
 private:
     class Host;
