@@ -24,9 +24,13 @@
 #include "ui/frame/OutputView.h"
 #include "ui/trees/CatalogTreeCommands.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QUrl>
 
 namespace {
@@ -105,6 +109,8 @@ void Print(CMainFrame& frame, UINT) {
     if (CNetwork* pNetwork = frame.GetCurrentNetwork())
         PrintCanvasInteractive(*pNetwork, &frame);
 }
+
+void PrintSetup(CMainFrame& frame, UINT) { frame.GetDialogEntryPoints().runPrintSetup(&frame); }
 
 void PrintPreview(CMainFrame& frame, UINT) {
     if (CNetwork* pNetwork = frame.GetCurrentNetwork())
@@ -241,6 +247,21 @@ void About(CMainFrame& frame, UINT) {
 // ---------------------------------------------------------------- canvas
 
 void Canvas(CMainFrame& frame, UINT nId) { frame.Canvas().Execute(nId); }
+
+void SelectAll(CMainFrame& frame, UINT nId) {
+    QWidget* pFocus = QApplication::focusWidget();
+    if (auto* pLine = qobject_cast<QLineEdit*>(pFocus)) {
+        pLine->selectAll();
+    } else if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pFocus)) {
+        pPlain->selectAll();
+        pPlain->ensureCursorVisible();
+    } else if (auto* pText = qobject_cast<QTextEdit*>(pFocus)) {
+        pText->selectAll();
+        pText->ensureCursorVisible();
+    } else {
+        frame.Canvas().Execute(nId);
+    }
+}
 void CanvasMode(CMainFrame& frame, UINT nId) { frame.Canvas().SetMode(nId); }
 
 }  // namespace Cmd

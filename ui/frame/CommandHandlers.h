@@ -19,6 +19,7 @@ void ExportXml(CMainFrame& frame, UINT nId);
 void ExportHtml(CMainFrame& frame, UINT nId);
 void Print(CMainFrame& frame, UINT nId);
 void PrintPreview(CMainFrame& frame, UINT nId);
+void PrintSetup(CMainFrame& frame, UINT nId);
 void Exit(CMainFrame& frame, UINT nId);
 
 // View
@@ -65,6 +66,8 @@ void About(CMainFrame& frame, UINT nId);
 
 // The canvas's commands and its Select, Add Connector and Add Text modes
 void Canvas(CMainFrame& frame, UINT nId);
+// Select All: the text of the focused edit field, else every object of the canvas.
+void SelectAll(CMainFrame& frame, UINT nId);
 void CanvasMode(CMainFrame& frame, UINT nId);
 
 }  // namespace Cmd

@@ -23,7 +23,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_EXPORT_HTML, "Export &HTML Doc...", nullptr, {}, R::always, Cmd::ExportHtml},
     {ID_FILE_PRINT, "&Print...\tCtrl+P", "Print", {"Ctrl+P"}, R::canvasShown, Cmd::Print},
     {ID_FILE_PRINT_PREVIEW, "Print Pre&view", nullptr, {}, R::canvasShown, Cmd::PrintPreview},
-    {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, {}, R::notAvailable, nullptr},
+    {ID_FILE_PRINT_SETUP, "P&rint Setup...", nullptr, {}, R::always, Cmd::PrintSetup},
     {ID_APP_EXIT, "E&xit", nullptr, {}, R::always, Cmd::Exit},
     // Edit: the canvas and the focused window handle these.
     {ID_EDIT_UNDO, "&Undo\tCtrl+Z", "Undo", {"Ctrl+Z", "Alt+Backspace"}, R::canvas, Cmd::Canvas},
@@ -32,7 +32,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_EDIT_COPY, "&Copy\tCtrl+C", "Copy", {"Ctrl+C", "Ctrl+Insert"}, R::canvas, Cmd::Canvas},
     {ID_EDIT_PASTE, "&Paste\tCtrl+V", "Paste", {"Ctrl+V", "Shift+Insert"}, R::canvas, Cmd::Canvas},
     {ID_EDIT_DELETE, "&Delete\tDel", nullptr, {"Delete"}, R::canvas, Cmd::Canvas},
-    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", nullptr, {"Ctrl+A"}, R::canvas, Cmd::Canvas},
+    {ID_EDIT_SELECT_ALL, "Select &All\tCtrl+A", nullptr, {"Ctrl+A"}, R::always, Cmd::SelectAll},
     {ID_EDIT_FIND, "&Find...\tCtrl+F", nullptr, {"Ctrl+F"}, R::canvas, Cmd::Canvas},
     {ID_EDIT_REPLACE, "R&eplace\tCtrl+H", nullptr, {"Ctrl+H"}, R::canvas, Cmd::Canvas},
     // View
@@ -53,7 +53,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_MAIN, "Main", "Main", {}, R::always, Cmd::Main},
     {ID_PREV_ERROR, "Prev Error\tCtrl+Up", nullptr, {"Ctrl+Up"}, R::prevError, Cmd::PrevError},
     {ID_NEXT_ERROR, "Next Error\tCtrl+Down", nullptr, {"Ctrl+Down"}, R::nextError, Cmd::NextError},
-    {ID_QUICK_ZOOM, "Quick-Zoom\tF8", nullptr, {"F8"}, R::notAvailable, nullptr},
+    {ID_QUICK_ZOOM, "Quick-Zoom\tF8", nullptr, {"F8"}, R::canvas, Cmd::Canvas},
     {ID_CANVAS_SIZE, "&Canvas Size...", nullptr, {}, R::canvas, Cmd::Canvas},
     // Insert: the catalog tree's and the canvas's insert commands.
     {ID_NEW_ACTION, "New &Action...\tCtrl+T", nullptr, {"Ctrl+T"}, R::notDebugging, Cmd::NewAction},
@@ -61,9 +61,9 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_NEW_BEHAVIOR, "New &Behavior...\tCtrl+I", nullptr, {"Ctrl+I"}, R::notDebugging, Cmd::NewBehavior},
     {ID_NEW_GLOBAL, "New &Global...\tCtrl+G", nullptr, {"Ctrl+G"}, R::notDebugging, Cmd::NewGlobal},
     {ID_NEW_LOCAL, "New &Local...\tCtrl+L", nullptr, {"Ctrl+L"}, R::notDebugging, Cmd::NewLocal},
-    {ID_NEW_RECTANGLE, "New &Rectangle...\tCtrl+R", nullptr, {"Ctrl+R"}, R::notAvailable, nullptr},
-    {ID_NEW_CONDITION, "New &Condition...\tCtrl+K", nullptr, {"Ctrl+K"}, R::notAvailable, nullptr},
-    {ID_NEW_COMPOUND, "New Co&mpound Action...\tCtrl+M", nullptr, {"Ctrl+M"}, R::notAvailable, nullptr},
+    {ID_NEW_RECTANGLE, "New &Rectangle...\tCtrl+R", nullptr, {"Ctrl+R"}, R::canvas, Cmd::Canvas},
+    {ID_NEW_CONDITION, "New &Condition...\tCtrl+K", nullptr, {"Ctrl+K"}, R::canvas, Cmd::Canvas},
+    {ID_NEW_COMPOUND, "New Co&mpound Action...\tCtrl+M", nullptr, {"Ctrl+M"}, R::canvas, Cmd::Canvas},
     // Build
     {ID_COMPILE, "&Compile   \tF7", "Compile (F7)", {"F7"}, R::always, Cmd::Compile},
     {ID_CONNECT, "C&onnect", "Connect", {}, R::debugger, Cmd::Connect},
@@ -108,7 +108,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_CONSTS, "Consts", "Consts", {}, R::always, Cmd::Consts},
     {ID_EXPRESSION, "Expression", "Expression (Ctrl-E)", {"Ctrl+E"}, R::canvas, Cmd::Canvas},
     {ID_BINDINGS, "Bindings", "Bindings (Ctrl-B)", {"Ctrl+B"}, R::canvas, Cmd::Canvas},
-    {ID_BINDING, "Binding", "Binding", {}, R::notAvailable, nullptr},
+    {ID_BINDING, "Binding", "Binding", {}, R::canvas, Cmd::Canvas},
 };
 
 CMenuDesc Item(UINT nId) {

@@ -75,6 +75,15 @@ private:
     CMainFrame& m_frame;
 };
 
+// New Rectangle, New Condition and New Compound Action put the element here in
+// the view's client area.
+constexpr int kNewElementX = 100;
+constexpr int kNewElementY = 75;
+
+bool IsNewElementCommand(UINT nId) {
+    return nId == ID_NEW_RECTANGLE || nId == ID_NEW_CONDITION || nId == ID_NEW_COMPOUND;
+}
+
 }  // namespace
 
 CFrameCanvas::CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
@@ -157,12 +166,22 @@ void CFrameCanvas::SetViewHooks() {
     };
     view.isLocalsBarActive = [] { return false; };
     view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
-    view.modified = [this] { m_frame.GetDocument().SetModifiedFlag(true); };
+    // Undo and Save follow at once: the key pressed next must find them enabled.
+    view.modified = [this] {
+        m_frame.GetDocument().SetModifiedFlag(true);
+        m_frame.UpdateCommandUI();
+    };
     view.indicesChanged = [this](CGraphView&) { m_pTabs->RefreshTabTexts(); };
     view.focusBindingEdit = [this] { m_frame.Edits().FocusBindingText(); };
     view.contextMenu = [this](CGraphView& graphView, QPoint ptClient, bool bShift) {
         if (!bShift)
             ShowContextMenu(graphView, ptClient);
+    };
+    view.canDrop = [this](CGraphView& graphView, const QMimeData* pData, QPoint pt) {
+        return CanDrop(graphView, pData, pt);
+    };
+    view.drop = [this](CGraphView& graphView, const QMimeData* pData, QPoint pt, bool bCtrl) {
+        return Drop(graphView, pData, pt, bCtrl);
     };
     m_pTabs->SetViewHooks(std::move(view));
 }
@@ -174,6 +193,7 @@ void CFrameCanvas::CreateLocalsPanel(CCatalogDialogs& dialogs) {
 }
 
 void CFrameCanvas::DestroyCanvas() {
+    m_bGoing = true;
     delete m_pTabs;
     m_pTabs = nullptr;
 }
@@ -249,12 +269,17 @@ void CFrameCanvas::Execute(UINT nId) {
         CanvasEditCommands::Copy(network);
         return;
     }
-    if (nId == ID_EDIT_CUT)
+    if (nId == ID_EDIT_CUT) {
         bChanged = CanvasEditCommands::Cut(network);
-    else if (nId == ID_EDIT_PASTE)
+    } else if (nId == ID_EDIT_PASTE) {
         bChanged = CanvasEditCommands::Paste(network);
-    else
+    } else if (IsNewElementCommand(nId)) {
+        const CPoint scroll = pView->GetScrollPosition();
+        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(kNewElementX + scroll.x, kNewElementY + scroll.y));
+        pView->setFocus();
+    } else {
         bChanged = ::ExecuteCanvasCommand(nId, context);
+    }
     Changed(bChanged);
 }
 
@@ -269,6 +294,8 @@ bool CFrameCanvas::RunDialog(UINT nId, const CCanvasCommandContext& context, boo
         {ID_EXPRESSION, &CFrameCanvas::RunExpression},
         {ID_COMMENT, &CFrameCanvas::RunComment},
         {ID_REMINDER, &CFrameCanvas::RunReminder},
+        {ID_BINDING, &CFrameCanvas::RunBinding},
+        {ID_QUICK_ZOOM, &CFrameCanvas::RunQuickZoom},
     };
     bChanged = false;
     for (const auto& [nDialogId, run] : kDialogs) {
@@ -303,6 +330,7 @@ bool CFrameCanvas::RunCanvasSize(const CCanvasCommandContext& context) {
 }
 
 bool CFrameCanvas::RunBindings(const CCanvasCommandContext& context) {
+    ApplyBindingEdit();
     CBindings bindings(*context.pCurrent->GetBindings());
     CToolbarEdits& edits = m_frame.Edits();
     int nSel = edits.GetBindingSel();
@@ -316,6 +344,8 @@ bool CFrameCanvas::RunBindings(const CCanvasCommandContext& context) {
 }
 
 bool CFrameCanvas::RunExpression(const CCanvasCommandContext& context) {
+    // What was typed into the field counts first (a compound action empties it).
+    ApplyExpressionEdit();
     if (dynamic_cast<CMultiNode*>(context.pCurrent))
         return RunMultiNode(context);
     auto* pElement = dynamic_cast<CElement*>(context.pCurrent);
@@ -342,6 +372,39 @@ bool CFrameCanvas::RunMultiNode(const CCanvasCommandContext& context) {
         if (CBehavior* pBehavior = navigator.FindBehavior(CallName(strOpen)))
             navigator.SetCurrent(pBehavior, true);
     }
+    return false;
+}
+
+bool CFrameCanvas::RunBinding(const CCanvasCommandContext& context) {
+    ApplyBindingEdit();
+    const CBindings* pBindings = context.pCurrent ? context.pCurrent->GetBindings() : nullptr;
+    const int nIndex = m_frame.Edits().GetBindingSel();
+    const CBinding* pSelected = pBindings ? pBindings->GetAt(nIndex) : nullptr;
+    if (!pSelected)
+        return false;
+    CBinding binding(*pSelected);
+    return m_frame.GetDialogEntryPoints().runBinding(binding, *pBindings, !context.bEditable, &m_frame) &&
+           ApplyBinding(context, binding, nIndex);
+}
+
+bool CFrameCanvas::RunQuickZoom(const CCanvasCommandContext& context) {
+    CGraphView* pView = GetActiveView();
+    if (!pView)
+        return false;
+    context.pNetwork->Select(false);
+    pView->UpdateSelection();
+    CDrawable* pPicked = nullptr;
+    CPoint ptPicked;
+    const bool bOk = m_frame.GetDialogEntryPoints().runQuickZoom(*context.pNetwork, pPicked, ptPicked, &m_frame);
+    // The overview selects what the pointer is over; the view follows either way.
+    pView->UpdateSelection();
+    if (bOk) {
+        if (pPicked)
+            pView->ShowObject(pPicked, false, true);
+        else
+            pView->ScrollToCentre(ptPicked);
+    }
+    pView->Refresh();
     return false;
 }
 
@@ -439,13 +502,16 @@ void CFrameCanvas::OnCurrentObjectChanged(CDrawable* pObject) {
     const CElemConnData* pData = nullptr;
     if (auto* pElement = dynamic_cast<CElement*>(pObject)) {
         pData = pElement;
-        edits.SetExpressionText(pElement->GetExpression());
+        edits.SetExpressionText(CGraphInteraction::ExpressionTextOf(pElement));   // a compound action: empty
     } else {
         if (auto* pConnector = dynamic_cast<CConnector*>(pObject))
             pData = pConnector;
         edits.SetExpressionText(CString());
     }
     m_frame.FillBindings(pData ? &pData->m_bindings : nullptr);
+    // Copy, Delete and the object's commands follow the selection at once.
+    if (!m_bGoing)
+        m_frame.UpdateCommandUI();
 }
 
 void CFrameCanvas::RefreshLocals(bool bShow, bool bFocus) {

@@ -17,6 +17,7 @@ class CEditCommandSink;
 class CCanvasClipboardWatcher;
 class CCatalogDialogs;
 class CDrawable;
+class CEditCommandSink;
 class CGraphContainer;
 class CGraphView;
 class CLocalsPanelWindow;
@@ -26,6 +27,7 @@ struct CCanvasCommandContext;
 struct COutputElementTexts;
 struct COutputLink;
 struct COutputNetworkRef;
+class QMimeData;
 class QPoint;
 
 class CFrameCanvas {
@@ -96,7 +98,12 @@ private:
     bool RunMultiNode(const CCanvasCommandContext& context);
     bool RunComment(const CCanvasCommandContext& context);
     bool RunReminder(const CCanvasCommandContext& context);
+    bool RunBinding(const CCanvasCommandContext& context);
+    bool RunQuickZoom(const CCanvasCommandContext& context);
     bool RunTooltip(const CCanvasCommandContext& context, bool bReminder);
+    // Drags from the catalog and locals trees over a view (FrameCanvasDrop.cpp).
+    bool CanDrop(CGraphView& view, const QMimeData* pData, QPoint ptClient);
+    bool Drop(CGraphView& view, const QMimeData* pData, QPoint ptClient, bool bCtrl);
     // The canvas's context menu at a client point of the view.
     void ShowContextMenu(CGraphView& view, QPoint ptClient);
     void RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource, const CPoint& ptCanvas);
@@ -118,4 +125,5 @@ private:
     std::unique_ptr<CBreakpointImageContext> m_pBreakpointImages;
     CEditCommandSink* m_pPreviousSink = nullptr;
     CBreakpointContext* m_pPreviousBreakpoints = nullptr;
+    bool m_bGoing = false;   // the views are being destroyed
 };

@@ -7,6 +7,7 @@
 #include "model/OutputWindow.h"
 #include "model/decl/Binding.h"
 #include "platform/qt/QtText.h"
+#include "ui/canvas/CanvasPrint.h"
 #include "ui/dialogs/BindingsDlg.h"
 #include "ui/dialogs/CanvasDialogs.h"
 #include "ui/dialogs/ExprDlg.h"
@@ -79,6 +80,24 @@ bool RunMultiNode(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavi
     return false;
 }
 
+bool RunBinding(CBinding& binding, const CBindings& others, bool bReadOnly, QWidget* pParent) {
+    CExprDlg dialog(binding, &others, pParent);
+    dialog.m_bReadOnly = bReadOnly;
+    if (dialog.exec() != QDialog::Accepted || !dialog.m_bChanged || bReadOnly)
+        return false;
+    binding = dialog.GetBinding();
+    return true;
+}
+
+bool RunQuickZoom(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent) {
+    CZoomDlg dialog(pParent);
+    dialog.m_pNetwork = &network;
+    const bool bOk = dialog.exec() == QDialog::Accepted;
+    pPicked = dialog.m_pPicked;
+    ptPicked = dialog.m_ptPicked;
+    return bOk;
+}
+
 bool RunTooltip(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent) {
     CTooltipDlg dialog(pParent);
     dialog.m_strText = strText;
@@ -113,6 +132,9 @@ CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner) {
     dialogs.runExpression = RunExpression;
     dialogs.runMultiNode = RunMultiNode;
     dialogs.runTooltip = RunTooltip;
+    dialogs.runBinding = RunBinding;
+    dialogs.runQuickZoom = RunQuickZoom;
+    dialogs.runPrintSetup = RunPrintSetup;
     dialogs.chooseOpenFile = [pOwner](const CString& strTitle, const CString& strFilter) {
         const QString path =
             QFileDialog::getOpenFileName(pOwner, ToDisplay(strTitle), QString(), ToDisplay(ShownFilter(strFilter)));

@@ -4,12 +4,16 @@
 // nothing waits in exec().
 #include "ui/dialogs/FindReplace.h"
 
+#include "platform/Geometry.h"
 #include "platform/String.h"
 
 #include <functional>
 
+class CBinding;
 class CBindings;
+class CDrawable;
 class CMultiEntries;
+class CNetwork;
 class CProfile;
 class CProjectBar;
 struct CProjectSettings;
@@ -55,6 +59,14 @@ struct CDialogEntryPoints {
     // entries. strOpenBehavior: the call the user asked to open instead.
     std::function<bool(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent)>
         runMultiNode;
+    // Edit Binding: one binding in and out, the object's others for context;
+    // true for OK with a changed binding.
+    std::function<bool(CBinding& binding, const CBindings& others, bool bReadOnly, QWidget* pParent)> runBinding;
+    // Quick-Zoom over the canvas: true for a click, with the object under it
+    // (or null) and the clicked canvas point; false for F8.
+    std::function<bool(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent)> runQuickZoom;
+    // Print Setup.
+    std::function<void(QWidget* pParent)> runPrintSetup;
 };
 
 // The real dialogs; pOwner is the parent of the file dialogs.
