@@ -142,8 +142,13 @@ bool CDebugSession::Enter() {
 }
 
 void CDebugSession::BeginWait(const CString& strWhat) {
+    // What led to the wait is shown and in the file while it lasts.
+    if (m_bHoldLog) {
+        GetDebugPage().HoldView(false);
+        GetDebugPage().HoldView(true);
+    }
     if (m_log.is_open())
-        m_log.flush();   // what led to the wait is in the file while it lasts
+        m_log.flush();
     ++m_nWaiting;
     m_pWaiter->BeginWait(strWhat);
 }
@@ -678,10 +683,15 @@ bool CDebugSession::PollDebugMessage() {
     // Every waiting message, in order, until the budget is spent; the rest
     // waits for the next tick, so that the window keeps its turns.
     const Clock::time_point until = Clock::now() + m_tickBudget;
+    // The Debug page and the file take the tick's lines in one go at its end.
     struct HeldLog {
-        explicit HeldLog(CDebugSession& s) : session(s) { session.m_bHoldLog = true; }
+        explicit HeldLog(CDebugSession& s) : session(s) {
+            session.m_bHoldLog = true;
+            GetDebugPage().HoldView(true);
+        }
         ~HeldLog() {
             session.m_bHoldLog = false;
+            GetDebugPage().HoldView(false);
             if (session.m_log.is_open())
                 session.m_log.flush();
         }

@@ -214,8 +214,18 @@ void COutputPage::Beep() const {
 }
 
 void COutputPage::Changed() const {
-    if (m_pView)
+    if (m_bViewHeld)
+        m_bChangedWhileHeld = true;
+    else if (m_pView)
         m_pView->OnPageChanged();
+}
+
+void COutputPage::HoldView(bool bHold) {
+    m_bViewHeld = bHold;
+    if (!bHold && m_bChangedWhileHeld) {
+        m_bChangedWhileHeld = false;
+        Changed();
+    }
 }
 
 void COutputPage::GoToLine(int nLine) {

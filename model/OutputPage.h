@@ -220,6 +220,9 @@ public:
     // Using lines (double-click, error stepping).
     void SetLinkTarget(COutputLinkTarget* pTarget) { m_pTarget = pTarget; }
     void SetView(COutputPageView* pView) { m_pView = pView; }
+    // While held, the view hears of changes once, when the hold ends (many
+    // lines in a row are shown in one go).
+    void HoldView(bool bHold);
     // The Find page always centres the element it goes to; the others scroll only
     // when it is not fully visible.
     void SetCentreElements(bool bCentre) { m_bCentreElements = bCentre; }
@@ -301,4 +304,6 @@ private:
     bool m_bCentreElements = false;
     COutputLinkTarget* m_pTarget = nullptr;
     COutputPageView* m_pView = nullptr;
+    bool m_bViewHeld = false;
+    mutable bool m_bChangedWhileHeld = false;
 };
