@@ -139,6 +139,11 @@ public:
     void SelectEntityFrame(int nEntity, int nFrame);
     // A row picked by the user in the Entities or Execution Stack bar.
     void OnUserSelect(int nEntity, int nLevel);
+    // The Variables bar shows another canvas: the stack's frame of that canvas
+    // becomes the selected level (the one selected already when it runs that
+    // canvas, else the topmost), without showing the canvas again; none
+    // without such a frame. Its locals are fetched while paused.
+    CExecStackEntry* SelectFrameOfCanvas(CNetwork* pCanvas);
     // The Watch check box.
     void SetWatched(CEntity& entity, bool bWatched);
 

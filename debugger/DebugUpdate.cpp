@@ -306,6 +306,28 @@ void CDebugSession::OnUserSelect(int nEntity, int nLevel) {
     }
 }
 
+CExecStackEntry* CDebugSession::SelectFrameOfCanvas(CNetwork* pCanvas) {
+    CEntity* pEntity = GetSelectedEntity();
+    if (CExecStackEntry* pSelected = GetSelectedFrame(); pSelected && pCanvas && pSelected->GetCanvas() == pCanvas)
+        return pSelected;
+    int nLevel = 0;
+    for (int n = pEntity && pCanvas ? pEntity->GetFrameCount() : 0; n >= 1 && nLevel == 0; --n)
+        if (pEntity->GetFrame(n)->GetCanvas() == pCanvas)
+            nLevel = n;
+    m_nSelectedLevel = nLevel;
+    CExecStackEntry* pFrame = nLevel > 0 ? pEntity->GetFrame(nLevel) : nullptr;
+    // Never a query inside a wait for the engine.
+    if (pFrame && m_paused && m_stopReported && m_nWaiting == 0) {
+        try {
+            pFrame->GetLocals(*this, nLevel);
+        } catch (const std::exception& e) {
+            LogException(e);
+        }
+    }
+    m_frame.OnStackChanged();
+    return pFrame;
+}
+
 void CDebugSession::ClearChangedMarks() {
     m_bChangedMarksShown = false;
     m_frame.OnVariablesChanged();

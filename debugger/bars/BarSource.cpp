@@ -25,6 +25,9 @@ int CSessionBarSource::GetCurrentEntity() const { return m_session.GetCurrentEnt
 int CSessionBarSource::GetCurrentFrame() const { return m_session.GetCurrentFrame(); }
 void CSessionBarSource::OnUserSelect(int nEntity, int nLevel) { m_session.OnUserSelect(nEntity, nLevel); }
 void CSessionBarSource::SetWatched(CEntity& entity, bool bWatched) { m_session.SetWatched(entity, bWatched); }
+CExecStackEntry* CSessionBarSource::SelectFrameOfCanvas(CNetwork* pCanvas) {
+    return m_session.IsDebugging() ? m_session.SelectFrameOfCanvas(pCanvas) : nullptr;
+}
 CBreakpointList& CSessionBarSource::GetBreakpoints() { return m_session.GetBreakpoints(); }
 void CSessionBarSource::SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) {
     m_session.SendDebugMessage(std::move(pMessage));

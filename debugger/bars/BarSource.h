@@ -13,6 +13,7 @@ class CBreakpointList;
 class CDebugSession;
 class CEntity;
 class CExecStackEntry;
+class CNetwork;
 class QX_DebugMessage;
 
 class CDebugBarSource {
@@ -30,6 +31,9 @@ public:
     // A row picked by the user: the entity and the level to show (INT_MAX: the top).
     virtual void OnUserSelect(int nEntity, int nLevel) = 0;
     virtual void SetWatched(CEntity& entity, bool bWatched) = 0;
+    // The stack's frame of the canvas the Variables bar now shows becomes the
+    // selected level; null without one.
+    virtual CExecStackEntry* SelectFrameOfCanvas(CNetwork* pCanvas) { (void)pCanvas; return nullptr; }
     virtual CBreakpointList& GetBreakpoints() = 0;
     // Throws AI_Exception when the message cannot be queued.
     virtual void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) = 0;
@@ -53,6 +57,7 @@ public:
     int GetCurrentFrame() const override;
     void OnUserSelect(int nEntity, int nLevel) override;
     void SetWatched(CEntity& entity, bool bWatched) override;
+    CExecStackEntry* SelectFrameOfCanvas(CNetwork* pCanvas) override;
     CBreakpointList& GetBreakpoints() override;
     void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) override;
     void LogDebug(const CString& strText, COLORREF crText) override;

@@ -55,6 +55,8 @@ void CVarDebugBar::ShowVariables(CNetwork* pCanvas, bool bReload) {
                 m_rows.push_back(pLocal);
             for (CParam* pParam : pCanvas->GetParameters())
                 m_rows.push_back(pParam);
+            // The locals shown are those of the stack's frame on this canvas.
+            m_source.SelectFrameOfCanvas(pCanvas);
         }
         ShowValues();
         for (CVariable* pVariable : m_rows)
@@ -101,13 +103,8 @@ bool CVarDebugBar::SelectEntry(CVariable* pVariable) {
     return true;
 }
 
-void CVarDebugBar::ResizeColumns() {
-    const int nWidth = (ListParentWidth() - 187) / 2;
-    if (nWidth <= 0)
-        return;
-    m_pList->setColumnWidth(1, nWidth);
-    m_pList->setColumnWidth(3, nWidth);
-}
+// Variable Name and Value share what the other columns leave.
+void CVarDebugBar::ResizeColumns() { ShareRoom({1, 3}); }
 
 void CVarDebugBar::FillRow(CVariable& variable, CEntryList& list, int nRow) {
     FillVariableRow(variable, m_source.IsPaused(), list, nRow);

@@ -2,6 +2,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/DebugMode.h"
 #include "model/project/ProjectBar.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
@@ -88,6 +89,8 @@ void CBehaviorNavigator::SetCurrent(CBehavior* pBehavior, bool bRecord) {
     }
     m_frame.Canvas().ShowBehavior(pBehavior);
     m_frame.RefreshLocals();
+    if (IsDebugMode())
+        m_frame.ShowCurrentCanvasVariables();
     m_frame.UpdateTitle();
     m_frame.UpdateCommandUI();
 }

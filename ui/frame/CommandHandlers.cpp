@@ -130,6 +130,7 @@ void ToggleStatusBar(CMainFrame& frame, UINT) {
 void ToggleProjectBar(CMainFrame& frame, UINT) { frame.Bars().ToggleDock(frame.Bars().GetProjectDock()); }
 void ToggleOutputBar(CMainFrame& frame, UINT) { frame.Bars().ToggleDock(frame.Bars().GetOutputBar()); }
 void ToggleDebugBar(CMainFrame& frame, UINT nId) { frame.DebugMode().ToggleDebugBar(nId); }
+void ToggleBreakpoint(CMainFrame& frame, UINT) { frame.Canvas().ToggleBreakpoint(); }
 
 void Back(CMainFrame& frame, UINT) { frame.Navigator().GoBack(); }
 void Forward(CMainFrame& frame, UINT) { frame.Navigator().GoForward(); }

@@ -28,6 +28,8 @@ void ToggleStatusBar(CMainFrame& frame, UINT nId);
 void ToggleProjectBar(CMainFrame& frame, UINT nId);
 void ToggleOutputBar(CMainFrame& frame, UINT nId);
 void ToggleDebugBar(CMainFrame& frame, UINT nId);
+// The breakpoint of the canvas's current rectangle or condition.
+void ToggleBreakpoint(CMainFrame& frame, UINT nId);
 void Back(CMainFrame& frame, UINT nId);
 void Forward(CMainFrame& frame, UINT nId);
 void Main(CMainFrame& frame, UINT nId);

@@ -68,7 +68,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_COMPILE, "&Compile   \tF7", "Compile (F7)", {"F7"}, R::always, Cmd::Compile},
     {ID_CONNECT, "C&onnect", "Connect", {}, R::debugger, Cmd::Connect},
     {ID_QUICK_RUN, "&Quick-Run\tCtrl+F5", "Quick-Run (Ctrl+F5)", {"Ctrl+F5"}, R::runCommandSet, Cmd::QuickRun},
-    {ID_BREAKPOINT, "&Breakpoint\tF9", "Breakpoint (F9)", {"F9"}, R::notAvailable, nullptr},
+    {ID_BREAKPOINT, "&Breakpoint\tF9", "Breakpoint (F9)", {"F9"}, R::canvas, Cmd::ToggleBreakpoint},
     {ID_PROJECT_SETTINGS, "&Project Settings...", nullptr, {}, R::always, Cmd::ProjectSettings},
     // Debug
     {ID_START, "&Start\tF5", "Start (F5)", {"F5"}, R::debugger, Cmd::Start},

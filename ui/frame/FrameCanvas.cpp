@@ -2,6 +2,7 @@
 
 #include "model/OutputWindow.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
@@ -118,9 +119,12 @@ void CFrameCanvas::Create() {
         return indices;
     };
     // The descriptor tree marks the shown canvas's descriptors.
-    hooks.viewActivated = [&bar](CGraphView* pView) {
+    // While debugging, the Variables bar shows the canvas's variables.
+    hooks.viewActivated = [this, &bar](CGraphView* pView) {
         if (pView && pView->GetNetwork())
             bar.GetDescriptorTree().SelectDescriptors(pView->GetNetwork()->GetIndices());
+        if (IsDebugMode() && pView && pView->GetNetwork())
+            m_frame.ShowVariables(pView->GetNetwork());
     };
     hooks.catalog = [&bar] { return &bar.GetCatalog(); };
     hooks.modified = [this] { m_frame.GetDocument().SetModifiedFlag(true); };
@@ -281,6 +285,25 @@ void CFrameCanvas::Execute(UINT nId) {
         bChanged = ::ExecuteCanvasCommand(nId, context);
     }
     Changed(bChanged);
+}
+
+void CFrameCanvas::ToggleBreakpoint() {
+    const CCanvasCommandContext context = MakeContext();
+    auto* pElement = dynamic_cast<CElement*>(context.pCurrent);
+    if (!context.pNetwork || !pElement || !GetCanvasCommandState(ID_BREAKPOINT, context).bEnabled)
+        return;
+    // Breakpoints are no part of the canvas's history: no undo, no modified mark.
+    CBreakpointList& list = m_frame.GetBreakpoints();
+    if (!pElement->m_pBreakpoint) {
+        list.AddBreakpoint(std::make_unique<CBreakpoint>(context.pNetwork, pElement));
+    } else if (pElement->m_pBreakpoint->m_bEnabled) {
+        list.RemoveElementBreakpoint(*pElement);
+    } else {
+        CBreakpoint& breakpoint = *pElement->m_pBreakpoint;
+        breakpoint.OnCheckChanged(0, 1);   // enabled, and the engine is told
+        list.SelectElementBreakpoint(*pElement);
+    }
+    Redraw();
 }
 
 bool CFrameCanvas::RunDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged) {

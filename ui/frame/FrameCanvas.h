@@ -69,6 +69,9 @@ public:
     // What the canvas's commands look at: the active view, its current object, the focus.
     CCanvasCommandContext MakeContext() const;
     void Execute(UINT nId);
+    // Breakpoint (F9) on the current rectangle or condition: none gives a new
+    // one, an enabled one is removed, a disabled one is enabled again.
+    void ToggleBreakpoint();
 
     // ---- the locals panel ----
     CLocalsPanelWindow* GetLocalsPanel() const { return m_pLocalsPanel; }
