@@ -48,13 +48,8 @@ void CExecStackBar::Refresh() {
     m_pList->SelectItem(m_source.GetSelectedLevel() - 1);
 }
 
-void CExecStackBar::ResizeColumns() {
-    const int nWidth = (ListParentWidth() - 154) / 2;
-    if (nWidth <= 0)
-        return;
-    m_pList->setColumnWidth(1, nWidth);
-    m_pList->setColumnWidth(2, nWidth);
-}
+// Behavior and Current Rectangle share what Level and Invoking Frame leave.
+void CExecStackBar::ResizeColumns() { ShareRoom({1, 2}); }
 
 void CExecStackBar::OnRowSelected(int nRow) {
     if (const CExecStackRow* pRow = GetRow(nRow))

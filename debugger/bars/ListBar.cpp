@@ -2,8 +2,13 @@
 
 #include "debugger/bars/XListCtrl.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QResizeEvent>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 CListBar::CListBar(const QString& title, int nControlId, QWidget* pParent)
     : QDockWidget(title, pParent), m_nControlId(nControlId) {
@@ -18,8 +23,36 @@ CListBar::CListBar(const QString& title, int nControlId, QWidget* pParent)
 }
 
 void CListBar::InsertColumns(const CListColumn* pColumns, int nCount) {
-    for (int i = 0; i < nCount; ++i)
-        m_pList->InsertColumn(i, pColumns[i].pszTitle, pColumns[i].nWidth, pColumns[i].bCentre);
+    // The widths were made for a smaller font: a title never shows cut.
+    const QFontMetrics metrics(m_pList->horizontalHeader()->font());
+    for (int i = 0; i < nCount; ++i) {
+        const int nWidth = std::max(pColumns[i].nWidth, metrics.horizontalAdvance(pColumns[i].pszTitle) + 12);
+        m_pList->InsertColumn(i, pColumns[i].pszTitle, nWidth, pColumns[i].bCentre);
+        m_nColumnsWidth += nWidth;
+    }
+}
+
+int CListBar::ColumnsRoom() const {
+    const int nScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList);
+    return ListParentWidth() - 5 - 5 - 2 * m_pList->frameWidth() - nScrollBar;
+}
+
+void CListBar::ShareRoom(std::initializer_list<int> columns) {
+    int nFixed = 0;
+    for (int c = 0; c < m_pList->columnCount(); ++c)
+        if (std::find(columns.begin(), columns.end(), c) == columns.end())
+            nFixed += m_pList->columnWidth(c);
+    const int nWidth = (ColumnsRoom() - nFixed) / int(columns.size());
+    if (nWidth <= 0)
+        return;
+    for (int c : columns)
+        m_pList->setColumnWidth(c, nWidth);
+}
+
+int CListBar::GetWidthForColumns() const {
+    // The margins, the list's frame and room for its scroll bar.
+    const int nScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList);
+    return m_nColumnsWidth + 5 + 5 + 2 * m_pList->frameWidth() + nScrollBar + 4;
 }
 
 int CListBar::ListParentWidth() const { return m_pBody->width(); }

@@ -6,6 +6,8 @@
 
 #include <QDockWidget>
 
+#include <initializer_list>
+
 class CXListCtrl;
 class QResizeEvent;
 
@@ -15,14 +17,23 @@ public:
     CXListCtrl* GetList() const { return m_pList; }
     int GetControlId() const { return m_nControlId; }
     virtual void ResizeColumns() {}
+    // The width at which every column shows at its first width: the bar's
+    // width when the debug layout first opens.
+    int GetWidthForColumns() const;
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
     void InsertColumns(const CListColumn* pColumns, int nCount);
     // The width the columns share.
     int ListParentWidth() const;
+    // The width the list shows its columns in (its margins, frame and a scroll
+    // bar off the parent's width).
+    int ColumnsRoom() const;
+    // The columns given share what the other columns leave of that room.
+    void ShareRoom(std::initializer_list<int> columns);
 
     CXListCtrl* m_pList = nullptr;
     QWidget* m_pBody = nullptr;
     int m_nControlId;
+    int m_nColumnsWidth = 0;
 };

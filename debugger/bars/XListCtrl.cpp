@@ -335,6 +335,9 @@ void CXListCtrl::mousePressEvent(QMouseEvent* pEvent) {
     QTableWidget::mousePressEvent(pEvent);
     if (QWidget* pWidget = m_pFocusAfterClick) {
         m_pFocusAfterClick = nullptr;
+        // The tree may stand in another window (the list is a tool window).
+        if (pWidget->window() != window())
+            pWidget->window()->activateWindow();
         pWidget->setFocus(Qt::MouseFocusReason);
     }
 }

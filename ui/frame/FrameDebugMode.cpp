@@ -7,9 +7,18 @@
 #include "debugger/bars/EntityBar.h"
 #include "debugger/bars/ExecStackBar.h"
 #include "debugger/bars/VarDebugBar.h"
+#include "debugger/bars/WaitDialog.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/Network.h"
+#include "model/decl/Variable.h"
+#include "model/OutputPage.h"
+#include "ui/trees/LocalsPanel.h"
+#include "ui/trees/LocalsPanelWindow.h"
+#include "ui/trees/TreeView.h"
 #include "model/canvas/DebugMode.h"
 #include "ui/frame/FrameBars.h"
 #include "ui/frame/FrameCommands.h"
+#include "ui/frame/OutputView.h"
 #include "ui/frame/MainFrame.h"
 
 #include <QAction>
@@ -38,13 +47,21 @@ void CFrameDebugMode::CreateBars(CDebugSession& session) {
                               static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
         pBar->hide();
     m_pBreakpointsBar = new CBreakpointsBar(session.GetBreakpoints(), &m_frame);
+    m_pBreakpointsBar->SetShowVariable([this](CBreakpoint& breakpoint) { return ShowVariableTarget(breakpoint); });
     m_pBreakpointsBar->hide();
+    m_pSession = &session;
+    m_pWaiter = std::make_unique<CWaitDialog>(&m_frame);
+    session.SetWaiter(m_pWaiter.get());
     m_pTimer = new QTimer(&m_frame);
     QObject::connect(m_pTimer, &QTimer::timeout, &m_frame, [&session] { session.OnTimer(); });
 }
 
 void CFrameDebugMode::DestroyBars() {
     m_pTimer->stop();
+    if (m_pSession)
+        m_pSession->SetWaiter(nullptr);
+    m_pSession = nullptr;
+    m_pWaiter.reset();
     delete m_pEntityBar;
     delete m_pVarBar;
     delete m_pExecStackBar;
@@ -80,8 +97,8 @@ void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     m_frame.Bars().ShowDebugToolbar(bDebug);
     if (!m_pEntityBar)   // the frame is going
         return;
-    const bool bFirst = bDebug && !m_bBarsPlaced;
-    if (bFirst) {
+    const bool bFirstTime = bDebug && !m_bBarsPlaced;
+    if (bFirstTime) {
         // The first time the stack stands beside the Variables bar.
         m_bBarsPlaced = true;
         m_frame.splitDockWidget(m_pVarBar, m_pExecStackBar, Qt::Horizontal);
@@ -89,11 +106,20 @@ void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     m_pEntityBar->setVisible(bDebug);
     m_pVarBar->setVisible(bDebug);
     m_pExecStackBar->setVisible(bDebug);
-    if (bFirst) {
-        // Wide and high enough at first to read names and values; later the user's sizes stay.
-        const int nWidth = m_frame.width();
-        m_frame.resizeDocks({m_pEntityBar}, {std::max(260, nWidth / 4)}, Qt::Horizontal);
-        m_frame.resizeDocks({m_pVarBar, m_pExecStackBar}, {nWidth * 3 / 5, nWidth * 2 / 5}, Qt::Horizontal);
+    if (bFirstTime) {
+        // Wide enough that every column shows whole; the Output bar and the
+        // canvas give way.
+        m_frame.resizeDocks({m_pEntityBar}, {m_pEntityBar->GetWidthForColumns()}, Qt::Horizontal);
+        const int nVariables = m_pVarBar->GetWidthForColumns();
+        const int nStack = m_pExecStackBar->GetWidthForColumns();
+        QDockWidget* pOutput = m_frame.Bars().GetOutputBar();
+        if (pOutput && pOutput->isVisible() && m_frame.dockWidgetArea(pOutput) == m_frame.dockWidgetArea(m_pVarBar))
+            m_frame.resizeDocks({pOutput, m_pVarBar, m_pExecStackBar},
+                                {std::max(200, m_frame.width() - nVariables - nStack), nVariables, nStack},
+                                Qt::Horizontal);
+        else
+            m_frame.resizeDocks({m_pVarBar, m_pExecStackBar}, {nVariables, nStack}, Qt::Horizontal);
+        // High enough to show a few rows; later the user's sizes stay.
         m_frame.resizeDocks({m_pVarBar}, {std::max(180, m_frame.height() / 3)}, Qt::Vertical);
     }
     if (!bDebug) {
@@ -155,6 +181,41 @@ void CFrameDebugMode::ShowBreakpointTarget(CBreakpoint& breakpoint) {
 void CFrameDebugMode::RedrawVariable(CVariable* pVariable) {
     if (m_pVarBar)
         m_pVarBar->RedrawEntry(pVariable);
+}
+
+QWidget* CFrameDebugMode::ShowVariableTarget(CBreakpoint& breakpoint) {
+    CVariable* pVariable = breakpoint.m_pVariable;
+    if (!pVariable)
+        return nullptr;
+    if (m_pVarBar)
+        m_pVarBar->SelectEntry(pVariable);
+    const bool bDebugging = IsDebugMode();
+    if (pVariable->IsGlobal() || pVariable->IsParam()) {
+        // The Project bar is hidden while debugging: then the tree stays as it is.
+        QDockWidget* pProjectDock = m_frame.Bars().GetProjectDock();
+        if (!bDebugging)
+            pProjectDock->show();
+        if (!pProjectDock->isVisibleTo(&m_frame))
+            return nullptr;
+        bool bSelected = false;
+        if (pVariable->IsGlobal()) {
+            bSelected = m_frame.SelectGlobal(pVariable->GetName());
+        } else {
+            COutputNetworkRef network;
+            network.strBehavior = breakpoint.GetBehaviorName();
+            bSelected = m_frame.SelectParameter(network, pVariable->GetName());
+        }
+        return bSelected ? m_frame.GetCatalogView() : nullptr;
+    }
+    CLocalsPanelWindow* pPanel = m_frame.GetLocalsPanel();
+    if (!pPanel)
+        return nullptr;
+    if (!bDebugging)
+        pPanel->Refresh(breakpoint.GetCanvas(), false, false);
+    if (!pPanel->isVisible())
+        return nullptr;
+    pPanel->GetTree().SelectLocal(pVariable->GetDisplayText(), FALSE);
+    return &pPanel->GetView();
 }
 
 void CFrameDebugMode::ForgetProject() {

@@ -19,6 +19,7 @@ class CMainFrame;
 class CNetwork;
 class CVarDebugBar;
 class CVariable;
+class CWaitDialog;
 class QTimer;
 class QWidget;
 
@@ -52,6 +53,10 @@ public:
     void RedrawVariable(CVariable* pVariable);
     // Before the model is replaced: no row may keep pointing into it.
     void ForgetProject();
+    // The Breakpoint List shows a variable breakpoint's target: its row in the
+    // Variables bar, and the variable in the catalog tree or the locals tree.
+    // The tree that then takes the focus, or null.
+    QWidget* ShowVariableTarget(CBreakpoint& breakpoint);
 
     CEntityBar* GetEntityBar() const { return m_pEntityBar; }
     CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
@@ -69,4 +74,6 @@ private:
     CBreakpointsBar* m_pBreakpointsBar = nullptr;   // a tool window
     bool m_bBarsPlaced = false;
     QTimer* m_pTimer = nullptr;                      // timer 1 of a debugging session
+    CDebugSession* m_pSession = nullptr;
+    std::unique_ptr<CWaitDialog> m_pWaiter;          // the session's waits keep the window painting
 };

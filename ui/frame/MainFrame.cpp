@@ -227,6 +227,7 @@ void CMainFrame::SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser) { m_doc.Se
 bool CMainFrame::FileNew() {
     if (!m_doc.SaveModified())
         return false;
+    KeepBreakpoints();
     ForgetProject();
     m_doc.OnNewDocument();
     UpdateCommandUI();
@@ -236,6 +237,7 @@ bool CMainFrame::FileNew() {
 bool CMainFrame::FileOpen(const CString& strPath) {
     if (!m_doc.SaveModified())
         return false;
+    KeepBreakpoints();
     CBehavior* pShown = GetCurrentBehavior();
     ForgetProject();
     m_bCloseRequested = false;
@@ -294,6 +296,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
         pEvent->ignore();
         return;
     }
+    KeepBreakpoints();
     m_recentFiles.Save();
     pEvent->accept();
 }
@@ -391,6 +394,14 @@ void CMainFrame::LoadBreakpoints(const CString& strDirectory) {
     CString strReason;
     if (!GetBreakpoints().Load(strDirectory, m_pProjectBar->GetCatalog(), &strReason))
         AfxMessageBox(strReason, MB_OK);
+}
+
+// Breakpoints change without marking the document: whatever changed is
+// written when the project closes.
+void CMainFrame::KeepBreakpoints() {
+    const CString strFolder = GetProjectFolder();
+    if (!strFolder.IsEmpty())
+        GetBreakpoints().Save(strFolder);
 }
 
 // After a save the list is written when its file may be written.

@@ -205,6 +205,7 @@ public:
     void SetCompileMenuText(const CString& strText) override;
     void RequestClose() override { m_bCloseRequested = true; }
     void LoadBreakpoints(const CString& strDirectory) override;
+    void KeepBreakpoints();
     void SaveBreakpoints(const CString& strDirectory) override;
     BOOL GetActiveCanvasIndices(CStringArray& values) const override;
     void SetActiveCanvasIndices(const CStringArray& values) override;

@@ -18,16 +18,35 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 namespace {
 
+// The log goes to a folder of the test's own.
+class TempFolderFrame : public CDebugFrame {
+public:
+    TempFolderFrame() : m_folder(std::filesystem::temp_directory_path() / ("orvalent-wait-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(m_folder);
+    }
+    ~TempFolderFrame() override {
+        std::error_code ec;
+        std::filesystem::remove_all(m_folder, ec);
+    }
+    CString GetProjectFolder() override { return CString(m_folder.string()); }
+
+private:
+    std::filesystem::path m_folder;
+};
+
 TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
     BarsApp();
     ScriptedEngine engine;   // takes the connection, never answers gui_init
-    CDebugFrame frame;
+    TempFolderFrame frame;
     CDebugSession session(frame);
     session.SetPort(engine.Port());
     QWidget window;

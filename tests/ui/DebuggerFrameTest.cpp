@@ -1,0 +1,285 @@
+// The started main frame against the scripted engine: breakpoints from the
+// canvas with F9, the Breakpoint List finding a variable in its tree, the
+// Variables bar following the canvas, the debug layout, and the wait window.
+#include "ui/frame/MainFrame.h"
+
+#include "ScriptedEngine.h"
+#include "UiTestSupport.h"
+
+#include "debugger/DebugMessage.h"
+#include "debugger/DebugSession.h"
+#include "debugger/bars/ArrayBar.h"
+#include "debugger/bars/BreakpointsBar.h"
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
+#include "debugger/bars/XListCtrl.h"
+#include "model/OutputWindow.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
+#include "model/canvas/Condition.h"
+#include "model/canvas/DebugMode.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "ui/canvas/GraphView.h"
+#include "ui/trees/TreeView.h"
+
+#include <QAction>
+#include <QImage>
+#include <QPainter>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+std::vector<std::unique_ptr<QX_DebugMessage>> Decode(const ScriptedEngine& engine) {
+    std::vector<std::unique_ptr<QX_DebugMessage>> out;
+    for (const ScriptedEngine::Packet& packet : engine.Packets())
+        if (packet.type == 0)
+            if (auto p = QX_DebugMessage::CreateFromBytes(packet.payload.data(), int(packet.payload.size())))
+                out.push_back(std::move(p));
+    return out;
+}
+
+class DebuggerFrameTest : public SavedProjectTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        QX_DebugMessage::InitSchema();
+        frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(frame->StartWith(Project()));
+        frame->GetDebugSession().SetPort(engine.Port());
+        QX_DebugMessage ok(QX_DM::eng_init_ok);
+        ok.SetString("engineVersion", "test");
+        engine.Answer(QX_DM::gui_init, {&ok});
+        // Main's canvas: its rectangle and a condition beside it.
+        pCanvas = frame->GetCurrentNetwork();
+        ASSERT_NE(pCanvas, nullptr);
+        pNode = dynamic_cast<CNode*>(pCanvas->Elements().GetElements().front());
+        ASSERT_NE(pNode, nullptr);
+        pNode->m_rect = CRect(100, 100, 200, 175);
+        pCondition = static_cast<CCondition*>(pCanvas->AddElement(std::make_unique<CCondition>()));
+        pCondition->m_rect = CRect(300, 110, 400, 160);
+        frame->show();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    }
+    void TearDown() override {
+        frame.reset();
+        SavedProjectTest::TearDown();
+    }
+
+    void Connect() {
+        frame->ExecuteCommand(ID_CONNECT);
+        ASSERT_TRUE(IsDebugMode());
+    }
+    // Clicks the element on the canvas, as the user selects it.
+    void Click(const CElement& element) {
+        CGraphView* pView = frame->GetActiveGraphView();
+        const CPoint scroll = pView->GetScrollPosition();
+        const QPoint at(element.m_rect.CenterPoint().x - scroll.x, element.m_rect.CenterPoint().y - scroll.y);
+        QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void PressF9() { QTest::keyClick(frame->GetActiveGraphView()->viewport(), Qt::Key_F9); }
+    // The engine's messages after the first n, once there are n + count of them.
+    std::vector<std::unique_ptr<QX_DebugMessage>> NextMessages(size_t& n, size_t count) {
+        EXPECT_TRUE(engine.WaitForPackets(n + count));
+        auto all = Decode(engine);
+        std::vector<std::unique_ptr<QX_DebugMessage>> next;
+        for (size_t i = n; i < all.size(); ++i)
+            next.push_back(std::move(all[i]));
+        n += count;
+        return next;
+    }
+
+    CMemoryProfile m_profile;
+    ScriptedEngine engine;
+    std::unique_ptr<CMainFrame> frame;
+    CNetwork* pCanvas = nullptr;
+    CNode* pNode = nullptr;
+    CCondition* pCondition = nullptr;
+};
+
+TEST_F(DebuggerFrameTest, F9SetsBreakpointsOnARectangleAndAConditionForTheEngine) {
+    // Nothing selected: the command is grey.
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->GetAction(ID_BREAKPOINT)->isEnabled());
+    Connect();
+    size_t nSeen = 1;   // gui_init
+    CBreakpointList& list = frame->GetBreakpoints();
+
+    Click(*pNode);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->GetAction(ID_BREAKPOINT)->isEnabled());
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 1);
+    CBreakpoint* pRect = list.GetAt(0);
+    EXPECT_EQ(pNode->m_pBreakpoint, pRect);
+    auto sent = NextMessages(nSeen, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_add_break_elem);
+    EXPECT_EQ(sent[0]->GetString("behavior"), "Main");
+    EXPECT_EQ(sent[0]->GetInt("elemId"), pNode->m_nId);
+    EXPECT_EQ(sent[0]->GetInt("type"), 0);
+    EXPECT_EQ(sent[0]->GetInt("entity"), -1);
+
+    Click(*pCondition);
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 2);
+    sent = NextMessages(nSeen, 1);
+    EXPECT_EQ(sent[0]->GetInt("elemId"), pCondition->m_nId);
+    EXPECT_EQ(sent[0]->GetInt("type"), 1);
+
+    // The canvas shows the breakpoint's mark.
+    QImage shown(500, 300, QImage::Format_RGB32);
+    {
+        QPainter painter(&shown);
+        frame->GetActiveGraphView()->DrawCanvas(painter, QRect(0, 0, 500, 300));
+    }
+    bool bMarked = false;
+    for (int y = 0; y < shown.height() && !bMarked; ++y)
+        for (int x = 0; x < shown.width() && !bMarked; ++x)
+            bMarked = shown.pixelColor(x, y) == QColor(128, 0, 0);
+    EXPECT_TRUE(bMarked);
+
+    // The per-entity and conditional forms, edited in the Breakpoint List.
+    CXListCtrl* pList = frame->GetBreakpointsWindow()->GetList();
+    const int nRow = list.GetAt(0) == pRect ? 0 : 1;
+    ASSERT_TRUE(pList->EndEdit(nRow, 2, "3"));
+    ASSERT_TRUE(pList->EndEdit(list.GetAt(0) == pRect ? 0 : 1, 4, "Speed > 1"));
+    sent = NextMessages(nSeen, 2);
+    EXPECT_EQ(sent[0]->GetInt("entity"), 3);
+    EXPECT_EQ(sent[1]->GetInt("entity"), 3);
+    EXPECT_EQ(sent[1]->GetString("constraint"), "Speed > 1");
+
+    // F9 again: an enabled breakpoint goes; a disabled one is enabled instead.
+    PressF9();   // the condition is still selected
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(pCondition->m_pBreakpoint, nullptr);
+    sent = NextMessages(nSeen, 1);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_remove_breakpoint);
+    Click(*pNode);
+    pRect->OnCheckChanged(0, 0);
+    sent = NextMessages(nSeen, 1);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_disable_breakpoint);
+    PressF9();
+    EXPECT_TRUE(pRect->m_bEnabled);
+    EXPECT_EQ(list.GetCount(), 1);
+    sent = NextMessages(nSeen, 1);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_enable_breakpoint);
+
+    // Stored beside the project when it closes, though the document was not changed.
+    frame->ExecuteCommand(ID_STOP);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IsDebugMode(); }));
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+    frame->close();
+    std::ifstream in(ProjectFile("brkpts.dat").GetString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("Speed > 1"), std::string::npos);
+    EXPECT_NE(bytes.find("Main"), std::string::npos);
+}
+
+TEST_F(DebuggerFrameTest, TheBreakpointListFindsAGlobalInTheCatalogTree) {
+    CGlobal* pSpeed = frame->GetProjectBar().GetCatalog().GetGlobals().FindByName("Speed");
+    ASSERT_NE(pSpeed, nullptr);
+    CBreakpointList& list = frame->GetBreakpoints();
+    CBreakpoint* pGlobal =
+        list.AddBreakpoint(std::make_unique<CBreakpoint>(pCanvas, static_cast<CVariable*>(pSpeed)));
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(pCanvas, pNode));   // the selected row
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    CXListCtrl* pList = pWindow->GetList();
+    const int nRow = list.GetAt(0) == pGlobal ? 0 : 1;
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      pList->visualItemRect(pList->item(nRow, 1)).center());
+    CCatTreeCtrl& tree = frame->GetProjectBar().GetCatalogTree();
+    ASSERT_NE(tree.GetSelectedItem(), nullptr);
+    EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), pSpeed->GetDisplayText());
+    // After the click the tree has the keyboard.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetCatalogView()->hasFocus(); }));
+}
+
+TEST_F(DebuggerFrameTest, TheVariablesBarFollowsTheCanvasWhilePaused) {
+    Connect();
+    CVarDebugBar* pVariables = frame->GetVariablesBar();
+    EXPECT_EQ(pVariables->GetCanvas(), pCanvas);
+    CArrayBar* pArray = frame->GetArrayBar();
+    pArray->show();
+    CBehavior* pPatrol = GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Patrol");
+    frame->Navigator().SetCurrent(pPatrol, true);
+    EXPECT_EQ(pVariables->GetCanvas(), pPatrol->GetPolymorphism(0));
+    EXPECT_FALSE(pArray->isVisibleTo(frame.get()));
+}
+
+TEST_F(DebuggerFrameTest, TheDebugBarsShowEveryColumnAtTheFirstSize) {
+    Connect();
+    ASSERT_TRUE(frame->GetEntityBar()->isVisible());
+    for (CListBar* pBar : std::vector<CListBar*>{frame->GetEntityBar(), frame->GetVariablesBar(), frame->GetExecStackBar()}) {
+        SCOPED_TRACE(pBar->windowTitle().toStdString());
+        CXListCtrl* pList = pBar->GetList();
+        int nColumns = 0;
+        for (int c = 0; c < pList->columnCount(); ++c)
+            nColumns += pList->columnWidth(c);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pList->viewport()->width() >= nColumns; }))
+            << pList->viewport()->width() << " < " << nColumns;
+    }
+}
+
+// A server whose queue of waiting connections is full: a connect to it hangs.
+TEST_F(DebuggerFrameTest, CancelInTheWaitWindowEndsAConnect) {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof a;
+    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    listen(listener, 0);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+        connect(fillers.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+    }
+    pollfd fd{fillers[0], POLLOUT, 0};
+    poll(&fd, 1, 5000);
+    frame->GetDebugSession().SetPort(ntohs(a.sin_port));
+
+    QString label;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
+        if (!pDialog || !pDialog->isVisible())
+            return;
+        label = pDialog->labelText();
+        if (auto* pCancel = pDialog->findChild<QPushButton*>())
+            QTest::mouseClick(pCancel, Qt::LeftButton);
+    });
+    timer.start();
+    CMessageBoxRecorder messages;
+    frame->ExecuteCommand(ID_CONNECT);
+    timer.stop();
+    EXPECT_TRUE(label.startsWith("Contacting the debugging server at 127.0.0.1:")) << label.toStdString();
+    EXPECT_FALSE(IsDebugMode());
+    const COutputPage& page = GetDebugPage();
+    ASSERT_GT(page.GetLineCount(), 0);
+    EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "Unable to connect to the debugging server!");
+    EXPECT_EQ(messages.Messages().size(), 1u);
+    for (int f : fillers)
+        close(f);
+    close(listener);
+}
+
+}  // namespace
