@@ -10,6 +10,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -377,7 +378,9 @@ TEST(NetConnect, AServerThatNeverAcceptsCostsOnlyTheTimeOut) {
         connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers.push_back(f);
     }
-    std::this_thread::sleep_for(100ms);
+    // The first filler is in once it can be written to.
+    pollfd in{fillers[0], POLLOUT, 0};
+    poll(&in, 1, 5000);
 
     KWX_NetInterface net;
     net.Start();
@@ -424,7 +427,8 @@ TEST(NetListen, AcceptedConnectionsAreCountedAndLimited) {
     const int first = dial();
     EXPECT_TRUE(countIs(2));
     const int second = dial();  // waits in the backlog
-    std::this_thread::sleep_for(100ms);
+    // The count is a command: the worker has gone round its loop since the dial.
+    net.GetConnectionCount();
     EXPECT_EQ(net.GetConnectionCount(), 2);
 
     // A framed message from an accepted peer arrives under the peer's name.
@@ -478,9 +482,12 @@ TEST_F(NetLayer, AFloodingPeerIsHeldBackWithoutLosingAnything) {
         engine.SendMessage(big);
     }
     // Nobody takes messages for a while: the worker must stop reading.
-    for (int i = 0; i < 50 && net.GetIncomingBytes() < KWX_NetCore::kMaxIncomingBytes; ++i)
+    for (int i = 0; i < 250 && net.GetIncomingBytes() < KWX_NetCore::kMaxIncomingBytes; ++i)
         std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(100ms);
+    // Each command is answered between two turns of the worker's loop: after
+    // these it has had turns to read on, had it not stopped.
+    for (int i = 0; i < 3; ++i)
+        net.GetConnectionCount();
     EXPECT_GE(net.GetIncomingBytes(), KWX_NetCore::kMaxIncomingBytes);
     EXPECT_LT(net.GetIncomingBytes(), KWX_NetCore::kMaxIncomingBytes + (1u << 20));
 
