@@ -586,17 +586,10 @@ void CFrameCanvas::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) {
 
 void CFrameCanvas::ClearSelection() {
     if (CGraphView* pView = GetActiveView()) {
+        if (CNetwork* pNetwork = pView->GetNetwork())
+            pNetwork->Select(false);
         pView->ClearSelectionInfo();
         pView->UpdateSelection();
         pView->Refresh();
     }
 }
-
-// The locals panel, the canvas selection and the Find page's edits are not
-// reached from an output line yet: their links answer that there is nothing to show.
-bool CFrameCanvas::SelectLocal(const COutputNetworkRef&, const CString&) { return false; }
-bool CFrameCanvas::SelectElement(const COutputLink&, bool) { return true; }
-bool CFrameCanvas::SelectBinding(const COutputLink&) { return true; }
-bool CFrameCanvas::GetElementTexts(const COutputLink&, COutputElementTexts&) { return false; }
-bool CFrameCanvas::ReplaceExpression(const COutputLink&, const CString&) { return false; }
-bool CFrameCanvas::ReplaceBinding(const COutputLink&, const CString&, const CString&) { return false; }

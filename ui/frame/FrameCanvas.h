@@ -90,6 +90,8 @@ public:
     bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression);
 
 private:
+    // After a Find page replacement: the behaviour is modified and its canvas redrawn.
+    void Replaced(CBehavior* pBehavior, CNetwork* pNetwork, CDrawable* pObject);
     void SetViewHooks();
     // The canvas commands that open a dialog; false for the others.
     bool RunDialog(UINT nId, const CCanvasCommandContext& context, bool& bChanged);

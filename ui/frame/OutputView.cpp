@@ -144,7 +144,20 @@ void CHistoryCtrl::keyPressEvent(QKeyEvent* pEvent) {
             CopyToClipboard(false);
         return;
     }
+    // Enter goes to the selected line as a double-click does.
+    if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && pEvent->modifiers() == Qt::NoModifier) {
+        if (GetPage().GetSelectedLine() >= 0)
+            GetPage().GoToLine(GetPage().GetSelectedLine());
+        return;
+    }
     QListView::keyPressEvent(pEvent);
+}
+
+void CHistoryCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    // The arrow keys move the page's selection with the focus frame.
+    if (current.isValid() && current.row() != GetPage().GetSelectedLine())
+        GetPage().SetSelectedLine(current.row());
 }
 
 void CHistoryCtrl::CopyToClipboard(bool bAll) {

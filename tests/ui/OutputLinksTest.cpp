@@ -1,0 +1,324 @@
+// From an output line to its place, in the started editor: double-clicking a
+// Build page line or stepping to it with Next Error shows the behaviour and
+// selects the element, the binding or the local the line is about; Find and
+// Replace walk the hits on the canvases, and every replacement undoes.
+#include "ui/frame/MainFrame.h"
+
+#include "ModalDriver.h"
+#include "UiTestSupport.h"
+#include "model/OutputWindow.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/Element.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
+#include "model/TextHelpers.h"
+#include "model/decl/Binding.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "ui/canvas/GraphView.h"
+#include "ui/dialogs/FindReplace.h"
+#include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/Commands.h"
+#include "ui/frame/OutputView.h"
+#include "ui/frame/ToolbarEdits.h"
+#include "ui/trees/LocalsPanel.h"
+#include "ui/trees/LocalsPanelWindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> CanvasBytes(CNetwork& network) {
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    network.Serialize(ar);
+    ar.Close();
+    return file.Detach();
+}
+
+class OutputLinksTest : public SavedProjectTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        SetDebugModeFlag(false);
+        FindReplaceShared() = CFindReplaceShared();
+        m_frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(m_frame->StartWith(Project()));
+        m_frame->resize(1200, 900);
+        m_frame->show();
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_pPatrol = m_frame->Navigator().FindBehavior("Patrol");
+        ASSERT_NE(m_pPatrol, nullptr);
+    }
+    void TearDown() override {
+        if (m_frame) {
+            CMessageBoxRecorder messages;
+            messages.Answer(IDNO);
+            m_frame->close();
+            m_frame.reset();
+        }
+        SavedProjectTest::TearDown();
+    }
+
+    CNetwork& Patrol() { return *m_pPatrol->GetPolymorphism(0); }
+    CNode* AddNode(const char* pszExpression, int nX) {
+        auto node = std::make_unique<CNode>();
+        node->SetExpression(pszExpression);
+        node->m_rect = CRect(nX, 300, nX + 80, 340);
+        return static_cast<CNode*>(Patrol().AddElement(std::move(node)));
+    }
+    static void Bind(CNode* pNode, const char* pszVariable, const char* pszExpression) {
+        CVariable variable;
+        variable.SetName(pszVariable);
+        pNode->m_bindings.Add(CBinding(variable, "", pszExpression));
+    }
+
+    CHistoryCtrl* PageView(COutputPage& page) {
+        // The views declare no meta-object of their own: find them by their C++ type.
+        for (QListView* pList : m_frame->findChildren<QListView*>())
+            if (auto* pView = dynamic_cast<CHistoryCtrl*>(pList); pView && &pView->GetPage() == &page)
+                return pView;
+        return nullptr;
+    }
+    static int LineWith(COutputPage& page, const char* pszText) {
+        for (int i = 0; i < page.GetLineCount(); ++i)
+            if (page.GetLine(i).strText.Find(pszText) >= 0)
+                return i;
+        return -1;
+    }
+    // Double-clicks the line as shown on its page.
+    void DoubleClickLine(COutputPage& page, int nLine) {
+        m_frame->GetOutputBar()->ShowPage(page, true);
+        CHistoryCtrl* pView = PageView(page);
+        ASSERT_NE(pView, nullptr);
+        pView->EnsureLineVisible(nLine);
+        const QRect rect = pView->visualRect(pView->model()->index(nLine, 0));
+        ASSERT_TRUE(rect.isValid());
+        QTest::mouseDClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    }
+    void Compile() {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDYES);
+        m_frame->UpdateCommandUI();
+        m_frame->GetAction(ID_COMPILE)->trigger();
+    }
+    std::vector<CDrawable*> Selected() {
+        std::vector<CDrawable*> selected;
+        for (const auto& pChild : Patrol().Elements().m_children)
+            if (pChild->IsSelected())
+                selected.push_back(pChild.get());
+        return selected;
+    }
+    void ShowMain() {
+        m_frame->Navigator().SetCurrent(m_frame->Navigator().FindBehavior("Main"), true);
+        ASSERT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Main"));
+    }
+
+    // Ctrl+H on the canvas, once the frame is the active window again.
+    void OpenReplace() {
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->GetActiveGraphView()->setFocus();
+        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_H, Qt::ControlModifier);
+    }
+
+    CMemoryProfile m_profile;
+    std::unique_ptr<CMainFrame> m_frame;
+    CBehavior* m_pPatrol = nullptr;
+};
+
+TEST_F(OutputLinksTest, BuildLinesLeadToTheirElementBindingAndLocal) {
+    CNode* pCall = AddNode("Foo()", 100);
+    CNode* pBound = AddNode("", 300);
+    Bind(pBound, "Speed", "Bar");
+    auto local = std::make_unique<CVariable>();
+    local->SetName("tmp");
+    local->SetType(999);   // a type the project does not have
+    Patrol().m_locals.Add(std::move(local));
+    ShowMain();
+    Compile();
+
+    COutputPage& build = GetBuildPage();
+    const int nElementLine = LineWith(build, "'Foo'");
+    const int nBindingLine = LineWith(build, "'Bar'");
+    const int nLocalLine = LineWith(build, "Local 'tmp'");
+    ASSERT_GE(nElementLine, 0);
+    ASSERT_GE(nBindingLine, 0);
+    ASSERT_GE(nLocalLine, 0);
+
+    {
+        SCOPED_TRACE("element");
+        DoubleClickLine(build, nElementLine);
+        EXPECT_EQ(m_frame->GetCurrentBehavior(), m_pPatrol);
+        EXPECT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &Patrol());
+        EXPECT_EQ(Selected(), std::vector<CDrawable*>{pCall});
+        EXPECT_EQ(m_frame->Edits().GetExpressionText(), CString("Foo()"));
+        EXPECT_EQ(build.GetSelectedLine(), nElementLine);
+    }
+    ShowMain();
+    {
+        SCOPED_TRACE("binding");
+        DoubleClickLine(build, nBindingLine);
+        EXPECT_EQ(m_frame->GetCurrentBehavior(), m_pPatrol);
+        EXPECT_EQ(Selected(), std::vector<CDrawable*>{pBound});
+        EXPECT_EQ(m_frame->Edits().GetBindingSel(), 0);
+        EXPECT_EQ(m_frame->Edits().GetBindingText(), CString("Bar"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->Edits().GetBindingEdit()->hasFocus(); }));
+    }
+    ShowMain();
+    {
+        SCOPED_TRACE("local");
+        DoubleClickLine(build, nLocalLine);
+        EXPECT_EQ(m_frame->GetCurrentBehavior(), m_pPatrol);
+        CLocalsPanelWindow* pLocals = m_frame->GetLocalsPanel();
+        ASSERT_NE(pLocals, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return pLocals->isVisible(); }));
+        CLocalsTreeCtrl& tree = pLocals->GetTree();
+        ASSERT_NE(tree.GetSelectedItem(), nullptr);
+        EXPECT_EQ(GetNameBeforeColon(tree.GetItemText(tree.GetSelectedItem())), CString("tmp"));
+        EXPECT_TRUE(Selected().empty());
+    }
+}
+
+TEST_F(OutputLinksTest, NextErrorStepsThroughTheErrorsAndAStaleLineChangesNothing) {
+    CNode* pFirst = AddNode("Foo()", 100);
+    CNode* pSecond = AddNode("Baz()", 300);
+    ShowMain();
+    Compile();
+    COutputPage& build = GetBuildPage();
+    ASSERT_GE(LineWith(build, "'Foo'"), 0);
+
+    // Ctrl+Down from no selection: the first error, then on through the rest.
+    std::vector<CDrawable*> visited;
+    for (int i = 0; i < 8 && build.HasNextError(); ++i) {
+        QTest::keyClick(m_frame.get(), Qt::Key_Down, Qt::ControlModifier);
+        for (CDrawable* p : Selected())
+            if (visited.empty() || visited.back() != p)
+                visited.push_back(p);
+    }
+    EXPECT_NE(std::find(visited.begin(), visited.end(), pFirst), visited.end());
+    EXPECT_NE(std::find(visited.begin(), visited.end(), pSecond), visited.end());
+
+    // The arrow keys move the page's selection; Enter goes to the line.
+    DoubleClickLine(build, LineWith(build, "'Foo'"));
+    CHistoryCtrl* pView = PageView(build);
+    const int nFooLine = build.GetSelectedLine();
+    const int nBazLine = LineWith(build, "'Baz'");
+    ASSERT_GE(nBazLine, 0);
+    const int nSteps = nBazLine - nFooLine;
+    for (int i = 0; i < std::abs(nSteps); ++i)
+        QTest::keyClick(pView, nSteps > 0 ? Qt::Key_Down : Qt::Key_Up);
+    EXPECT_EQ(build.GetSelectedLine(), nBazLine);
+    QTest::keyClick(pView, Qt::Key_Return);
+    EXPECT_EQ(Selected(), std::vector<CDrawable*>{pSecond});
+
+    // The element of a line is deleted: going to it leaves the canvas as it is.
+    const int nSecondLine = LineWith(build, "'Baz'");
+    ASSERT_GE(nSecondLine, 0);
+    DoubleClickLine(build, LineWith(build, "'Foo'"));
+    ASSERT_EQ(Selected(), std::vector<CDrawable*>{pFirst});
+    Patrol().Select(false);
+    pSecond->Select(true);
+    Patrol().DeleteSelected();
+    pFirst->Select(true);
+    DoubleClickLine(build, nSecondLine);
+    EXPECT_TRUE(Selected().empty());   // cleared, with a beep
+}
+
+// Runs the Replace dialog from Ctrl+H and clicks its buttons in order.
+class ReplaceDriver {
+public:
+    ReplaceDriver(const char* pszFind, const char* pszReplace, std::vector<QString> buttons)
+        : m_driver([=, this](QWidget* pModal) {
+              const QList<QComboBox*> combos = pModal->findChildren<QComboBox*>();
+              if (combos.size() < 2)
+                  return;   // a message box: the recorder answers it
+              CModalDriver::QueueAfter(pModal, [=, this] {
+                  combos[0]->setEditText(pszFind);
+                  combos[1]->setEditText(pszReplace);
+                  for (const QString& button : buttons)
+                      for (QPushButton* p : pModal->findChildren<QPushButton*>())
+                          if (p->text() == button)
+                              QTest::mouseClick(p, Qt::LeftButton);
+                  for (QPushButton* p : pModal->findChildren<QPushButton*>())
+                      if (p->text() == "&Cancel")
+                          QTest::mouseClick(p, Qt::LeftButton);
+                  m_bDone = true;
+              });
+          }) {}
+    bool m_bDone = false;
+
+private:
+    CModalDriver m_driver;
+};
+
+TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
+    CNode* pExpression = AddNode("Chase(Speed, Speed)", 100);
+    CNode* pBound = AddNode("", 300);
+    Bind(pBound, "Speed", "Speed + 1");
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    m_frame->GetActiveGraphView()->setFocus();
+    m_frame->GetActiveGraphView()->viewport()->repaint();   // labels laid out as the user sees them
+    const std::vector<uint8_t> before = CanvasBytes(Patrol());
+
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        // Replace twice: the first click finds and replaces the first hit, the next the following one.
+        ReplaceDriver driver("Speed", "Pace", {"&Replace", "&Replace"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Pace, Pace)"));
+    EXPECT_GE(LineWith(GetFindPage(), "REPLACED: Chase(Pace, Speed)"), 0);
+    EXPECT_TRUE(m_pPatrol->IsModified());
+
+    {
+        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    // The binding's variable and its expression both changed.
+    ASSERT_EQ(pBound->m_bindings.GetSize(), 1);
+    EXPECT_EQ(pBound->m_bindings.GetAt(0)->GetText(), CString("Pace = Pace + 1"));
+
+    // Four replacements, four undoable steps; undoing them all gives the canvas back.
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->GetActiveGraphView()->setFocus();
+    for (int i = 0; i < 4; ++i) {
+        m_frame->UpdateCommandUI();
+        ASSERT_TRUE(m_frame->GetAction(ID_EDIT_UNDO)->isEnabled()) << i;
+        m_frame->GetAction(ID_EDIT_UNDO)->trigger();
+    }
+    m_frame->GetActiveGraphView()->viewport()->repaint();
+    EXPECT_EQ(CanvasBytes(Patrol()), before);
+}
+
+TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
+    CNode* pExpression = AddNode("Chase(Speed)", 100);
+    m_pPatrol->SetReadOnly(true);
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Speed)"));
+    EXPECT_LT(LineWith(GetFindPage(), "REPLACED"), 0);
+}
+
+}  // namespace
