@@ -5,7 +5,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "PopupDriver.h"
-#include "UiTestSupport.h"
+#include "StartedFrameTest.h"
 #include "model/decl/Catalog.h"
 #include "model/project/DescriptorTree.h"
 #include "platform/MessageBox.h"
@@ -32,21 +32,14 @@ std::vector<std::string> Values(const CStringArray& values) {
     return out;
 }
 
-class DescriptorTreeViewTest : public SavedProjectTest {
+class DescriptorTreeViewTest : public StartedFrameTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
-        m_frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(m_frame->StartWith(Project()));
-        m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        StartFrame();
         m_pView = m_frame->GetDescriptorView();
         m_frame->GetProjectTabs()->setCurrentWidget(m_pView);
         m_pView->setFocus();
-    }
-    void TearDown() override {
-        m_frame.reset();
-        SavedProjectTest::TearDown();
     }
     CPolyTreeCtrl& Tree() { return m_frame->GetProjectBar().GetDescriptorTree(); }
     HTREEITEM Item(const char* pszName) { return Tree().FindItem(pszName, Tree().GetRootItem()); }
@@ -102,8 +95,6 @@ protected:
         ASSERT_TRUE(Item("Angry") && Item("Calm"));
     }
 
-    CMemoryProfile m_profile;
-    std::unique_ptr<CMainFrame> m_frame;
     CTreeView* m_pView = nullptr;
     CMessageBoxRecorder m_boxes;
     std::vector<bool> m_menuEnabled;

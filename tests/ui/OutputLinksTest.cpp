@@ -5,7 +5,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
-#include "UiTestSupport.h"
+#include "StartedFrameTest.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Element.h"
@@ -46,29 +46,15 @@ std::vector<uint8_t> CanvasBytes(CNetwork& network) {
     return file.Detach();
 }
 
-class OutputLinksTest : public SavedProjectTest {
+class OutputLinksTest : public StartedFrameTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
         SetDebugModeFlag(false);
         FindReplaceShared() = CFindReplaceShared();
-        m_frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(m_frame->StartWith(Project()));
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        StartFrame(true);
         m_pPatrol = m_frame->Navigator().FindBehavior("Patrol");
         ASSERT_NE(m_pPatrol, nullptr);
-    }
-    void TearDown() override {
-        if (m_frame) {
-            CMessageBoxRecorder messages;
-            messages.Answer(IDNO);
-            m_frame->close();
-            m_frame.reset();
-        }
-        SavedProjectTest::TearDown();
     }
 
     CNetwork& Patrol() { return *m_pPatrol->GetPolymorphism(0); }
@@ -133,8 +119,6 @@ protected:
         QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_H, Qt::ControlModifier);
     }
 
-    CMemoryProfile m_profile;
-    std::unique_ptr<CMainFrame> m_frame;
     CBehavior* m_pPatrol = nullptr;
 };
 

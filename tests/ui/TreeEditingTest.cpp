@@ -5,7 +5,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "PopupDriver.h"
-#include "UiTestSupport.h"
+#include "StartedFrameTest.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/Module.h"
 #include "model/project/CatalogTree.h"
@@ -30,21 +30,14 @@
 
 namespace {
 
-class TreeEditingTest : public SavedProjectTest {
+class TreeEditingTest : public StartedFrameTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
-        m_frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(m_frame->StartWith(Project()));
-        m_frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
+        StartFrame();
         m_pView = m_frame->GetCatalogView();
         m_frame->GetProjectTabs()->setCurrentWidget(m_pView);
         m_pView->setFocus();
-    }
-    void TearDown() override {
-        m_frame.reset();
-        SavedProjectTest::TearDown();
     }
     CCatTreeCtrl& Tree() { return m_frame->GetProjectBar().GetCatalogTree(); }
     QPoint Centre(HTREEITEM hItem) {
@@ -90,8 +83,6 @@ protected:
         return texts;
     }
 
-    CMemoryProfile m_profile;
-    std::unique_ptr<CMainFrame> m_frame;
     CTreeView* m_pView = nullptr;
     CMessageBoxRecorder m_boxes;
 };
