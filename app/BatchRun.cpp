@@ -44,7 +44,7 @@ bool RunCompile(CProjectBar& bar, const CVLCommandLineInfo& info) {
     build.SetTextColor(0);
     build.AddLine("Compiling...");
     // The override is handed to this compile only: the project's setting stays.
-    const CCompileResult result = CompileProject(bar, info.m_bSimFile ? info.GetSimFile() : CString());
+    const CCompileResult result = CompileProject(bar, build, info.m_bSimFile ? info.GetSimFile() : CString());
     bool bOk = result.nErrors == 0 && !result.bAborted;
     if (!strLog.IsEmpty()) {
         CString strReason;

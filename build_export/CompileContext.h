@@ -4,6 +4,7 @@
 // Messages are written in the page's current colour, which the driver keeps red
 // while checks run; progress lines are black and restore red afterwards.
 #include "model/OutputPage.h"
+#include "model/decl/CheckingContext.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
 
@@ -30,6 +31,10 @@ public:
     CTypeManager& Types() const { return m_types; }
     const CCompileOptions& Options() const { return m_options; }
     COutputPage& Page() const { return m_page; }
+    // What the model's checks resolve names against, and where their messages go.
+    CCheckEnvironment Checks(CCanvasContext* pCanvas = nullptr) const {
+        return CCheckEnvironment{CCheckingContext{&m_catalog, &m_types, pCanvas}, m_page};
+    }
 
     void SetColor(COLORREF cr) const { m_page.SetTextColor(cr); }
     // An "ERROR: " line (the text carries the prefix); counts one error.

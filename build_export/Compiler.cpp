@@ -83,7 +83,7 @@ public:
     explicit CCompileRun(CCompileProject& project)
         : m_project(project),
           m_paths(MakeSimPaths(project.strSimSetting, project.strProjectPath)),
-          m_page(GetBuildPage()),
+          m_page(project.page),
           m_context(project.catalog, project.types, project.options, m_page),
           m_hierarchies(project.descriptors) {}
 
@@ -144,7 +144,6 @@ bool CCompileRun::PrepareTarget() {
 
 CCompileResult CCompileRun::Run() {
     m_result.strSimPath = m_paths.strSimPath;
-    CCheckingContextScope checking(&m_project.catalog, &m_project.types, nullptr);
     m_page.SetTextColor(COutputPage::kRed);
     if (!PrepareTarget())
         return m_result;
@@ -162,7 +161,7 @@ CCompileResult CCompileRun::Run() {
     m_project.descriptors.WriteSimHierarchies(sim);
     if (m_project.options.bEnableClasses) {
         sim << "Classes ";
-        m_project.catalog.WriteClassSpecs(sim, m_nErrors, m_nWarnings);
+        m_project.catalog.WriteClassSpecs(sim, m_context.Checks(), m_nErrors, m_nWarnings);
     } else {
         sim << "Classes 0\n";
     }
@@ -170,8 +169,8 @@ CCompileResult CCompileRun::Run() {
         sim << "Actions 0\nPredicates 0\n";
     WriteSimActionsPredicates(sim, m_context, m_project.moduleOrder, m_nErrors, m_nWarnings);
     sim << "Globals ";
-    m_project.catalog.WriteSimGlobals(sim, m_nErrors);
-    m_project.catalog.CheckConstants(m_nErrors);
+    m_project.catalog.WriteSimGlobals(sim, m_context.Checks(), m_nErrors);
+    m_project.catalog.CheckConstants(m_context.Checks(), m_nErrors);
 
     m_page.SetTextColor(COutputPage::kBlack);
     BringPackagesUpToDate(m_project.pPackageList, GetBehaviorComposite(m_project.catalog));

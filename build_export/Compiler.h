@@ -3,10 +3,12 @@
 // simulation engine loads, plus one package file (.bim) per behaviour package,
 // and reports every check on the Build page, closing with a summary line.
 //
-// The project bar owns everything a compile reads; it fills a CCompileProject
-// and calls Compile, synchronously on the user-interface thread:
+// Everything a compile reads and the page it reports on are passed in a
+// CCompileProject; nothing is taken from what the editor has current, so a
+// compile runs on its own and two projects compile one after the other in one
+// process, each on its own page:
 //
-//   CCompileProject project(catalog, types, descriptors);
+//   CCompileProject project(catalog, types, descriptors, buildPage);
 //   project.strSimSetting = m_strSimPath;
 //   project.strProjectPath = document path;
 //   project.pPackageList = &m_packages;
@@ -41,12 +43,14 @@ enum : int32_t {
 extern const char* const kOwnBimPackage;
 
 struct CCompileProject {
-    CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CDescriptorHierarchies& rDescriptors)
-        : catalog(rCatalog), types(rTypes), descriptors(rDescriptors) {}
+    CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CDescriptorHierarchies& rDescriptors,
+                    COutputPage& rPage)
+        : catalog(rCatalog), types(rTypes), descriptors(rDescriptors), page(rPage) {}
 
     CCatalog& catalog;
     CTypeManager& types;
     const CDescriptorHierarchies& descriptors;
+    COutputPage& page;                 // the Build page: every message and the summary
     // Names of the module items under the catalog tree's Actions item, in tree order.
     std::vector<CString> moduleOrder;
     CString strSimSetting;             // "Path for compiled project (SIM) file:"; may be empty
@@ -66,7 +70,7 @@ struct CCompileResult {
     CString strSimPath;
 };
 
-// The whole compile. Lines go to the Build page (GetBuildPage()).
+// The whole compile. Lines go to the project's page.
 CCompileResult Compile(CCompileProject& project);
 
 // File-Version of the existing compiled file of the project, 0 when there is none.

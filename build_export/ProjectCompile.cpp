@@ -5,9 +5,9 @@
 #include "model/project/ProjectBar.h"
 #include "platform/TreeIterator.h"
 
-CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride) {
+CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride) {
     CProjectSettings& settings = bar.GetSettings();
-    CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptors());
+    CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptors(), page);
     project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());
     project.strSimSetting = strSimOverride.IsEmpty() ? settings.strSimPath : strSimOverride;
     project.strProjectPath = bar.GetProjectPath();

@@ -1,17 +1,19 @@
 #pragma once
 // The compile of the project the project bar holds: what the Compile command
 // (F7) and batch runs call, after the frame has saved the project and cleared
-// the Build page. A batch run's output override names the .sim file for this
-// run only; the project's setting is never changed by it.
+// the Build page; each passes the page the compile reports on. A batch run's
+// output override names the .sim file for this run only; the project's setting
+// is never changed by it.
 #include "build_export/Compiler.h"
 #include "platform/String.h"
 
 #include <vector>
 
 class CCatTreeCtrl;
+class COutputPage;
 class CProjectBar;
 
-CCompileResult CompileProject(CProjectBar& bar, const CString& strSimOverride = CString());
+CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride = CString());
 
 // The names of the module items under the catalog tree's Actions item, in tree
 // order (folders included): the order the compiled declarations follow.

@@ -302,7 +302,7 @@ void CPolyWriter::WriteBindingLines(const CBindings& bindings, const COutputLink
         m_owner.entryPositions = *pEntryPositions;
     else
         m_owner.entryPositions.clear();
-    bindings.Check(m_out.Flush(), &m_network, m_owner, m_nErrors);
+    bindings.Check(m_out.Flush(), m_context.Checks(&m_network), m_owner, m_nErrors);
 }
 
 void CPolyWriter::WriteRectangle(const CRectangle& rect) {
@@ -341,7 +341,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     if (bHasExpression) {
         CString strText = rect.strExpression;
         catalog.SubstituteConstants(strText);
-        tree = ParseExpression(strText);
+        tree = ParseExpression(strText, m_context.Checks(&m_network).context);
         if (!tree->IsValid()) {
             for (const std::string& message : GetErrorMessages(*tree))
                 Error("ERROR: " + CString(message), *rect.pLink);
@@ -458,7 +458,7 @@ void CPolyWriter::WriteCondition(const CCondition& condition) {
 
     CString strText = condition.m_strExpression;
     m_context.Catalog().SubstituteConstants(strText);
-    QX_ParseNodePtr tree = ParseExpression(strText);
+    QX_ParseNodePtr tree = ParseExpression(strText, m_context.Checks(&m_network).context);
     bool bIsDone = false;
     if (!tree->IsValid()) {
         for (const std::string& message : GetErrorMessages(*tree))
@@ -594,7 +594,6 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
         context.Progress(strIndices, polyLink);
         page.SetTextColor(COutputPage::kRed);
 
-        CCurrentCanvasScope canvas(&network);
         polyLink.nKind = kLinkPolymorphism;
         if (std::find(seen.begin(), seen.end(), strIndices) != seen.end())
             context.Error("ERROR: Repeated hierarchy index '" + strIndices + "'.", polyLink, nErrors);

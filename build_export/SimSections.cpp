@@ -73,22 +73,23 @@ void WriteSimActionsPredicates(std::ostream& out, const CCompileContext& context
         CollectDeclarations(pModule->GetActions(), actions);
         CollectDeclarations(pModule->GetPredicates(), predicates);
     }
+    const CCheckEnvironment env = context.Checks();
     if (context.Options().bEnableModules) {
         for (CFunction* p : actions)
-            p->CheckSimReturnType(nErrors);
+            p->CheckSimReturnType(env, nErrors);
         for (CFunction* p : predicates)
-            p->CheckSimReturnType(nErrors);
+            p->CheckSimReturnType(env, nErrors);
         return;
     }
     out << "Actions " << actions.size() << '\n';
     for (CFunction* p : actions) {
-        p->CheckSimReturnType(nErrors);
-        p->WriteSimDeclaration(out, nErrors);
+        p->CheckSimReturnType(env, nErrors);
+        p->WriteSimDeclaration(out, env, nErrors);
     }
     out << "Predicates " << predicates.size() << '\n';
     for (CFunction* p : predicates) {
-        p->CheckSimReturnType(nErrors);
-        p->WriteSimDeclaration(out, nErrors);
+        p->CheckSimReturnType(env, nErrors);
+        p->WriteSimDeclaration(out, env, nErrors);
     }
 }
 

@@ -168,7 +168,7 @@ CRunResult RunOnce(int nBehaviors, const std::string& dir) {
     CCompileResult result;
     for (int k = 0; k < kRepeats; ++k) {
         std::filesystem::remove(sim);
-        CCompileProject input(project.catalog, project.types, project.descriptors);
+        CCompileProject input(project.catalog, project.types, project.descriptors, GetBuildPage());
         input.strSimSetting = CString(sim);
         input.options.bDisplayOnlyErrors = true;
         GetBuildPage().Clear();

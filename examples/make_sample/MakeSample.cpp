@@ -491,7 +491,7 @@ bool VerifySaved(const CString& strProgramDir, const CString& strProject, const 
     // As the Compile command would, but into the scratch folder: the sample's
     // own folder gets no .sim file.
     const CString strSim((simDir / (std::string(kProjectTitle) + ".sim")).string().c_str());
-    const CCompileResult result = CompileProject(bar, strSim);
+    const CCompileResult result = CompileProject(bar, GetBuildPage(), strSim);
     PrintBuildPage();
     if (result.nErrors != 0 || result.bAborted || g_nMessages != nMessagesBefore) {
         std::cerr << "make_sample: the saved project does not compile\n";

@@ -66,7 +66,7 @@ void CheckRoundTrip(const uint8_t* data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CMessageBoxRecorder* s_pMessages = new CMessageBoxRecorder();
-    static QX_Parser* s_pParser = new QX_Parser(std::make_unique<QX_ParserEditorInterface>(nullptr));
+    static QX_Parser* s_pParser = new QX_Parser(std::make_unique<QX_ParserEditorInterface>());
     s_pMessages->Clear();
     const CArrayExpressionParse parse = [](const std::string& text) {
         return QX_AsParseNode(s_pParser->Parse(text, 0));

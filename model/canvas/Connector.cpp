@@ -1,4 +1,5 @@
 #include "model/canvas/Connector.h"
+#include "model/decl/CheckingContext.h"
 
 #include "model/canvas/Element.h"
 #include "model/canvas/Node.h"
@@ -631,10 +632,10 @@ void CConnectorComposite::ClearMarks() {
         pConnector->m_bHighlight = false;
 }
 
-void CConnectorComposite::CollectVariables(CVariableCollection& list, CCanvasContext& canvas) {
+void CConnectorComposite::CollectVariables(CVariableCollection& list, const CCheckingContext& context) {
     for (CConnector* pConnector : GetConnectors())
         if (pConnector->IsSelected())
-            pConnector->m_bindings.CollectVariables(list, &canvas);
+            pConnector->m_bindings.CollectVariables(list, context);
 }
 
 void CConnectorComposite::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {

@@ -10,6 +10,8 @@
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
+struct CCheckingContext;
+
 class CCanvasContext;
 class CCatalog;
 class CElement;
@@ -118,7 +120,7 @@ public:
     bool HasNoIncoming(const CElement* pElement) const;
     void MarkInterruptTargets();
     void ClearMarks();
-    void CollectVariables(CVariableCollection& list, CCanvasContext& canvas);
+    void CollectVariables(CVariableCollection& list, const CCheckingContext& context);
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas);
 
     std::vector<CConnector*> GetConnectors() const;

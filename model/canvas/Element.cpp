@@ -390,27 +390,21 @@ void CElement::MarkReachable(std::set<CElement*>& visited) {
     }
 }
 
-void CElement::CollectVariables(CVariableCollection& list, CCanvasContext& canvas) {
+void CElement::CollectVariables(CVariableCollection& list, const CCheckingContext& context) {
     CString strExpression = m_strExpression;
-    if (CCatalog* pCatalog = GetCurrentCatalog())
+    if (CCatalog* pCatalog = context.pCatalog)
         pCatalog->SubstituteConstants(strExpression);
-    {
-        CCurrentCanvasScope scope(&canvas);
-        QX_ParseNodePtr tree = ParseExpression(strExpression);
-        if (tree->IsValid())
-            CollectNamesUsed(canvas, *tree, list);
-    }
-    m_bindings.CollectVariables(list, &canvas);
+    QX_ParseNodePtr tree = ParseExpression(strExpression, context);
+    if (tree->IsValid() && context.pCanvas)
+        CollectNamesUsed(*context.pCanvas, *tree, list);
+    m_bindings.CollectVariables(list, context);
 }
 
 void CElement::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {
     CString strExpression = m_strExpression;
     catalog.SubstituteConstants(strExpression);
-    {
-        // Parsing marks the classes, members and methods it resolves.
-        CCurrentCanvasScope scope(&canvas);
-        ParseExpression(strExpression);
-    }
+    // Parsing marks the classes, members and methods it resolves.
+    ParseExpression(strExpression, CCheckingContext::ForCatalog(catalog, &canvas));
     m_bindings.MarkUsedTypes(catalog, &canvas);
 }
 
@@ -496,10 +490,10 @@ void CElementComposite::ClearMarks() {
         pElement->m_bHighlight = false;
 }
 
-void CElementComposite::CollectVariables(CVariableCollection& list, CCanvasContext& canvas) {
+void CElementComposite::CollectVariables(CVariableCollection& list, const CCheckingContext& context) {
     for (CElement* pElement : GetElements())
         if (pElement->IsSelected())
-            pElement->CollectVariables(list, canvas);
+            pElement->CollectVariables(list, context);
 }
 
 void CElementComposite::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {

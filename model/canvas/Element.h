@@ -12,6 +12,8 @@
 #include <set>
 #include <vector>
 
+struct CCheckingContext;
+
 class CCanvasContext;
 class CCatalog;
 class CConnector;
@@ -76,7 +78,7 @@ public:
     // Rectangles reachable from here through conditions get their reached mark.
     void MarkReachable(std::set<CElement*>& visited);
     // The parameters and locals the expression and the bindings use.
-    void CollectVariables(CVariableCollection& list, CCanvasContext& canvas);
+    void CollectVariables(CVariableCollection& list, const CCheckingContext& context);
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas);
 
     // The label text before the label mode applies: the bindings summary, a line
@@ -124,7 +126,7 @@ public:
     // breakpoint, then int 0. The context writes the records.
     template <class Context>
     void SerializeBreakpoints(CArchive& ar, Context& context);
-    void CollectVariables(CVariableCollection& list, CCanvasContext& canvas);
+    void CollectVariables(CVariableCollection& list, const CCheckingContext& context);
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas);
 
     // The elements, in child order.

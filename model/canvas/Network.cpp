@@ -328,11 +328,11 @@ int CNetwork::CountObjectsOfClass(const CRuntimeClass* pClass) const {
 
 void CNetwork::RelinkNodes(CCatalog& catalog) { m_pElements->RelinkNodes(catalog); }
 
-void CNetwork::CollectFromSelection(CVariableCollection& list) {
+void CNetwork::CollectFromSelection(CVariableCollection& list, const CCheckingContext& context) {
     SetCurrentCanvas(this);
     list.RemoveAll();
-    m_pElements->CollectVariables(list, *this);
-    m_pConnectors->CollectVariables(list, *this);
+    m_pElements->CollectVariables(list, context.WithCanvas(this));
+    m_pConnectors->CollectVariables(list, context.WithCanvas(this));
 }
 
 void CNetwork::CollectNamesUsed(CVariableCollection& list, const QX_ParseNode& tree) {
@@ -340,7 +340,6 @@ void CNetwork::CollectNamesUsed(CVariableCollection& list, const QX_ParseNode& t
 }
 
 void CNetwork::MarkUsedTypes(CCatalog& catalog) {
-    const CCurrentCanvasScope current(this);
     for (const auto& pLocal : m_locals)
         if (CClass* pClass = catalog.GetClassById(pLocal->GetType()))
             pClass->m_bUsed = true;

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+struct CCheckingContext;
+
 class CArchive;
 class CBehavior;
 class CCatalog;
@@ -101,8 +103,9 @@ public:
     int CountObjectsOfClass(const CRuntimeClass* pClass) const;
     void RelinkNodes(CCatalog& catalog);
     // The parameters and locals the selected elements and connectors use (Extract
-    // Behavior); makes this the current canvas for name resolution.
-    void CollectFromSelection(CVariableCollection& list);
+    // Behavior), names resolved against the context with this canvas; it also
+    // becomes the editor's current canvas.
+    void CollectFromSelection(CVariableCollection& list, const CCheckingContext& context);
     // Adds each parameter of the behaviour and each local whose name the tree uses.
     void CollectNamesUsed(CVariableCollection& list, const QX_ParseNode& tree);
     void MarkUsedTypes(CCatalog& catalog);

@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+struct CCheckEnvironment;
+struct CCheckingContext;
+
 class CArchive;
 class CCanvasContext;
 class CCatalog;
@@ -112,15 +115,16 @@ public:
     int FindOccurrences(const CString& strName, int nKind, const CBindingOwner& owner) const;
     // The bound variables (parameters of the canvas's behaviour, then locals) and
     // the parameters and locals the expressions use.
-    void CollectVariables(CVariableCollection& variables, CCanvasContext* pCanvas) const;
+    // Names resolve against the context; nothing without its canvas.
+    void CollectVariables(CVariableCollection& variables, const CCheckingContext& context) const;
     // Marks used the classes and members the bindings reach, and what the
     // expressions resolve.
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const;
-    // Checks each binding against the canvas (locals, parameters) and the catalog,
-    // writes "ERROR: " lines to the Build page (errors counted in nErrors) and the
+    // Checks each binding against the canvas (locals, parameters) and the catalog
+    // of the environment, writes "ERROR: " lines to its page (errors counted in nErrors) and the
     // binding's compiled line to out whatever the outcome. Lines end in "\n"; the
     // compiled file's text-mode stream turns that into CR LF.
-    void Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const;
+    void Check(std::ostream& out, const CCheckEnvironment& env, const CBindingOwner& owner, int& nErrors) const;
 
     // "<bindings>" with nIndent tabs.
     void WriteXml(std::ostream& out, int nIndent) const;

@@ -33,10 +33,11 @@ void AppendLengthPrefixed(std::string& line, const CString& text) {
 
 }  // namespace
 
-void CBindings::CollectVariables(CVariableCollection& variables, CCanvasContext* pCanvas) const {
+void CBindings::CollectVariables(CVariableCollection& variables, const CCheckingContext& context) const {
+    CCanvasContext* pCanvas = context.pCanvas;
     if (!pCanvas)
         return;
-    CCatalog* pCatalog = GetCurrentCatalog();
+    CCatalog* pCatalog = context.pCatalog;
     for (const auto& pBinding : m_bindings) {
         const CString strName = pBinding->GetVariable().GetName();
         CVariable* pVariable = pCanvas->FindParameter(strName);
@@ -47,14 +48,14 @@ void CBindings::CollectVariables(CVariableCollection& variables, CCanvasContext*
         CString strExpression = pBinding->GetExpression();
         if (pCatalog)
             pCatalog->SubstituteConstants(strExpression);
-        CCurrentCanvasScope scope(pCanvas);
-        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        QX_ParseNodePtr tree = ParseExpression(strExpression, context);
         if (tree->IsValid())
             CollectNamesUsed(*pCanvas, *tree, variables);
     }
 }
 
 void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const {
+    const CCheckingContext context = CCheckingContext::ForCatalog(catalog, pCanvas);
     for (const auto& pBinding : m_bindings) {
         const CString strName = pBinding->GetVariable().GetName();
         CVariable* pVariable = pCanvas ? pCanvas->FindParameter(strName) : nullptr;
@@ -67,20 +68,20 @@ void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const 
                 pClass->m_bUsed = true;
                 if (!pBinding->GetMember().IsEmpty())
                     if (CMemberVariable* pMember = pClass->FindMemberVariable(pBinding->GetMember()))
-                        pMember->SetUsed(true);
+                        pMember->SetUsed(true, &catalog);
             }
         }
         // Parsing marks what the expression resolves.
         CString strExpression = pBinding->GetExpression();
         catalog.SubstituteConstants(strExpression);
-        CCurrentCanvasScope scope(pCanvas);
-        ParseExpression(strExpression);
+        ParseExpression(strExpression, context);
     }
 }
 
-void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBindingOwner& owner, int& nErrors) const {
-    CCatalog* pCatalog = GetCurrentCatalog();
-    CCurrentCanvasScope scope(pCanvas);
+void CBindings::Check(std::ostream& out, const CCheckEnvironment& env, const CBindingOwner& owner,
+                      int& nErrors) const {
+    const CCheckingContext& context = env.context;
+    CCatalog* pCatalog = context.pCatalog;
     std::string line;   // one write per line: a compile writes a hundred thousand of them
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         const CBinding& binding = *m_bindings[i];
@@ -90,14 +91,14 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
                 link.nEntry = owner.entryPositions[i];
             else
                 link.nBinding = int32_t(i);
-            GetBuildPage().AddLine(text, link);
+            env.page.AddLine(text, link);
             ++nErrors;
         };
 
         const CString& strName = binding.GetVariable().GetName();
         const CString strMember = binding.GetMember();
-        const CVariable* pVariable = FindVariable(strName.str());
-        int nType = GetVariableType(strName.str());
+        const CVariable* pVariable = FindVariable(context, strName.str());
+        int nType = GetVariableType(context, strName.str());
         if (nType == kTypeUnresolved) {
             CString text;
             text.Format("ERROR: Unknown variable '%s'.", strName.GetString());
@@ -120,13 +121,14 @@ void CBindings::Check(std::ostream& out, CCanvasContext* pCanvas, const CBinding
         CString strExpression = binding.GetExpression();
         if (pCatalog)
             pCatalog->SubstituteConstants(strExpression);
-        QX_ParseNodePtr tree = ParseExpression(strExpression);
+        QX_ParseNodePtr tree = ParseExpression(strExpression, context);
         if (!tree->IsValid()) {
             for (const std::string& message : GetErrorMessages(*tree))
                 error("ERROR: " + CString(message));
-        } else if (nType != kTypeUnresolved && !AreTypesCompatibleOf(nType, tree->GetType())) {
+        } else if (nType != kTypeUnresolved && !AreTypesCompatibleOf(context, nType, tree->GetType())) {
             error("ERROR: Binding expression for variable '" + strName + "' returns wrong type (" +
-                  CString(GetTypeNameOf(tree->GetType())) + " instead of " + CString(GetTypeNameOf(nType)) +
+                  CString(GetTypeNameOf(context, tree->GetType())) + " instead of " +
+                  CString(GetTypeNameOf(context, nType)) +
                   ")      ");
         }
 

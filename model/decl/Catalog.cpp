@@ -189,10 +189,10 @@ void CCatalog::ClearClassUsage(bool bUsed) {
             continue;
         pClass->m_bUsed = bUsed;
         for (const auto& member : pClass->m_members)
-            member->SetUsed(bUsed);
+            member->SetUsed(bUsed, this);
         for (const auto& method : pClass->m_methods->GetChildren())
             if (auto* pMethod = dynamic_cast<CMethod*>(method.get()))
-                pMethod->SetUsed(bUsed);
+                pMethod->SetUsed(bUsed, this);
     }
 }
 
@@ -213,7 +213,7 @@ void CCatalog::SerializeBehaviorsAndGlobals(CArchive& ar) {
     m_globals.Serialize(ar);
 }
 
-void CCatalog::WriteClassSpecs(std::ostream& out, int& nErrors, int&) {
+void CCatalog::WriteClassSpecs(std::ostream& out, const CCheckEnvironment& env, int& nErrors, int&) {
     ClearClassUsage(false);
     MarkUsedClasses();
     int nUsed = 0;
@@ -223,7 +223,7 @@ void CCatalog::WriteClassSpecs(std::ostream& out, int& nErrors, int&) {
     out << nUsed << '\n';
     for (const auto& type : m_types)
         if (const auto* pClass = dynamic_cast<const CClass*>(type.get()); pClass && pClass->m_bUsed)
-            pClass->WriteSpec(out, nErrors);
+            pClass->WriteSpec(out, env, nErrors);
 }
 
 void CCatalog::WriteXmlConstants(std::ostream& out) const {

@@ -15,6 +15,7 @@
 #include <vector>
 
 class CArchive;
+class CTypeManager;
 
 class CCatalog : public CFunctionComposite {
     DECLARE_SERIAL(CCatalog)
@@ -29,6 +30,9 @@ public:
     void DeleteAll() override;
 
     CModuleComposite& GetModules() const { return *m_pModules; }
+    // The type registry of the same project (CTypeManager::SetCatalog links them); may be null.
+    CTypeManager* GetTypeManager() const { return m_pTypes; }
+    void SetTypeManager(CTypeManager* pTypes) { m_pTypes = pTypes; }
     CFunctionComposite& GetBehaviorList() const { return *m_pBehaviors; }
     CVariables<CGlobal>& GetGlobals() { return m_globals; }
     CVariables<CGlobal>& GetPolymorphicGlobals() { return m_polyGlobals; }
@@ -88,13 +92,13 @@ public:
     void SerializeBehaviorsAndGlobals(CArchive& ar);
 
     // The count of used classes and their records ("Classes " is the caller's).
-    void WriteClassSpecs(std::ostream& out, int& nErrors, int& nWarnings);
+    void WriteClassSpecs(std::ostream& out, const CCheckEnvironment& env, int& nErrors, int& nWarnings);
     // The count of polymorphic and ordinary globals and their records ("Globals "
     // is the caller's); a polymorphic global is written as a string holding its
     // name without the first character.
-    void WriteSimGlobals(std::ostream& out, int& nErrors);
+    void WriteSimGlobals(std::ostream& out, const CCheckEnvironment& env, int& nErrors);
     // The compile's checks of every constant.
-    void CheckConstants(int& nErrors) const;
+    void CheckConstants(const CCheckEnvironment& env, int& nErrors) const;
     // The XML export's constants and globals sections.
     void WriteXmlConstants(std::ostream& out) const;
     void WriteXmlGlobals(std::ostream& out) const;
@@ -105,6 +109,7 @@ public:
     int32_t m_bProjectTpdModified = 0;
 
 private:
+    CTypeManager* m_pTypes = nullptr;
     CModuleComposite* m_pModules = nullptr;     // first child
     CFunctionComposite* m_pBehaviors = nullptr; // second child
     CVariables<CGlobal> m_globals;

@@ -1,5 +1,7 @@
 #include "model/decl/CheckingContext.h"
 
+#include "model/decl/Catalog.h"
+
 namespace {
 
 struct CheckingState {
@@ -21,6 +23,14 @@ CTypeManager* GetCurrentTypeManager() { return State().pTypes; }
 void SetCurrentTypeManager(CTypeManager* pTypes) { State().pTypes = pTypes; }
 CCanvasContext* GetCurrentCanvas() { return State().pCanvas; }
 void SetCurrentCanvas(CCanvasContext* pCanvas) { State().pCanvas = pCanvas; }
+
+CCheckingContext CCheckingContext::ForCatalog(CCatalog& catalog, CCanvasContext* pCanvas) {
+    return CCheckingContext{&catalog, catalog.GetTypeManager(), pCanvas};
+}
+
+CCheckingContext GetCurrentCheckingContext() {
+    return CCheckingContext{State().pCatalog, State().pTypes, State().pCanvas};
+}
 
 CCheckingContextScope::CCheckingContextScope(CCatalog* pCatalog, CTypeManager* pTypes, CCanvasContext* pCanvas)
     : m_pCatalog(GetCurrentCatalog()), m_pTypes(GetCurrentTypeManager()), m_pCanvas(GetCurrentCanvas()) {

@@ -1,14 +1,48 @@
 #pragma once
-// The checking context of expressions: the current catalog and type registry,
-// which the project bar publishes when a project is created or opened, and the
-// current canvas, whose locals and whose behaviour's parameters an expression may
-// use. Every caller of the parser sets the canvas first (or none). Process-wide,
-// user-interface thread only; the scopes restore what they replace, also when an
-// exception leaves them.
+// The checking context of expressions: the catalog and type registry of one
+// project, and the canvas whose locals and whose behaviour's parameters an
+// expression may use (none: only globals). Checks, the compile and the exports
+// take it as a parameter.
+//
+// The editor's own context is published process-wide: the project bar sets the
+// current catalog and type registry when a project is created or opened, and
+// the window code sets the current canvas around what it checks. Only code that
+// acts for the editor reads it (GetCurrentCheckingContext). User-interface
+// thread only; the scopes restore what they replace, also when an exception
+// leaves them.
 
 class CCanvasContext;
 class CCatalog;
+class COutputPage;
 class CTypeManager;
+
+struct CCheckingContext {
+    CCatalog* pCatalog = nullptr;
+    CTypeManager* pTypes = nullptr;
+    CCanvasContext* pCanvas = nullptr;
+
+    // The catalog with the registry it is linked to.
+    static CCheckingContext ForCatalog(CCatalog& catalog, CCanvasContext* pCanvas = nullptr);
+    // The same project, another canvas.
+    CCheckingContext WithCanvas(CCanvasContext* pOther) const {
+        CCheckingContext context = *this;
+        context.pCanvas = pOther;
+        return context;
+    }
+};
+
+// What a check of the compile resolves names against, and the page its messages go to.
+struct CCheckEnvironment {
+    CCheckingContext context;
+    COutputPage& page;
+
+    CCatalog* Catalog() const { return context.pCatalog; }
+    CTypeManager* Types() const { return context.pTypes; }
+    CCheckEnvironment WithCanvas(CCanvasContext* pCanvas) const { return {context.WithCanvas(pCanvas), page}; }
+};
+
+// What the editor published.
+CCheckingContext GetCurrentCheckingContext();
 
 CCatalog* GetCurrentCatalog();
 void SetCurrentCatalog(CCatalog* pCatalog);

@@ -6,16 +6,37 @@
 #include <algorithm>
 #include <memory>
 
-QX_Parser& GetExpressionParser() {
-    static QX_Parser parser(std::make_unique<QX_ParserEditorInterface>(nullptr));
+namespace {
+
+struct ExpressionParser {
+    QX_ParserEditorInterface* pFactory;   // owned by the parser
+    QX_Parser parser;
+
+    ExpressionParser() : ExpressionParser(std::make_unique<QX_ParserEditorInterface>()) {}
+    explicit ExpressionParser(std::unique_ptr<QX_ParserEditorInterface> pOwn)
+        : pFactory(pOwn.get()), parser(std::move(pOwn)) {}
+};
+
+ExpressionParser& TheParser() {
+    static ExpressionParser parser;
     return parser;
 }
 
-QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags) {
-    QX_ParseNodePtr root = QX_AsParseNode(GetExpressionParser().Parse(strText.str(), nFlags));
+}  // namespace
+
+QX_Parser& GetExpressionParser() { return TheParser().parser; }
+
+QX_ParseNodePtr ParseExpression(const CString& strText, const CCheckingContext& context, int nFlags) {
+    ExpressionParser& p = TheParser();
+    p.pFactory->SetContext(context);
+    QX_ParseNodePtr root = QX_AsParseNode(p.parser.Parse(strText.str(), nFlags));
     if (!root)   // the factory makes parse nodes only; keep the promise of a tree anyway
         root = std::make_unique<QX_ErrorNode>("Could not parse expression.", "");
     return root;
+}
+
+QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags) {
+    return ParseExpression(strText, GetCurrentCheckingContext(), nFlags);
 }
 
 std::vector<std::string> GetErrorMessages(const QX_ParseNode& root) {

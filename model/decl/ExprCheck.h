@@ -1,9 +1,10 @@
 #pragma once
 // Parsing against the project: the one expression parser with the catalog-side
 // node factory, used by every check of bindings, conditions, calls, initial
-// values and breakpoint constraints. Set the current canvas first
-// (CheckingContext.h). The parser is not reentrant; its factory never parses.
+// values and breakpoint constraints. Names resolve against the checking context
+// given (CheckingContext.h). The parser is not reentrant; its factory never parses.
 #include "expr/ParseNode.h"
+#include "model/decl/CheckingContext.h"
 #include "platform/String.h"
 
 #include <string>
@@ -15,6 +16,8 @@ class QX_Parser;
 QX_Parser& GetExpressionParser();
 
 // Parses with the process-wide parser. Never null.
+QX_ParseNodePtr ParseExpression(const CString& strText, const CCheckingContext& context, int nFlags = 0);
+// The same in the editor's own context (what the window code set current).
 QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags = 0);
 
 // The messages of a tree's errors, in text order.

@@ -25,8 +25,7 @@ void Tabs(std::ostream& out, int n) {
         out << '\t';
 }
 
-bool IsUndefinedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+bool IsUndefinedType(const CTypeManager* pTypes, int nType) {
     return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
 }
 
@@ -127,30 +126,30 @@ void CFunction::WriteHtml(std::ostream& out) {
         m_params.WriteHtml(out);
 }
 
-void CFunction::CheckSimReturnType(int& nErrors) const {
-    if (m_nReturnType == kTypeVoid || !IsUndefinedType(m_nReturnType))
+void CFunction::CheckSimReturnType(const CCheckEnvironment& env, int& nErrors) const {
+    if (m_nReturnType == kTypeVoid || !IsUndefinedType(env.Types(), m_nReturnType))
         return;
-    GetBuildPage().AddLine("ERROR: predicate '" + m_strName + "' has an unknown user-defined type as a return value.");
+    env.page.AddLine("ERROR: predicate '" + m_strName + "' has an unknown user-defined type as a return value.");
     ++nErrors;
 }
 
-void CFunction::WriteSimDeclaration(std::ostream& out, int& nErrors) const {
+void CFunction::WriteSimDeclaration(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const {
     out << '\t';
     WriteLengthPrefixedString(out, m_strName);
     out << ' ' << m_nId << '\n';
     out << "\t\tParameters " << m_params.GetSize() << '\n';
     for (const auto& p : m_params) {
-        if (IsUndefinedType(p->m_nType)) {
+        if (IsUndefinedType(env.Types(), p->m_nType)) {
             CString text;
             text.Format("ERROR: Parameter '%s' has unknown user-defined type.", p->m_strName.GetString());
             COutputLink link;
             link.nKind = kLinkBehavior | kLinkParameter;
             link.strObject = p->m_strName;
-            GetBuildPage().AddLine(text, link);
+            env.page.AddLine(text, link);
             ++nErrors;
         }
         out << "\t\t\t";
-        p->WriteSimRecord(out);
+        p->WriteSimRecord(out, env.Types());
         out << '\n';
     }
 }
@@ -266,13 +265,14 @@ void CFunctionComposite::Serialize(CArchive& ar) {
     }
 }
 
-void CFunctionComposite::WriteCompiled(std::ostream& out, int& nErrors, int& nWarnings) {
+void CFunctionComposite::WriteCompiled(std::ostream& out, const CCheckEnvironment& env, int& nErrors,
+                                       int& nWarnings) {
     SortByName();
     for (const auto& child : m_children) {
         if (auto* pComposite = dynamic_cast<CFunctionComposite*>(child.get()))
-            pComposite->WriteCompiled(out, nErrors, nWarnings);
+            pComposite->WriteCompiled(out, env, nErrors, nWarnings);
         else
-            child->WriteSimDeclaration(out, nErrors);
+            child->WriteSimDeclaration(out, env, nErrors);
     }
 }
 

@@ -17,6 +17,7 @@
 
 class CArchive;
 class CCatalog;
+struct CCheckEnvironment;
 
 class CFunction : public CObject {
     DECLARE_SERIAL(CFunction)
@@ -72,10 +73,10 @@ public:
 
     // The compiled record of an action or predicate ("\t" name id, its
     // parameters), with the undefined-type checks of its parameters.
-    void WriteSimDeclaration(std::ostream& out, int& nErrors) const;
+    void WriteSimDeclaration(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const;
     // The check of a predicate's result type (also run when module declarations
     // are not written).
-    void CheckSimReturnType(int& nErrors) const;
+    void CheckSimReturnType(const CCheckEnvironment& env, int& nErrors) const;
     // The parameter table of the XML export, at indentation nIndent.
     void WriteXmlParams(std::ostream& out, int nIndent) const;
 
@@ -108,7 +109,7 @@ public:
 
     virtual void DeleteAll() { m_children.clear(); }
     // The compiled records of the plain declarations below, sorted by name first.
-    virtual void WriteCompiled(std::ostream& out, int& nErrors, int& nWarnings);
+    virtual void WriteCompiled(std::ostream& out, const CCheckEnvironment& env, int& nErrors, int& nWarnings);
 
     // Takes the declaration out of the tree below without deleting it; null when absent.
     std::unique_ptr<CFunction> Detach(const CFunction* pChild);

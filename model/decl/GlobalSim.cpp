@@ -1,6 +1,6 @@
 // The compiled form of globals and parameters, and the compile's checks of
-// globals and constants. Initial values are expressions checked against the current catalog
-// (constants substituted first); array and table values are split into their
+// globals and constants. Initial values are expressions checked against the
+// compile's catalog (constants substituted first), never against a canvas; array and table values are split into their
 // elements, each written as a record of its own.
 #include "model/decl/ArrayValueText.h"
 #include "model/decl/Catalog.h"
@@ -18,59 +18,60 @@ bool IsCheckedScalar(int nType) {
            nType == kTypeBoolean;
 }
 
-bool IsUndefinedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+bool IsUndefinedType(const CCheckEnvironment& env, int nType) {
+    const CTypeManager* pTypes = env.Types();
     return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
 }
 
-int PublishedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+int PublishedType(const CTypeManager* pTypes, int nType) {
     return pTypes ? pTypes->CheckSimTypeId(nType) : kTypeUnresolved;
 }
 
-int EnumBaseType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+int EnumBaseType(const CCheckEnvironment& env, int nType) {
+    const CTypeManager* pTypes = env.Types();
     return pTypes ? pTypes->GetEnumBaseType(nType) : nType;
 }
 
-CString SubstitutedConstants(const CString& text) {
+CString SubstitutedConstants(const CCheckEnvironment& env, const CString& text) {
     CString s = text;
-    if (const CCatalog* pCatalog = GetCurrentCatalog())
+    if (const CCatalog* pCatalog = env.Catalog())
         pCatalog->SubstituteConstants(s);
     return s;
 }
 
-CString SubstitutedEnumValues(const CString& text) {
+CString SubstitutedEnumValues(const CCheckEnvironment& env, const CString& text) {
     CString s = text;
-    if (const CCatalog* pCatalog = GetCurrentCatalog())
+    if (const CCatalog* pCatalog = env.Catalog())
         pCatalog->SubstituteEnumValues(s);
     return s;
 }
 
-void Error(const CString& text, int nLinkKind, const CString& object, int& nErrors) {
+void Error(const CCheckEnvironment& env, const CString& text, int nLinkKind, const CString& object, int& nErrors) {
     COutputLink link;
     link.nKind = nLinkKind;
     link.strObject = object;
-    GetBuildPage().AddLine(text, link);
+    env.page.AddLine(text, link);
     ++nErrors;
 }
 
 // One record: name, published type, value. Messages name the record's own name
 // and link to the global it belongs to.
-void WriteRecord(std::ostream& out, const CGlobal& variable, const CString& linkName, int& nErrors);
+void WriteRecord(const CCheckEnvironment& env, std::ostream& out, const CGlobal& variable, const CString& linkName,
+                 int& nErrors);
 
-void WriteElement(std::ostream& out, const CString& name, const CString& text, const CString& linkName,
-                  int& nErrors) {
+void WriteElement(const CCheckEnvironment& env, std::ostream& out, const CString& name, const CString& text,
+                  const CString& linkName, int& nErrors) {
     CGlobal element;
     element.m_strName = name;
     element.m_strInitialValue = text.IsEmpty() ? CString("\"\"") : text;
-    CCurrentCanvasScope noCanvas(nullptr);
-    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(element.m_strInitialValue));
+    QX_ParseNodePtr tree =
+        ParseExpression(SubstitutedConstants(env, element.m_strInitialValue), env.context.WithCanvas(nullptr));
     element.m_nType = tree && tree->IsValid() ? tree->GetType() : kTypeString;
-    WriteRecord(out, element, linkName, nErrors);
+    WriteRecord(env, out, element, linkName, nErrors);
 }
 
-void WriteArrayValue(std::ostream& out, const CGlobal& global, int nBaseType, const CString& linkName, int& nErrors) {
+void WriteArrayValue(const CCheckEnvironment& env, std::ostream& out, const CGlobal& global, int nBaseType,
+                     const CString& linkName, int& nErrors) {
     const CStringArray rows = SplitArrayRows(global.m_strInitialValue);
     if (global.m_strInitialValue.IsEmpty()) {
         out << '0';
@@ -83,7 +84,7 @@ void WriteArrayValue(std::ostream& out, const CGlobal& global, int nBaseType, co
             CString name;
             name.Format("%s[%d]", global.m_strName.GetString(), j);
             out << "\n\t\t";
-            WriteElement(out, name, elements.GetAt(0), linkName, nErrors);
+            WriteElement(env, out, name, elements.GetAt(0), linkName, nErrors);
             continue;
         }
         out << "\n\t\t10 arrayValue " << kTypeArray << ' ' << elements.GetSize();
@@ -91,20 +92,20 @@ void WriteArrayValue(std::ostream& out, const CGlobal& global, int nBaseType, co
             CString name;
             name.Format("%s[%d,%d]", global.m_strName.GetString(), j, i);
             out << "\n\t\t\t";
-            WriteElement(out, name, elements[i], linkName, nErrors);
+            WriteElement(env, out, name, elements[i], linkName, nErrors);
         }
     }
 }
 
-void CheckValue(const CGlobal& global, const CString& linkName, int& nErrors) {
-    CCurrentCanvasScope noCanvas(nullptr);
-    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(global.m_strInitialValue));
+void CheckValue(const CCheckEnvironment& env, const CGlobal& global, const CString& linkName, int& nErrors) {
+    QX_ParseNodePtr tree =
+        ParseExpression(SubstitutedConstants(env, global.m_strInitialValue), env.context.WithCanvas(nullptr));
     if (!tree || !tree->IsValid()) {
         const std::vector<std::string> messages = tree ? GetErrorMessages(*tree) : std::vector<std::string>();
         CString text;
         text.Format("ERROR: global variable '%s': %s", global.m_strName.GetString(),
                     messages.empty() ? "" : messages.front().c_str());
-        Error(text, kLinkGlobal, linkName, nErrors);
+        Error(env, text, kLinkGlobal, linkName, nErrors);
         return;
     }
     // An integer value widens to a float global; a float value would reach an
@@ -115,29 +116,30 @@ void CheckValue(const CGlobal& global, const CString& linkName, int& nErrors) {
     if (!bFits) {
         CString text;
         text.Format("ERROR: initial value for global variable '%s' has wrong type.", global.m_strName.GetString());
-        Error(text, kLinkGlobal, linkName, nErrors);
+        Error(env, text, kLinkGlobal, linkName, nErrors);
     }
 }
 
-void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkName, int& nErrors) {
-    if (IsUndefinedType(global.m_nType)) {
+void WriteRecord(const CCheckEnvironment& env, std::ostream& out, const CGlobal& global, const CString& linkName,
+                 int& nErrors) {
+    if (IsUndefinedType(env, global.m_nType)) {
         CString text;
         text.Format("ERROR: Global '%s' has unknown user-defined type.", global.m_strName.GetString());
-        Error(text, kLinkGlobal, linkName, nErrors);
+        Error(env, text, kLinkGlobal, linkName, nErrors);
     }
     if (IsCheckedScalar(global.m_nType))
-        CheckValue(global, linkName, nErrors);
+        CheckValue(env, global, linkName, nErrors);
 
     WriteLengthPrefixedString(out, global.m_strName);
-    out << ' ' << PublishedType(global.m_nType) << ' ';
-    const int nBaseType = EnumBaseType(global.m_nType);
+    out << ' ' << PublishedType(env.Types(), global.m_nType) << ' ';
+    const int nBaseType = EnumBaseType(env, global.m_nType);
     switch (nBaseType) {
     case kTypeFloat:
     case kTypeString:
     case kTypeInteger:
     case kTypeBoolean:
-        WriteLengthPrefixedString(out,
-                                  SimExpressionText(SubstitutedEnumValues(SubstitutedConstants(global.m_strInitialValue))));
+        WriteLengthPrefixedString(
+            out, SimExpressionText(SubstitutedEnumValues(env, SubstitutedConstants(env, global.m_strInitialValue))));
         break;
     case kTypeEntity:
     case kTypeData:
@@ -148,7 +150,7 @@ void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkNa
         break;
     case kTypeArray:
     case kTypeTable:
-        WriteArrayValue(out, global, nBaseType, linkName, nErrors);
+        WriteArrayValue(env, out, global, nBaseType, linkName, nErrors);
         break;
     default:   // any, classes, the class-code primitives: no value
         break;
@@ -157,56 +159,58 @@ void WriteRecord(std::ostream& out, const CGlobal& global, const CString& linkNa
 
 }  // namespace
 
-void CParam::WriteSimRecord(std::ostream& out) const {
+void CParam::WriteSimRecord(std::ostream& out, const CTypeManager* pTypes) const {
     WriteLengthPrefixedString(out, m_strName);
-    out << ' ' << PublishedType(m_nType) << ' ' << m_nDirection;
+    out << ' ' << PublishedType(pTypes, m_nType) << ' ' << m_nDirection;
 }
 
-void CGlobal::WriteSimRecord(std::ostream& out, int& nErrors) const { WriteRecord(out, *this, m_strName, nErrors); }
+void CGlobal::WriteSimRecord(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const {
+    WriteRecord(env, out, *this, m_strName, nErrors);
+}
 
-void CGlobal::CheckPolymorphicName(int& nErrors) const {
+void CGlobal::CheckPolymorphicName(const CCheckEnvironment& env, int& nErrors) const {
     if (IsValidIdentifier(m_strName, false))
         return;
-    Error("ERROR: '" + m_strName + "' is an invalid global polymorphic variable name.", kLinkGlobal, m_strName,
+    Error(env, "ERROR: '" + m_strName + "' is an invalid global polymorphic variable name.", kLinkGlobal, m_strName,
           nErrors);
 }
 
-void CConstant::CheckForCompile(int& nErrors) const {
-    if (IsUndefinedType(m_nType)) {
+void CConstant::CheckForCompile(const CCheckEnvironment& env, int& nErrors) const {
+    if (IsUndefinedType(env, m_nType)) {
         CString text;
         text.Format("ERROR: Constant '%s' has unknown user-defined type.", m_strName.GetString());
-        Error(text, kLinkConstant, m_strName, nErrors);
+        Error(env, text, kLinkConstant, m_strName, nErrors);
     }
     if (!IsCheckedScalar(m_nType))
         return;
-    CCurrentCanvasScope noCanvas(nullptr);
-    QX_ParseNodePtr tree = ParseExpression(SubstitutedConstants(m_strInitialValue));
+    QX_ParseNodePtr tree =
+        ParseExpression(SubstitutedConstants(env, m_strInitialValue), env.context.WithCanvas(nullptr));
     if (tree && tree->IsValid())
         return;
     const std::vector<std::string> messages = tree ? GetErrorMessages(*tree) : std::vector<std::string>();
     CString text;
     text.Format("ERROR: '%s' constant: %s", m_strName.GetString(), messages.empty() ? "" : messages.front().c_str());
-    Error(text, kLinkConstant, m_strName, nErrors);
+    Error(env, text, kLinkConstant, m_strName, nErrors);
 }
 
-void CCatalog::WriteSimGlobals(std::ostream& out, int& nErrors) {
+void CCatalog::WriteSimGlobals(std::ostream& out, const CCheckEnvironment& env, int& nErrors) {
     out << m_polyGlobals.GetSize() + m_globals.GetSize() << '\n';
     for (const auto& p : m_polyGlobals) {
-        p->CheckPolymorphicName(nErrors);
+        p->CheckPolymorphicName(env, nErrors);
         p->m_strInitialValue = "\"" + p->m_strName.Mid(1) + "\"";
         out << '\t';
-        p->WriteSimRecord(out, nErrors);
+        p->WriteSimRecord(out, env, nErrors);
         out << '\n';
         p->m_strInitialValue.Empty();
     }
     for (const auto& p : m_globals) {
         out << '\t';
-        p->WriteSimRecord(out, nErrors);
+        p->WriteSimRecord(out, env, nErrors);
         out << '\n';
     }
 }
 
-void CCatalog::CheckConstants(int& nErrors) const {
+void CCatalog::CheckConstants(const CCheckEnvironment& env, int& nErrors) const {
     for (const auto& p : m_constants)
-        p->CheckForCompile(nErrors);
+        p->CheckForCompile(env, nErrors);
 }

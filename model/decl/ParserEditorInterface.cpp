@@ -105,13 +105,13 @@ bool IsAllowedPair(int op, int a, int b) {
 
 // The class an object in front of "." names: a chained call's value type, a
 // variable's class, or the class a class reference names; empty for none.
-std::string GetObjectClassName(const QX_ParseNode& object) {
+std::string GetObjectClassName(const CCheckingContext& context, const QX_ParseNode& object) {
     if (const auto* binary = dynamic_cast<const QX_BinaryOpNode*>(&object)) {
         if (const auto* method = dynamic_cast<const QX_MethodNode*>(binary->GetRight()))
-            return GetClassNameAndMarkUsed(method->GetType());
+            return GetClassNameAndMarkUsed(context, method->GetType());
         return std::string();
     }
-    return GetClassOfObject(object.ToString());
+    return GetClassOfObject(context, object.ToString());
 }
 
 }  // namespace
@@ -157,12 +157,12 @@ QX_NodePtr QX_ParserEditorInterface::MakeFloatConstant(float value) {
 }
 
 QX_NodePtr QX_ParserEditorInterface::MakeIdentifier(const std::string& name) {
-    const int type = GetVariableType(name);
+    const int type = GetVariableType(m_context, name);
     if (type != kNodeTypeError) {
-        GetClassNameAndMarkUsed(type);   // a class-typed variable publishes its class
+        GetClassNameAndMarkUsed(m_context, type);   // a class-typed variable publishes its class
         return std::make_unique<QX_VariableNode>(name, type);
     }
-    switch (GetFunctionReturnType(name)) {
+    switch (GetFunctionReturnType(m_context, name)) {
     case kNodeTypeError:
         return Error(QX_FormatString("Unknown variable '%s'.", name.c_str()), name);
     case kTypeVoid:
@@ -173,7 +173,7 @@ QX_NodePtr QX_ParserEditorInterface::MakeIdentifier(const std::string& name) {
 }
 
 QX_NodePtr QX_ParserEditorInterface::MakeFunctionCall(const std::string& name) {
-    const int type = GetFunctionReturnType(name);
+    const int type = GetFunctionReturnType(m_context, name);
     if (type == kNodeTypeError)
         return Error(QX_FormatString("Unknown function '%s'.", name.c_str()), name);
     return std::make_unique<QX_FunctionNode>(name, type);
@@ -217,8 +217,8 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_Functi
         const bool bWrittenBack = params[i].direction == 1 || params[i].direction == 2;
         const bool bVariable = dynamic_cast<const QX_VariableNode*>(argument) != nullptr;
         if (expected != actual && expected != kNodeTypeAny && actual != kNodeTypeAny) {
-            const bool bConvertible =
-                (IsNumericType(expected) && IsNumericType(actual)) || AreTypesCompatibleOf(expected, actual);
+            const bool bConvertible = (IsNumericType(expected) && IsNumericType(actual)) ||
+                                      AreTypesCompatibleOf(m_context, expected, actual);
             if (bConvertible && !bWrittenBack) {
                 if (IsNumericType(expected) && IsNumericType(actual))
                     casts.emplace_back(i, GetCastOperator(expected));
@@ -227,8 +227,8 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckArguments(QX_Functi
             } else if (argument && argument->IsValid()) {
                 return Error(QX_FormatString("Type mismatch on parameter %d of function '%s': expecting %s, got %s "
                                              "instead",
-                                             number, name.c_str(), GetTypeNameOf(expected).c_str(),
-                                             GetTypeNameOf(actual).c_str()),
+                                             number, name.c_str(), GetTypeNameOf(m_context, expected).c_str(),
+                                             GetTypeNameOf(m_context, actual).c_str()),
                              name);
             } else {
                 continue;   // its own error says enough
@@ -246,13 +246,13 @@ int QX_ParserEditorInterface::EndFunctionCall(QX_NodePtr& call) {
     if (QX_MethodNode* method = AsMethod(call.get())) {
         const std::string className = method->GetClassName();
         const std::string methodName = method->GetName();
-        const int count = CountMethods(className, methodName);
+        const int count = CountMethods(m_context, className, methodName);
         std::unique_ptr<QX_ErrorNode> firstError;
         for (int index = 0; index < count; ++index) {
             std::unique_ptr<QX_ErrorNode> error =
-                CheckArguments(*method, GetMethodParams(className, methodName, index));
+                CheckArguments(*method, GetMethodParams(m_context, className, methodName, index));
             if (!error) {
-                method->SetType(GetMethodReturnType(className, methodName, index));
+                method->SetType(GetMethodReturnType(m_context, className, methodName, index));
                 method->SetOverloadIndex(index);
                 return 0;
             }
@@ -265,7 +265,8 @@ int QX_ParserEditorInterface::EndFunctionCall(QX_NodePtr& call) {
         return 2;
     }
     if (QX_FunctionNode* function = AsFunction(call.get())) {
-        std::unique_ptr<QX_ErrorNode> error = CheckArguments(*function, GetFunctionParams(function->GetName()));
+        std::unique_ptr<QX_ErrorNode> error =
+            CheckArguments(*function, GetFunctionParams(m_context, function->GetName()));
         if (!error)
             return 0;
         call = std::move(error);
@@ -323,7 +324,7 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckMemberAccess(const 
         }
         const auto* member = dynamic_cast<const QX_StringConstantNode*>(&right);
         const std::string memberName = member ? member->GetText() : right.ToString();
-        type = GetMemberType(objectName, memberName, isClassName);
+        type = GetMemberType(m_context, objectName, memberName, isClassName);
         if (type == kNodeTypeError)
             return Error(QX_FormatString("'%s' does not have a member variable '%s'.", objectName.c_str(),
                                          memberName.c_str()));
@@ -339,8 +340,8 @@ std::unique_ptr<QX_ErrorNode> QX_ParserEditorInterface::CheckBinaryOp(const QX_P
         return nullptr;   // the operand's own error is reported; no cascade
     if (op == kOpMember)
         return CheckMemberAccess(left, right, type);
-    const int leftType = GetEnumBaseTypeOf(left.GetType());
-    const int rightType = GetEnumBaseTypeOf(right.GetType());
+    const int leftType = GetEnumBaseTypeOf(m_context, left.GetType());
+    const int rightType = GetEnumBaseTypeOf(m_context, right.GetType());
     if (!IsAllowedPair(op, leftType, rightType))
         return Error(QX_FormatString("Invalid argument type for binary operator '%s'",
                                      QX_BinaryOpNode::GetOperatorText(op)));
@@ -401,14 +402,14 @@ QX_NodePtr QX_ParserEditorInterface::MakeArray(std::vector<QX_NodePtr> elements)
 }
 
 QX_NodePtr QX_ParserEditorInterface::MakeClassReference(const std::string& name) {
-    if (GetClassIdAndMarkUsed(name) == kNodeTypeError)
+    if (GetClassIdAndMarkUsed(m_context, name) == kNodeTypeError)
         return nullptr;
     return std::make_unique<QX_ClassNode>(name);
 }
 
 QX_NodePtr QX_ParserEditorInterface::MakeMethodCall(QX_ExpressionNode& object, const std::string& name) {
     const auto* node = dynamic_cast<const QX_ParseNode*>(&object);
-    const std::string className = node ? GetObjectClassName(*node) : std::string();
+    const std::string className = node ? GetObjectClassName(m_context, *node) : std::string();
     if (className.empty()) {
         if (const auto* error = dynamic_cast<const QX_ErrorNode*>(node))
             return Error(QX_FormatString("Cannot invoke method '%s' on non-class variable '%s'.", name.c_str(),
@@ -420,7 +421,7 @@ QX_NodePtr QX_ParserEditorInterface::MakeMethodCall(QX_ExpressionNode& object, c
             return Error(QX_FormatString("Variable '%s' has an unknown class type.", variable->GetName().c_str()));
         return Error(QX_FormatString("Unknown class error in invocation of method '%s'.", name.c_str()));
     }
-    if (CountMethods(className, name) == 0)
+    if (CountMethods(m_context, className, name) == 0)
         return Error(QX_FormatString("Unknown method '%s.%s'.", className.c_str(), name.c_str()), name);
     return std::make_unique<QX_MethodNode>(className, name);
 }

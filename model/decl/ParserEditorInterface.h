@@ -1,6 +1,6 @@
 #pragma once
 // The node factory of the expression parser that knows the project: it resolves
-// every name against the checking context (CheckingContext.h) and checks types as
+// every name against its checking context (CheckingContext.h) and checks types as
 // the tree grows. A name that does not exist, an operator whose operands do not
 // fit or a call whose arguments do not fit becomes an error node with its
 // message, and parsing goes on. Implicit numeric conversions of call arguments
@@ -17,8 +17,11 @@
 
 class QX_ParserEditorInterface : public QX_ParserAppInterface {
 public:
-    // pContext is kept for the owner and not used by the operations.
-    explicit QX_ParserEditorInterface(void* pContext = nullptr) : m_pContext(pContext) {}
+    explicit QX_ParserEditorInterface(const CCheckingContext& context = CCheckingContext()) : m_context(context) {}
+
+    // What the names of the next parses resolve against.
+    void SetContext(const CCheckingContext& context) { m_context = context; }
+    const CCheckingContext& GetContext() const { return m_context; }
 
     QX_NodePtr MakeErrorNode(const std::string& message, const std::string& text) override;
     QX_NodePtr MakeVectorConstant(float x, float y, float z) override;
@@ -38,20 +41,16 @@ public:
     QX_NodePtr MakeClassReference(const std::string& name) override;
     QX_NodePtr MakeMethodCall(QX_ExpressionNode& object, const std::string& name) override;
 
-    void* GetContext() const { return m_pContext; }
-
     // The checks, for the binding and compile checks and for tests.
 
     // The arguments of the call against the parameters; null when they fit. Casts
     // for numeric conversions are added only when the call is accepted, so a
     // rejected overload leaves the arguments as they were for the next one.
-    static std::unique_ptr<QX_ErrorNode> CheckArguments(QX_FunctionNode& call,
-                                                        const std::vector<ArgumentSpec>& params);
+    std::unique_ptr<QX_ErrorNode> CheckArguments(QX_FunctionNode& call, const std::vector<ArgumentSpec>& params);
     // Null and the value type when the operator accepts its operands.
-    static std::unique_ptr<QX_ErrorNode> CheckBinaryOp(const QX_ParseNode& left, const QX_ParseNode& right,
-                                                       int op, int& type);
-    static std::unique_ptr<QX_ErrorNode> CheckMemberAccess(const QX_ParseNode& left, const QX_ParseNode& right,
-                                                           int& type);
+    std::unique_ptr<QX_ErrorNode> CheckBinaryOp(const QX_ParseNode& left, const QX_ParseNode& right, int op,
+                                                int& type);
+    std::unique_ptr<QX_ErrorNode> CheckMemberAccess(const QX_ParseNode& left, const QX_ParseNode& right, int& type);
     static bool CheckUnaryOp(const QX_ParseNode& operand, int op);
     // The value type of an accepted binary operator, from the operands' own types.
     static int GetBinaryResultType(int leftType, int rightType, int op);
@@ -60,5 +59,5 @@ public:
     static bool IsNumericType(int type);
 
 private:
-    void* m_pContext;
+    CCheckingContext m_context;
 };

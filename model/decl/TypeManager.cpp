@@ -47,6 +47,12 @@ CString TypeNameOf(int id) {
     return pTypes ? pTypes->GetTypeName(id) : CString();
 }
 
+void CTypeManager::SetCatalog(CCatalog* pCatalog) {
+    m_pCatalog = pCatalog;
+    if (pCatalog)
+        pCatalog->SetTypeManager(this);
+}
+
 void CTypeManager::AddBuiltInTypes() {
     for (const BuiltIn& b : kBuiltIns)
         AddTypeRecord(b.name, b.id, b.usage, b.kind, CString());

@@ -125,7 +125,8 @@ public:
     // The catalog whose enumerated types tell integer from string values; without
     // one the current catalog
     // (CheckingContext.h) is asked.
-    void SetCatalog(const CCatalog* pCatalog) { m_pCatalog = pCatalog; }
+    // The catalog of the same project; it learns its registry in turn.
+    void SetCatalog(CCatalog* pCatalog);
 
     const CTypeRecord* FindRecord(int id) const;       // deleted ones included
     const std::vector<std::unique_ptr<CTypeRecord>>& GetRecords() const { return m_records; }

@@ -13,19 +13,17 @@ IMPLEMENT_SERIAL(CMethod, CFunction, 0)
 
 namespace {
 
-void MarkClassOfType(int nType) {
-    if (CCatalog* pCatalog = GetCurrentCatalog())
+void MarkClassOfType(CCatalog* pCatalog, int nType) {
+    if (pCatalog)
         if (CClass* pClass = pCatalog->GetClassById(nType))
             pClass->m_bUsed = true;
 }
 
-bool IsUndefinedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+bool IsUndefinedType(const CTypeManager* pTypes, int nType) {
     return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
 }
 
-int PublishedType(int nType) {
-    const CTypeManager* pTypes = GetCurrentTypeManager();
+int PublishedType(const CTypeManager* pTypes, int nType) {
     return pTypes ? pTypes->CheckSimTypeId(nType) : kTypeUnresolved;
 }
 
@@ -70,19 +68,19 @@ void CMethod::Serialize(CArchive& ar) {
         ar >> m_bStatic;
 }
 
-void CMethod::SetUsed(bool bUsed) {
+void CMethod::SetUsed(bool bUsed, CCatalog* pCatalog) {
     m_bUsed = bUsed;
     if (!bUsed)
         return;
     for (const auto& p : m_params)
-        MarkClassOfType(p->m_nType);
-    MarkClassOfType(m_nReturnType);
+        MarkClassOfType(pCatalog, p->m_nType);
+    MarkClassOfType(pCatalog, m_nReturnType);
 }
 
-void CMemberVariable::SetUsed(bool bUsed) {
+void CMemberVariable::SetUsed(bool bUsed, CCatalog* pCatalog) {
     m_bUsed = bUsed;
     if (bUsed)
-        MarkClassOfType(m_nType);
+        MarkClassOfType(pCatalog, m_nType);
 }
 
 CClass::CClass() : m_methods(std::make_unique<CFunctionComposite>()) {}
@@ -162,12 +160,12 @@ CMethod* CClass::AddMethod(std::unique_ptr<CMethod> method) {
     return p;
 }
 
-void CClass::WriteSpec(std::ostream& out, int& nErrors) const {
+void CClass::WriteSpec(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const {
     COutputLink link;
     link.nKind = kLinkClass;
     link.strObject = m_strName;
     auto error = [&](const CString& text) {
-        GetBuildPage().AddLine(text, link);
+        env.page.AddLine(text, link);
         ++nErrors;
     };
 
@@ -186,17 +184,17 @@ void CClass::WriteSpec(std::ostream& out, int& nErrors) const {
         const auto* pMethod = dynamic_cast<const CMethod*>(child.get());
         if (!pMethod || !pMethod->m_bUsed)
             continue;
-        if (IsUndefinedType(pMethod->m_nReturnType))
+        if (IsUndefinedType(env.Types(), pMethod->m_nReturnType))
             error("ERROR: Class '" + m_strName + "' has method '" + pMethod->m_strName +
                   "' with unknown user-defined return type.");
-        out << "\t\t" << PublishedType(pMethod->m_nReturnType) << ' ';
+        out << "\t\t" << PublishedType(env.Types(), pMethod->m_nReturnType) << ' ';
         WriteLengthPrefixedString(out, pMethod->m_strName);
         out << ' ' << pMethod->m_params.GetSize() << ' ';
         for (const auto& p : pMethod->m_params) {
-            if (IsUndefinedType(p->m_nType))
+            if (IsUndefinedType(env.Types(), p->m_nType))
                 error("ERROR: Class '" + m_strName + "' has method '" + pMethod->m_strName + "' with parameter '" +
                       p->m_strName + "' of unknown user-defined type.");
-            out << PublishedType(p->m_nType) << ' ';
+            out << PublishedType(env.Types(), p->m_nType) << ' ';
         }
         out << '\n';
     }
@@ -209,10 +207,10 @@ void CClass::WriteSpec(std::ostream& out, int& nErrors) const {
     for (const auto& p : m_members) {
         if (!p->m_bUsed)
             continue;
-        if (IsUndefinedType(p->m_nType))
+        if (IsUndefinedType(env.Types(), p->m_nType))
             error("ERROR: Class '" + m_strName + "' has member variable '" + p->m_strName +
                   "' of unknown user-defined type.");
-        out << "\t\t" << PublishedType(p->m_nType) << ' ';
+        out << "\t\t" << PublishedType(env.Types(), p->m_nType) << ' ';
         WriteLengthPrefixedString(out, p->m_strName);
         out << '\n';
     }

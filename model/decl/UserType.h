@@ -70,8 +70,8 @@ public:
     bool IsEqual(const CMethod& other) const { return CFunction::IsEqual(other) && m_bStatic == other.m_bStatic; }
 
     // When set, the classes of its parameters and of its result are used too
-    // (current catalog).
-    void SetUsed(bool bUsed);
+    // (those of pCatalog, which may be null).
+    void SetUsed(bool bUsed, CCatalog* pCatalog);
     bool IsUsed() const { return m_bUsed; }
     bool IsStatic() const { return m_bStatic != 0; }
 
@@ -109,7 +109,7 @@ public:
 
     // The compiled class record with only the used methods and members, and the
     // undefined-type checks (errors counted in nErrors).
-    void WriteSpec(std::ostream& out, int& nErrors) const;
+    void WriteSpec(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const;
 
     CVariables<CMemberVariable> m_members;
     std::unique_ptr<CFunctionComposite> m_methods;   // CMethod children; overloads share a name

@@ -14,7 +14,10 @@
 #include <type_traits>
 #include <vector>
 
+class CCatalog;
+class CTypeManager;
 class CVariable;
+struct CCheckEnvironment;
 
 // Whether a value of type `actual` fits where `requested` is expected: user types
 // only themselves, float and integer each other when conversion is allowed, any
@@ -104,10 +107,10 @@ public:
 
     // The compiled record (name, published type, value) without the leading tab
     // and the line end, with the checks of its type and initial value against the
-    // current catalog; errors go to the Build page and count in nErrors.
-    void WriteSimRecord(std::ostream& out, int& nErrors) const;
+    // environment's catalog; errors go to its page and count in nErrors.
+    void WriteSimRecord(std::ostream& out, const CCheckEnvironment& env, int& nErrors) const;
     // A polymorphic global's name must be an identifier (no dots).
-    void CheckPolymorphicName(int& nErrors) const;
+    void CheckPolymorphicName(const CCheckEnvironment& env, int& nErrors) const;
 
     // An expression for scalar types; the stored element list for arrays and tables.
     CString m_strInitialValue;
@@ -126,7 +129,7 @@ public:
     // its value.
     void SubstituteIn(CString& text) const;
     // The compile's checks of its type and value (constants write no record).
-    void CheckForCompile(int& nErrors) const;
+    void CheckForCompile(const CCheckEnvironment& env, int& nErrors) const;
 };
 
 class CParam : public CVariable {
@@ -148,8 +151,9 @@ public:
     void SetDirection(int nDirection) { m_nDirection = nDirection; }
 
     // The compiled parameter record: name, published type, direction (no tabs,
-    // no line end), shared by declarations and behaviours.
-    void WriteSimRecord(std::ostream& out) const;
+    // no line end), shared by declarations and behaviours; the type is published
+    // through the compile's registry.
+    void WriteSimRecord(std::ostream& out, const CTypeManager* pTypes) const;
 
     int32_t m_nDirection = in;
 };
@@ -163,8 +167,9 @@ public:
     void Serialize(CArchive& ar) override;
     bool IsEqual(const CMemberVariable& other) const;
 
-    // When set, the class that is the member's type is used too (current catalog).
-    void SetUsed(bool bUsed);
+    // When set, the class that is the member's type is used too (one of pCatalog,
+    // which may be null).
+    void SetUsed(bool bUsed, CCatalog* pCatalog);
     bool IsUsed() const { return m_bUsed; }
     bool IsStatic() const { return m_bStatic != 0; }
     void SetStatic(bool bStatic) { m_bStatic = bStatic ? 1 : 0; }

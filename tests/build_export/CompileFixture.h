@@ -51,7 +51,7 @@ protected:
 
     // The setting points into the test's folder.
     CCompileProject MakeProject(const std::string& simSetting = "Demo.sim") {
-        CCompileProject project(m_catalog, m_types, m_descriptors);
+        CCompileProject project(m_catalog, m_types, m_descriptors, GetBuildPage());
         project.strSimSetting = simSetting.empty() ? CString() : CString(m_dir + "/" + simSetting);
         project.strProjectPath = CString(m_dir + "/Demo.dqx");
         project.pPackageList = &m_packages;

@@ -16,7 +16,7 @@ TEST_F(ProjectCompileTest, NewProjectCompilesToTheOverrideWithoutStoringIt) {
     AddNode(pMain->GetPolymorphism(0), "")->m_bFinal = 1;
     GetBuildPage().Clear();
 
-    const CCompileResult result = CompileProject(bar, CString(Path("out.sim")));
+    const CCompileResult result = CompileProject(bar, GetBuildPage(), CString(Path("out.sim")));
     EXPECT_EQ(result.nErrors, 0) << ::testing::PrintToString(BuildLines());
     EXPECT_EQ(LastLine(), "out.sim - 0 errors, 0 warnings");
     EXPECT_TRUE(bar.GetSettings().strSimPath.IsEmpty());

@@ -249,6 +249,9 @@ protected:
 
     CResolveProject m_project;
     CCheckingContextScope m_context{&m_project.m_catalog, &m_project.m_types, nullptr};
+    CCheckingContext Context() {
+        return CCheckingContext{&m_project.m_catalog, &m_project.m_types, &m_project.m_canvas};
+    }
 };
 
 std::vector<std::string> BuildLines() {
@@ -307,7 +310,7 @@ TEST_F(BindingCheckTest, ChecksReportAndWriteTheCompiledLine) {
         owner.link.nElementId = 4;
         std::ostringstream out;
         int nErrors = 0;
-        list.Check(out, &m_project.m_canvas, owner, nErrors);
+        list.Check(out, CCheckEnvironment{Context(), GetBuildPage()}, owner, nErrors);
         EXPECT_EQ(out.str(), "\t\t\t\t\t\t\t" + std::string(c.line) + "\n\t\t\t\t\t\t\t3 1 g 1 1\n");
         EXPECT_EQ(BuildLines(), c.messages);
         EXPECT_EQ(nErrors, int(c.messages.size()));
@@ -323,7 +326,7 @@ TEST_F(BindingCheckTest, CollectsBoundAndUsedParametersAndLocals) {
     const CBindings list = MakeList({MakeBinding("count", "", "speed + n + g"), MakeBinding("pos", "", "pt.x + MAX"),
                                      MakeBinding("g", "", "speed"), MakeBinding("s", "", "nothing +")});
     CVariableCollection variables;
-    list.CollectVariables(variables, &m_project.m_canvas);
+    list.CollectVariables(variables, Context());
     std::vector<std::string> names;
     for (const CVariable* p : variables.GetItems())
         names.push_back(p->GetName().str());

@@ -4,6 +4,7 @@
 // hand-made records.
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
+#include "model/OutputWindow.h"
 #include "model/project/FileVersions.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
@@ -80,6 +81,9 @@ public:
 
     CTypeManager types;
     CCatalog catalog;
+
+    // What the compile's checks get: this project, messages on the Build page.
+    CCheckEnvironment Env() { return CCheckEnvironment{CCheckingContext{&catalog, &types, nullptr}, GetBuildPage()}; }
 
 private:
     CFileVersionsScope m_versions;

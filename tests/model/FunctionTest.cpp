@@ -183,8 +183,8 @@ TEST_F(DeclarationTest, CompiledRecordsAreSortedWithPublishedTypes) {
     build.Clear();
     int nErrors = 0, nWarnings = 0;
     std::ostringstream out;
-    project.GetActions().WriteCompiled(out, nErrors, nWarnings);
-    project.GetPredicates().WriteCompiled(out, nErrors, nWarnings);
+    project.GetActions().WriteCompiled(out, Env(), nErrors, nWarnings);
+    project.GetPredicates().WriteCompiled(out, Env(), nErrors, nWarnings);
     EXPECT_EQ(out.str(),
               "\t4 Move 128\n\t\tParameters 0\n"
               "\t5 Move1 129\n\t\tParameters 0\n"
@@ -200,8 +200,8 @@ TEST_F(DeclarationTest, CompiledRecordsAreSortedWithPublishedTypes) {
 
     build.Clear();
     pNear->m_nReturnType = 400;
-    pNear->CheckSimReturnType(nErrors);
-    pMove->CheckSimReturnType(nErrors);
+    pNear->CheckSimReturnType(Env(), nErrors);
+    pMove->CheckSimReturnType(Env(), nErrors);
     EXPECT_EQ(nErrors, 2);
     ASSERT_EQ(build.GetLineCount(), 1);
     EXPECT_EQ(build.GetLine(0).strText, "ERROR: predicate 'Near' has an unknown user-defined type as a return value.");

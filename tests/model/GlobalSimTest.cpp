@@ -38,7 +38,7 @@ protected:
     }
     std::string Record(const CGlobal& g) {
         std::ostringstream out;
-        g.WriteSimRecord(out, nErrors);
+        g.WriteSimRecord(out, Env(), nErrors);
         return out.str();
     }
     std::vector<std::string> Lines() const {
@@ -141,7 +141,7 @@ TEST_F(GlobalSimTest, SectionWritesPolymorphicGlobalsFirst) {
     std::ostringstream bytes;
     {
         CCrLfOStream out(bytes);   // the .sim file is a text-mode stream
-        catalog.WriteSimGlobals(out, nErrors);
+        catalog.WriteSimGlobals(out, Env(), nErrors);
     }
     EXPECT_EQ(bytes.str(), "3\r\n\t5 gRole 1 6 \"Role\"\r\n\t3 g.x 1 4 \".x\"\r\n\t5 Speed 0 3 1.5\r\n");
     EXPECT_EQ(catalog.GetPolymorphicGlobals().GetAt(0)->m_strInitialValue, "");
@@ -160,7 +160,7 @@ TEST_F(GlobalSimTest, ConstantChecks) {
     add("Odd", 999, "1");
     add("Broken", kTypeString, "nosuch");
     add("Unchecked", kTypeArray, "nosuch");
-    catalog.CheckConstants(nErrors);
+    catalog.CheckConstants(Env(), nErrors);
     EXPECT_EQ(Lines(), (std::vector<std::string>{
                            "ERROR: Constant 'Odd' has unknown user-defined type.",
                            "ERROR: 'Broken' constant: Unknown variable 'nosuch'.",

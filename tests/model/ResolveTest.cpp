@@ -294,30 +294,31 @@ TEST_F(ResolveTest, ResolvingMarksWhatItReaches) {
 
 TEST_F(ResolveTest, LookupFunctions) {
     CCurrentCanvasScope canvas(&m_project.m_canvas);
-    EXPECT_EQ(GetGlobalType("speed"), kTypeFloat);          // locals never count here
-    EXPECT_EQ(GetGlobalType("count"), kTypeBoolean);
-    EXPECT_EQ(GetGlobalType("pos"), kTypeUnresolved);
-    EXPECT_EQ(GetVariableType("Green"), CResolveProject::kColor);
-    EXPECT_EQ(GetFunctionReturnType("Name"), kTypeString);
-    EXPECT_EQ(GetFunctionReturnType("Go"), kTypeVoid);
-    EXPECT_EQ(GetFunctionReturnType("go"), kTypeUnresolved);
-    const std::vector<ArgumentSpec> params = GetFunctionParams("Take");
+    const CCheckingContext context = GetCurrentCheckingContext();
+    EXPECT_EQ(GetGlobalType(context, "speed"), kTypeFloat);          // locals never count here
+    EXPECT_EQ(GetGlobalType(context, "count"), kTypeBoolean);
+    EXPECT_EQ(GetGlobalType(context, "pos"), kTypeUnresolved);
+    EXPECT_EQ(GetVariableType(context, "Green"), CResolveProject::kColor);
+    EXPECT_EQ(GetFunctionReturnType(context, "Name"), kTypeString);
+    EXPECT_EQ(GetFunctionReturnType(context, "Go"), kTypeVoid);
+    EXPECT_EQ(GetFunctionReturnType(context, "go"), kTypeUnresolved);
+    const std::vector<ArgumentSpec> params = GetFunctionParams(context, "Take");
     ASSERT_EQ(params.size(), 1u);
     EXPECT_EQ(params[0].name, "result");
     EXPECT_EQ(params[0].direction, 1);
-    EXPECT_TRUE(GetFunctionParams("nothing").empty());
-    EXPECT_EQ(GetClassOfObject("pt"), "Point");
-    EXPECT_EQ(GetClassOfObject("pos"), "");
-    EXPECT_EQ(GetClassOfObject("Point"), "");   // the integer local hides the class
-    EXPECT_EQ(CountMethods("Point", "m"), 2);
-    EXPECT_EQ(CountMethods("Nowhere", "m"), 0);
-    EXPECT_EQ(GetMethodReturnType("Point", "m", 2), kTypeUnresolved);
-    EXPECT_TRUE(GetMethodParams("Point", "m", 5).empty());
-    EXPECT_EQ(GetMemberType("Point", "x", true), kTypeFloat);
-    EXPECT_EQ(GetMemberType("pt", "x", false), kTypeFloat);
-    EXPECT_EQ(GetMemberType("pos", "x", false), kTypeUnresolved);
-    EXPECT_EQ(GetClassIdAndMarkUsed("Point"), CResolveProject::kPoint);
-    EXPECT_EQ(GetClassIdAndMarkUsed("Color"), kTypeUnresolved);   // an enumerated type is no class
+    EXPECT_TRUE(GetFunctionParams(context, "nothing").empty());
+    EXPECT_EQ(GetClassOfObject(context, "pt"), "Point");
+    EXPECT_EQ(GetClassOfObject(context, "pos"), "");
+    EXPECT_EQ(GetClassOfObject(context, "Point"), "");   // the integer local hides the class
+    EXPECT_EQ(CountMethods(context, "Point", "m"), 2);
+    EXPECT_EQ(CountMethods(context, "Nowhere", "m"), 0);
+    EXPECT_EQ(GetMethodReturnType(context, "Point", "m", 2), kTypeUnresolved);
+    EXPECT_TRUE(GetMethodParams(context, "Point", "m", 5).empty());
+    EXPECT_EQ(GetMemberType(context, "Point", "x", true), kTypeFloat);
+    EXPECT_EQ(GetMemberType(context, "pt", "x", false), kTypeFloat);
+    EXPECT_EQ(GetMemberType(context, "pos", "x", false), kTypeUnresolved);
+    EXPECT_EQ(GetClassIdAndMarkUsed(context, "Point"), CResolveProject::kPoint);
+    EXPECT_EQ(GetClassIdAndMarkUsed(context, "Color"), kTypeUnresolved);   // an enumerated type is no class
 }
 
 TEST(ResolveWithoutProject, EveryNameIsUnknown) {
@@ -368,5 +369,5 @@ TEST_F(ResolveTest, CanvasLocalsAndBehaviourParameters) {
     tree = ParseExpression("steps + here.y");
     EXPECT_TRUE(tree->IsValid());
     EXPECT_EQ(tree->GetType(), kTypeFloat);
-    EXPECT_EQ(GetVariableType("pos"), kTypeUnresolved);   // another canvas's local
+    EXPECT_EQ(GetVariableType(GetCurrentCheckingContext(), "pos"), kTypeUnresolved);   // another canvas's local
 }

@@ -87,9 +87,9 @@ TEST_F(UserTypeTest, UsageSpreadsToTheClassesItNames) {
     CMethod* m = shape->AddMethod(Method("at", point->m_nTypeId, {colour->m_nTypeId, kTypeInteger}));
     shape->m_members.Add(Member("origin", point->m_nTypeId));
 
-    m->SetUsed(false);
+    m->SetUsed(false, &catalog);
     EXPECT_FALSE(point->m_bUsed);
-    m->SetUsed(true);
+    m->SetUsed(true, &catalog);
     EXPECT_TRUE(m->IsUsed());
     EXPECT_TRUE(point->m_bUsed);
     EXPECT_TRUE(colour->m_bUsed);
@@ -98,7 +98,7 @@ TEST_F(UserTypeTest, UsageSpreadsToTheClassesItNames) {
     catalog.ClearClassUsage(false);
     EXPECT_FALSE(point->m_bUsed);
     EXPECT_FALSE(m->IsUsed());
-    shape->m_members.GetAt(0)->SetUsed(true);
+    shape->m_members.GetAt(0)->SetUsed(true, &catalog);
     EXPECT_TRUE(point->m_bUsed);
     EXPECT_FALSE(colour->m_bUsed);
 }
@@ -186,7 +186,7 @@ TEST_F(UserTypeTest, ClassSectionHoldsOnlyWhatIsUsed) {
     std::ostringstream out;
     for (CClass* c : {point, unused})
         if (c->m_bUsed)
-            c->WriteSpec(out, nErrors);
+            c->WriteSpec(out, Env(), nErrors);
     EXPECT_EQ(out.str(),
               "\t257 9 geo.Point 5 Point\n"
               "\t\t3\n"
@@ -211,7 +211,7 @@ TEST_F(UserTypeTest, ClassSectionHoldsOnlyWhatIsUsed) {
     // and class lines of the classes in use remain.
     std::ostringstream section;
     nErrors = 0;
-    catalog.WriteClassSpecs(section, nErrors, nWarnings);
+    catalog.WriteClassSpecs(section, Env(), nErrors, nWarnings);
     EXPECT_EQ(section.str(),
               "2\n"
               "\t257 9 geo.Point 5 Point\n\t\t0\n\t\t0\n"

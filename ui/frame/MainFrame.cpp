@@ -172,7 +172,7 @@ void CMainFrame::OnCompile() {
     build.SetTextColor(0);
     build.AddLine("Compiling...");
     pOutputBar->ShowPage(build, true);
-    CompileProject(*m_pProjectBar);
+    CompileProject(*m_pProjectBar, build);
     UpdateCommandUI();
 }
 

@@ -6,6 +6,7 @@
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/DebugMode.h"
 #include "model/project/FileVersions.h"
@@ -61,7 +62,7 @@ CBehavior* CCatTreeCommands::ExtractBehavior(CNetwork& canvas, int nExecMode) {
 
     // Used parameters first, in the owner's order, then used locals; all in/out.
     CVariableCollection used;
-    canvas.CollectFromSelection(used);
+    canvas.CollectFromSelection(used, GetCurrentCheckingContext());
     auto isUsed = [&](const CString& strName) {
         return std::any_of(used.GetItems().begin(), used.GetItems().end(),
                            [&](const CVariable* p) { return p && p->GetName() == strName; });
