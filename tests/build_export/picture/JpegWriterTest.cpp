@@ -3,10 +3,11 @@
 
 #include "build_export/HtmlExport.h"
 #include "build_export/picture/JpegWriter.h"
-#include "build_export/picture/OffscreenGui.h"
 #include "model/project/ProjectBar.h"
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/Text.h"
+#include "platform/qt/OffscreenGui.h"
+#include "platform/qt/OffscreenImage.h"
 #include "platform/qt/PainterDC.h"
 
 #include <QImage>
@@ -27,7 +28,7 @@ struct CDecoded {
     std::vector<uint8_t> rgb;
     std::string error;
 
-    CJpegWriter::CRgb At(int x, int y) const {
+    COffscreenImage::CRgb At(int x, int y) const {
         const size_t i = (size_t(y) * size_t(nWidth) + size_t(x)) * 3;
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
@@ -82,17 +83,17 @@ CDecoded Decode(const std::string& path) {
 }
 
 // Quality 100 still rounds a little.
-bool Near(CJpegWriter::CRgb a, CJpegWriter::CRgb b) {
+bool Near(COffscreenImage::CRgb a, COffscreenImage::CRgb b) {
     return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 8 && std::abs(a.b - b.b) <= 8;
 }
-constexpr CJpegWriter::CRgb kWhite{255, 255, 255};
+constexpr COffscreenImage::CRgb kWhite{255, 255, 255};
 
 class JpegWriterTest : public CompileFixture {};
 
 TEST(JpegRows, Rgb555SpansTheFullRange) {
     struct Case {
         uint16_t pixel;
-        CJpegWriter::CRgb rgb;
+        COffscreenImage::CRgb rgb;
     } cases[] = {
         {0x0000, {0, 0, 0}},
         {0x7FFF, {255, 255, 255}},
@@ -103,7 +104,7 @@ TEST(JpegRows, Rgb555SpansTheFullRange) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pixel);
-        EXPECT_EQ(CJpegWriter::Rgb555ToRgb(c.pixel), c.rgb);
+        EXPECT_EQ(COffscreenImage::Rgb555ToRgb(c.pixel), c.rgb);
     }
 }
 
@@ -130,7 +131,7 @@ TEST(JpegRows, EachImageFormatGivesRedGreenBlue) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> rows;
         CString strError;
-        ASSERT_TRUE(CJpegWriter::DibToRgbRows(c.image, rows, strError));
+        ASSERT_TRUE(COffscreenImage::DibToRgbRows(c.image, rows, strError));
         ASSERT_EQ(rows.size(), size_t(c.image.width() * c.image.height() * 3));
         EXPECT_EQ(rows[rows.size() - 3], 200);
         EXPECT_EQ(rows[rows.size() - 2], 100);
@@ -142,12 +143,12 @@ TEST(JpegRows, EachImageFormatGivesRedGreenBlue) {
     twoRows.setPixel(0, 1, qRgb(0, 0, 255));
     std::vector<uint8_t> rows;
     CString strError;
-    ASSERT_TRUE(CJpegWriter::DibToRgbRows(twoRows, rows, strError));
+    ASSERT_TRUE(COffscreenImage::DibToRgbRows(twoRows, rows, strError));
     EXPECT_EQ(rows, (std::vector<uint8_t>{255, 0, 0, 0, 0, 255}));
 
-    EXPECT_FALSE(CJpegWriter::DibToRgbRows(QImage(2, 2, QImage::Format_RGB16), rows, strError));
+    EXPECT_FALSE(COffscreenImage::DibToRgbRows(QImage(2, 2, QImage::Format_RGB16), rows, strError));
     EXPECT_EQ(strError, "Invalid bitmap bit count");
-    EXPECT_FALSE(CJpegWriter::DibToRgbRows(QImage(), rows, strError));
+    EXPECT_FALSE(COffscreenImage::DibToRgbRows(QImage(), rows, strError));
     EXPECT_EQ(strError, "Invalid input data");
 }
 
@@ -158,13 +159,13 @@ TEST_F(JpegWriterTest, WrittenPictureReadsBack) {
         for (int x = 0; x < 20; ++x)
             image.setPixel(x, y, qRgb(255, 0, 0));
     CString strError;
-    ASSERT_TRUE(CJpegWriter::WriteJpeg(image, 100, CString(Path("a.jpg")), strError)) << strError.str();
+    ASSERT_TRUE(COffscreenImage::WriteJpeg(image, 100, CString(Path("a.jpg")), strError)) << strError.str();
     EXPECT_TRUE(strError.IsEmpty());
     const CDecoded decoded = Decode(Path("a.jpg"));
     ASSERT_EQ(decoded.error, "");
     EXPECT_EQ(decoded.nWidth, 40);
     EXPECT_EQ(decoded.nHeight, 20);
-    EXPECT_TRUE(Near(decoded.At(2, 2), (CJpegWriter::CRgb{255, 0, 0})));
+    EXPECT_TRUE(Near(decoded.At(2, 2), (COffscreenImage::CRgb{255, 0, 0})));
     EXPECT_TRUE(Near(decoded.At(37, 17), kWhite));
     // Only the picture is left in the folder, no temporary file.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
@@ -174,19 +175,19 @@ TEST_F(JpegWriterTest, FailedWritesReportAndKeepTheOldPicture) {
     QImage small(4, 4, QImage::Format_RGB32);
     small.fill(Qt::white);
     CString strError;
-    ASSERT_TRUE(CJpegWriter::WriteJpeg(small, 100, CString(Path("old.jpg")), strError));
+    ASSERT_TRUE(COffscreenImage::WriteJpeg(small, 100, CString(Path("old.jpg")), strError));
     const std::string before = ReadFile(Path("old.jpg"));
 
     // Wider than libjpeg writes: its error comes back instead of ending the process.
     QImage wide(JPEG_MAX_DIMENSION + 1, 1, QImage::Format_RGB32);
     wide.fill(Qt::white);
-    EXPECT_FALSE(CJpegWriter::WriteJpeg(wide, 100, CString(Path("old.jpg")), strError));
+    EXPECT_FALSE(COffscreenImage::WriteJpeg(wide, 100, CString(Path("old.jpg")), strError));
     EXPECT_EQ(strError, "Maximum supported image dimension is 65500 pixels");
     EXPECT_EQ(ReadFile(Path("old.jpg")), before);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_dir), std::filesystem::directory_iterator()), 1);
 
     // A write-protected picture stays as it is.
-    ASSERT_TRUE(CJpegWriter::WriteJpeg(small, 100, CString(Path("locked.jpg")), strError));
+    ASSERT_TRUE(COffscreenImage::WriteJpeg(small, 100, CString(Path("locked.jpg")), strError));
     std::filesystem::permissions(Path("locked.jpg"), std::filesystem::perms::owner_read);
     const std::string locked = ReadFile(Path("locked.jpg"));
 
@@ -203,7 +204,7 @@ TEST_F(JpegWriterTest, FailedWritesReportAndKeepTheOldPicture) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(CJpegWriter::WriteJpeg(small, c.quality, CString(c.path), strError));
+        EXPECT_FALSE(COffscreenImage::WriteJpeg(small, c.quality, CString(c.path), strError));
         EXPECT_EQ(strError.str(), c.error);
     }
     EXPECT_EQ(ReadFile(Path("locked.jpg")), locked);
@@ -324,7 +325,9 @@ TEST_F(JpegWriterTest, DrawingACanvasLeavesThePainterBalanced) {
         painter.drawLine(0, 0, 1, 1);
     }
     CString strError;
-    EXPECT_FALSE(CJpegWriter().DrawCanvas(*pNetwork, strError).isNull()) << strError.str();
+    COffscreenImage picture;
+    EXPECT_TRUE(CJpegWriter::DrawCanvas(*pNetwork, picture, strError)) << strError.str();
+    EXPECT_FALSE(picture.IsNull());
     EXPECT_EQ(warnings.m_messages, std::vector<std::string>());
 }
 

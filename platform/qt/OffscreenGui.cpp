@@ -1,4 +1,4 @@
-#include "build_export/picture/OffscreenGui.h"
+#include "platform/qt/OffscreenGui.h"
 
 #include <QGuiApplication>
 
