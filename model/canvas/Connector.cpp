@@ -502,6 +502,37 @@ CRect CConnector::UnionBounds(CRect rect, bool bOnlySelected) {
     return rect;
 }
 
+CRect CConnector::GetPaintBounds() {
+    if (m_bNeedsLayout)
+        return CDrawable::GetPaintBounds();
+    CRect r(m_ptStart, m_ptStart);
+    auto take = [&r](CPoint p) {
+        r.left = std::min(r.left, p.x);
+        r.top = std::min(r.top, p.y);
+        r.right = std::max(r.right, p.x);
+        r.bottom = std::max(r.bottom, p.y);
+    };
+    take(m_ptEnd);
+    take(m_ptArrow1);
+    take(m_ptArrow2);
+    if (IsElbow(m_nElbow))
+        take(m_ptElbow);
+    if (m_bTwin)   // the curve bows towards its control point
+        take(m_ptControl);
+    for (const CRect& label : {m_rcPriority, m_rcLabel})
+        if (!label.IsRectEmpty()) {
+            take(label.TopLeft());
+            take(label.BottomRight());
+        }
+    if (IsNodeSelfLoop()) {
+        const CRect loop = GetLoopRect();
+        take(loop.TopLeft());
+        take(loop.BottomRight());
+    }
+    r.InflateRect(15, 15);   // handles, pen width, the reminder mark
+    return r;
+}
+
 CPoint CConnector::GetCenter() {
     return Midpoint(m_ptStart, m_ptEnd);
 }

@@ -39,6 +39,8 @@ public:
     // Moves only the free ends.
     void Offset(int dx, int dy, bool bOnlySelected) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    // Its line, elbow or curve, arrow, handles and labels.
+    CRect GetPaintBounds() override;
     CPoint GetCenter() override;
     CBindings* GetBindings() override { return &m_bindings; }
     CString* GetComment() override { return &m_strComment; }

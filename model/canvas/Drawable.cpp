@@ -3,8 +3,10 @@
 #include "model/project/FileVersions.h"
 #include "model/project/SerialClasses.h"
 #include "platform/Archive.h"
+#include "platform/DrawContext.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 
 IMPLEMENT_DYNAMIC(CDrawable, CObject)
@@ -71,6 +73,7 @@ CDrawable* CDrawable::HitTest(CPoint) { return nullptr; }
 bool CDrawable::HitTestRect(const CRect&) { return false; }
 void CDrawable::Offset(int, int, bool) {}
 CRect CDrawable::UnionBounds(CRect rect, bool) { return rect; }
+CRect CDrawable::GetPaintBounds() { return CRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2); }
 CPoint CDrawable::GetCenter() { return CPoint(0, 0); }
 bool CDrawable::IsSelected() const { return m_bSelected; }
 void CDrawable::Select(bool bSelect) { m_bSelected = bSelect; }
@@ -146,8 +149,19 @@ void CDrawableComposite::SerializeSelected(CArchive& ar) {
 }
 
 void CDrawableComposite::Draw(CDC* pDC) {
-    for (const auto& pChild : m_children)
-        pChild->Draw(pDC);
+    if (!pDC->HasClip()) {
+        for (const auto& pChild : m_children)
+            pChild->Draw(pDC);
+        return;
+    }
+    // Only what meets the exposed part is painted: a scroll step costs what it
+    // shows, not what the canvas holds.
+    const CRect clip = pDC->GetClipBox();
+    for (const auto& pChild : m_children) {
+        const CRect bounds = pChild->GetPaintBounds();
+        if (bounds.left < clip.right && clip.left < bounds.right && bounds.top < clip.bottom && clip.top < bounds.bottom)
+            pChild->Draw(pDC);
+    }
 }
 
 void CDrawableComposite::DrawPlain(CDC* pDC) {

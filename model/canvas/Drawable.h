@@ -70,6 +70,10 @@ public:
     virtual bool HitTestRect(const CRect& rect);
     virtual void Offset(int dx, int dy, bool bOnlySelected);
     virtual CRect UnionBounds(CRect rect, bool bOnlySelected);
+    // Everything drawing the object may paint, marks and labels included. A
+    // composite drawn into a clipped context skips the children outside the
+    // clip. The default is never skipped.
+    virtual CRect GetPaintBounds();
     virtual CPoint GetCenter();
     virtual bool IsSelected() const;
     virtual void Select(bool bSelect);

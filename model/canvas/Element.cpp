@@ -175,6 +175,10 @@ CString CElement::GetLabelText() const {
     return strSummary + "\n" + m_strExpression;
 }
 
+// Selection handles, breakpoint and debugging marks, thick borders reach this
+// far out of the box.
+constexpr int kPaintMargin = 20;
+
 void CElement::LayoutLabel(CDC* pDC) {
     const CPoint c = GetCenter();
     const CString t = GetLabelText();
@@ -244,6 +248,14 @@ CRect CElement::UnionBounds(CRect rect, bool bOnlySelected) {
     if (!bOnlySelected || m_bSelected)
         rect.UnionRect(rect, m_rect);
     return rect;
+}
+
+CRect CElement::GetPaintBounds() {
+    if (m_bNeedsLayout)
+        return CDrawable::GetPaintBounds();
+    CRect r = m_rect;
+    r.InflateRect(kPaintMargin, kPaintMargin);
+    return r;
 }
 
 CPoint CElement::GetCenter() {

@@ -43,6 +43,8 @@ public:
     void Draw(CDC* pDC) override;
     void Offset(int dx, int dy, bool bOnlySelected) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    // The box with its marks; a box still to be laid out may grow anywhere.
+    CRect GetPaintBounds() override;
     CPoint GetCenter() override;
     CBindings* GetBindings() override { return &m_bindings; }
     CString* GetComment() override { return &m_strComment; }

@@ -114,6 +114,12 @@ CRect CSubBehavior::UnionBounds(CRect rect, bool bOnlySelected) {
     return rect;
 }
 
+CRect CSubBehavior::GetPaintBounds() {
+    CRect r = m_rect;
+    r.InflateRect(10, 10);
+    return r;
+}
+
 CPoint CSubBehavior::GetCenter() {
     return m_rect.CenterPoint();
 }

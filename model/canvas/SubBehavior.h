@@ -26,6 +26,7 @@ public:
     // Moves the box and the members that their own composites do not move.
     void Offset(int dx, int dy, bool bOnlySelected) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    CRect GetPaintBounds() override;
     CPoint GetCenter() override;
 
     // The members' bounds grown by 10.

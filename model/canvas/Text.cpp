@@ -93,6 +93,14 @@ CRect CText::UnionBounds(CRect rect, bool bOnlySelected) {
     return rect;
 }
 
+CRect CText::GetPaintBounds() {
+    if (m_bNeedsSize)
+        return CDrawable::GetPaintBounds();
+    CRect r = m_rect;
+    r.InflateRect(10, 6);   // the width handles and the selection marks
+    return r;
+}
+
 CPoint CText::GetCenter() {
     return m_rect.CenterPoint();
 }

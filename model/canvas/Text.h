@@ -29,6 +29,7 @@ public:
     bool HitTestRect(const CRect& rect) override;
     void Offset(int dx, int dy, bool bOnlySelected) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    CRect GetPaintBounds() override;
     CPoint GetCenter() override;
 
     CString GetText() const { return m_strText; }
