@@ -284,6 +284,7 @@ void CGraphView::DrawCanvas(QPainter& painter, const QRect& rcArea) {
     {
         CPainterDC dc(painter);
         dc.SelectObject(CFont("Arial", 14));
+        dc.IntersectClipRect(CRect(rcArea.left(), rcArea.top(), rcArea.right() + 1, rcArea.bottom() + 1));
         pNetwork->Draw(&dc);
     }
     painter.restore();
