@@ -3,8 +3,11 @@
 //     (MB/s and elements per second),
 //   - drawing it through the recording context, first with every label laid out
 //     and then unchanged (elements per second),
-//   - painting a 1,000-element canvas on a QImage (frame time; the target is one
-//     60 Hz frame, 16 ms).
+//   - painting a 1,000-element canvas: the part a 1600 x 1200 view shows (how
+//     many objects meet it), and the whole canvas scaled into one frame;
+//   - on a 50,000-element canvas: one scroll step (only the exposed band is
+//     painted), a rubber-band selection of 1,000 elements, and the undo of
+//     moving them. The target of each is one 60 Hz frame, 16 ms.
 // Run: bench_btn_io [repetitions]
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Condition.h"
@@ -15,6 +18,7 @@
 #include "platform/File.h"
 #include "platform/RecordingDC.h"
 #include "platform/qt/PainterDC.h"
+#include "ui/canvas/EditCommand.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -171,17 +175,87 @@ int main(int argc, char** argv) {
     std::unique_ptr<CBehavior> small = MakeBehavior(1000, 2);
     CNetwork& smallNet = *small->GetPolymorphism(0);
     QImage image(1600, 1200, QImage::Format_RGB32);
-    auto paint = [&] {
-        image.fill(Qt::white);
+    // What the view does: the canvas painted into the exposed rectangle (canvas
+    // coordinates, scrolled by origin), the objects outside it skipped.
+    auto paintRect = [&image](CNetwork& net, const CRect& exposed, CPoint origin) {
         QPainter painter(&image);
+        painter.translate(-origin.x, -origin.y);
+        painter.fillRect(QRect(exposed.left, exposed.top, exposed.Width(), exposed.Height()), Qt::white);
         CPainterDC dc(painter);
-        smallNet.Draw(&dc);
+        dc.SelectObject(CFont("Arial", 14));
+        dc.IntersectClipRect(exposed);
+        net.Draw(&dc);
     };
+    auto countMeeting = [](CNetwork& net, const CRect& r) {
+        int n = 0;
+        for (CDrawableComposite* pComposite :
+             {static_cast<CDrawableComposite*>(&net.Elements()), static_cast<CDrawableComposite*>(&net.Connectors())})
+            for (const auto& pChild : pComposite->m_children) {
+                const CRect b = pChild->GetPaintBounds();
+                n += b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom;
+            }
+        return n;
+    };
+    const CRect view(0, 0, 1600, 1200);
     const auto t1 = Clock::now();
-    paint();
+    paintRect(smallNet, view, CPoint());
     const double firstFrame = Seconds(t1, Clock::now());
-    const double frame = Best(nRuns, paint);
-    std::printf("QImage frame, 1000 elements and 2000 connectors: first %.1f ms, then %.1f ms (target 16 ms)%s\n",
-                firstFrame * 1e3, frame * 1e3, frame <= 0.016 ? "" : "  OVER TARGET");
+    const double frame = Best(nRuns, [&] { paintRect(smallNet, view, CPoint()); });
+    std::printf("View frame 1600x1200 of a 1000-element, 2000-connector canvas: %d of 3000 objects painted, "
+                "first %.1f ms, then %.1f ms (target 16 ms)%s\n",
+                countMeeting(smallNet, view), firstFrame * 1e3, frame * 1e3, frame <= 0.016 ? "" : "  OVER TARGET");
+
+    // (a) The whole canvas in one frame, scaled down as the overview shows it.
+    const double whole = Best(nRuns, [&] {
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        const double scale = std::min(1600.0 / smallNet.m_nWidth, 1200.0 / smallNet.m_nHeight);
+        painter.scale(scale, scale);
+        painter.fillRect(QRect(0, 0, smallNet.m_nWidth, smallNet.m_nHeight), Qt::white);
+        CPainterDC dc(painter);
+        dc.SelectObject(CFont("Arial", 14));
+        smallNet.Draw(&dc);
+    });
+    std::printf("Whole canvas in one frame (%dx%d scaled into 1600x1200): 3000 objects painted, %.1f ms "
+                "(target 16 ms)%s\n",
+                smallNet.m_nWidth, smallNet.m_nHeight, whole * 1e3, whole <= 0.016 ? "" : "  OVER TARGET");
+
+    // (b) 50,000 elements, 100,000 connectors.
+    std::unique_ptr<CBehavior> huge = MakeBehavior(50000, 2);
+    CNetwork& hugeNet = *huge->GetPolymorphism(0);
+    CRecordingDC layout;
+    hugeNet.Draw(&layout);   // every label laid out once, as the first look at the canvas does
+    const CPoint scroll(3000, 2400);
+    paintRect(hugeNet, CRect(scroll.x, scroll.y, scroll.x + 1600, scroll.y + 1200), scroll);
+    const int nStep = 120;   // one scroll-bar step: a tenth of the view
+    const CRect band(scroll.x, scroll.y + 1200, scroll.x + 1600, scroll.y + 1200 + nStep);
+    const double scrollStep = Best(nRuns, [&] { paintRect(hugeNet, band, CPoint(scroll.x, scroll.y + nStep)); });
+    std::printf("50000 elements: one scroll step of %d px paints the exposed band, %d objects: %.2f ms "
+                "(target 16 ms)%s\n",
+                nStep, countMeeting(hugeNet, band), scrollStep * 1e3, scrollStep <= 0.016 ? "" : "  OVER TARGET");
+
+    // Ten rows of the 100-column grid: 1,000 elements in the band.
+    const CRect rubber(0, 0, hugeNet.m_nWidth, 10 * 120 + 40);
+    int nSelected = 0;
+    const double select = Best(nRuns, [&] {
+        hugeNet.Select(false);
+        hugeNet.SaveSelection();
+        hugeNet.SelectInRectXorSaved(rubber);
+        hugeNet.FindSelected();
+        nSelected = hugeNet.Elements().HasSelection();
+    });
+    std::printf("50000 elements: rubber band over %d elements: %.2f ms (target 16 ms)%s\n", nSelected,
+                select * 1e3, select <= 0.016 ? "" : "  OVER TARGET");
+
+    // Moving them (as a drag leaves them), then its undo; redo between the runs.
+    hugeNet.Offset(20, 20, true);
+    hugeNet.Connectors().RerouteAll();
+    hugeNet.AddCommand(std::make_unique<CMoveCommand>(&hugeNet, 20, 20));
+    const double undo = Best(nRuns, [&] {
+        hugeNet.Undo();
+        hugeNet.Redo();
+    });
+    std::printf("50000 elements: undo of moving %d elements (redo timed with it): %.2f ms (target 16 ms)%s\n",
+                nSelected, undo * 1e3, undo <= 0.016 ? "" : "  OVER TARGET");
     return 0;
 }
