@@ -276,6 +276,135 @@ const CFunction* CExprAssist::LookupCall(const CString& strCallWord, int nDepth)
     return nullptr;
 }
 
+bool CExprAssist::FitsExpected(const Result& result, int nType) const {
+    const bool bFilter = m_bFilter && result.nExpectedType != kNoType && result.nExpectedType != kTypeAny;
+    return !bFilter || nType == result.nExpectedType;
+}
+
+// The declaration list shown and its entries, filtered by the expected type.
+void CExprAssist::FillDeclarations(Result& result, CClass* pContext, bool bStaticOnly, int nDepth) const {
+    if (pContext) {
+        result.list = EDeclList::methods;
+        result.strDeclLabel = "Method List:";
+        std::vector<Declaration> methods;
+        for (const auto& child : pContext->GetMethods().GetChildren()) {
+            const auto* pMethod = static_cast<const CMethod*>(child.get());
+            if ((!bStaticOnly || pMethod->IsStatic()) && FitsExpected(result, pMethod->GetReturnType()))
+                methods.push_back(MakeDeclaration(*pMethod));
+        }
+        SortByName(methods);
+        result.declarations = methods;
+    } else if (m_bActionMode && nDepth == 0) {
+        result.list = EDeclList::actions;
+        result.strDeclLabel = "Action/Behavior List:";
+        result.declarations = ActionList();
+    } else {
+        result.list = EDeclList::predicates;
+        result.strDeclLabel = "Predicate List:";
+        for (const Declaration& d : m_predicates)
+            if (FitsExpected(result, d.nReturnType))
+                result.declarations.push_back(d);
+    }
+}
+
+void CExprAssist::FillVariables(Result& result, CClass* pContext, bool bStaticOnly) const {
+    if (pContext) {
+        result.strVariableLabel = "Field List:";
+        for (int i = 0; i < pContext->GetMembers().GetSize(); ++i) {
+            const CMemberVariable* p = pContext->GetMembers().GetAt(i);
+            if ((!bStaticOnly || p->IsStatic()) && FitsExpected(result, p->GetType()))
+                result.variables.push_back(MakeVariable(*p));
+        }
+        SortByName(result.variables);
+    } else {
+        result.strVariableLabel = "Variable List:";
+        for (const Variable& v : m_variables)
+            if (FitsExpected(result, v.nType))
+                result.variables.push_back(v);
+    }
+}
+
+// A name typed in full is never completed to something else, whatever the
+// filter shows.
+bool CExprAssist::IsExactName(Result& result, CClass* pContext, bool bStaticOnly, const CString& word) const {
+    bool bExact = false;
+    if (pContext) {
+        const CMemberVariable* pMember = pContext->FindMemberVariable(word);
+        bExact = pMember && (!bStaticOnly || pMember->IsStatic());
+    } else {
+        bExact = FindVariable(word) != nullptr;
+    }
+    if (bExact)
+        result.strSelectedVariable = word;
+    return bExact;
+}
+
+// The first declaration the typed word starts; failing that, the first variable
+// it starts is selected.
+const CExprAssist::Declaration* CExprAssist::MatchWord(Result& result, const CString& word) const {
+    const Declaration* pMatched = nullptr;
+    if (result.list == EDeclList::actions) {
+        const Declaration* pAction = nullptr;
+        const Declaration* pBehavior = nullptr;
+        for (const Declaration& d : m_actions)
+            if (StartsWith(d.strName, word)) { pAction = &d; break; }
+        for (const Declaration& d : m_behaviors)
+            if (StartsWith(d.strName, word)) { pBehavior = &d; break; }
+        pMatched = pAction;
+        if (pBehavior && (!pAction || std::strcmp(pBehavior->strName.GetString(), pAction->strName.GetString()) < 0))
+            pMatched = pBehavior;
+    } else {
+        for (const Declaration& d : result.declarations)
+            if (d.pFunction && StartsWith(d.strName, word)) { pMatched = &d; break; }
+    }
+    if (!pMatched) {
+        for (const Variable& v : result.variables)
+            if (StartsWith(v.strName, word)) { result.strSelectedVariable = v.strName; break; }
+    }
+    return pMatched;
+}
+
+// The word becomes the full name with empty parentheses; the typed delimiter goes.
+CExprAssist::Result CExprAssist::CompleteWord(const CString& strText, int nCaret, int nAnalysisCaret,
+                                              bool bDelimiterTyped, const CString& word,
+                                              const Declaration& matched) const {
+    const int nWordEnd = nAnalysisCaret;
+    const int nWordStart = nWordEnd - word.GetLength();
+    const int nAfter = bDelimiterTyped ? nCaret : nWordEnd;
+    const CString completed = matched.strName + "()";
+    const CString strCompleted = strText.Left(nWordStart) + completed + strText.Mid(nAfter);
+    const int nCompletedCaret = nWordStart + completed.GetLength() - 1;
+    // The caret is now in the new call.
+    Result merged = Analyze(strCompleted, nCompletedCaret, '\0', false);
+    merged.strText = strCompleted;
+    merged.nCaret = nCompletedCaret;
+    merged.bTextChanged = true;
+    merged.strSelectedDeclaration = matched.strName;
+    return merged;
+}
+
+namespace {
+
+// The parameters of the current declaration (or of the one matched).
+void FillParams(CExprAssist::Result& result, const CExprAssist::Declaration* pMatched) {
+    const CFunction* pShown = result.pCurrent;
+    if (!pShown && pMatched)
+        pShown = pMatched->pFunction;
+    if (pShown) {
+        result.strParamLabel = pShown->GetName() + " Parameters:";
+        for (int i = 0; i < pShown->GetParams().GetSize(); ++i)
+            result.params.push_back(pShown->GetParams().GetAt(i)->GetDisplayText());
+        if (pShown == result.pCurrent && result.nArg >= 0 && result.nArg < int(result.params.size()))
+            result.nSelectedParam = result.nArg;
+    } else {
+        result.strParamLabel = result.list == EDeclList::methods   ? "Method Parameters:"
+                               : result.list == EDeclList::actions ? "Action/Behavior Parameters:"
+                                                                   : "Predicate Parameters:";
+    }
+}
+
+}  // namespace
+
 CExprAssist::Result CExprAssist::Analyze(const CString& strText, int nCaret, char chTyped, bool bTab) const {
     Result result;
     result.strText = strText;
@@ -298,106 +427,18 @@ CExprAssist::Result CExprAssist::Analyze(const CString& strText, int nCaret, cha
     bool bStaticOnly = false;
     CString member;
     CClass* pContext = ClassContext(scan.strWord, bStaticOnly, member);
-
-    // The declaration list shown and its entries, filtered by the expected type.
-    const bool bFilter = m_bFilter && result.nExpectedType != kNoType && result.nExpectedType != kTypeAny;
-    auto fits = [&](int nType) { return !bFilter || nType == result.nExpectedType; };
-    if (pContext) {
-        result.list = EDeclList::methods;
-        result.strDeclLabel = "Method List:";
-        std::vector<Declaration> methods;
-        for (const auto& child : pContext->GetMethods().GetChildren()) {
-            const auto* pMethod = static_cast<const CMethod*>(child.get());
-            if ((!bStaticOnly || pMethod->IsStatic()) && fits(pMethod->GetReturnType()))
-                methods.push_back(MakeDeclaration(*pMethod));
-        }
-        SortByName(methods);
-        result.declarations = methods;
-    } else if (m_bActionMode && scan.nDepth == 0) {
-        result.list = EDeclList::actions;
-        result.strDeclLabel = "Action/Behavior List:";
-        result.declarations = ActionList();
-    } else {
-        result.list = EDeclList::predicates;
-        result.strDeclLabel = "Predicate List:";
-        for (const Declaration& d : m_predicates)
-            if (fits(d.nReturnType))
-                result.declarations.push_back(d);
-    }
-
-    if (pContext) {
-        result.strVariableLabel = "Field List:";
-        for (int i = 0; i < pContext->GetMembers().GetSize(); ++i) {
-            const CMemberVariable* p = pContext->GetMembers().GetAt(i);
-            if ((!bStaticOnly || p->IsStatic()) && fits(p->GetType()))
-                result.variables.push_back(MakeVariable(*p));
-        }
-        SortByName(result.variables);
-    } else {
-        result.strVariableLabel = "Variable List:";
-        for (const Variable& v : m_variables)
-            if (fits(v.nType))
-                result.variables.push_back(v);
-    }
+    FillDeclarations(result, pContext, bStaticOnly, scan.nDepth);
+    FillVariables(result, pContext, bStaticOnly);
 
     // Matching the typed word.
     const CString word = pContext ? member : scan.strWord;
-    // A name typed in full is never completed to something else, whatever the
-    // filter shows.
-    bool bExact = false;
-    if (!scan.strWord.IsEmpty()) {
-        if (pContext) {
-            const CMemberVariable* pMember = pContext->FindMemberVariable(word);
-            bExact = pMember && (!bStaticOnly || pMember->IsStatic());
-        } else {
-            bExact = FindVariable(word) != nullptr;
-        }
-        if (bExact)
-            result.strSelectedVariable = word;
-    }
-    const Declaration* pMatched = nullptr;
-    if (!bExact && !word.IsEmpty()) {
-        if (result.list == EDeclList::actions) {
-            const Declaration* pAction = nullptr;
-            const Declaration* pBehavior = nullptr;
-            for (const Declaration& d : m_actions)
-                if (StartsWith(d.strName, word)) { pAction = &d; break; }
-            for (const Declaration& d : m_behaviors)
-                if (StartsWith(d.strName, word)) { pBehavior = &d; break; }
-            pMatched = pAction;
-            if (pBehavior && (!pAction || std::strcmp(pBehavior->strName.GetString(), pAction->strName.GetString()) < 0))
-                pMatched = pBehavior;
-        } else {
-            for (const Declaration& d : result.declarations)
-                if (d.pFunction && StartsWith(d.strName, word)) { pMatched = &d; break; }
-        }
-        if (!pMatched) {
-            for (const Variable& v : result.variables)
-                if (StartsWith(v.strName, word)) { result.strSelectedVariable = v.strName; break; }
-        }
-    }
+    const bool bExact = !scan.strWord.IsEmpty() && IsExactName(result, pContext, bStaticOnly, word);
+    const Declaration* pMatched = !bExact && !word.IsEmpty() ? MatchWord(result, word) : nullptr;
 
     if (pMatched) {
         result.strSelectedDeclaration = pMatched->strName;
-        if (bDelimiterTyped || bTab) {
-            // The word becomes the full name with empty parentheses; the typed
-            // delimiter goes.
-            const int nWordEnd = nAnalysisCaret;
-            const int nWordStart = nWordEnd - word.GetLength();
-            const int nAfter = bDelimiterTyped ? nCaret : nWordEnd;
-            const CString completed = pMatched->strName + "()";
-            result.strText = strText.Left(nWordStart) + completed + strText.Mid(nAfter);
-            result.nCaret = nWordStart + completed.GetLength() - 1;
-            result.bTextChanged = true;
-            // The caret is now in the new call.
-            const Result inner = Analyze(result.strText, result.nCaret, '\0', false);
-            Result merged = inner;
-            merged.strText = result.strText;
-            merged.nCaret = result.nCaret;
-            merged.bTextChanged = true;
-            merged.strSelectedDeclaration = pMatched->strName;
-            return merged;
-        }
+        if (bDelimiterTyped || bTab)
+            return CompleteWord(strText, nCaret, nAnalysisCaret, bDelimiterTyped, word, *pMatched);
     } else if (result.pCurrent) {
         result.strSelectedDeclaration = result.pCurrent->GetName();
     }
@@ -407,22 +448,7 @@ CExprAssist::Result CExprAssist::Analyze(const CString& strText, int nCaret, cha
         result.nCaret = nCaret;
         result.bTextChanged = true;
     }
-
-    // The parameters of the current declaration (or of the one matched).
-    const CFunction* pShown = result.pCurrent;
-    if (!pShown && pMatched)
-        pShown = pMatched->pFunction;
-    if (pShown) {
-        result.strParamLabel = pShown->GetName() + " Parameters:";
-        for (int i = 0; i < pShown->GetParams().GetSize(); ++i)
-            result.params.push_back(pShown->GetParams().GetAt(i)->GetDisplayText());
-        if (pShown == result.pCurrent && result.nArg >= 0 && result.nArg < int(result.params.size()))
-            result.nSelectedParam = result.nArg;
-    } else {
-        result.strParamLabel = result.list == EDeclList::methods   ? "Method Parameters:"
-                               : result.list == EDeclList::actions ? "Action/Behavior Parameters:"
-                                                                   : "Predicate Parameters:";
-    }
+    FillParams(result, pMatched);
     return result;
 }
 

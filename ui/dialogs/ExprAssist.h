@@ -102,6 +102,14 @@ private:
     CClass* ClassContext(const CString& strWord, bool& bStaticOnly, CString& strMember) const;
     const CFunction* LookupCall(const CString& strCallWord, int nDepth) const;
     const CVariable* FindVariable(const CString& strName) const;
+    // Analysis steps, in the order Analyze takes them.
+    bool FitsExpected(const Result& result, int nType) const;
+    void FillDeclarations(Result& result, CClass* pContext, bool bStaticOnly, int nDepth) const;
+    void FillVariables(Result& result, CClass* pContext, bool bStaticOnly) const;
+    bool IsExactName(Result& result, CClass* pContext, bool bStaticOnly, const CString& word) const;
+    const Declaration* MatchWord(Result& result, const CString& word) const;
+    Result CompleteWord(const CString& strText, int nCaret, int nAnalysisCaret, bool bDelimiterTyped,
+                        const CString& word, const Declaration& matched) const;
 
     CCatalog* m_pCatalog;
     CCanvasContext* m_pCanvas;
