@@ -200,6 +200,146 @@ CRect CGraphInteraction::ClampDragPoint(CPoint p) const {
 // ---------------------------------------------------------------------------
 // Mouse
 
+namespace {
+
+// The modifier keys as a press reads them: the connector tool acts as Ctrl on
+// an editable canvas, and Shift with Ctrl copies.
+struct PressKeys {
+    bool bShift = false;
+    bool bCtrl = false;
+    bool bCopy = false;
+    bool bTool = false;
+};
+
+PressKeys ReadPressKeys(GraphKeys keys, bool bEditable, bool bConnectorMode) {
+    PressKeys press;
+    press.bShift = keys.bShift;
+    press.bCtrl = keys.bCtrl && bEditable;
+    if (bConnectorMode && bEditable) {
+        press.bShift = false;
+        press.bCtrl = true;
+        press.bTool = true;
+    }
+    if (press.bShift && press.bCtrl) {
+        press.bShift = press.bCtrl = false;
+        press.bCopy = true;
+    }
+    return press;
+}
+
+}  // namespace
+
+// Connector handles: an end handle wins over a start handle at the same place.
+CConnector* CGraphInteraction::PressConnectorHandle(CPoint p) {
+    CNetwork& net = *m_pNetwork;
+    int& state = State();
+    int nPart = 0;
+    CConnector* pConnector = net.Connectors().HitTestEndpoints(p, nPart);
+    m_pDragConnector = nullptr;
+    if (pConnector) {
+        state = nPart == STATE_DRAG_START ? STATE_DRAG_START : STATE_DRAG_END;
+        if (state == STATE_DRAG_START) {
+            if (CConnector* pEnd = net.Connectors().HitTestEndHandle(p)) {
+                pConnector = pEnd;
+                state = STATE_DRAG_END;
+            }
+        }
+        m_pDragConnector = pConnector;
+        net.Select(false);
+        pConnector->Select(true);
+    }
+    return pConnector;
+}
+
+void CGraphInteraction::PressTextWidthHandle(CPoint p) {
+    CNetwork& net = *m_pNetwork;
+    if (CText* pText = net.Texts().HitTestWidthHandle(p)) {
+        net.Select(false);
+        m_pResizeText = pText;
+        m_rcSavedText = pText->m_rect;
+        pText->Select(true);
+        State() = STATE_TEXT_WIDTH;
+        m_host.SetCursor(GraphCursor::SizeWE);
+    }
+}
+
+CDrawable* CGraphInteraction::PressObject(CPoint p, bool bShift, bool bCtrl) {
+    CNetwork& net = *m_pNetwork;
+    CDrawable* pHit = net.HitTest(p);
+    if (pHit && !bCtrl) {
+        if (bShift && pHit->IsSelected()) {
+            pHit->Select(false);
+        } else {
+            if (!bShift && !pHit->IsSelected())
+                net.Select(false);
+            pHit->Select(true);
+            State() = STATE_MOVING;
+        }
+    }
+    return pHit;
+}
+
+// Ctrl: a connector from the element pressed, at once with the tool, else once
+// the pointer has moved.
+void CGraphInteraction::PressConnect(CElement* pSource, CPoint p, bool bTool) {
+    int& state = State();
+    if (pSource && !pSource->IsConnectable()) {
+        state = STATE_IDLE;
+    } else if (bTool) {
+        m_pNetwork->Select(false);
+        CConnector* pNew = NewConnector(pSource, p);
+        pNew->SetEndElement(pSource);
+        m_pDragConnector = pNew;
+        UpdateSelection();
+        m_nSavedPriority = -2;
+        state = STATE_DRAG_END;
+    } else {
+        m_pPendingSource = pSource;
+        state = STATE_CONNECT_PENDING;
+    }
+}
+
+// What the drag may have to undo: the raised objects and the grabbed connector
+// as it was.
+void CGraphInteraction::PressBeginDrag() {
+    int& state = State();
+    m_raised = CRaisedObjects();
+    m_bRaisePending = state == STATE_MOVING || state == STATE_COPY_DRAG || state == STATE_DRAG_START ||
+                      state == STATE_DRAG_END;
+    if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector) {
+        CConnector& c = *m_pDragConnector;
+        m_pSavedStartElement = c.m_pStart;
+        m_pSavedEndElement = c.m_pEnd;
+        m_ptSavedStart = c.m_ptStart;
+        m_ptSavedEnd = c.m_ptEnd;
+        m_nSavedPriority = c.m_nPriority;
+        c.Reroute();
+        // Keep the grabbed end under the pointer, where it was.
+        if (state == STATE_DRAG_START)
+            c.MoveStartPoint(m_ptSavedStart.x - c.m_ptStart.x, m_ptSavedStart.y - c.m_ptStart.y);
+        else
+            c.MoveEndPoint(m_ptSavedEnd.x - c.m_ptEnd.x, m_ptSavedEnd.y - c.m_ptEnd.y);
+        if (c.IsNodeSelfLoop())
+            c.m_bNeedsLayout = true;
+    }
+    if (state == STATE_MOVING && !m_pNetwork->HasSelection())
+        state = STATE_IDLE;
+}
+
+void CGraphInteraction::FinishPress(CPoint p, bool bEditable) {
+    int& state = State();
+    m_rcDragLimits = ClampDragPoint(p);
+    if (!bEditable && (state == STATE_MOVING || state == STATE_DRAG_START || state == STATE_DRAG_END ||
+                       state == STATE_CONNECT_PENDING))
+        state = STATE_IDLE;
+    if (state == STATE_MOVING)
+        state = STATE_PRESSED;
+    m_host.SetStatusText(CString());
+    m_ptLast = p;
+    UpdateSelection();
+    m_host.Redraw();
+}
+
 void CGraphInteraction::OnLButtonDown(GraphKeys keys, CPoint ptClient) {
     if (!m_pNetwork)
         return;
@@ -218,66 +358,18 @@ void CGraphInteraction::OnLButtonDown(GraphKeys keys, CPoint ptClient) {
         return;
     }
 
-    bool bShift = keys.bShift;
-    bool bCtrl = keys.bCtrl && bEditable;
-    bool bCopy = false;
-    bool bTool = false;
-    if (m_host.IsConnectorMode() && bEditable) {
-        bShift = false;
-        bCtrl = true;
-        bTool = true;
-    }
-    if (bShift && bCtrl) {
-        bShift = bCtrl = false;
-        bCopy = true;
-    }
+    const PressKeys press = ReadPressKeys(keys, bEditable, m_host.IsConnectorMode());
     m_host.StartAutoScroll();
 
-    // Connector handles: an end handle wins over a start handle at the same place.
-    int nPart = 0;
-    CConnector* pConnector = net.Connectors().HitTestEndpoints(p, nPart);
-    m_pDragConnector = nullptr;
-    if (pConnector) {
-        state = nPart == STATE_DRAG_START ? STATE_DRAG_START : STATE_DRAG_END;
-        if (state == STATE_DRAG_START) {
-            if (CConnector* pEnd = net.Connectors().HitTestEndHandle(p)) {
-                pConnector = pEnd;
-                state = STATE_DRAG_END;
-            }
-        }
-        m_pDragConnector = pConnector;
-        net.Select(false);
-        pConnector->Select(true);
-    }
-
+    CConnector* pConnector = PressConnectorHandle(p);
     m_pResizeText = nullptr;
-    if (!pConnector && !bCtrl && bEditable) {
-        if (CText* pText = net.Texts().HitTestWidthHandle(p)) {
-            net.Select(false);
-            m_pResizeText = pText;
-            m_rcSavedText = pText->m_rect;
-            pText->Select(true);
-            state = STATE_TEXT_WIDTH;
-            m_host.SetCursor(GraphCursor::SizeWE);
-        }
-    }
-
+    if (!pConnector && !press.bCtrl && bEditable)
+        PressTextWidthHandle(p);
     CDrawable* pHit = nullptr;
-    if (!pConnector && !m_pResizeText) {
-        pHit = net.HitTest(p);
-        if (pHit && !bCtrl) {
-            if (bShift && pHit->IsSelected()) {
-                pHit->Select(false);
-            } else {
-                if (!bShift && !pHit->IsSelected())
-                    net.Select(false);
-                pHit->Select(true);
-                state = STATE_MOVING;
-            }
-        }
-    }
+    if (!pConnector && !m_pResizeText)
+        pHit = PressObject(p, press.bShift, press.bCtrl);
 
-    if (bCopy) {
+    if (press.bCopy) {
         auto* pElement = dynamic_cast<CElement*>(pHit);
         if (pElement && !dynamic_cast<CMultiNode*>(pHit)) {
             InsertCopy(*pElement);
@@ -288,81 +380,32 @@ void CGraphInteraction::OnLButtonDown(GraphKeys keys, CPoint ptClient) {
     m_ptPress = p;
 
     if (!pConnector && !m_pResizeText && !pHit) {
-        if (!bShift)
+        if (!press.bShift)
             net.Select(false);
         net.SaveSelection();
         state = STATE_RUBBER_BAND;
     }
 
-    if (bCtrl) {
-        auto* pSource = dynamic_cast<CElement*>(pHit);
-        if (pSource && !pSource->IsConnectable()) {
-            state = STATE_IDLE;
-        } else if (bTool) {
-            net.Select(false);
-            CConnector* pNew = NewConnector(pSource, p);
-            pNew->SetEndElement(pSource);
-            m_pDragConnector = pNew;
-            UpdateSelection();
-            m_nSavedPriority = -2;
-            state = STATE_DRAG_END;
-        } else {
-            m_pPendingSource = pSource;
-            state = STATE_CONNECT_PENDING;
-        }
-    } else {
-        m_raised = CRaisedObjects();
-        m_bRaisePending = state == STATE_MOVING || state == STATE_COPY_DRAG || state == STATE_DRAG_START ||
-                          state == STATE_DRAG_END;
-        if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector) {
-            CConnector& c = *m_pDragConnector;
-            m_pSavedStartElement = c.m_pStart;
-            m_pSavedEndElement = c.m_pEnd;
-            m_ptSavedStart = c.m_ptStart;
-            m_ptSavedEnd = c.m_ptEnd;
-            m_nSavedPriority = c.m_nPriority;
-            c.Reroute();
-            // Keep the grabbed end under the pointer, where it was.
-            if (state == STATE_DRAG_START)
-                c.MoveStartPoint(m_ptSavedStart.x - c.m_ptStart.x, m_ptSavedStart.y - c.m_ptStart.y);
-            else
-                c.MoveEndPoint(m_ptSavedEnd.x - c.m_ptEnd.x, m_ptSavedEnd.y - c.m_ptEnd.y);
-            if (c.IsNodeSelfLoop())
-                c.m_bNeedsLayout = true;
-        }
-        if (state == STATE_MOVING && !net.HasSelection())
-            state = STATE_IDLE;
-    }
-
-    m_rcDragLimits = ClampDragPoint(p);
-    if (!bEditable && (state == STATE_MOVING || state == STATE_DRAG_START || state == STATE_DRAG_END ||
-                       state == STATE_CONNECT_PENDING))
-        state = STATE_IDLE;
-    if (state == STATE_MOVING)
-        state = STATE_PRESSED;
-    m_host.SetStatusText(CString());
-    m_ptLast = p;
-    UpdateSelection();
-    m_host.Redraw();
+    if (press.bCtrl)
+        PressConnect(dynamic_cast<CElement*>(pHit), p, press.bTool);
+    else
+        PressBeginDrag();
+    FinishPress(p, bEditable);
 }
 
-void CGraphInteraction::OnMouseMove(GraphKeys, CPoint ptClient) {
-    if (!m_pNetwork)
-        return;
-    CNetwork& net = *m_pNetwork;
+// A press turns into a drag only once the pointer has left its neighbourhood;
+// false while it has not.
+bool CGraphInteraction::PassPressThreshold(CPoint p) {
     int& state = State();
-    m_ptClient = ptClient;
-    CPoint p = ToCanvas(ptClient);
-
     if (state == STATE_PRESSED) {
         if (Within3(p, m_ptPress))
-            return;
+            return false;
         state = STATE_MOVING;
     }
     if (state == STATE_CONNECT_PENDING) {
         if (Within3(p, m_ptPress))
-            return;
-        net.Select(false);
+            return false;
+        m_pNetwork->Select(false);
         m_pDragConnector = NewConnector(m_pPendingSource, m_ptPress);
         UpdateSelection();
         m_nSavedPriority = -2;
@@ -371,32 +414,31 @@ void CGraphInteraction::OnMouseMove(GraphKeys, CPoint ptClient) {
         m_host.SetCursor(GraphCursor::Connector);
         m_host.SetConnectorMode(true);
     }
-    if (state == STATE_IDLE) {
-        CElement* pElement = ElementAt(p);
-        const bool bReadOnly = net.m_pBehavior && net.m_pBehavior->IsReadOnly();
-        m_host.SetStatusText(pElement && !m_host.IsConnectorMode() && !bReadOnly
-                                 ? CString("To add a connector, use ctrl-click.")
-                                 : CString());
-        CDrawable* pObject = pElement;
-        if (!pObject)
-            pObject = dynamic_cast<CConnector*>(net.Connectors().HitTest(p));
-        if (pObject && m_host.IsLocalsBarActive())
-            m_host.FocusView();
-        UpdateTip(pObject);
-        if (!pObject && !m_host.IsConnectorMode() && !m_host.IsTextMode() && CanEdit() &&
-            SelectedTextWidthHandleAt(p))
-            m_host.SetCursor(GraphCursor::SizeWE);
-    }
+    return true;
+}
 
-    p.x = std::clamp(p.x, m_rcDragLimits.left, std::max(m_rcDragLimits.left, m_rcDragLimits.right));
-    p.y = std::clamp(p.y, m_rcDragLimits.top, std::max(m_rcDragLimits.top, m_rcDragLimits.bottom));
-    const int dx = p.x - m_ptLast.x;
-    const int dy = p.y - m_ptLast.y;
+// With no button down: the status hint, the tip and the width cursor.
+void CGraphInteraction::HoverIdle(CPoint p) {
+    CNetwork& net = *m_pNetwork;
+    CElement* pElement = ElementAt(p);
+    const bool bReadOnly = net.m_pBehavior && net.m_pBehavior->IsReadOnly();
+    m_host.SetStatusText(pElement && !m_host.IsConnectorMode() && !bReadOnly
+                             ? CString("To add a connector, use ctrl-click.")
+                             : CString());
+    CDrawable* pObject = pElement;
+    if (!pObject)
+        pObject = dynamic_cast<CConnector*>(net.Connectors().HitTest(p));
+    if (pObject && m_host.IsLocalsBarActive())
+        m_host.FocusView();
+    UpdateTip(pObject);
+    if (!pObject && !m_host.IsConnectorMode() && !m_host.IsTextMode() && CanEdit() &&
+        SelectedTextWidthHandleAt(p))
+        m_host.SetCursor(GraphCursor::SizeWE);
+}
 
-    if ((dx || dy) && (state == STATE_MOVING || state == STATE_COPY_DRAG ||
-                       ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector)))
-        RaiseIfPending();
-    switch (state) {
+void CGraphInteraction::DragBy(CPoint p, int dx, int dy) {
+    CNetwork& net = *m_pNetwork;
+    switch (State()) {
     case STATE_MOVING:
     case STATE_COPY_DRAG:
         net.Offset(dx, dy, true);
@@ -437,7 +479,85 @@ void CGraphInteraction::OnMouseMove(GraphKeys, CPoint ptClient) {
     default:
         break;
     }
+}
+
+void CGraphInteraction::OnMouseMove(GraphKeys, CPoint ptClient) {
+    if (!m_pNetwork)
+        return;
+    const int& state = State();
+    m_ptClient = ptClient;
+    CPoint p = ToCanvas(ptClient);
+
+    if (!PassPressThreshold(p))
+        return;
+    if (state == STATE_IDLE)
+        HoverIdle(p);
+
+    p.x = std::clamp(p.x, m_rcDragLimits.left, std::max(m_rcDragLimits.left, m_rcDragLimits.right));
+    p.y = std::clamp(p.y, m_rcDragLimits.top, std::max(m_rcDragLimits.top, m_rcDragLimits.bottom));
+    const int dx = p.x - m_ptLast.x;
+    const int dy = p.y - m_ptLast.y;
+
+    if ((dx || dy) && (state == STATE_MOVING || state == STATE_COPY_DRAG ||
+                       ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector)))
+        RaiseIfPending();
+    DragBy(p, dx, dy);
     m_ptLast = p;
+}
+
+// The command that undoes a connector drag: the new connector, or the end moved.
+void CGraphInteraction::RecordConnectorDrag(CConnector& c, int nOld) {
+    CNetwork& net = *m_pNetwork;
+    if (m_nSavedPriority == -2) {
+        Record(std::make_unique<CInsertCommand>(&net, CElemRef(&c), CElemRef(c.m_pStart), CElemRef(c.m_pEnd),
+                                                c.m_ptStart, c.m_ptEnd));
+    } else if (nOld == STATE_DRAG_START) {
+        auto pCommand = std::make_unique<CStartPointCommand>(
+            &net, c.m_nId, CElemRef(m_pSavedStartElement), c.m_ptStart.x - m_ptSavedStart.x,
+            c.m_ptStart.y - m_ptSavedStart.y, m_nSavedPriority);
+        pCommand->SetRaised(std::move(m_raised));
+        Record(std::move(pCommand));
+    } else {
+        auto pCommand = std::make_unique<CEndPointCommand>(&net, c.m_nId, CElemRef(m_pSavedEndElement),
+                                                           c.m_ptEnd.x - m_ptSavedEnd.x,
+                                                           c.m_ptEnd.y - m_ptSavedEnd.y);
+        pCommand->SetRaised(std::move(m_raised));
+        Record(std::move(pCommand));
+    }
+}
+
+void CGraphInteraction::ReleaseConnectorDrag() {
+    CNetwork& net = *m_pNetwork;
+    int& state = State();
+    const int nOld = state;
+    state = STATE_IDLE;
+    CConnector& c = *m_pDragConnector;
+    if (c.IsNodeSelfLoop())
+        c.m_bNeedsLayout = true;
+    c.Reroute();
+    // An end can move to another element at the same point (objects on top
+    // of each other): that is a change too.
+    const bool bUnchanged = m_nSavedPriority != -2 && c.m_ptStart == m_ptSavedStart &&
+                            c.m_ptEnd == m_ptSavedEnd && c.m_nPriority == m_nSavedPriority &&
+                            c.m_pStart == m_pSavedStartElement && c.m_pEnd == m_pSavedEndElement;
+    if (!bUnchanged) {
+        // Where its ends went decides which pairs curve as twins.
+        net.Connectors().UpdateTwins();
+        net.Connectors().RerouteAll();
+        RecordConnectorDrag(c, nOld);
+        m_raised = CRaisedObjects();
+        SetModified();
+    }
+}
+
+void CGraphInteraction::ReleaseTextWidth() {
+    CText& text = *m_pResizeText;
+    text.SizeToText(m_host.GetMeasureDC());
+    if (text.m_rect != m_rcSavedText) {
+        Record(std::make_unique<CTextCommand>(m_pNetwork, CElemRef(&text), text.m_strText, m_rcSavedText));
+        SetModified();
+    }
+    m_host.SetCursor(GraphCursor::Arrow);
 }
 
 void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
@@ -452,42 +572,8 @@ void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
     }
     m_host.StopAutoScroll();
 
-    if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector) {
-        const int nOld = state;
-        state = STATE_IDLE;
-        CConnector& c = *m_pDragConnector;
-        if (c.IsNodeSelfLoop())
-            c.m_bNeedsLayout = true;
-        c.Reroute();
-        // An end can move to another element at the same point (objects on top
-        // of each other): that is a change too.
-        const bool bUnchanged = m_nSavedPriority != -2 && c.m_ptStart == m_ptSavedStart &&
-                                c.m_ptEnd == m_ptSavedEnd && c.m_nPriority == m_nSavedPriority &&
-                                c.m_pStart == m_pSavedStartElement && c.m_pEnd == m_pSavedEndElement;
-        if (!bUnchanged) {
-            // Where its ends went decides which pairs curve as twins.
-            net.Connectors().UpdateTwins();
-            net.Connectors().RerouteAll();
-            if (m_nSavedPriority == -2) {
-                Record(std::make_unique<CInsertCommand>(&net, CElemRef(&c), CElemRef(c.m_pStart), CElemRef(c.m_pEnd),
-                                                        c.m_ptStart, c.m_ptEnd));
-            } else if (nOld == STATE_DRAG_START) {
-                auto pCommand = std::make_unique<CStartPointCommand>(
-                    &net, c.m_nId, CElemRef(m_pSavedStartElement), c.m_ptStart.x - m_ptSavedStart.x,
-                    c.m_ptStart.y - m_ptSavedStart.y, m_nSavedPriority);
-                pCommand->SetRaised(std::move(m_raised));
-                Record(std::move(pCommand));
-            } else {
-                auto pCommand = std::make_unique<CEndPointCommand>(&net, c.m_nId, CElemRef(m_pSavedEndElement),
-                                                                   c.m_ptEnd.x - m_ptSavedEnd.x,
-                                                                   c.m_ptEnd.y - m_ptSavedEnd.y);
-                pCommand->SetRaised(std::move(m_raised));
-                Record(std::move(pCommand));
-            }
-            m_raised = CRaisedObjects();
-            SetModified();
-        }
-    }
+    if ((state == STATE_DRAG_START || state == STATE_DRAG_END) && m_pDragConnector)
+        ReleaseConnectorDrag();
     if (m_ptLast != m_ptPress && state == STATE_MOVING) {
         auto pMove = std::make_unique<CMoveCommand>(&net, m_ptLast.x - m_ptPress.x, m_ptLast.y - m_ptPress.y);
         pMove->SetRaised(std::move(m_raised));
@@ -506,15 +592,8 @@ void CGraphInteraction::OnLButtonUp(GraphKeys, CPoint) {
         if (pInsert && CanvasViewState().pCurrent)
             pInsert->SetCenter(CanvasViewState().pCurrent->GetCenter());
     }
-    if (state == STATE_TEXT_WIDTH && m_pResizeText) {
-        CText& text = *m_pResizeText;
-        text.SizeToText(m_host.GetMeasureDC());
-        if (text.m_rect != m_rcSavedText) {
-            Record(std::make_unique<CTextCommand>(&net, CElemRef(&text), text.m_strText, m_rcSavedText));
-            SetModified();
-        }
-        m_host.SetCursor(GraphCursor::Arrow);
-    }
+    if (state == STATE_TEXT_WIDTH && m_pResizeText)
+        ReleaseTextWidth();
     if (m_host.IsConnectorMode()) {
         m_host.SetConnectorMode(false);
         m_host.SetCursor(GraphCursor::Arrow);

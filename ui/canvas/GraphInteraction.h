@@ -147,6 +147,19 @@ private:
     void Record(std::unique_ptr<CCommand> pCommand);
     void RaiseIfPending();
     void UpdateTip(CDrawable* pObject);
+    // Steps of a press, a move and a release, in the order they run.
+    CConnector* PressConnectorHandle(CPoint p);
+    void PressTextWidthHandle(CPoint p);
+    CDrawable* PressObject(CPoint p, bool bShift, bool bCtrl);
+    void PressConnect(CElement* pSource, CPoint p, bool bTool);
+    void PressBeginDrag();
+    void FinishPress(CPoint p, bool bEditable);
+    bool PassPressThreshold(CPoint p);
+    void HoverIdle(CPoint p);
+    void DragBy(CPoint p, int dx, int dy);
+    void ReleaseConnectorDrag();
+    void RecordConnectorDrag(CConnector& c, int nOld);
+    void ReleaseTextWidth();
 
     CGraphHost& m_host;
     CNetwork* m_pNetwork = nullptr;
