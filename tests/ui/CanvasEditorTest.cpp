@@ -5,7 +5,7 @@
 // dropped onto the canvas do what they stand for, undoably.
 #include "ui/frame/MainFrame.h"
 
-#include "UiTestSupport.h"
+#include "StartedFrameTest.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/DebugMode.h"
@@ -64,32 +64,17 @@ std::vector<T*> ObjectsOf(CDrawableComposite& composite) {
     return objects;
 }
 
-class CanvasEditorTest : public SavedProjectTest {
+class CanvasEditorTest : public StartedFrameTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
         SetDebugModeFlag(false);
-        m_frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(m_frame->StartWith(Project()));
-        m_frame->resize(1200, 900);
-        m_frame->show();
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        StartFrame(true, QSize(1200, 900));
         m_pView = m_frame->GetActiveGraphView();
         ASSERT_NE(m_pView, nullptr);
         ASSERT_NE(m_pView->GetNetwork(), nullptr);
         m_pView->setFocus();
     }
-    void TearDown() override {
-        if (m_frame) {
-            CMessageBoxRecorder messages;
-            messages.Answer(IDNO);
-            m_frame->close();
-            m_frame.reset();
-        }
-        SavedProjectTest::TearDown();
-    }
-
     CNetwork& Net() { return *m_pView->GetNetwork(); }
     QWidget* Viewport() { return m_pView->viewport(); }
     QPoint Client(CPoint ptCanvas) {
@@ -176,8 +161,6 @@ protected:
         QTest::keyClicks(pEditor, text);
     }
 
-    CMemoryProfile m_profile;
-    std::unique_ptr<CMainFrame> m_frame;
     CGraphView* m_pView = nullptr;
 };
 

@@ -52,7 +52,7 @@ protected:
         SavedProjectTest::SetUp();
         SetDebugModeFlag(false);
         FindReplaceShared() = CFindReplaceShared();
-        StartFrame(true);
+        StartFrame(true, QSize(1200, 900));
         m_pPatrol = m_frame->Navigator().FindBehavior("Patrol");
         ASSERT_NE(m_pPatrol, nullptr);
     }

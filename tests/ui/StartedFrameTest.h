@@ -6,17 +6,21 @@
 #include "platform/Profile.h"
 #include "ui/frame/MainFrame.h"
 
+#include <QSize>
 #include <QTest>
 
 #include <memory>
 
 class StartedFrameTest : public SavedProjectTest {
 protected:
-    // Builds the frame, opens the project and shows the window; with bActive it
-    // also waits until the window takes the keyboard (shortcuts need that).
-    void StartFrame(bool bActive = false) {
+    // Builds the frame, opens the project and shows the window (at the size
+    // given, else its own); with bActive it also waits until the window takes
+    // the keyboard (shortcuts need that).
+    void StartFrame(bool bActive = false, QSize size = QSize()) {
         m_frame = CreateMainFrame(Program(), m_profile);
         ASSERT_TRUE(m_frame->StartWith(Project()));
+        if (size.isValid())
+            m_frame->resize(size);
         m_frame->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
         if (bActive) {
