@@ -321,6 +321,56 @@ bool CProjectBar::OpenProject(const CString& strPath) {
     return true;
 }
 
+// Steps 3 to 6 of an open: the declaration and type files, in this order.
+void CProjectBar::ReadDeclarationFiles(const CString& strDir, const CString& strTitle) {
+    const CFileVersions& versions = CurrentFileVersions();
+    if (!ReadApd(GetBaseApdPath(), true, false))
+        m_catTree.ClearFunctionSections();
+    const CString strProjectApd =
+        PathJoin(strDir, versions.nDqx > 11 ? CString("Project.apd") : strTitle + ".apd");
+    CString strFound;
+    if (ResolveStoredFileName(strDir, PathFileName(strProjectApd), strFound) != StoredNameResult::found)
+        strFound = strProjectApd;
+    if (!ReadApd(strFound, false, true))
+        m_descriptors.AddEmptyHierarchy();
+    ReadModuleFiles(strDir);
+    if (!ReadTpd(GetBaseTpdPath(), true))
+        m_catTree.ClearTypes(TRUE);
+    if (versions.nDqx > 16) {
+        CString strTpd;
+        if (ResolveStoredFileName(strDir, strTitle + ".tpd", strTpd) != StoredNameResult::found)
+            strTpd = PathJoin(strDir, strTitle + ".tpd");
+        if (!ReadTpd(strTpd, false))
+            m_catTree.ClearTypes(FALSE);
+    }
+}
+
+// The imported modules the project file lists, read once.
+void CProjectBar::ReadModuleFiles(const CString& strDir) {
+    for (const CString& strModule : m_modulesToLoad) {
+        CString strModulePath;
+        // A stored name leaves the project folder only as a missing file.
+        if (ResolveStoredFileName(strDir, strModule + ".apd", strModulePath) == StoredNameResult::found)
+            ReadApd(strModulePath, false, false, false, strModule);
+        else
+            AfxMessageBox(CannotFind(PathJoin(strDir, strModule + ".apd")));
+    }
+    m_modulesToLoad.clear();
+}
+
+void CProjectBar::DefaultCompileTarget(const CString& strDir, const CString& strTitle) {
+    // 10. Very old files named no compile target.
+    if (CurrentFileVersions().nDqx < 3) {
+        m_settings.strExecutable.Empty();
+        m_settings.strArguments.Empty();
+        m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
+    }
+    // The first save of a project stores the .sim path before it gets its
+    // default; the reopened project compiles where that save said it would.
+    if (m_settings.strSimPath.IsEmpty())
+        m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
+}
+
 void CProjectBar::OpenProjectFiles(const CString& strPath) {
     m_strProjectPath = strPath;
     CFileVersions& versions = CurrentFileVersions();
@@ -340,34 +390,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     if (m_pHost)
         m_pHost->DetachCanvasView();
 
-    // 3. - 6. The declaration and type files, in this order.
-    if (!ReadApd(GetBaseApdPath(), true, false))
-        m_catTree.ClearFunctionSections();
-    const CString strProjectApd =
-        PathJoin(strDir, versions.nDqx > 11 ? CString("Project.apd") : strTitle + ".apd");
-    CString strFound;
-    if (ResolveStoredFileName(strDir, PathFileName(strProjectApd), strFound) != StoredNameResult::found)
-        strFound = strProjectApd;
-    if (!ReadApd(strFound, false, true))
-        m_descriptors.AddEmptyHierarchy();
-    for (const CString& strModule : m_modulesToLoad) {
-        CString strModulePath;
-        // A stored name leaves the project folder only as a missing file.
-        if (ResolveStoredFileName(strDir, strModule + ".apd", strModulePath) == StoredNameResult::found)
-            ReadApd(strModulePath, false, false, false, strModule);
-        else
-            AfxMessageBox(CannotFind(PathJoin(strDir, strModule + ".apd")));
-    }
-    m_modulesToLoad.clear();
-    if (!ReadTpd(GetBaseTpdPath(), true))
-        m_catTree.ClearTypes(TRUE);
-    if (versions.nDqx > 16) {
-        CString strTpd;
-        if (ResolveStoredFileName(strDir, strTitle + ".tpd", strTpd) != StoredNameResult::found)
-            strTpd = PathJoin(strDir, strTitle + ".tpd");
-        if (!ReadTpd(strTpd, false))
-            m_catTree.ClearTypes(FALSE);
-    }
+    ReadDeclarationFiles(strDir, strTitle);
 
     // 7.
     m_catTree.FillFromCatalog(m_pCatalog.get(), strMain, versions.nBaseApd, versions.nProjectApd, versions.nDqx);
@@ -387,16 +410,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
         m_pHost->ShowBehaviors(pMain);
     }
 
-    // 10. Very old files named no compile target.
-    if (versions.nDqx < 3) {
-        m_settings.strExecutable.Empty();
-        m_settings.strArguments.Empty();
-        m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
-    }
-    // The first save of a project stores the .sim path before it gets its
-    // default; the reopened project compiles where that save said it would.
-    if (m_settings.strSimPath.IsEmpty())
-        m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
+    DefaultCompileTarget(strDir, strTitle);
     UpdateCompileMenu();
 
     // 11.

@@ -192,6 +192,16 @@ private:
     void ResetModel(const CString& strCatalogName);
     void PublishCurrent();
     void SerializeLoad(CArchive& ar);
+    int32_t ReadDqxVersion(CArchive& ar);
+    void LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion);
+    // Steps of SaveProject and OpenProjectFiles, in the order they run.
+    void MarkSaveTargets(const CString& strTarget, const CString& strDocumentPath);
+    bool WriteDeclarationFiles(const CString& strDir, const CString& strTitle);
+    bool WriteModuleFiles(const CString& strDir);
+    bool WriteProjectFile(const CString& strTarget, bool bResult);
+    void ReadDeclarationFiles(const CString& strDir, const CString& strTitle);
+    void ReadModuleFiles(const CString& strDir);
+    void DefaultCompileTarget(const CString& strDir, const CString& strTitle);
     // The behaviour files the project file (its bytes) lists, each read before
     // anything of the open project is replaced, so that a damaged one stops the
     // open while the open project is still whole. Throws CLoadException for a

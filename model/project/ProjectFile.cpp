@@ -92,6 +92,32 @@ void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart
 
 CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-only.    \nCannot save."; }
 
+// The compile and server settings, each from the file version that added it.
+void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& settings) {
+    if (nVersion >= 3)
+        ar >> settings.strExecutable >> settings.strArguments >> settings.strSimPath;
+    if (nVersion >= 11) {
+        ar >> settings.nPackagingMode;
+        const int32_t n = ar.ReadCount32(kMinStringBytes);
+        for (int32_t i = 0; i < n; ++i)
+            settings.packages.push_back(ar.ReadCString());
+    }
+    if (nVersion >= 5)
+        ar >> settings.strServerAddress;
+    if (nVersion >= 10)
+        ar >> settings.nTimeout;
+    if (nVersion >= 14)
+        ar >> settings.bDisplayOnlyErrors;
+    if (nVersion >= 9)
+        ar >> settings.bSuppressWarnings;
+    if (nVersion >= 15)
+        ar >> settings.bEnableModules;
+    if (nVersion >= 16)
+        ar >> settings.bEnableClasses;
+    if (nVersion >= 19)
+        ar >> settings.bFullBindings;
+}
+
 }  // namespace
 
 std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes,
@@ -143,21 +169,10 @@ void CProjectBar::Serialize(CArchive& ar) {
         SerializeLoad(ar);
 }
 
-void CProjectBar::SerializeLoad(CArchive& ar) {
+// The version marker (or, in the oldest files, the behaviours themselves),
+// then the globals, read with the version known so far.
+int32_t CProjectBar::ReadDqxVersion(CArchive& ar) {
     CFileVersions& versions = CurrentFileVersions();
-    const CString strMain = ar.ReadCString();
-    versions.nDqx = -1;
-    ResetModel(strMain);
-    PublishCurrent();
-    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
-    behaviors.SetProjectDirectory(GetProjectDirectory());
-    behaviors.SetPrereadFiles(std::move(m_preread));
-    m_preread.clear();
-    m_modulesToLoad.clear();
-    m_bModified = 0;
-
-    // The version marker (or, in the oldest files, the behaviours themselves),
-    // then the globals, read with the version known so far.
     m_pCatalog->SerializeBehaviorsAndGlobals(ar);
     if (versions.nDqx == -1) {
         if (ar.Remaining() == 0) {
@@ -171,14 +186,11 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
             versions.nDqx = nVersion;
         }
     }
-    const int32_t nVersion = versions.nDqx;
+    return versions.nDqx;
+}
 
-    GetBuildPage().AddLine("   *   *   *   *   *");
-    CString line;
-    line.Format("Loaded DQX file (v%d%s) [%s]", nVersion, nVersion < kCurrentDqxVersion ? " *converted*" : "",
-                m_strProjectPath.GetString());
-    GetBuildPage().AddLine(line);
-
+// The folder layouts of the behaviour and global sections, then the behaviour files.
+void CProjectBar::LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion) {
     if (nVersion > 1) {
         m_catTree.BuildSkeleton();
         m_catInterface.LoadArchive(ar, m_catTree.m_hBehaviors);
@@ -189,32 +201,35 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
         if (m_pHost)
             m_pHost->DetachCanvasView();
         const CMissingBehaviorWatch watch(*this);
-        behaviors.SerializeBehaviorFiles(ar);
+        GetBehaviorComposite(*m_pCatalog).SerializeBehaviorFiles(ar);
     }
+}
+
+void CProjectBar::SerializeLoad(CArchive& ar) {
+    CFileVersions& versions = CurrentFileVersions();
+    const CString strMain = ar.ReadCString();
+    versions.nDqx = -1;
+    ResetModel(strMain);
+    PublishCurrent();
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    behaviors.SetProjectDirectory(GetProjectDirectory());
+    behaviors.SetPrereadFiles(std::move(m_preread));
+    m_preread.clear();
+    m_modulesToLoad.clear();
+    m_bModified = 0;
+
+    const int32_t nVersion = ReadDqxVersion(ar);
+
+    GetBuildPage().AddLine("   *   *   *   *   *");
+    CString line;
+    line.Format("Loaded DQX file (v%d%s) [%s]", nVersion, nVersion < kCurrentDqxVersion ? " *converted*" : "",
+                m_strProjectPath.GetString());
+    GetBuildPage().AddLine(line);
+
+    LoadLayoutsAndBehaviors(ar, nVersion);
 
     CProjectSettings settings;
-    if (nVersion >= 3)
-        ar >> settings.strExecutable >> settings.strArguments >> settings.strSimPath;
-    if (nVersion >= 11) {
-        ar >> settings.nPackagingMode;
-        const int32_t n = ar.ReadCount32(kMinStringBytes);
-        for (int32_t i = 0; i < n; ++i)
-            settings.packages.push_back(ar.ReadCString());
-    }
-    if (nVersion >= 5)
-        ar >> settings.strServerAddress;
-    if (nVersion >= 10)
-        ar >> settings.nTimeout;
-    if (nVersion >= 14)
-        ar >> settings.bDisplayOnlyErrors;
-    if (nVersion >= 9)
-        ar >> settings.bSuppressWarnings;
-    if (nVersion >= 15)
-        ar >> settings.bEnableModules;
-    if (nVersion >= 16)
-        ar >> settings.bEnableClasses;
-    if (nVersion >= 19)
-        ar >> settings.bFullBindings;
+    ReadProjectSettings(ar, nVersion, settings);
     if (nVersion >= 12) {
         const int32_t n = ar.ReadCount32(kMinStringBytes);
         for (int32_t i = 0; i < n; ++i)
@@ -249,12 +264,10 @@ void CProjectBar::SerializeStore(CArchive& ar) {
     m_pTypes->Serialize(ar);
 }
 
-bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocumentPath) {
-    bool bResult = true;
+// Steps 1 to 3 of a save: where the files go, and which of them must be written.
+void CProjectBar::MarkSaveTargets(const CString& strTarget, const CString& strDocumentPath) {
     CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
-    CModuleComposite& modules = m_pCatalog->GetModules();
     const CString strDir = PathDirectory(strTarget);
-    const CString strTitle = PathFileTitle(strTarget);
 
     // 1. Everything from here on lives beside the target.
     m_strProjectPath = strTarget;
@@ -266,7 +279,7 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
         if (strTarget != strDocumentPath) {   // Save As
             m_pCatalog->SetProjectApdModified(true);
             m_pCatalog->SetProjectTpdModified(true);
-            modules.SetAllModified(true);
+            m_pCatalog->GetModules().SetAllModified(true);
             if (PathDirectory(strDocumentPath) != strDir) {
                 behaviors.ClearFileTimes();
                 behaviors.SetReadOnlyAll(false);
@@ -284,19 +297,12 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
         behaviors.SetModifiedAll(true);
         SetModified(true);
     }
+}
 
-    // The core files, when core content changed; their writers refuse while they
-    // are not writable.
-    if (m_pCatalog->IsBaseApdModified())
-        bResult = WriteApd(GetBaseApdPath(), true, false) && bResult;
-    if (m_pCatalog->IsBaseTpdModified())
-        bResult = WriteTpd(GetBaseTpdPath(), true) && bResult;
-
-    // 4.
-    const CString strProjectApd = PathJoin(strDir, "Project.apd");
-    if (IsModified() || !FileExists(strProjectApd.GetString()))
-        bResult = WriteApd(strProjectApd, false, true) && bResult;
-    // 5. Every imported module, every time.
+// 5. Every imported module, every time.
+bool CProjectBar::WriteModuleFiles(const CString& strDir) {
+    bool bResult = true;
+    CModuleComposite& modules = m_pCatalog->GetModules();
     for (int i = 2; i < modules.GetModuleCount(); ++i) {
         const CModule* pModule = modules.GetModule(i);
         // A module's file is named after it, inside the project folder only.
@@ -310,6 +316,24 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
         }
         bResult = WriteApd(PathJoin(strDir, pModule->GetName() + ".apd"), false, false, pModule) && bResult;
     }
+    return bResult;
+}
+
+// The declaration and type files; each is written even when an earlier one failed.
+bool CProjectBar::WriteDeclarationFiles(const CString& strDir, const CString& strTitle) {
+    bool bResult = true;
+    // The core files, when core content changed; their writers refuse while they
+    // are not writable.
+    if (m_pCatalog->IsBaseApdModified())
+        bResult = WriteApd(GetBaseApdPath(), true, false) && bResult;
+    if (m_pCatalog->IsBaseTpdModified())
+        bResult = WriteTpd(GetBaseTpdPath(), true) && bResult;
+
+    // 4.
+    const CString strProjectApd = PathJoin(strDir, "Project.apd");
+    if (IsModified() || !FileExists(strProjectApd.GetString()))
+        bResult = WriteApd(strProjectApd, false, true) && bResult;
+    bResult = WriteModuleFiles(strDir) && bResult;
     // 6.
     const CString strTpd = PathJoin(strDir, strTitle + ".tpd");
     if (m_pCatalog->IsProjectTpdModified() || (m_bModified && !FileExists(strTpd.GetString()))) {
@@ -320,36 +344,44 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
         if (bWritten && (nDqx < 13 || nDqx >= 20))
             SetModified(true);
     }
+    return bResult;
+}
 
-    // 8.
-    if (m_bModified) {
-        if (FileExists(strTarget.GetString()) && IsFileReadOnly(strTarget.GetString())) {
-            AfxMessageBox(ReadOnlyRefusal(strTarget), MB_OK);
-            bResult = false;
-        } else {
-            const int32_t nDqxBefore = GetDqxVersion();
-            CString strReason;
-            const bool bWritten = SafeWriteFile(strTarget, [&](CFile& file) {
-                CArchive ar(&file, CArchive::store);
-                ar.SetFileName(strTarget);
-                Serialize(ar);
-                ar.Close();
-                return true;
-            }, &strReason);
-            if (bWritten) {
-                RenameProject(strTarget);
-                SetModified(false);
-                bResult = bResult && !behaviors.HasUnsavedBehaviors();
-            } else {
-                // The old project file stays; so does what it said of its age.
-                CurrentFileVersions().nDqx = nDqxBefore;
-                AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strTarget : strReason, MB_OK);
-                bResult = false;
-            }
-        }
-    } else {
-        bResult = behaviors.SaveModifiedBehaviors() && bResult;
+// 8. The project file when it changed, else only the changed behaviours.
+bool CProjectBar::WriteProjectFile(const CString& strTarget, bool bResult) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    if (!m_bModified)
+        return behaviors.SaveModifiedBehaviors() && bResult;
+    if (FileExists(strTarget.GetString()) && IsFileReadOnly(strTarget.GetString())) {
+        AfxMessageBox(ReadOnlyRefusal(strTarget), MB_OK);
+        return false;
     }
+    const int32_t nDqxBefore = GetDqxVersion();
+    CString strReason;
+    const bool bWritten = SafeWriteFile(strTarget, [&](CFile& file) {
+        CArchive ar(&file, CArchive::store);
+        ar.SetFileName(strTarget);
+        Serialize(ar);
+        ar.Close();
+        return true;
+    }, &strReason);
+    if (!bWritten) {
+        // The old project file stays; so does what it said of its age.
+        CurrentFileVersions().nDqx = nDqxBefore;
+        AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strTarget : strReason, MB_OK);
+        return false;
+    }
+    RenameProject(strTarget);
+    SetModified(false);
+    return bResult && !behaviors.HasUnsavedBehaviors();
+}
+
+bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocumentPath) {
+    const CString strDir = PathDirectory(strTarget);
+    const CString strTitle = PathFileTitle(strTarget);
+    MarkSaveTargets(strTarget, strDocumentPath);
+    bool bResult = WriteDeclarationFiles(strDir, strTitle);
+    bResult = WriteProjectFile(strTarget, bResult);
 
     // 9.
     if (m_pHost)
