@@ -33,7 +33,7 @@ public:
     COutputPage& Page() const { return m_page; }
     // What the model's checks resolve names against, and where their messages go.
     CCheckEnvironment Checks(CCanvasContext* pCanvas = nullptr) const {
-        return CCheckEnvironment{CCheckingContext{&m_catalog, &m_types, pCanvas}, m_page};
+        return CCheckEnvironment{CCheckingContext{&m_catalog, &m_types, pCanvas, m_pFunctions}, m_page};
     }
 
     void SetColor(COLORREF cr) const { m_page.SetTextColor(cr); }
@@ -52,6 +52,9 @@ public:
     // The behaviour of that exact name, or null. The behaviour list does not
     // change during a compile, so the names are indexed once.
     CBehavior* FindBehavior(const CString& strName) const;
+    // The cache the checks resolve action and predicate names through, or null;
+    // set only while nothing reorders or edits the catalog's tree.
+    void SetFunctionNameCache(CFunctionNameCache* pFunctions) { m_pFunctions = pFunctions; }
 
 private:
     CCatalog& m_catalog;
@@ -60,6 +63,7 @@ private:
     COutputPage& m_page;
     mutable std::unordered_map<CString, CBehavior*> m_behaviors;
     mutable bool m_bBehaviorsIndexed = false;
+    CFunctionNameCache* m_pFunctions = nullptr;
 };
 
 // Summary of a compiled file: name, " - %d %s, %d %s" (the warnings left out when

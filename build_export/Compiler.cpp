@@ -7,6 +7,7 @@
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
+#include "model/decl/FunctionNameCache.h"
 #include "model/OutputWindow.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -190,6 +191,13 @@ CCompileResult CCompileRun::Run() {
 void CCompileRun::CompileAll(std::ostream& sim) {
     CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
     list.SortByName();
+    // From here on the catalog's tree stays as it is, so names resolve once.
+    CFunctionNameCache functions;
+    struct CCacheScope {
+        CCompileContext& context;
+        ~CCacheScope() { context.SetFunctionNameCache(nullptr); }
+    } scope{m_context};
+    m_context.SetFunctionNameCache(&functions);
     std::map<CString, std::vector<CBehavior*>> files;   // byte order: "<sim file>" before letters
     files[kMainSimPackage];
     for (int i = 0; i < list.GetBehaviorCount(); ++i) {

@@ -13,6 +13,7 @@
 
 class CCanvasContext;
 class CCatalog;
+class CFunctionNameCache;
 class COutputPage;
 class CTypeManager;
 
@@ -20,6 +21,8 @@ struct CCheckingContext {
     CCatalog* pCatalog = nullptr;
     CTypeManager* pTypes = nullptr;
     CCanvasContext* pCanvas = nullptr;
+    // Set by a run that keeps the catalog's tree unchanged (see FunctionNameCache.h).
+    CFunctionNameCache* pFunctions = nullptr;
 
     // The catalog with the registry it is linked to.
     static CCheckingContext ForCatalog(CCatalog& catalog, CCanvasContext* pCanvas = nullptr);

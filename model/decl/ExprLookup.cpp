@@ -3,6 +3,7 @@
 #include "model/canvas/CanvasContext.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
+#include "model/decl/FunctionNameCache.h"
 #include "model/decl/TypeManager.h"
 #include "model/decl/UserType.h"
 #include "model/decl/Variable.h"
@@ -76,15 +77,23 @@ int GetVariableType(const CCheckingContext& context, const std::string& name) {
 
 int GetFunctionReturnType(const CCheckingContext& context, const std::string& name) {
     CCatalog* pCatalog = context.pCatalog;
+    if (pCatalog && context.pFunctions) {
+        const CFunction* pFunction = context.pFunctions->Find(*pCatalog, name).pFunction;
+        return pFunction ? pFunction->GetReturnType() : kTypeUnresolved;
+    }
     const CFunction* pFunction = pCatalog ? pCatalog->FindByName(CString(name)) : nullptr;
     return pFunction ? pFunction->GetReturnType() : kTypeUnresolved;
 }
 
 std::vector<ArgumentSpec> GetFunctionParams(const CCheckingContext& context, const std::string& name) {
     CCatalog* pCatalog = context.pCatalog;
+    if (pCatalog && context.pFunctions)
+        return context.pFunctions->Find(*pCatalog, name).params;
     const CFunction* pFunction = pCatalog ? pCatalog->FindByName(CString(name)) : nullptr;
     return pFunction ? MakeSpecs(pFunction->GetParams()) : std::vector<ArgumentSpec>();
 }
+
+std::vector<ArgumentSpec> MakeArgumentSpecs(const CFunction& function) { return MakeSpecs(function.GetParams()); }
 
 std::string GetClassOfObject(const CCheckingContext& context, const std::string& name) {
     if (FindVariable(context, name)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class CFunction;
 class CGlobal;
 class CMethod;
 class CVariable;
@@ -32,6 +33,8 @@ int GetVariableType(const CCheckingContext& context, const std::string& name);
 // for actions and behaviours, the result type for predicates, -4 when none.
 int GetFunctionReturnType(const CCheckingContext& context, const std::string& name);
 std::vector<ArgumentSpec> GetFunctionParams(const CCheckingContext& context, const std::string& name);
+// The declaration's formal parameters, in order.
+std::vector<ArgumentSpec> MakeArgumentSpecs(const CFunction& function);
 // The class that is the type of the variable of that name; without such a
 // variable, the name itself when it names a class; else empty.
 std::string GetClassOfObject(const CCheckingContext& context, const std::string& name);

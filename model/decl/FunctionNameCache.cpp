@@ -1,0 +1,15 @@
+#include "model/decl/FunctionNameCache.h"
+
+#include "model/decl/Catalog.h"
+#include "model/decl/Function.h"
+
+const CFunctionNameCache::CEntry& CFunctionNameCache::Find(CCatalog& catalog, const std::string& name) {
+    const auto [it, bAdded] = m_entries.try_emplace(name);
+    if (bAdded) {
+        CEntry& entry = it->second;
+        entry.pFunction = catalog.FindByName(CString(name));
+        if (entry.pFunction)
+            entry.params = MakeArgumentSpecs(*entry.pFunction);
+    }
+    return it->second;
+}
