@@ -189,11 +189,22 @@ const T& QX_DebugMessage::Field(const std::string& name) const {
     return *value;
 }
 
+// The two getters every report goes through tell the kind by its tag, which
+// costs far less than a dynamic_cast; the kinds are the classes below.
 std::string QX_DebugMessage::GetString(const std::string& name) const {
+    const QX_DMFieldValue* value = FindField(name);
+    if (value && value->GetFieldType() == QX_DM_STRING)
+        return static_cast<const QX_DMFieldValueString*>(value)->GetValue();
     return Field<QX_DMFieldValueString>(name).GetValue();
 }
 
 int32_t QX_DebugMessage::GetInt(const std::string& name) const {
+    const QX_DMFieldValue* value = FindField(name);
+    if (value) {
+        const int nKind = value->GetFieldType();
+        if (nKind == QX_DM_INT || nKind == QX_DM_LONG || nKind == QX_DM_ID)
+            return static_cast<const QX_DMFieldValueInt*>(value)->GetValue();
+    }
     return Field<QX_DMFieldValueInt>(name).GetValue();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <cstdio>
@@ -185,6 +186,14 @@ bool Answers(const QX_DebugMessage& m, int nType, int nEntity, int nFrame) {
     return nFrame == -1 || m.GetInt("frame") == nFrame;
 }
 
+// Whether the later report makes the earlier one's effect on the entity's
+// globals invisible: the same entity, frame and variable.
+bool SupersedesGlobal(const QX_DebugMessage& earlier, const QX_DebugMessage& later) {
+    return earlier.type == QX_DM::eng_global_changed && later.type == QX_DM::eng_global_changed &&
+           earlier.GetInt("entity") == later.GetInt("entity") && earlier.GetInt("frame") == later.GetInt("frame") &&
+           earlier.GetString("varName") == later.GetString("varName");
+}
+
 }  // namespace
 
 std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds, int nEntity, int nFrame) {
@@ -251,8 +260,12 @@ CString CDebugSession::FormatDebugValue(const AI_Param& value) {
     }
     case AI_Param::kData:
         return value.GetData() ? "non-NULL" : "NULL";
-    case AI_Param::kInteger:
-        return Formatted("%d", int(value.GetInteger()));
+    case AI_Param::kInteger: {
+        // The commonest value of a flood of reports: no printf for it.
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, int(value.GetInteger())).ptr;
+        return CString(std::string_view(digits, size_t(end - digits)));
+    }
     case AI_Param::kBoolean:
         return value.GetBoolean() ? "true" : "false";
     default:
@@ -277,10 +290,31 @@ CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
         text.Format("%s [id = %d, frame = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"));
         break;
     case QX_DM::eng_var_changed:
-    case QX_DM::eng_global_changed:
-        text.Format("%s [id = %d, frame = %d, var = %s, value = %s]", pszName, m.GetInt("entity"), m.GetInt("frame"),
-                    m.GetString("varName").c_str(), FormatDebugValue(m.GetParam("value")).GetString());
+    case QX_DM::eng_global_changed: {
+        // Floods are made of these: the text is put together without printf.
+        const auto appendInt = [](std::string& out, int n) {
+            char digits[16];
+            out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+        };
+        const int nEntity = m.GetInt("entity");
+        const int nFrame = m.GetInt("frame");
+        const std::string strVar = m.GetString("varName");
+        const CString strValue = FormatDebugValue(m.GetParam("value"));
+        std::string out;
+        out.reserve(64 + strVar.size() + size_t(strValue.GetLength()));
+        out += pszName;
+        out += " [id = ";
+        appendInt(out, nEntity);
+        out += ", frame = ";
+        appendInt(out, nFrame);
+        out += ", var = ";
+        out += strVar.c_str();   // as %s: up to a NUL
+        out += ", value = ";
+        out += strValue.GetString();
+        out += ']';
+        text = CString(std::move(out));
         break;
+    }
     case QX_DM::eng_node_changed:
         text.Format("%s [id = %d, frame = %d, node = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"),
                     m.GetInt("nodeId"));
@@ -780,6 +814,15 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
         break;
     case QX_DM::eng_shutdown_ok:
         LeaveDebugMode();
+        break;
+    case QX_DM::eng_global_changed:
+        // A report of the same global right after an earlier one overwrites it
+        // when the stop applies them: only the later one is kept, so a flood of
+        // reports does not pile up until the stop.
+        if (!m_pendingMessages.empty() && SupersedesGlobal(*m_pendingMessages.back(), m))
+            m_pendingMessages.back() = std::move(pMessage);
+        else
+            m_pendingMessages.push_back(std::move(pMessage));
         break;
     default:
         m_pendingMessages.push_back(std::move(pMessage));
