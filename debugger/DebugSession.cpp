@@ -186,14 +186,6 @@ bool Answers(const QX_DebugMessage& m, int nType, int nEntity, int nFrame) {
     return nFrame == -1 || m.GetInt("frame") == nFrame;
 }
 
-// Whether the later report makes the earlier one's effect on the entity's
-// globals invisible: the same entity, frame and variable.
-bool SupersedesGlobal(const QX_DebugMessage& earlier, const QX_DebugMessage& later) {
-    return earlier.type == QX_DM::eng_global_changed && later.type == QX_DM::eng_global_changed &&
-           earlier.GetInt("entity") == later.GetInt("entity") && earlier.GetInt("frame") == later.GetInt("frame") &&
-           earlier.GetString("varName") == later.GetString("varName");
-}
-
 }  // namespace
 
 std::unique_ptr<QX_DebugMessage> CDebugSession::WaitForResponse(int nType, int nSeconds, int nEntity, int nFrame) {
@@ -815,15 +807,20 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
     case QX_DM::eng_shutdown_ok:
         LeaveDebugMode();
         break;
-    case QX_DM::eng_global_changed:
+    case QX_DM::eng_global_changed: {
         // A report of the same global right after an earlier one overwrites it
         // when the stop applies them: only the later one is kept, so a flood of
-        // reports does not pile up until the stop.
-        if (!m_pendingMessages.empty() && SupersedesGlobal(*m_pendingMessages.back(), m))
+        // reports does not pile up until the stop. Reports only join at the
+        // back, so a report there is the one m_lastGlobal describes.
+        GlobalReport report{m.GetInt("entity"), m.GetInt("frame"), m.GetString("varName")};
+        if (!m_pendingMessages.empty() && m_pendingMessages.back()->type == QX_DM::eng_global_changed &&
+            report == m_lastGlobal)
             m_pendingMessages.back() = std::move(pMessage);
         else
             m_pendingMessages.push_back(std::move(pMessage));
+        m_lastGlobal = std::move(report);
         break;
+    }
     default:
         m_pendingMessages.push_back(std::move(pMessage));
         break;

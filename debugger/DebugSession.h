@@ -29,6 +29,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 class AI_Param;
@@ -214,6 +215,14 @@ private:
     std::unique_ptr<KWX_NetInterface> m_netInterface;
     CString m_connectionName;
     std::deque<std::unique_ptr<QX_DebugMessage>> m_pendingMessages;
+    // The entity, frame and variable of the latest global report queued.
+    struct GlobalReport {
+        int nEntity = -1;
+        int nFrame = -1;
+        std::string strName;
+        bool operator==(const GlobalReport&) const = default;
+    };
+    GlobalReport m_lastGlobal;
     int m_started = 0;
     int m_paused = 0;
     int m_lastCommand = 0;
