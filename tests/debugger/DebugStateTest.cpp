@@ -160,6 +160,30 @@ TEST_F(DebugStateTest, ChangedValuesCarryTheStepOfTheReport) {
     EXPECT_EQ(pEntity->m_globals["speed"].nStep, session->GetStepCount());
 }
 
+TEST_F(DebugStateTest, RepeatedGlobalReportsLeaveEachGlobalsLatestValue) {
+    const auto report = [](const char* pszName, int nValue) {
+        QX_DebugMessage m = WithFrame(QX_DM::eng_global_changed, 5, 1);
+        m.SetString("varName", pszName);
+        m.SetParam("value", Values({nValue})[0]);
+        return m;
+    };
+    // Runs of one global fold into their last report; another global between
+    // them keeps its place, so each ends with its own latest value.
+    const std::vector<QX_DebugMessage> reports = {report("speed", 1), report("speed", 2), report("heading", 3),
+                                                  report("speed", 4), report("speed", 5), report("heading", 6)};
+    for (const QX_DebugMessage& m : reports)
+        engine.SendMessage(m);
+    ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 4; }));
+    ReportAndStop({});
+    EXPECT_EQ(session->GetPendingCount(), 0u);
+    EXPECT_EQ(pEntity->m_globals["speed"].strText, "5");
+    EXPECT_EQ(pEntity->m_globals["heading"].strText, "6");
+    int nLogged = 0;
+    for (const std::string& line : DebugLines())
+        nLogged += line.rfind("Received eng_global_changed", 0) == 0;
+    EXPECT_EQ(nLogged, int(reports.size()));
+}
+
 TEST_F(DebugStateTest, TheCurrentRectangleMovesItsHighlight) {
     ReportAndStop({});
     QX_DebugMessage node = WithFrame(QX_DM::eng_node_changed, 5, 1);
