@@ -33,10 +33,7 @@ CFunctionDlg::CFunctionDlg(CFunction* pDecl, CCatalog* pCatalog, int nMode, QWid
 
 CFunctionDlg::~CFunctionDlg() = default;
 
-void CFunctionDlg::Build() {
-    setSizeGripEnabled(true);
-    setMinimumSize(365, 325);
-    auto* pGrid = new QGridLayout(this);
+void CFunctionDlg::BuildFields(QGridLayout* pGrid) {
     pGrid->addWidget(new QLabel("Name:", this), 0, 0);
     m_pName = new QLineEdit(this);
     m_pName->setObjectName("name");
@@ -56,7 +53,9 @@ void CFunctionDlg::Build() {
     pGrid->setRowStretch(1, 1);
     pGrid->setRowStretch(2, 1);
     pGrid->setColumnStretch(1, 1);
+}
 
+void CFunctionDlg::BuildParamButtons(QGridLayout* pGrid) {
     auto* pParamButtons = new QHBoxLayout;
     auto makeButton = [this](const char* pszText, const char* pszName) {
         auto* p = new QPushButton(pszText, this);
@@ -76,7 +75,10 @@ void CFunctionDlg::Build() {
     pParamButtons->addWidget(m_pUp);
     pParamButtons->addWidget(m_pDown);
     pGrid->addLayout(pParamButtons, 3, 1, 1, 2);
+}
 
+// The execution and interruptibility choices, shown for behaviours only.
+void CFunctionDlg::BuildBehaviorArea(QGridLayout* pGrid) {
     m_pBehaviorArea = new QWidget(this);
     m_pBehaviorArea->setObjectName("behaviorArea");
     auto* pArea = new QGridLayout(m_pBehaviorArea);
@@ -102,7 +104,9 @@ void CFunctionDlg::Build() {
         pArea->addWidget(m_pInterrupt[i], 1, i + 1);
     }
     pGrid->addWidget(m_pBehaviorArea, 4, 0, 1, 3);
+}
 
+void CFunctionDlg::BuildButtons(QGridLayout* pGrid) {
     auto* pButtons = new QHBoxLayout;
     pButtons->addStretch(1);
     m_pOk = new QPushButton("OK", this);
@@ -114,7 +118,9 @@ void CFunctionDlg::Build() {
     pButtons->addWidget(m_pOk);
     pButtons->addWidget(m_pCancel);
     pGrid->addLayout(pButtons, 5, 0, 1, 3);
+}
 
+void CFunctionDlg::ConnectButtons() {
     connect(m_pOk, &QPushButton::clicked, this, &CFunctionDlg::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &CFunctionDlg::reject);
     connect(m_pInsert, &QPushButton::clicked, this, &CFunctionDlg::OnInsert);
@@ -128,13 +134,18 @@ void CFunctionDlg::Build() {
     });
 }
 
-void CFunctionDlg::InitDialog() {
-    if (m_bInitialised)
-        return;
-    m_bInitialised = true;
-    CString caption = DeclarationCaption(m_nMode, m_kind);
-    m_pName->setText(ToDisplay(m_pCopy->GetName()));
+void CFunctionDlg::Build() {
+    setSizeGripEnabled(true);
+    setMinimumSize(365, 325);
+    auto* pGrid = new QGridLayout(this);
+    BuildFields(pGrid);
+    BuildParamButtons(pGrid);
+    BuildBehaviorArea(pGrid);
+    BuildButtons(pGrid);
+    ConnectButtons();
+}
 
+void CFunctionDlg::InitReturnType() {
     m_bPredicate = m_kind == EDeclKind::Predicate;
     if (m_bPredicate && m_pTypes) {
         for (const CString& name : m_pTypes->GetReturnTypeNames(false))
@@ -152,10 +163,9 @@ void CFunctionDlg::InitDialog() {
     } else {
         m_pReturnType->hide();
     }
+}
 
-    m_pDescription->setPlainText(ToDisplay(DescriptionForEdit(m_pCopy->GetDescription())));
-    RefillParams(0);
-
+void CFunctionDlg::InitBehaviorArea() {
     auto* pBehavior = dynamic_cast<CBehavior*>(m_pDecl);
     if (m_kind == EDeclKind::Behavior && pBehavior) {
         switch (pBehavior->GetExecMode()) {
@@ -171,7 +181,10 @@ void CFunctionDlg::InitDialog() {
     } else {
         m_pBehaviorArea->hide();
     }
+}
 
+// What keeps the declaration from being edited.
+CDeclReadOnlyState CFunctionDlg::ReadOnlyState() const {
     CDeclReadOnlyState state;
     state.bDeclReadOnly = m_pDecl->IsCore();
     if (m_pReadOnlyFlags) {
@@ -182,29 +195,31 @@ void CFunctionDlg::InitDialog() {
     if (const CModule* pModule = m_pCatalog->GetModules().FindModuleOf(m_pDecl))
         state.bModuleReadOnly = pModule->IsReadOnly();
     state.bDebugMode = IsDebugMode();
-    const CString suffix = DeclarationReadOnlySuffix(state, m_kind);
-    m_bReadOnly = !suffix.IsEmpty();
-    setWindowTitle(ToDisplay(caption + suffix));
-    if (m_bReadOnly) {
-        m_pOk->setEnabled(false);
-        m_pReturnType->setEnabled(false);
-        m_pParams->clearSelection();
-        m_pParams->setCurrentRow(-1);
-        m_pParams->setEnabled(false);
-        for (QPushButton* p : {m_pInsert, m_pDelete, m_pEdit, m_pUp, m_pDown})
-            p->setEnabled(false);
-        for (QAbstractButton* p : m_pExec)
-            p->setEnabled(false);
-        for (QAbstractButton* p : m_pInterrupt)
-            p->setEnabled(false);
-        m_pName->setReadOnly(true);
-        m_pDescription->setReadOnly(true);
-        m_pOk->setDefault(false);
-        m_pCancel->setDefault(true);
-        m_pCancel->setFocus();
-    }
+    return state;
+}
 
-    // The size is remembered with the behaviour area; other kinds open shorter by it.
+// Nothing can be changed; Cancel is the default button.
+void CFunctionDlg::ShowReadOnly() {
+    m_pOk->setEnabled(false);
+    m_pReturnType->setEnabled(false);
+    m_pParams->clearSelection();
+    m_pParams->setCurrentRow(-1);
+    m_pParams->setEnabled(false);
+    for (QPushButton* p : {m_pInsert, m_pDelete, m_pEdit, m_pUp, m_pDown})
+        p->setEnabled(false);
+    for (QAbstractButton* p : m_pExec)
+        p->setEnabled(false);
+    for (QAbstractButton* p : m_pInterrupt)
+        p->setEnabled(false);
+    m_pName->setReadOnly(true);
+    m_pDescription->setReadOnly(true);
+    m_pOk->setDefault(false);
+    m_pCancel->setDefault(true);
+    m_pCancel->setFocus();
+}
+
+// The size is remembered with the behaviour area; other kinds open shorter by it.
+void CFunctionDlg::ApplySize() {
     adjustSize();
     const int nArea = m_pBehaviorArea->sizeHint().height();
     if (!s_size.isValid())
@@ -212,6 +227,28 @@ void CFunctionDlg::InitDialog() {
                        sizeHint().height() + 70 + (m_kind == EDeclKind::Behavior ? 0 : nArea));
     const int nHeight = s_size.height() - (m_kind == EDeclKind::Behavior ? 0 : nArea);
     resize(std::max(s_size.width(), 365), std::max(nHeight, 325));
+}
+
+void CFunctionDlg::InitDialog() {
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    CString caption = DeclarationCaption(m_nMode, m_kind);
+    m_pName->setText(ToDisplay(m_pCopy->GetName()));
+
+    InitReturnType();
+
+    m_pDescription->setPlainText(ToDisplay(DescriptionForEdit(m_pCopy->GetDescription())));
+    RefillParams(0);
+
+    InitBehaviorArea();
+
+    const CString suffix = DeclarationReadOnlySuffix(ReadOnlyState(), m_kind);
+    m_bReadOnly = !suffix.IsEmpty();
+    setWindowTitle(ToDisplay(caption + suffix));
+    if (m_bReadOnly)
+        ShowReadOnly();
+    ApplySize();
 }
 
 void CFunctionDlg::StoreSize() {

@@ -22,6 +22,7 @@ class CTypeManager;
 class QAbstractButton;
 class QButtonGroup;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -74,6 +75,17 @@ public:
 
 private:
     void Build();
+    // Steps of Build and InitDialog, in the order they run.
+    void BuildFields(QGridLayout* pGrid);
+    void BuildParamButtons(QGridLayout* pGrid);
+    void BuildBehaviorArea(QGridLayout* pGrid);
+    void BuildButtons(QGridLayout* pGrid);
+    void ConnectButtons();
+    void InitReturnType();
+    void InitBehaviorArea();
+    CDeclReadOnlyState ReadOnlyState() const;
+    void ShowReadOnly();
+    void ApplySize();
     void RefillParams(int nSelect);
     void UpdateParamButtons();
     void StoreSize();
