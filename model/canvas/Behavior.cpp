@@ -64,18 +64,61 @@ CBehavior::CBehavior() : m_strPackage(kMainSimPackage) {}
 // still ask the behaviour for its name (breakpoint rows).
 CBehavior::~CBehavior() { m_polymorphisms.clear(); }
 
+void CBehavior::SerializeStore(CArchive& ar) {
+    CFunction::Serialize(ar);
+    ar << int32_t(kCurrentBtnVersion);
+    for (const auto& pParam : m_params)
+        ar << pParam->m_strDescription;
+    ar << int32_t(m_polymorphisms.size());
+    for (const auto& pNetwork : m_polymorphisms)
+        pNetwork->Serialize(ar);
+    ar << m_nExecMode << m_nInterruptMode << m_strPackage;
+    m_strFileTitle = m_strName;
+    m_bModified = 0;
+}
+
+void CBehavior::ReadCanvases(CArchive& ar) {
+    const int32_t nCanvases = ar.ReadCount32(kMinCanvasRecordBytes);
+    m_polymorphisms.clear();
+    m_polymorphisms.reserve(size_t(nCanvases));
+    for (int32_t i = 0; i < nCanvases; ++i) {
+        auto pNetwork = std::make_unique<CNetwork>();
+        pNetwork->m_pBehavior = this;
+        pNetwork->Serialize(ar);
+        m_polymorphisms.push_back(std::move(pNetwork));
+    }
+}
+
+void CBehavior::ReadExecModes(CArchive& ar, int32_t nVersion) {
+    int32_t nExecMode = 0;
+    ar >> nExecMode;
+    if (nVersion > 10) {
+        m_nExecMode = nExecMode;
+        ar >> m_nInterruptMode;
+    } else {
+        // Old files kept one mode: 1 was one tick, 2 one tick without interrupts.
+        switch (nExecMode) {
+        case 1:
+            m_nExecMode = kExecOneTick;
+            m_nInterruptMode = kInterruptible;
+            break;
+        case 2:
+            m_nExecMode = kExecOneTick;
+            m_nInterruptMode = kNonInterruptible;
+            break;
+        default:
+            m_nExecMode = nExecMode;
+            m_nInterruptMode = kInterruptible;
+            break;
+        }
+    }
+    if (!IsExecMode(m_nExecMode) || (m_nInterruptMode != kInterruptible && m_nInterruptMode != kNonInterruptible))
+        ar.Fail(CArchiveException::badValue);
+}
+
 void CBehavior::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        CFunction::Serialize(ar);
-        ar << int32_t(kCurrentBtnVersion);
-        for (const auto& pParam : m_params)
-            ar << pParam->m_strDescription;
-        ar << int32_t(m_polymorphisms.size());
-        for (const auto& pNetwork : m_polymorphisms)
-            pNetwork->Serialize(ar);
-        ar << m_nExecMode << m_nInterruptMode << m_strPackage;
-        m_strFileTitle = m_strName;
-        m_bModified = 0;
+        SerializeStore(ar);
         return;
     }
 
@@ -105,40 +148,8 @@ void CBehavior::Serialize(CArchive& ar) {
             ar >> pParam->m_strDescription;
     }
 
-    const int32_t nCanvases = ar.ReadCount32(kMinCanvasRecordBytes);
-    m_polymorphisms.clear();
-    m_polymorphisms.reserve(size_t(nCanvases));
-    for (int32_t i = 0; i < nCanvases; ++i) {
-        auto pNetwork = std::make_unique<CNetwork>();
-        pNetwork->m_pBehavior = this;
-        pNetwork->Serialize(ar);
-        m_polymorphisms.push_back(std::move(pNetwork));
-    }
-
-    int32_t nExecMode = 0;
-    ar >> nExecMode;
-    if (nVersion > 10) {
-        m_nExecMode = nExecMode;
-        ar >> m_nInterruptMode;
-    } else {
-        // Old files kept one mode: 1 was one tick, 2 one tick without interrupts.
-        switch (nExecMode) {
-        case 1:
-            m_nExecMode = kExecOneTick;
-            m_nInterruptMode = kInterruptible;
-            break;
-        case 2:
-            m_nExecMode = kExecOneTick;
-            m_nInterruptMode = kNonInterruptible;
-            break;
-        default:
-            m_nExecMode = nExecMode;
-            m_nInterruptMode = kInterruptible;
-            break;
-        }
-    }
-    if (!IsExecMode(m_nExecMode) || (m_nInterruptMode != kInterruptible && m_nInterruptMode != kNonInterruptible))
-        ar.Fail(CArchiveException::badValue);
+    ReadCanvases(ar);
+    ReadExecModes(ar, nVersion);
     if (nVersion > 11)
         ar >> m_strPackage;
     else

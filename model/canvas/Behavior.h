@@ -126,6 +126,12 @@ public:
     int32_t m_bModified = 0;
     CString m_strPackage;
     CString m_strWorkingPackage;
+
+private:
+    // Steps of Serialize.
+    void SerializeStore(CArchive& ar);
+    void ReadCanvases(CArchive& ar);
+    void ReadExecModes(CArchive& ar, int32_t nVersion);
 };
 
 // Reads one behaviour, the whole content of a BTN file, and checks what it

@@ -336,35 +336,26 @@ bool CConnector::IsPriorityShown() const {
            (IsGreen() || m_nLabelMode == kLabelFull || (m_pStart && m_pStart->GetConnectorCount() > 1));
 }
 
-void CConnector::Draw(CDC* pDC) {
-    if (m_bNeedsLayout) {
-        if (m_nLabelMode == kLabelComment)
-            m_strLabel = GetCommentText();
-        else if (!m_bindings.IsEmpty())
-            m_strLabel = m_bindings.GetShortSummary();
-        else
-            m_strLabel.Empty();
-        CString strPriority;
-        strPriority.Format("%d", m_nPriority);
-        m_rcPriority = m_nPriority == -1 ? CRect() : Measure(pDC, strPriority);
-        m_rcLabel = m_strLabel.IsEmpty() ? CRect() : Measure(pDC, m_strLabel);
-        if (CanvasViewState().IsDraggingHandleOf(this))
-            Layout();
-        else
-            Reroute();
-        m_bNeedsLayout = false;
-    }
+// The label and number are measured again, and the route with them.
+void CConnector::UpdateLayout(CDC* pDC) {
+    if (m_nLabelMode == kLabelComment)
+        m_strLabel = GetCommentText();
+    else if (!m_bindings.IsEmpty())
+        m_strLabel = m_bindings.GetShortSummary();
+    else
+        m_strLabel.Empty();
+    CString strPriority;
+    strPriority.Format("%d", m_nPriority);
+    m_rcPriority = m_nPriority == -1 ? CRect() : Measure(pDC, strPriority);
+    m_rcLabel = m_strLabel.IsEmpty() ? CRect() : Measure(pDC, m_strLabel);
+    if (CanvasViewState().IsDraggingHandleOf(this))
+        Layout();
+    else
+        Reroute();
+    m_bNeedsLayout = false;
+}
 
-    const CPen oldPen = pDC->GetCurrentPen();
-    const CBrush oldBrush = pDC->GetCurrentBrush();
-    if (m_bHighlight) {
-        pDC->SelectObject(CPen(PS_SOLID, 4, RGB(255, 255, 0)));
-        pDC->MoveTo(m_ptStart);
-        pDC->LineTo(m_ptEnd);
-    }
-
-    const bool bGreen = IsGreen();
-    const COLORREF crLine = bGreen ? RGB(0, 201, 0) : RGB(0, 0, 0);
+void CConnector::DrawLine(CDC* pDC, COLORREF crLine, const CPen& oldPen) {
     pDC->SelectObject(CPen(m_bInterrupt ? PS_DASH : PS_SOLID, 1, crLine));
     const bool bElbow = IsElbow(m_nElbow);
     if (m_bTwin && !bElbow) {
@@ -384,6 +375,36 @@ void CConnector::Draw(CDC* pDC) {
     pDC->MoveTo(m_ptEnd);
     pDC->LineTo(m_ptArrow2);
     pDC->SelectObject(oldPen);
+}
+
+void CConnector::DrawBreakpoint(CDC* pDC, const CPen& oldPen, const CBrush& oldBrush) {
+    const auto& isEnabled = CanvasEnvironment().isBreakpointEnabled;
+    pDC->SelectObject(CPen(PS_SOLID, 1, RGB(128, 0, 0)));
+    CBrush dot;
+    if (!isEnabled || isEnabled(*m_pBreakpoint))
+        dot.CreateSolidBrush(RGB(128, 0, 0));
+    else
+        dot.CreateNullBrush();
+    pDC->SelectObject(dot);
+    pDC->Ellipse(CRect(m_ptBreakpoint.x - 4, m_ptBreakpoint.y - 4, m_ptBreakpoint.x + 3, m_ptBreakpoint.y + 3));
+    pDC->SelectObject(oldPen);
+    pDC->SelectObject(oldBrush);
+}
+
+void CConnector::Draw(CDC* pDC) {
+    if (m_bNeedsLayout)
+        UpdateLayout(pDC);
+
+    const CPen oldPen = pDC->GetCurrentPen();
+    const CBrush oldBrush = pDC->GetCurrentBrush();
+    if (m_bHighlight) {
+        pDC->SelectObject(CPen(PS_SOLID, 4, RGB(255, 255, 0)));
+        pDC->MoveTo(m_ptStart);
+        pDC->LineTo(m_ptEnd);
+    }
+
+    const bool bGreen = IsGreen();
+    DrawLine(pDC, bGreen ? RGB(0, 201, 0) : RGB(0, 0, 0), oldPen);
 
     if (IsPriorityShown()) {
         CString strPriority;
@@ -394,19 +415,8 @@ void CConnector::Draw(CDC* pDC) {
         pDC->SelectObject(oldFont);
     }
 
-    if (CanvasEnvironment().bDebuggerConnected && m_pBreakpoint) {
-        const auto& isEnabled = CanvasEnvironment().isBreakpointEnabled;
-        pDC->SelectObject(CPen(PS_SOLID, 1, RGB(128, 0, 0)));
-        CBrush dot;
-        if (!isEnabled || isEnabled(*m_pBreakpoint))
-            dot.CreateSolidBrush(RGB(128, 0, 0));
-        else
-            dot.CreateNullBrush();
-        pDC->SelectObject(dot);
-        pDC->Ellipse(CRect(m_ptBreakpoint.x - 4, m_ptBreakpoint.y - 4, m_ptBreakpoint.x + 3, m_ptBreakpoint.y + 3));
-        pDC->SelectObject(oldPen);
-        pDC->SelectObject(oldBrush);
-    }
+    if (CanvasEnvironment().bDebuggerConnected && m_pBreakpoint)
+        DrawBreakpoint(pDC, oldPen, oldBrush);
 
     if (!m_strLabel.IsEmpty()) {
         CRect r = m_rcLabel;

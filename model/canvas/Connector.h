@@ -12,9 +12,11 @@
 
 struct CCheckingContext;
 
+class CBrush;
 class CCanvasContext;
 class CCatalog;
 class CElement;
+class CPen;
 class CVariableCollection;
 
 // Elbow kinds, stored as they are.
@@ -95,6 +97,10 @@ public:
     int32_t m_nElbow = kElbowNone;
 
 private:
+    // Steps of Draw.
+    void UpdateLayout(CDC* pDC);
+    void DrawLine(CDC* pDC, COLORREF crLine, const CPen& oldPen);
+    void DrawBreakpoint(CDC* pDC, const CPen& oldPen, const CBrush& oldBrush);
     // Routing with the given elements (either may be treated as absent).
     void Route(CElement* pStart, CElement* pEnd);
     // Arrow, number, label, breakpoint and control points from the current points.
