@@ -1,6 +1,7 @@
 // The session's waits and ticks against the scripted engine: a flood of
 // reports before a stop, waits that let the window run and can be cancelled,
 // queries that go unanswered, and breakpoint edits during a session.
+#include "WaitUntil.h"
 #include "SessionFixture.h"
 
 #include "debugger/NetInterface.h"
@@ -20,17 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-// Polls until the condition holds; false after the limit.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    const Clock::time_point deadline = Clock::now() + limit;
-    while (!done()) {
-        if (Clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;

@@ -1,6 +1,7 @@
 #include "debugger/NetInterface.h"
 
 #include "ScriptedEngine.h"
+#include "WaitUntil.h"
 #include "debugger/DebugMessage.h"
 #include "debugger/NetCore.h"
 #include "expr/AI_Exception.h"
@@ -66,23 +67,19 @@ std::unique_ptr<QX_DebugMessage> NextMessage(KWX_NetInterface& net, std::string*
 bool WaitForNotice(KWX_NetInterface& net, const std::string& text, std::vector<std::string>* seen = nullptr,
                    std::chrono::milliseconds limit = 5s) {
     std::vector<std::string> all;
-    const auto deadline = Clock::now() + limit;
-    for (;;) {
-        for (std::string& line : net.TakeNotices())
-            all.push_back(std::move(line));
-        for (const std::string& line : all)
-            if (line.find(text) != std::string::npos) {
-                if (seen)
-                    *seen = all;
-                return true;
-            }
-        if (Clock::now() >= deadline)
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
+    const bool found = WaitUntil(
+        [&] {
+            for (std::string& line : net.TakeNotices())
+                all.push_back(std::move(line));
+            for (const std::string& line : all)
+                if (line.find(text) != std::string::npos)
+                    return true;
+            return false;
+        },
+        limit);
     if (seen)
         *seen = all;
-    return false;
+    return found;
 }
 
 // A loopback port that nobody listens on.
@@ -274,7 +271,7 @@ TEST_F(NetLayer, APeerThatGoesAwayIsClosedWithoutSpinning) {
             // Unread bytes of ours make the engine's close a reset.
             net.SendMessage(Init(), name);
             engine.SetReading(false);
-            std::this_thread::sleep_for(50ms);
+            std::this_thread::sleep_for(50ms);   // the engine's peer timing: our bytes reach it first
             engine.Reset();
         } else {
             engine.SendMessage(EntityCreated(7, "last words"));
@@ -289,7 +286,8 @@ TEST_F(NetLayer, APeerThatGoesAwayIsClosedWithoutSpinning) {
         EXPECT_NE(seen.back().find(c.reason), std::string::npos) << seen.back();
         EXPECT_EQ(net.IsConnected(name), KWX_NetBase::kClosed);
 
-        // A dead socket that stayed in the poll would burn a core from here on.
+        // A dead socket that stayed in the poll would burn a core from here on:
+        // the CPU used over a fixed window tells (nothing to wait for here).
         const double cpu = CpuSeconds();
         std::this_thread::sleep_for(300ms);
         EXPECT_LT(CpuSeconds() - cpu, 0.15);
@@ -419,11 +417,7 @@ TEST(NetListen, AcceptedConnectionsAreCountedAndLimited) {
         EXPECT_EQ(connect(c, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         return c;
     };
-    auto countIs = [&](int n) {
-        for (int i = 0; i < 200 && net.GetConnectionCount() != n; ++i)
-            std::this_thread::sleep_for(10ms);
-        return net.GetConnectionCount() == n;
-    };
+    auto countIs = [&](int n) { return WaitUntil([&] { return net.GetConnectionCount() == n; }); };
     const int first = dial();
     EXPECT_TRUE(countIs(2));
     const int second = dial();  // waits in the backlog
@@ -482,8 +476,7 @@ TEST_F(NetLayer, AFloodingPeerIsHeldBackWithoutLosingAnything) {
         engine.SendMessage(big);
     }
     // Nobody takes messages for a while: the worker must stop reading.
-    for (int i = 0; i < 250 && net.GetIncomingBytes() < KWX_NetCore::kMaxIncomingBytes; ++i)
-        std::this_thread::sleep_for(20ms);
+    WaitUntil([&] { return net.GetIncomingBytes() >= KWX_NetCore::kMaxIncomingBytes; });
     // Each command is answered between two turns of the worker's loop: after
     // these it has had turns to read on, had it not stopped.
     for (int i = 0; i < 3; ++i)
