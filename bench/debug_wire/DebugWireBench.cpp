@@ -1,6 +1,7 @@
 // Throughput of the message codec and round-trip rate through the network
 // worker, beside a plain blocking-socket loop over the same echo peer.
 #include "FloodBench.h"
+#include "LoopbackPeer.h"
 
 #include "debugger/DebugMessage.h"
 #include "debugger/NetInterface.h"
@@ -96,60 +97,6 @@ void Codec() {
                 kCount / decodeSeconds, fields);
 }
 
-// A plain blocking echo peer: every framed packet goes straight back.
-class EchoPeer {
-public:
-    EchoPeer() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(m_listener, 4);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~EchoPeer() {
-        shutdown(m_listener, SHUT_RDWR);
-        close(m_listener);
-        m_thread.join();
-    }
-    int port = 0;
-
-private:
-    static bool ReadAll(int s, uint8_t* p, size_t n) {
-        while (n) {
-            const ssize_t got = recv(s, p, n, 0);
-            if (got <= 0)
-                return false;
-            p += got;
-            n -= size_t(got);
-        }
-        return true;
-    }
-    void Run() {
-        for (;;) {
-            const int s = accept(m_listener, nullptr, nullptr);
-            if (s < 0)
-                return;
-            const int on = 1;
-            setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            std::vector<uint8_t> packet(5 + 50000);
-            while (ReadAll(s, packet.data(), 5)) {
-                int32_t length;
-                std::memcpy(&length, packet.data() + 1, 4);
-                if (length < 0 || length > 50000 || !ReadAll(s, packet.data() + 5, size_t(length)))
-                    break;
-                send(s, packet.data(), 5 + size_t(length), MSG_NOSIGNAL);
-            }
-            close(s);
-        }
-    }
-    int m_listener = -1;
-    std::thread m_thread;
-};
 
 double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
@@ -218,10 +165,13 @@ int main(int argc, char** argv) {
     QX_DebugMessage frame = MixedMessages()[2];
     const std::vector<uint8_t> payload = frame.Serialize();
     constexpr int kRounds = 20000;
-    EchoPeer peer;
-    PlainLoop(peer.port, payload, 1000);  // warm up
-    const double plain = PlainLoop(peer.port, payload, kRounds);
-    const double worker = WorkerLoop(peer.port, frame, kRounds);
+    // A plain blocking echo peer: every framed packet goes straight back.
+    CLoopbackPeer peer([](int s, const std::vector<uint8_t>& packet, size_t size) {
+        CLoopbackPeer::WriteAll(s, packet.data(), size);
+    });
+    PlainLoop(peer.Port(), payload, 1000);  // warm up
+    const double plain = PlainLoop(peer.Port(), payload, kRounds);
+    const double worker = WorkerLoop(peer.Port(), frame, kRounds);
     std::printf("round trip, plain blocking socket: %.0f round trips/s\n", plain);
     std::printf("round trip, through the worker:    %.0f round trips/s\n", worker);
     std::printf("ratio plain/worker: %.2f (target at most 3)\n", worker > 0 ? plain / worker : 0.0);

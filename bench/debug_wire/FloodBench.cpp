@@ -4,6 +4,8 @@
 // same bytes from the same peer.
 #include "FloodBench.h"
 
+#include "LoopbackPeer.h"
+
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugSession.h"
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -92,71 +95,21 @@ public:
         globals.SetParamArray("varValues", AI_ParamVec());
         AppendFramed(m_answers[QX_DM::gui_get_global_vars], globals);
 
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(m_listener, 4);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-        m_thread = std::thread([this] { Run(); });
-    }
-    ~FloodPeer() {
-        shutdown(m_listener, SHUT_RDWR);
-        close(m_listener);
-        m_thread.join();
+        m_pPeer = std::make_unique<CLoopbackPeer>([this](int sock, const Bytes& packet, size_t size) {
+            if (packet[0] != 0 || size == 5)
+                return;
+            if (auto it = m_answers.find(packet[5]); it != m_answers.end())
+                CLoopbackPeer::WriteAll(sock, it->second.data(), it->second.size());
+        });
+        port = m_pPeer->Port();
     }
 
     int port = 0;
     size_t floodBytes = 0;
 
 private:
-    static bool ReadAll(int s, uint8_t* p, size_t n) {
-        while (n) {
-            const ssize_t got = recv(s, p, n, 0);
-            if (got <= 0)
-                return false;
-            p += got;
-            n -= size_t(got);
-        }
-        return true;
-    }
-    static void WriteAll(int s, const Bytes& bytes) {
-        size_t sent = 0;
-        while (sent < bytes.size()) {
-            const ssize_t n = send(s, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-            if (n <= 0)
-                return;
-            sent += size_t(n);
-        }
-    }
-    void Run() {
-        for (;;) {
-            const int s = accept(m_listener, nullptr, nullptr);
-            if (s < 0)
-                return;
-            const int on = 1;
-            setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-            Bytes packet(5 + 50000);
-            while (ReadAll(s, packet.data(), 5)) {
-                int32_t length;
-                std::memcpy(&length, packet.data() + 1, 4);
-                if (length < 0 || length > 50000 || !ReadAll(s, packet.data() + 5, size_t(length)))
-                    break;
-                if (packet[0] != 0 || length == 0)
-                    continue;
-                if (auto it = m_answers.find(packet[5]); it != m_answers.end())
-                    WriteAll(s, it->second);
-            }
-            close(s);
-        }
-    }
-
     std::map<int, Bytes> m_answers;
-    int m_listener = -1;
-    std::thread m_thread;
+    std::unique_ptr<CLoopbackPeer> m_pPeer;   // last: it answers from m_answers
 };
 
 // The limit: a blocking socket that asks for the flood, reads it and decodes
