@@ -220,23 +220,28 @@ TEST_F(OutputLinksTest, NextErrorStepsThroughTheErrorsAndAStaleLineChangesNothin
     EXPECT_TRUE(Selected().empty());   // cleared, with a beep
 }
 
-// Runs the Replace dialog from Ctrl+H and clicks its buttons in order.
-class ReplaceDriver {
+// Types into a dialog's combos as a user does (select all, then keys) and clicks
+// its buttons in order, then the closing button when there is one.
+class TypingDriver {
 public:
-    ReplaceDriver(const char* pszFind, const char* pszReplace, std::vector<QString> buttons)
+    TypingDriver(std::vector<QString> texts, std::vector<QString> buttons, QString closing)
         : m_driver([=, this](QWidget* pModal) {
               const QList<QComboBox*> combos = pModal->findChildren<QComboBox*>();
-              if (combos.size() < 2)
+              if (combos.size() < qsizetype(texts.size()))
                   return;   // a message box: the recorder answers it
               CModalDriver::QueueAfter(pModal, [=, this] {
-                  combos[0]->setEditText(pszFind);
-                  combos[1]->setEditText(pszReplace);
+                  for (size_t i = 0; i < texts.size(); ++i) {
+                      QLineEdit* pEdit = combos[qsizetype(i)]->lineEdit();
+                      pEdit->setFocus();
+                      QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
+                      QTest::keyClicks(pEdit, texts[i]);
+                  }
                   for (const QString& button : buttons)
                       for (QPushButton* p : pModal->findChildren<QPushButton*>())
                           if (p->text() == button)
                               QTest::mouseClick(p, Qt::LeftButton);
                   for (QPushButton* p : pModal->findChildren<QPushButton*>())
-                      if (p->text() == "&Cancel")
+                      if (!closing.isEmpty() && p->text() == closing)
                           QTest::mouseClick(p, Qt::LeftButton);
                   m_bDone = true;
               });
@@ -245,6 +250,13 @@ public:
 
 private:
     CModalDriver m_driver;
+};
+
+// Runs the Replace dialog from Ctrl+H and clicks its buttons in order.
+class ReplaceDriver : public TypingDriver {
+public:
+    ReplaceDriver(const char* pszFind, const char* pszReplace, std::vector<QString> buttons)
+        : TypingDriver({pszFind, pszReplace}, std::move(buttons), "&Cancel") {}
 };
 
 TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
@@ -303,6 +315,34 @@ TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     }
     EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Speed)"));
     EXPECT_LT(LineWith(GetFindPage(), "REPLACED"), 0);
+}
+
+// Earlier, longer entries in both histories: what is typed is still what is
+// searched for and written, never the entry it is a prefix of.
+TEST_F(OutputLinksTest, FindAndReplaceUseTheTypedPrefixOfALongerEarlierEntry) {
+    CNode* pNode = AddNode("Wait(Speed)", 100);
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    AddToHistory(FindReplaceShared().findHistory, "Waitx");
+    AddToHistory(FindReplaceShared().replaceHistory, "Jump");
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        TypingDriver driver({"Wait"}, {"Find"}, QString());
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->GetActiveGraphView()->setFocus();
+        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_GE(LineWith(GetFindPage(), "1 occurrence"), 0);
+    EXPECT_EQ(FindReplaceShared().findHistory[FindReplaceShared().findHistory.GetSize() - 1], CString("Wait"));
+    {
+        ReplaceDriver driver("Wait", "Ju", {"&Replace"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_EQ(pNode->GetExpression(), CString("Ju(Speed)"));
+    EXPECT_GE(LineWith(GetFindPage(), "REPLACED: Ju(Speed)"), 0);
 }
 
 }  // namespace

@@ -21,6 +21,9 @@ QComboBox* MakeHistoryCombo(QWidget* pParent) {
     auto* pCombo = new QComboBox(pParent);
     pCombo->setEditable(true);
     pCombo->setInsertPolicy(QComboBox::NoInsert);
+    // The text typed is the text searched and written: an inline completion would
+    // turn "Ju" into an earlier "Jump". The drop-down list still offers the history.
+    pCombo->setCompleter(nullptr);
     pCombo->setMinimumWidth(220);
     return pCombo;
 }

@@ -32,6 +32,7 @@ QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
     m_pCombo->setObjectName("BehaviorCombo");
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
+    m_pCombo->setCompleter(nullptr);   // leaving the field looks the typed prefix up
     m_pCombo->setMinimumWidth(150);
     m_pCombo->setMaxVisibleItems(40);
     // "MS Sans Serif", cell height 15, bold.
