@@ -220,6 +220,47 @@ TEST_F(OutputLinksTest, NextErrorStepsThroughTheErrorsAndAStaleLineChangesNothin
     EXPECT_TRUE(Selected().empty());   // cleared, with a beep
 }
 
+// Ctrl+Down past the last error, and Ctrl+Up before the first, leave the Build
+// page's selection where it is, whichever page has the focus and whether or not
+// the commands are enabled at that moment.
+TEST_F(OutputLinksTest, ErrorKeysPastTheLastErrorAreSwallowed) {
+    AddNode("Foo()", 100);
+    AddNode("Baz()", 300);
+    ShowMain();
+    Compile();
+    COutputPage& build = GetBuildPage();
+    ASSERT_GE(LineWith(build, "'Foo'"), 0);
+    for (int i = 0; i < 8 && build.HasNextError(); ++i)
+        QTest::keyClick(m_frame.get(), Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_FALSE(build.HasNextError());
+    const int nLastError = build.GetSelectedLine();
+    ASSERT_LT(nLastError, build.GetLineCount() - 1);   // ordinary lines follow it
+
+    CHistoryCtrl* pBuildView = PageView(build);
+    CHistoryCtrl* pFindView = PageView(GetFindPage());
+    for (bool bUpdated : {false, true}) {
+        SCOPED_TRACE(bUpdated ? "commands updated" : "commands as they were");
+        if (bUpdated)
+            m_frame->UpdateCommandUI();
+        pBuildView->setFocus();
+        QTest::keyClick(pBuildView, Qt::Key_Down, Qt::ControlModifier);
+        QTest::keyClick(pBuildView, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(build.GetSelectedLine(), nLastError);
+        // From the Find page the key still acts on the Build page, and shows it.
+        m_frame->GetOutputBar()->ShowPage(GetFindPage(), true);
+        QTest::keyClick(pFindView, Qt::Key_Down, Qt::ControlModifier);
+        EXPECT_EQ(build.GetSelectedLine(), nLastError);
+        EXPECT_EQ(&m_frame->GetOutputBar()->GetActivePage(), &build);
+    }
+    // Before the first error Ctrl+Up stays too.
+    DoubleClickLine(build, LineWith(build, "'Foo'"));
+    const int nFirstError = build.GetSelectedLine();
+    ASSERT_FALSE(build.HasPrevError());
+    m_frame->UpdateCommandUI();
+    QTest::keyClick(pBuildView, Qt::Key_Up, Qt::ControlModifier);
+    EXPECT_EQ(build.GetSelectedLine(), nFirstError);
+}
+
 // Types into a dialog's combos as a user does (select all, then keys) and clicks
 // its buttons in order, then the closing button when there is one.
 class TypingDriver {

@@ -144,6 +144,10 @@ void CHistoryCtrl::keyPressEvent(QKeyEvent* pEvent) {
             CopyToClipboard(false);
         return;
     }
+    if ((pEvent->key() == Qt::Key_Up || pEvent->key() == Qt::Key_Down) && pEvent->modifiers() == Qt::ControlModifier) {
+        OnErrorKey(pEvent->key() == Qt::Key_Up);
+        return;
+    }
     // Enter goes to the selected line as a double-click does.
     if ((pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter) && pEvent->modifiers() == Qt::NoModifier) {
         if (GetPage().GetSelectedLine() >= 0)
@@ -151,6 +155,16 @@ void CHistoryCtrl::keyPressEvent(QKeyEvent* pEvent) {
         return;
     }
     QListView::keyPressEvent(pEvent);
+}
+
+// Ctrl+Up and Ctrl+Down on any page step through the Build page's errors; with no
+// error that way the key is swallowed, never a plain move of the selection.
+void CHistoryCtrl::OnErrorKey(bool bPrev) {
+    COutputPage& build = GetBuildPage();
+    if (bPrev ? build.HasPrevError() : build.HasNextError())
+        bPrev ? build.PrevError() : build.NextError();
+    if (m_showBuildPage)
+        m_showBuildPage();
 }
 
 void CHistoryCtrl::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
@@ -190,6 +204,7 @@ COutputBar::COutputBar(QWidget* pParent) : QDockWidget("Output", pParent), m_pTa
     for (EOutputPage page : pages) {
         COutputPage& store = GetOutputPage(page);
         m_pages[int(page)] = new CHistoryCtrl(store, m_pTabs);
+        m_pages[int(page)]->m_showBuildPage = [this] { ShowPage(GetBuildPage(), true); };
         m_pTabs->addTab(m_pages[int(page)], ToDisplay(store.GetName()));
     }
     GetFindPage().SetCentreElements(true);

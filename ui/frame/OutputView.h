@@ -9,6 +9,8 @@
 #include <QDockWidget>
 #include <QListView>
 
+#include <functional>
+
 class QTabWidget;
 
 class COutputPageModel : public QAbstractListModel {
@@ -37,6 +39,9 @@ public:
     void OnPageChanged() override;
     void EnsureLineVisible(int nLine) override;
 
+    // Shows the output bar with the Build page active and focused; the bar sets it.
+    std::function<void()> m_showBuildPage;
+
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
@@ -46,6 +51,7 @@ protected:
 
 private:
     void CopyToClipboard(bool bAll);
+    void OnErrorKey(bool bPrev);
 
     COutputPageModel* m_pModel;
 };
