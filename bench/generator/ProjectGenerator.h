@@ -1,0 +1,33 @@
+#pragma once
+// Makes projects shaped like users' own, at a given size, through the model's
+// own operations: a class and globals of several types that the expressions
+// use, actions and predicates, and behaviours whose canvases hold rectangles,
+// conditions and compound actions joined by connectors with bindings and
+// priorities, frames around some rectangles and texts with CR LF line ends.
+// Every other behaviour has a second polymorphism. The same seed and shape
+// always give the same project, so benchmarks and tests compare like with like.
+#include <cstdint>
+
+class CProjectBar;
+
+struct CGeneratedShape {
+    int nBehaviors = 500;
+    int nElementsEach = 100;     // over the behaviour's polymorphisms
+    int nDeclarations = 100;     // actions; a tenth as many predicates more
+    int nGlobals = 100;
+    uint32_t nSeed = 1;
+};
+
+// What a generated project holds, for the benchmarks' headlines.
+struct CGeneratedCounts {
+    int nElements = 0;
+    int nConnectors = 0;
+    int nBindings = 0;
+    int nFrames = 0;
+    int nTexts = 0;
+    int nPolymorphisms = 0;
+};
+
+// Fills the bar's new project (NewProject is called first) and marks
+// everything modified, so that SaveProject writes every file.
+CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape);
