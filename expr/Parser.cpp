@@ -28,15 +28,14 @@ float ToFloat(const std::string& text) {
     return static_cast<float>(value);
 }
 
-int GetCastCode(const std::string& name) {
+int GetCastCode(const std::string& name, int flags) {
     if (name == "int") return 3;
     if (name == "float") return 4;
     if (name == "double") return 5;
     if (name == "short") return 6;
     if (name == "byte") return 7;
-    // Never typed as such, but the compile prints it for entity arguments, and
-    // what it prints must read back.
-    if (name == "long") return 8;
+    // Never typed by a user; the compile writes it for entity arguments.
+    if (name == "long" && (flags & kParseCompiledText)) return 8;
     return -1;
 }
 
@@ -261,7 +260,7 @@ int QX_Parser::ParseUnary(Tree& out, int flags) {
     if (Peek(kTokenParenthesis, 0)) {
         Advance();
         int read = 1;
-        const int cast = Peek(kTokenIdentifier) ? GetCastCode(GetCurrentToken().text) : -1;
+        const int cast = Peek(kTokenIdentifier) ? GetCastCode(GetCurrentToken().text, flags) : -1;
         if (cast >= 0) {
             Advance();
             read = 2;
@@ -458,7 +457,7 @@ bool QX_Parser::ParseVectorElement(float& value) {
 }
 
 // "{" elements "}": commas optional; a lone comma stands for an empty string.
-int QX_Parser::ParseArrayConstant(Tree& out, int /*flags*/) {
+int QX_Parser::ParseArrayConstant(Tree& out, int flags) {
     if (!Accept(kTokenBrace, 0))
         return 1;
     std::vector<QX_NodePtr> elements;
@@ -476,7 +475,7 @@ int QX_Parser::ParseArrayConstant(Tree& out, int /*flags*/) {
         }
         // The caller's restrictions do not reach inside array constants.
         Tree element;
-        const int code = ParseExpression(element, 0);
+        const int code = ParseExpression(element, flags & kParseCompiledText);
         if (code != 0) {
             out = std::move(element);
             return code;

@@ -11,6 +11,10 @@
 enum QX_ParseFlags : int {
     kParseNoVariables = 1,      // identifiers other than true, false and class names are refused
     kParseNoFunctionCalls = 2,  // function calls are refused; method calls are not
+    // The text is the compile's own output, not what a user typed: it may hold the
+    // "(long)" cast the compile writes for entity arguments. A user's "(long)" is a
+    // parenthesized variable named long.
+    kParseCompiledText = 4,
 };
 
 // The expression parser: a table-driven tokenizer and a recursive-descent parser with

@@ -15,7 +15,8 @@ using QX_NodePtr = std::unique_ptr<QX_ExpressionNode>;
 //
 // Binary operator codes: 0 "+", 1 "-", 2 "*", 3 "/", 4 "%", 6 "<", 7 "<=", 8 "==",
 // 9 "!=", 10 ">=", 11 ">", 12 "&&", 13 "||", 14 ".". Unary: 0 "!", 1 "-",
-// 2 parentheses, 3 "(int)", 4 "(float)", 5 "(double)", 6 "(short)", 7 "(byte)".
+// 2 parentheses, 3 "(int)", 4 "(float)", 5 "(double)", 6 "(short)", 7 "(byte)",
+// 8 "(long)" (compiled text only).
 class QX_ParserAppInterface {
 public:
     virtual ~QX_ParserAppInterface() = default;

@@ -88,7 +88,21 @@ TEST_F(ParserTables, CastsTakeTheWholeRestOfTheirGroup) {
         {"(Int) + 1", "(+ (() Int) 1)"},
         {"(int x)", "[ERROR: Missing closing parenthesis, found 'x' instead.]"},
         {"(1) + 1", "(+ (() 1) 1)"},
+        // "long" is no cast name in what a user types: a variable in brackets.
+        {"(long)", "(() long)"},
+        {"(long) + 1", "(+ (() long) 1)"},
+        {"(long)x", "[ERROR: Garbage at end of expression: 'x'.]"},
     });
+}
+
+// The compile writes "(long)" around entity arguments; its own text reads back.
+TEST_F(ParserTables, CompiledTextReadsTheEntityCast) {
+    Check({
+        {"(long)x", "((long) x)"},
+        {"f((long)1, (int)r)", "f(((long) 1) ((int) r))"},
+        {"{(long)1}", "{((long) 1)}"},
+        {"(long)", "((long) [ERROR: Malformed typecasting operator.])"},
+    }, kParseCompiledText);
 }
 
 TEST_F(ParserTables, PrimariesCallsMembersVectorsAndArrays) {

@@ -146,9 +146,12 @@ TEST_F(ResolveTest, InsertedCastsReadBack) {
     ASSERT_TRUE(tree->IsValid());
     const std::string printed = tree->ToString();
     EXPECT_EQ(printed, "Aim((long)speed,(int)1.500000)");
-    const QX_ParseNodePtr again = ParseExpression(CString(printed));
+    // The compiled text reads back as compiled text; typed in, "(long)" is no cast.
+    const QX_ParseNodePtr again = ParseExpression(CString(printed), kParseCompiledText);
     EXPECT_EQ(GetErrorMessages(*again), std::vector<std::string>{});
     EXPECT_EQ(again->ToString(), printed);
+    EXPECT_EQ(GetErrorMessages(*ParseExpression(CString(printed))),
+              std::vector<std::string>{"Function 'Aim' missing closing parenthesis."});
 }
 
 TEST_F(ResolveTest, BinaryOperators) {
