@@ -41,21 +41,26 @@ int GetCastCode(const std::string& name, int flags) {
 
 }  // namespace
 
-// Counts the recursion of the levels that can nest without bound.
+// One level of nesting, for as long as its parse runs; a chain inside it is a
+// chain of its own.
 class QX_Parser::NestingGuard {
 public:
-    explicit NestingGuard(QX_Parser& parser) : m_parser(parser) {
-        if (++m_parser.m_nNesting > kMaxNesting) {
-            --m_parser.m_nNesting;
+    explicit NestingGuard(QX_Parser& parser) : m_parser(parser), m_nOuterChain(parser.m_nChainOperands) {
+        if (m_parser.m_nNesting >= kMaxNesting)
             throw TooDeep{};
-        }
+        ++m_parser.m_nNesting;
+        m_parser.m_nChainOperands = 1;
     }
-    ~NestingGuard() { --m_parser.m_nNesting; }
+    ~NestingGuard() {
+        --m_parser.m_nNesting;
+        m_parser.m_nChainOperands = m_nOuterChain;
+    }
     NestingGuard(const NestingGuard&) = delete;
     NestingGuard& operator=(const NestingGuard&) = delete;
 
 private:
     QX_Parser& m_parser;
+    const int m_nOuterChain;
 };
 
 QX_Parser::QX_Parser(std::unique_ptr<QX_ParserAppInterface> factory) : m_pFactory(std::move(factory)) {
@@ -76,6 +81,7 @@ QX_NodePtr QX_Parser::Parse(const std::string& text, int flags) {
         ~Busy() { flag = false; }
     } busy(m_bParsing);
     m_nNesting = 0;
+    m_nChainOperands = 1;
     Tree root;
     try {
         SetText(text);
@@ -103,15 +109,23 @@ QX_Parser::Tree QX_Parser::MakeError(const std::string& message) {
 
 // Level 1: or-expr, then any number of "?" or-expr ":" or-expr.
 int QX_Parser::ParseExpression(Tree& out, int flags) {
-    NestingGuard guard(*this);
     int code = ParseOr(out, flags);
     if (code == 0 && Peek(kTokenQuestion))
         code = ParseTernaryTail(out, flags);
     return FinishHead(out, code);
 }
 
+// A cast's operand or a parenthesized expression.
+int QX_Parser::ParseNested(Tree& out, int flags) {
+    NestingGuard guard(*this);
+    return ParseExpression(out, flags);
+}
+
 int QX_Parser::ParseTernaryTail(Tree& out, int flags) {
     while (Accept(kTokenQuestion)) {
+        m_nChainOperands += 2;
+        if (m_nChainOperands > kMaxChain)
+            throw TooDeep{};
         Tree thenBranch;
         Tree elseBranch;
         if (ParseOr(thenBranch, flags) == 1)
@@ -131,86 +145,44 @@ int QX_Parser::ParseTernaryTail(Tree& out, int flags) {
     return 0;
 }
 
-void QX_Parser::ParseBinaryTail(Tree& out, int flags, int tokenType, Level next, const char* missing) {
-    while (Peek(tokenType)) {
-        const int code = GetBinaryOperatorCode(GetCurrentToken());
-        Advance();
-        Tree right;
-        if ((this->*next)(right, flags) == 1) {
-            right = MakeError(missing ? std::string(missing)
-                                      : QX_FormatString("Missing right-hand argument to %s operator.",
-                                                        GetBinaryOperatorName(code)));
-        }
-        Tree node;
-        node.node = m_pFactory->MakeBinaryOp(std::move(out.node), std::move(right.node), code);
-        SetDepth(node, std::max(out.depth, right.depth));
-        out = std::move(node);
+int QX_Parser::GetBinaryLevel() const {
+    switch (GetCurrentToken().type) {
+    case kTokenOr: return 2;
+    case kTokenAnd: return 3;
+    case kTokenComparison: return 4;
+    case kTokenAdditive: return 5;
+    case kTokenMultiplicative: return 6;
+    default: return 0;
     }
 }
 
-// Level 2: "||".
-int QX_Parser::ParseOr(Tree& out, int flags) {
-    int code = ParseAnd(out, flags);
-    if (code == 0 && Peek(kTokenOr))
-        code = ParseOrTail(out, flags);
-    return FinishHead(out, code);
-}
-
-int QX_Parser::ParseOrTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenOr, &QX_Parser::ParseAnd, "Missing right-hand argument to || operator.");
-    return 0;
-}
-
-// Level 3: "&&".
-int QX_Parser::ParseAnd(Tree& out, int flags) {
-    int code = ParseComparison(out, flags);
-    if (code == 0 && Peek(kTokenAnd))
-        code = ParseAndTail(out, flags);
-    return FinishHead(out, code);
-}
-
-int QX_Parser::ParseAndTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenAnd, &QX_Parser::ParseComparison,
-                    "Missing right-hand argument to && operator.");
-    return 0;
-}
-
-// Level 4: the six comparisons, one level, chaining left to right.
-int QX_Parser::ParseComparison(Tree& out, int flags) {
-    int code = ParseAdditive(out, flags);
-    if (code == 0 && Peek(kTokenComparison))
-        code = ParseComparisonTail(out, flags);
-    return FinishHead(out, code);
-}
-
-int QX_Parser::ParseComparisonTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenComparison, &QX_Parser::ParseAdditive, nullptr);
-    return 0;
-}
-
-// Level 5: "+" "-".
-int QX_Parser::ParseAdditive(Tree& out, int flags) {
-    int code = ParseMultiplicative(out, flags);
-    if (code == 0 && Peek(kTokenAdditive))
-        code = ParseAdditiveTail(out, flags);
-    return FinishHead(out, code);
-}
-
-int QX_Parser::ParseAdditiveTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenAdditive, &QX_Parser::ParseMultiplicative, nullptr);
-    return 0;
-}
-
-// Level 6: "*" "/" "%".
-int QX_Parser::ParseMultiplicative(Tree& out, int flags) {
-    int code = ParseMemberAccess(out, flags);
-    if (code == 0 && Peek(kTokenMultiplicative))
-        code = ParseMultiplicativeTail(out, flags);
-    return FinishHead(out, code);
-}
-
-int QX_Parser::ParseMultiplicativeTail(Tree& out, int flags) {
-    ParseBinaryTail(out, flags, kTokenMultiplicative, &QX_Parser::ParseMemberAccess, nullptr);
+// Levels 2 to 6: "||", "&&", the six comparisons (one level), "+" "-", "*" "/" "%";
+// each left-associative. The right operand of an operator is read at the level
+// above it. An operand that fails at its head ends its own level there: only
+// operators of that level or lower ones may follow it, as when each level was a
+// function of its own.
+int QX_Parser::ParseBinary(Tree& out, int flags, int minLevel) {
+    const int code = ParseMemberAccess(out, flags);
+    if (code != 0)
+        return FinishHead(out, code);
+    int maxLevel = kLevelMultiplicative;
+    for (int level = GetBinaryLevel(); level >= minLevel && level <= maxLevel; level = GetBinaryLevel()) {
+        const int op = GetBinaryOperatorCode(GetCurrentToken());
+        if (++m_nChainOperands > kMaxChain)
+            throw TooDeep{};
+        Advance();
+        Tree right;
+        if (level < kLevelMultiplicative ? ParseBinary(right, flags, level + 1) == 1
+                                         : ParseMemberAccess(right, flags) == 1) {
+            right = MakeError(QX_FormatString("Missing right-hand argument to %s operator.",
+                                              GetBinaryOperatorName(op)));
+        }
+        Tree node;
+        node.node = m_pFactory->MakeBinaryOp(std::move(out.node), std::move(right.node), op);
+        SetDepth(node, std::max(out.depth, right.depth));
+        out = std::move(node);
+        maxLevel = level;
+    }
     return 0;
 }
 
@@ -224,6 +196,8 @@ int QX_Parser::ParseMemberAccess(Tree& out, int flags) {
 
 int QX_Parser::ParseMemberAccessTail(Tree& out, int flags) {
     while (Accept(kTokenDot)) {
+        if (++m_nChainOperands > kMaxChain)
+            throw TooDeep{};
         Tree left = std::move(out);
         Tree right;
         const int code = left.node ? ParseFunctionCall(right, flags, left.node.get()) : 1;
@@ -247,7 +221,7 @@ int QX_Parser::ParseMemberAccessTail(Tree& out, int flags) {
 // Level 8: "!" and "-" prefixes, and casts, which take a whole expression.
 int QX_Parser::ParseUnary(Tree& out, int flags) {
     if (Peek(kTokenNot) || Peek(kTokenAdditive, 1)) {
-        NestingGuard guard(*this);  // "- - - ..." recurses without passing ParseExpression
+        NestingGuard guard(*this);
         const int code = GetUnaryOperatorCode(GetCurrentToken());
         Advance();
         Tree operand;
@@ -257,24 +231,24 @@ int QX_Parser::ParseUnary(Tree& out, int flags) {
         SetDepth(out, operand.depth);
         return 0;
     }
-    if (Peek(kTokenParenthesis, 0)) {
+    if (!Peek(kTokenParenthesis, 0))
+        return ParsePrimary(out, flags);
+    Advance();
+    int read = 1;
+    const int cast = Peek(kTokenIdentifier) ? GetCastCode(GetCurrentToken().text, flags) : -1;
+    if (cast >= 0) {
         Advance();
-        int read = 1;
-        const int cast = Peek(kTokenIdentifier) ? GetCastCode(GetCurrentToken().text, flags) : -1;
-        if (cast >= 0) {
-            Advance();
-            read = 2;
-            if (Accept(kTokenParenthesis, 1)) {
-                Tree operand;
-                if (ParseExpression(operand, flags) == 1)
-                    operand = MakeError("Malformed typecasting operator.");
-                out.node = m_pFactory->MakeUnaryOp(std::move(operand.node), cast);
-                SetDepth(out, operand.depth);
-                return 0;
-            }
+        read = 2;
+        if (Accept(kTokenParenthesis, 1)) {
+            Tree operand;
+            if (ParseNested(operand, flags) == 1)
+                operand = MakeError("Malformed typecasting operator.");
+            out.node = m_pFactory->MakeUnaryOp(std::move(operand.node), cast);
+            SetDepth(out, operand.depth);
+            return 0;
         }
-        UnreadTokens(read);  // not a cast: read it again as a parenthesized expression
     }
+    UnreadTokens(read);  // not a cast: read it again as a parenthesized expression
     return ParseParenthesized(out, flags);
 }
 
@@ -283,7 +257,7 @@ int QX_Parser::ParseParenthesized(Tree& out, int flags) {
     if (!Accept(kTokenParenthesis, 0))
         return ParsePrimary(out, flags);
     Tree inner;
-    const int code = ParseExpression(inner, flags);
+    const int code = ParseNested(inner, flags);
     if (code == 1) {
         out = MakeError("Empty parenthetical expression.");
         return 2;
@@ -366,6 +340,7 @@ int QX_Parser::ParseFunctionCall(Tree& out, int flags, QX_ExpressionNode* object
         UnreadTokens(1);
         return 1;
     }
+    NestingGuard guard(*this);
     Tree call;
     call.node = object ? m_pFactory->MakeMethodCall(*object, GetTokenText(nameIndex))
                        : m_pFactory->MakeFunctionCall(GetTokenText(nameIndex));
@@ -401,6 +376,7 @@ int QX_Parser::ParseArgumentsTail(QX_ExpressionNode* call, int flags) {
     int depth = 0;
     do {
         Tree argument;
+        m_nChainOperands = 1;  // each argument is a chain of its own
         const int code = ParseExpression(argument, flags);
         if (code == 1) {
             argument = MakeError("Syntax error in function parameter.");
@@ -460,6 +436,7 @@ bool QX_Parser::ParseVectorElement(float& value) {
 int QX_Parser::ParseArrayConstant(Tree& out, int flags) {
     if (!Accept(kTokenBrace, 0))
         return 1;
+    NestingGuard guard(*this);
     std::vector<QX_NodePtr> elements;
     int depth = 0;
     bool afterComma = false;
@@ -475,6 +452,7 @@ int QX_Parser::ParseArrayConstant(Tree& out, int flags) {
         }
         // The caller's restrictions do not reach inside array constants.
         Tree element;
+        m_nChainOperands = 1;
         const int code = ParseExpression(element, flags & kParseCompiledText);
         if (code != 0) {
             out = std::move(element);

@@ -17,10 +17,12 @@ enum QX_ParseFlags : int {
     kParseCompiledText = 4,
 };
 
-// The expression parser: a table-driven tokenizer and a recursive-descent parser with
-// one function per precedence level. Every node comes from the factory. Errors never
-// stop it: what cannot be parsed becomes an error node, and the caller finds them all
-// by walking the tree. One parse at a time; the factory must not call Parse.
+// The expression parser: a table-driven tokenizer and a recursive-descent parser.
+// The five binary levels are read by precedence climbing, one loop for all, so an
+// operand costs a handful of calls instead of one per level. Every node comes from
+// the factory. Errors never stop it: what cannot be parsed becomes an error node,
+// and the caller finds them all by walking the tree. One parse at a time; the
+// factory must not call Parse.
 class QX_Parser {
 public:
     explicit QX_Parser(std::unique_ptr<QX_ParserAppInterface> factory);
@@ -35,16 +37,17 @@ public:
 
     // Deeper recursion or a deeper tree is refused with kTooDeepMessage, so no text
     // can exhaust the stack here or in the tree's own recursive walks.
-    // kMaxNesting counts the levels that nest: brackets, calls, unary operators
-    // and casts. One level takes about nine parser frames; 2,000 levels (calls,
-    // the costliest) take under 2 MB, a quarter of the 8 MB main stack.
+    // kMaxNesting counts the levels that nest: brackets, calls, unary operators,
+    // casts and array constants; the text itself is no level, so "((x))" has two.
     // kMaxTreeDepth bounds the tree that the walks (printing, checking, freeing)
     // recurse into. A chain of binary operators or of ?: (a+b+...+z) is no
     // nesting for the parser, which reads it in a loop; it only deepens the tree
-    // by one node per operator, and 10,000 such nodes take the deepest walk under
-    // 2 MB as well. Both leave room for the sanitizer builds' larger frames.
+    // by one node per operator, so the tree may be as deep as the longest chain
+    // at the deepest nesting. Both leave room on an 8 MB stack for the sanitizer
+    // builds' larger frames (the depth tests run there too).
     static constexpr int kMaxNesting = 2000;
-    static constexpr int kMaxTreeDepth = 10000;
+    static constexpr int kMaxChain = 10000;  // operands of one chain at one nesting level
+    static constexpr int kMaxTreeDepth = kMaxChain + kMaxNesting + 1;
     static constexpr const char* kTooDeepMessage = "Expression nested too deeply.";
 
     // Tokenizer. Every token read since SetText is kept, so the parser can step back.
@@ -99,16 +102,9 @@ private:
     // untouched), 2 error (an error node, or a tree holding one, in out).
     int ParseExpression(Tree& out, int flags);
     int ParseTernaryTail(Tree& out, int flags);
-    int ParseOr(Tree& out, int flags);
-    int ParseOrTail(Tree& out, int flags);
-    int ParseAnd(Tree& out, int flags);
-    int ParseAndTail(Tree& out, int flags);
-    int ParseComparison(Tree& out, int flags);
-    int ParseComparisonTail(Tree& out, int flags);
-    int ParseAdditive(Tree& out, int flags);
-    int ParseAdditiveTail(Tree& out, int flags);
-    int ParseMultiplicative(Tree& out, int flags);
-    int ParseMultiplicativeTail(Tree& out, int flags);
+    // The binary levels from or (2) to multiplicative (6).
+    int ParseOr(Tree& out, int flags) { return ParseBinary(out, flags, kLevelOr); }
+    int ParseBinary(Tree& out, int flags, int minLevel);
     int ParseMemberAccess(Tree& out, int flags);
     int ParseMemberAccessTail(Tree& out, int flags);
     int ParseUnary(Tree& out, int flags);
@@ -121,8 +117,12 @@ private:
     int ParseArrayConstant(Tree& out, int flags);
     bool ParseVectorElement(float& value);
 
-    using Level = int (QX_Parser::*)(Tree&, int);
-    void ParseBinaryTail(Tree& out, int flags, int tokenType, Level next, const char* missing);
+    static constexpr int kLevelOr = 2;
+    static constexpr int kLevelMultiplicative = 6;
+    // The binary level of the current token, or 0 when it is no binary operator.
+    int GetBinaryLevel() const;
+    // The operand of a cast or a parenthesis: one level deeper, a whole expression.
+    int ParseNested(Tree& out, int flags);
     // A level's result once its head is parsed: 0 if the head parsed, else 2 or 1
     // as the head left an error node or nothing.
     static int FinishHead(const Tree& out, int code) { return code == 0 ? 0 : out.node ? 2 : 1; }
@@ -153,5 +153,6 @@ private:
     int m_nTokenIndex = -1;
 
     int m_nNesting = 0;
+    int m_nChainOperands = 1;  // operands so far of the chain at the current nesting level
     bool m_bParsing = false;
 };

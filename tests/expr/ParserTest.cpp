@@ -292,7 +292,6 @@ TEST_F(ParserTest, BadInputGivesErrorNodes) {
             r += s;
         return r;
     };
-    EXPECT_EQ(Dump(repeat("(", 2001) + "x" + repeat(")", 2001)), tooDeep);
     EXPECT_EQ(Dump(repeat("(", 5000)), tooDeep);
     EXPECT_EQ(Dump(repeat("-", 5000) + "x"), tooDeep);
     EXPECT_EQ(Dump(repeat("!(", 5000)), tooDeep);
@@ -302,16 +301,12 @@ TEST_F(ParserTest, BadInputGivesErrorNodes) {
     EXPECT_EQ(Dump(repeat("a ? ", 12000)), tooDeep);   // a chain of ?: too
     EXPECT_EQ(Dump("a" + repeat("+a", 50000)), tooDeep);  // 100 KB, one long chain
     EXPECT_EQ(Dump("p" + repeat(".x", 50000)), tooDeep);
+    // Chains within the bound, each the first operand of the next, still make a
+    // tree too deep to walk.
+    EXPECT_EQ(Dump(repeat("(", 3) + "a" + repeat(repeat("+a", 9000) + ")", 3)), tooDeep);
 
-    // Within the bounds, deep texts still parse: about 2,000 nested levels, and
-    // a chain of operators is no nesting.
-    EXPECT_TRUE(Parse(repeat("(", 1990) + "x" + repeat(")", 1990))->IsValid());
-    EXPECT_TRUE(Parse(repeat("f(", 1990) + "x" + repeat(")", 1990))->IsValid());
-    EXPECT_TRUE(Parse(repeat("-", 1990) + "x")->IsValid());
-    EXPECT_TRUE(Parse("a" + repeat("+a", 9000))->IsValid());
     EXPECT_TRUE(Parse("(" + repeat("1*", 4000) + "1)" + repeat("+(1+1)", 4000))->IsValid());
     EXPECT_TRUE(Parse("{" + repeat("1,", 50000) + "}")->IsValid());
-
     std::string highBytes;
     for (int c = 0x80; c <= 0xFF; ++c)
         highBytes += static_cast<char>(c);
@@ -341,6 +336,101 @@ TEST_F(ParserTest, BadInputGivesErrorNodes) {
         if (!node.IsValid()) {
             EXPECT_FALSE(ListErrors(root.get()).empty());
         }
+    }
+}
+
+namespace {
+
+std::string Repeat(const std::string& s, int n) {
+    std::string r;
+    r.reserve(s.size() * static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        r += s;
+    return r;
+}
+
+// A text nesting one kind of level n times.
+struct NestingKind {
+    const char* name;
+    std::string (*text)(int n);
+};
+
+const NestingKind kNestingKinds[] = {
+    {"brackets", [](int n) { return Repeat("(", n) + "x" + Repeat(")", n); }},
+    {"calls", [](int n) { return Repeat("f(", n) + "1" + Repeat(")", n); }},
+    {"method calls", [](int n) { return Repeat("p.m(", n) + "1" + Repeat(")", n); }},
+    {"empty calls", [](int n) { return Repeat("f(", n - 1) + "f()" + Repeat(")", n - 1); }},
+    {"minus", [](int n) { return Repeat("-", n) + "x"; }},
+    {"not", [](int n) { return Repeat("!", n) + "ok"; }},
+    {"casts", [](int n) { return Repeat("(int)", n) + "x"; }},
+    {"arrays", [](int n) { return Repeat("{", n) + "1" + Repeat("}", n); }},
+    {"empty arrays", [](int n) { return Repeat("{", n) + Repeat("}", n); }},
+    {"mixed", [](int n) {
+         const char* const opens[] = {"(", "f(", "-", "(int)", "{"};
+         const char* const closes[] = {")", ")", "", "", "}"};
+         std::string head, tail;
+         for (int k = 0; k < n; ++k) {
+             head += opens[k % 5];
+             tail = closes[k % 5] + tail;
+         }
+         return head + "1" + tail;
+     }},
+};
+
+}  // namespace
+
+// Exactly 2,000 nested levels of each kind parse, the 2,001st is refused. The
+// same holds in the sanitizer build, whose frames are larger, on an 8 MB stack.
+TEST_F(ParserTest, NestingUpTo2000LevelsOfEveryKind) {
+    const std::string tooDeep = std::string("[ERROR: ") + QX_Parser::kTooDeepMessage + "]";
+    ASSERT_EQ(QX_Parser::kMaxNesting, 2000);
+    for (const NestingKind& kind : kNestingKinds) {
+        SCOPED_TRACE(kind.name);
+        for (int n : {1999, 2000}) {
+            SCOPED_TRACE(n);
+            const QX_NodePtr root = Parse(kind.text(n));
+            const auto& node = static_cast<const QX_ParseNode&>(*root);
+            EXPECT_EQ(ListErrors(root.get()), std::vector<std::string>{});
+            EXPECT_TRUE(node.IsValid());
+            EXPECT_FALSE(node.ToString().empty());
+        }
+        EXPECT_EQ(Dump(kind.text(2001)), tooDeep);
+    }
+}
+
+// A flat chain of operators is no nesting: 10,000 operands parse, also at the
+// deepest nesting; one more is refused.
+TEST_F(ParserTest, ChainsUpTo10000Operands) {
+    const std::string tooDeep = std::string("[ERROR: ") + QX_Parser::kTooDeepMessage + "]";
+    ASSERT_EQ(QX_Parser::kMaxChain, 10000);
+    struct Chain {
+        const char* name;
+        std::string (*text)(int operands);
+    } chains[] = {
+        {"plus", [](int n) { return "a" + Repeat("+a", n - 1); }},
+        {"every operator", [](int n) {
+             const char* const ops[] = {"||", "&&", "<", "+", "*", "==", "-", "/", "%", ">="};
+             std::string text = "i";
+             for (int k = 1; k < n; ++k)
+                 text += std::string(ops[k % 10]) + "i";
+             return text;
+         }},
+        {"members", [](int n) { return "p" + Repeat(".x", n - 1); }},
+        {"ternaries", [](int n) { return (n % 2 ? "a" : "a+a") + Repeat(" ? a : a", (n - 1) / 2); }},
+        {"deepest nesting", [](int n) {
+             return Repeat("(", 2000) + "a" + Repeat("+a", n - 1) + Repeat(")", 2000);
+         }},
+        {"in arguments", [](int n) {
+             const std::string chain = "a" + Repeat("+a", n - 1);
+             return "f(" + chain + ", " + chain + ")";
+         }},
+    };
+    for (const Chain& chain : chains) {
+        SCOPED_TRACE(chain.name);
+        const QX_NodePtr root = Parse(chain.text(10000));
+        EXPECT_EQ(ListErrors(root.get()), std::vector<std::string>{});
+        EXPECT_FALSE(static_cast<const QX_ParseNode&>(*root).ToString().empty());
+        EXPECT_EQ(Dump(chain.text(10001)), tooDeep);
     }
 }
 
