@@ -143,6 +143,16 @@ std::unique_ptr<CNetwork> CNetwork::Duplicate() {
     pCopy->Serialize(ar);
     ar.CheckAllAdopted();
     pCopy->CheckLoaded();
+    // The copy has its source's contents: a text box the source has measured is
+    // not measured again (a box measured anew can differ by a few pixels).
+    const auto& sourceTexts = m_pTexts->m_children;
+    const auto& copyTexts = pCopy->m_pTexts->m_children;
+    for (size_t i = 0; i < sourceTexts.size() && i < copyTexts.size(); ++i) {
+        const auto* pSource = dynamic_cast<const CText*>(sourceTexts[i].get());
+        auto* pText = dynamic_cast<CText*>(copyTexts[i].get());
+        if (pSource && pText)
+            pText->m_bNeedsSize = pSource->m_bNeedsSize;
+    }
     return pCopy;
 }
 

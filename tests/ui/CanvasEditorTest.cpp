@@ -5,6 +5,7 @@
 // dropped onto the canvas do what they stand for, undoably.
 #include "ui/frame/MainFrame.h"
 
+#include "PopupDriver.h"
 #include "StartedFrameTest.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
@@ -20,6 +21,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "ui/canvas/GraphContainer.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/canvas/InPlaceEdit.h"
 #include "ui/frame/Commands.h"
@@ -31,10 +33,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QTabBar>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -507,6 +511,41 @@ TEST_F(CanvasEditorTest, DeclarationsAndLocalsDroppedOntoTheCanvas) {
     EXPECT_FALSE(move.isAccepted());
     catalog.EndDrag();
     SetDebugModeFlag(false);
+}
+
+// A duplicate made from the tab menu has its source's contents byte for byte,
+// texts of several lines and a text whose width the user set included.
+TEST_F(CanvasEditorTest, DuplicatePolymorphismKeepsTheSourceBytes) {
+    auto node = std::make_unique<CNode>();
+    node->SetExpression("Wait(1)");
+    node->m_rect = CRect(300, 200, 380, 240);
+    Net().AddElement(std::move(node));
+    int nTop = 100;
+    for (const char* pszText : {"first line\r\nsecond line\r\nthird line", "a note that the user made narrow"}) {
+        auto text = std::make_unique<CText>();
+        text->m_strText = pszText;
+        text->m_rect = CRect(100, nTop, 220, nTop + 75);
+        Net().AddText(std::move(text));
+        nTop += 150;
+    }
+    CText* pNarrow = LastText();
+    m_pView->viewport()->repaint();
+    pNarrow->m_nHandle = kTextHandleRight;
+    pNarrow->TrackWidthHandle(pNarrow->m_rect.left + 60);
+    const std::vector<uint8_t> source = CanvasBytes(*m_pView);
+
+    CGraphContainer* pTabs = m_frame->GetCanvasTabs();
+    CPopupDriver driver("Duplicate Polymorphism");
+    QTabBar* pBar = pTabs->tabBar();
+    const QPoint at = pBar->tabRect(0).center();
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, pBar->mapToGlobal(at));
+    QApplication::sendEvent(pBar, &click);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pTabs->count() == 2; }));
+    CGraphView* pCopy = pTabs->GetView(1);
+    ASSERT_NE(pCopy, nullptr);
+    ASSERT_NE(pCopy->GetNetwork(), m_pView->GetNetwork());
+    EXPECT_EQ(CanvasBytes(*pCopy), source);
+    EXPECT_EQ(CanvasBytes(*m_pView), source);
 }
 
 }  // namespace
