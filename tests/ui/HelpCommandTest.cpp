@@ -1,22 +1,23 @@
-// Help opens the manual beside the program in the desktop's browser, and says
-// so when it is missing.
+// Help opens the manual beside the program through the desktop's opener, and
+// says so when the manual is missing or the opener cannot show it. The tests put
+// a stand-in opener first on the PATH.
 #include "ui/frame/MainFrame.h"
 
 #include "UiTestSupport.h"
-#include "UrlRecorder.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QTest>
-#include <QUrl>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -38,7 +39,9 @@ class HelpCommandTest : public SavedProjectTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
-        QDesktopServices::setUrlHandler("file", &m_browser, "open");
+        m_strOldPath = qgetenv("PATH");
+        std::filesystem::create_directories(OpenerDir());
+        qputenv("PATH", QByteArray(OpenerDir().c_str()) + ":" + m_strOldPath);
         m_frame = CreateMainFrame(Program(), m_profile);
         ASSERT_TRUE(m_frame->StartWith(Project()));
         m_frame->show();
@@ -46,7 +49,7 @@ protected:
     }
     void TearDown() override {
         m_frame.reset();
-        QDesktopServices::unsetUrlHandler("file");
+        qputenv("PATH", m_strOldPath);
         SavedProjectTest::TearDown();
     }
     // Help > Orvalent Help, chosen from the menu with the keyboard.
@@ -63,27 +66,57 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return !pHelp->isVisible(); }));
     }
     std::filesystem::path ProgramManual() const { return m_root / "program" / kManual; }
+    std::filesystem::path OpenerDir() const { return m_root / "opener"; }
+    std::filesystem::path OpenedList() const { return m_root / "opened.txt"; }
+    // A stand-in xdg-open: notes its argument, then ends with the status given.
+    void InstallOpener(int nExitStatus) {
+        const std::filesystem::path script = OpenerDir() / "xdg-open";
+        std::ofstream(script) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << OpenedList().string() << "'\nexit "
+                              << nExitStatus << "\n";
+        std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    }
 
     CMemoryProfile m_profile;
-    CUrlRecorder m_browser;
+    QByteArray m_strOldPath;
     std::unique_ptr<CMainFrame> m_frame;
 };
 
-TEST_F(HelpCommandTest, OpensTheManualBesideTheProgramInTheBrowser) {
+TEST_F(HelpCommandTest, OpensTheManualBesideTheProgramThroughTheOpener) {
     std::filesystem::copy_file(SourceManual(), ProgramManual());
+    InstallOpener(0);
     CMessageBoxRecorder messages;
     ChooseHelp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadAll(OpenedList()) == ProgramManual().string() + "\n"; }));
+    // The opener has ended well: nothing to tell.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->findChildren<QProcess*>().isEmpty(); }));
     EXPECT_TRUE(messages.Messages().empty());
-    ASSERT_EQ(m_browser.urls.size(), 1);
-    EXPECT_EQ(m_browser.urls[0], QUrl::fromLocalFile(QString::fromStdString(ProgramManual().string())));
+}
+
+// An opener that finds no browser ends with a non-zero status; a desktop without
+// any opener cannot start one. Either way the manual did not open.
+TEST_F(HelpCommandTest, AnOpenerThatFailsOrIsMissingSaysCannotOpen) {
+    std::filesystem::copy_file(SourceManual(), ProgramManual());
+    for (const bool bInstalled : {true, false}) {
+        SCOPED_TRACE(bInstalled ? "opener fails" : "no opener");
+        if (bInstalled)
+            InstallOpener(3);
+        else
+            qputenv("PATH", QByteArray(OpenerDir().c_str()) + "-none");
+        CMessageBoxRecorder messages;
+        ChooseHelp();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.Messages().empty(); }));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].text, CString("Cannot open " + ProgramManual().string() + "     "));
+    }
 }
 
 TEST_F(HelpCommandTest, AMissingManualIsNamedInTheMessage) {
+    InstallOpener(0);
     CMessageBoxRecorder messages;
     ChooseHelp();
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, CString("Cannot find " + ProgramManual().string() + "     "));
-    EXPECT_TRUE(m_browser.urls.isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(OpenedList()));
 }
 
 TEST(HelpManual, IsBuiltBesideTheProgramAndCoversTheUsersQuestions) {

@@ -13,6 +13,7 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
+#include "platform/qt/DesktopOpener.h"
 #include "ui/canvas/CanvasPrint.h"
 #include "ui/frame/AboutDialog.h"
 #include "ui/frame/BehaviorNavigator.h"
@@ -25,13 +26,11 @@
 #include "ui/trees/CatalogTreeCommands.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
-#include <QUrl>
 
 namespace {
 
@@ -234,8 +233,8 @@ void Help(CMainFrame& frame, UINT) {
         AfxMessageBox(HelpMissingText(strPath), MB_OK);
         return;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(DisplayPath(strPath))))
-        AfxMessageBox(HelpCannotOpenText(strPath), MB_OK);
+    // The opener tells by its exit status whether a browser took the manual.
+    OpenWithDesktop(DisplayPath(strPath), &frame, [strPath] { AfxMessageBox(HelpCannotOpenText(strPath), MB_OK); });
 }
 
 void TipOfTheDay(CMainFrame& frame, UINT) { frame.OnTipOfTheDay(false); }
