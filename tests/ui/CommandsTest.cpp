@@ -1,6 +1,9 @@
 // The command table: ids, texts, keys and when commands are grey or checked.
 #include "ui/frame/Commands.h"
 
+#include <QKeySequence>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -61,10 +64,8 @@ TEST(CommandTable, MenusReadAsTheUserKnowsThem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.nId);
         ASSERT_NE(FindCommand(c.nId), nullptr);
-        EXPECT_STREQ(FindCommand(c.nId)->pszText, c.text);
+        EXPECT_EQ(MenuText(*FindCommand(c.nId)), c.text);
     }
-    EXPECT_EQ(MenuLabel("&Compile   \tF7"), "&Compile   ");
-    EXPECT_EQ(MenuLabel("Save &As..."), "Save &As...");
 
     // The File menu in order; 0 stands for a separator, the Export popup for its items.
     std::vector<UINT> file;
@@ -72,18 +73,42 @@ TEST(CommandTable, MenusReadAsTheUserKnowsThem) {
         file.push_back(item.IsPopup() ? 1 : item.nId);
     EXPECT_EQ(file, (std::vector<UINT>{57600, 57601, 57603, 57604, 0, 32883, 1, 0, 57607, 57609, 57606, 0, 57616, 0,
                                        57665}));
-    EXPECT_STREQ(GetBuildMenu().items[0].pszText, "&Compile   \tF7");
+    EXPECT_EQ(GetBuildMenu().items[0].nId, UINT(ID_COMPILE));
     EXPECT_STREQ(GetDebugMenu().pszText, "&Debug");
+}
+
+// Each row states its keys once: the tooltips are made from the text and the key,
+// every key is one Qt reads back as written, and every command has a prompt.
+TEST(CommandTable, TooltipsKeysAndPromptsComeFromTheRow) {
+    struct Case { UINT nId; const char* tooltip; } cases[] = {
+        {ID_FILE_NEW, "New"}, {ID_FILE_OPEN, "Open"}, {ID_COMPILE, "Compile (F7)"},
+        {ID_QUICK_RUN, "Quick-Run (Ctrl+F5)"}, {ID_PAUSE, "Pause"}, {ID_SHOW_CURRENT, "Show Current"},
+        {ID_EXPRESSION, "Expression (Ctrl+E)"}, {ID_BREAKPOINT_LIST, "Breakpoint List"}, {ID_LOCALS, "Locals"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nId);
+        EXPECT_EQ(TooltipText(*FindCommand(c.nId)), c.tooltip);
+    }
+    for (const CCommandInfo& command : GetCommandTable()) {
+        SCOPED_TRACE(command.nId);
+        EXPECT_NE(std::string(command.pszText).find('\t'), 0u);
+        EXPECT_EQ(std::string(command.pszText).find('\t'), std::string::npos);
+        ASSERT_NE(command.pszPrompt, nullptr);
+        EXPECT_GT(std::string(command.pszPrompt).size(), 5u);
+        for (const char* pszKey : command.keys)
+            EXPECT_EQ(QKeySequence(QString::fromLatin1(pszKey)).toString(QKeySequence::PortableText).toStdString(),
+                      pszKey);
+    }
 }
 
 TEST(CommandTable, AcceleratorsReachTheirCommands) {
     struct Case { const char* key; UINT nId; } cases[] = {
-        {"Ctrl+A", 57642}, {"Ctrl+B", 32792}, {"Ctrl+Insert", 57634}, {"Ctrl+C", 57634}, {"Ctrl+E", 32791},
-        {"Ctrl+Shift+Z", 57644}, {"Alt+Backspace", 57643}, {"Shift+Delete", 57635}, {"Shift+Insert", 57637},
+        {"Ctrl+A", 57642}, {"Ctrl+B", 32792}, {"Ctrl+Ins", 57634}, {"Ctrl+C", 57634}, {"Ctrl+E", 32791},
+        {"Ctrl+Shift+Z", 57644}, {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Shift+Ins", 57637},
         {"Esc", 32810}, {"Ctrl+Up", 32948}, {"Ctrl+Down", 32949}, {"Alt+Left", 32821}, {"Alt+Right", 32822},
         {"F5", 32872}, {"Ctrl+F5", 32884}, {"Shift+F5", 32901}, {"F6", 32893}, {"F7", 32870}, {"F8", 32947},
         {"F9", 32885}, {"F10", 32799}, {"Shift+F10", 32913}, {"F11", 32798}, {"Shift+F11", 32912},
-        {"Delete", 32865}, {"Ctrl+T", 32836},
+        {"Del", 32865}, {"Ctrl+T", 32836},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);

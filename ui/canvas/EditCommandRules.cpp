@@ -85,6 +85,9 @@ struct CanvasCommand {
     UINT nId;
     UpdateRule update;
     RunFunction run;
+    // The edit commands belong to the focused window: the canvas's only while it
+    // has the focus (else the field or tree with the focus takes them).
+    bool bFocus = false;
 };
 
 CCanvasCommandState Enabled(bool bEnabled, bool bChecked = false) { return CCanvasCommandState{bEnabled, bChecked}; }
@@ -100,9 +103,7 @@ CCanvasCommandState CanCut(const RuleSubject& s) {
 }
 CCanvasCommandState CanPaste(const RuleSubject& s) { return Enabled(s.bEdit && s.context.bClipboardHasFormat); }
 CCanvasCommandState CanUndo(const RuleSubject& s) { return Enabled(s.bEdit && s.pNetwork->CanUndo()); }
-CCanvasCommandState CanRedo(const RuleSubject& s) {
-    return Enabled(s.context.bCanvasFocus && s.bEdit && s.pNetwork->CanRedo());
-}
+CCanvasCommandState CanRedo(const RuleSubject& s) { return Enabled(s.bEdit && s.pNetwork->CanRedo()); }
 CCanvasCommandState IsElement(const RuleSubject& s) { return Enabled(dynamic_cast<CElement*>(s.pCurrent) != nullptr); }
 CCanvasCommandState HasBindings(const RuleSubject& s) { return Enabled(s.pCurrent && s.pCurrent->GetBindings()); }
 CCanvasCommandState HasBinding(const RuleSubject& s) {
@@ -230,12 +231,12 @@ bool RunInsert(const RunSubject& r) {
 }
 
 const std::vector<CanvasCommand> kCanvasCommands = {
-    {ID_EDIT_COPY, HasSelection, nullptr},
-    {ID_EDIT_CUT, CanCut, nullptr},
-    {ID_EDIT_DELETE, CanCut, RunDelete},
-    {ID_EDIT_PASTE, CanPaste, nullptr},
-    {ID_EDIT_UNDO, CanUndo, RunUndo},
-    {ID_EDIT_REDO, CanRedo, RunRedo},
+    {ID_EDIT_COPY, HasSelection, nullptr, true},
+    {ID_EDIT_CUT, CanCut, nullptr, true},
+    {ID_EDIT_DELETE, CanCut, RunDelete, true},
+    {ID_EDIT_PASTE, CanPaste, nullptr, true},
+    {ID_EDIT_UNDO, CanUndo, RunUndo, true},
+    {ID_EDIT_REDO, CanRedo, RunRedo, true},
     {ID_EDIT_SELECT_ALL, Always, RunSelectAll},
     {ID_EDIT_FIND, Always, nullptr},
     {ID_LOCALS, Always, nullptr},
@@ -296,7 +297,7 @@ const CanvasCommand* FindCanvasCommand(UINT nId) {
 
 CCanvasCommandState GetCanvasCommandState(UINT nId, const CCanvasCommandContext& context) {
     const CanvasCommand* pCommand = FindCanvasCommand(nId);
-    if (!pCommand)
+    if (!pCommand || (pCommand->bFocus && !context.bCanvasFocus))
         return CCanvasCommandState();
     CDrawable* pCurrent = context.pCurrent;
     const RuleSubject subject{nId,

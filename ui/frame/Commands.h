@@ -1,7 +1,7 @@
 #pragma once
 // The editor's command vocabulary, without a display: every command id with its
-// menu text (mnemonic "&" and the accelerator after "\t" as the menus show them),
-// its extra keys, what it does and when it is enabled and checked. The frame
+// menu text, its keys, its status-bar prompt, what it does and when it is enabled
+// and checked. The frame
 // builds its QActions, menus and toolbars from these tables and runs a command
 // by its row; tests call the rules directly. A new command is a new row.
 #include "platform/Types.h"
@@ -147,22 +147,28 @@ class CMainFrame;
 // What a command does, on the frame; nId tells the commands that share a handler apart.
 using CommandHandler = void (*)(CMainFrame& frame, UINT nId);
 
+// One row states each fact once: the menu shows the text and the first key, the
+// toolbar's tooltip is the text (and, where asked, that key), the status bar the
+// prompt.
 struct CCommandInfo {
     UINT nId;
-    const char* pszText;       // menu text, verbatim; for toolbar-only commands the tooltip
-    const char* pszTooltip;    // tooltip of its toolbar button; may be null
-    std::vector<const char*> keys;   // accelerators, in QKeySequence's portable text
+    const char* pszText;       // menu text without the key, verbatim; toolbar-only commands: the button's name
+    std::vector<const char*> keys;   // accelerators, in QKeySequence's portable text; the first is shown
+    const char* pszPrompt;     // the status bar's text while the item or button is highlighted
     ECommandRule rule;
     CommandHandler run;        // null: grey in this version (its rule is notAvailable)
     ECommandCheck check = ECommandCheck::none;
+    bool bKeyInTooltip = false;   // the tooltip names the first key: "Compile (F7)"
 };
 
 // Every command, in no particular order; each id once.
 const std::vector<CCommandInfo>& GetCommandTable();
 // Null for an unknown id.
 const CCommandInfo* FindCommand(UINT nId);
-// The menu text without its accelerator part ("&New\tCtrl+N" -> "&New").
-std::string MenuLabel(const char* pszText);
+// The menu item as the menus show it: "&Compile   \tF7".
+std::string MenuText(const CCommandInfo& command);
+// The toolbar button's tooltip: "New", "Open", "Compile (F7)".
+std::string TooltipText(const CCommandInfo& command);
 
 // What the rules look at, as the frame knows it at the moment.
 struct CFrameCommandState {

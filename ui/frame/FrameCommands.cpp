@@ -23,26 +23,16 @@
 #include <QStatusBar>
 #include <QToolBar>
 
-namespace {
-
-// The edit commands belong to the focused window: the canvas only while it has the focus.
-bool IsEditCommand(UINT nId) {
-    return nId == ID_EDIT_UNDO || nId == ID_EDIT_REDO || nId == ID_EDIT_CUT || nId == ID_EDIT_COPY ||
-           nId == ID_EDIT_PASTE || nId == ID_EDIT_DELETE || nId == ID_EDIT_SELECT_ALL;
-}
-
-}  // namespace
-
 void CFrameCommands::CreateActions() {
     for (const CCommandInfo& command : GetCommandTable()) {
-        auto* pAction = new QAction(ToDisplay(MenuLabel(command.pszText)), &m_frame);
+        auto* pAction = new QAction(QString::fromLatin1(command.pszText), &m_frame);
         pAction->setData(command.nId);
         QList<QKeySequence> keys;
         for (const char* pszKey : command.keys)
             keys.push_back(QKeySequence(QString::fromLatin1(pszKey)));
         pAction->setShortcuts(keys);
-        if (command.pszTooltip)
-            pAction->setToolTip(QString::fromLatin1(command.pszTooltip));
+        pAction->setToolTip(QString::fromStdString(TooltipText(command)));
+        pAction->setStatusTip(QString::fromLatin1(command.pszPrompt));
         pAction->setIcon(CommandIcon(command.nId));
         pAction->setCheckable(command.check != ECommandCheck::none);
         const UINT nId = command.nId;
@@ -94,7 +84,7 @@ QMenu* CFrameCommands::GetBuildPositionMenu() const { return m_pBuildPosition ? 
 void CFrameCommands::AddToolbarToggles(QMenu& menu) const {
     for (const CMenuDesc& popup : GetMainMenu())
         for (const CMenuDesc& item : popup.items)
-            if (item.IsPopup() && MenuLabel(item.pszText) == "&Toolbars")
+            if (item.IsPopup() && std::string(item.pszText) == "&Toolbars")
                 for (const CMenuDesc& entry : item.items)
                     if (QAction* pAction = GetAction(entry.nId))
                         menu.addAction(pAction);
@@ -131,11 +121,7 @@ CFrameCommandState CFrameCommands::GetState() const {
     const CCanvasCommandContext canvas = canvasPart.MakeContext();
     state.bCanvasShown = canvas.pNetwork != nullptr;
     state.bRunCommandSet = !frame.GetProjectBar().GetSettings().strExecutable.IsEmpty();
-    state.isCanvasCommandEnabled = [canvas](UINT nId) {
-        if (IsEditCommand(nId) && !canvas.bCanvasFocus)
-            return false;
-        return GetCanvasCommandState(nId, canvas).bEnabled;
-    };
+    state.isCanvasCommandEnabled = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bEnabled; };
     state.isCanvasCommandChecked = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bChecked; };
     const CDebugSession* pSession = frame.FindDebugSession();
     state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };

@@ -34,6 +34,7 @@
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTimer>
 #include <QUrl>
 
@@ -179,6 +180,15 @@ void CMainFrame::OnCompile() {
 void CMainFrame::OnTipOfTheDay(bool bStartup) {
     if (!bStartup || ShowTipsAtStartup(m_profile))
         m_dialogs.runTip(m_profile, m_strProgramDir, this);
+}
+
+bool CMainFrame::event(QEvent* pEvent) {
+    if (pEvent->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(pEvent)->tip();
+        statusBar()->showMessage(tip.isEmpty() ? QString("Ready") : tip);
+        return true;
+    }
+    return QMainWindow::event(pEvent);
 }
 
 void CMainFrame::paintEvent(QPaintEvent* pEvent) {
@@ -439,8 +449,10 @@ void CMainFrame::ShowBehaviors(CBehavior* pMain) {
 }
 
 void CMainFrame::SetCompileMenuText(const CString& strText) {
+    // The key after a tab is the action's own shortcut.
+    const int nTab = strText.Find('\t');
     if (QAction* pCompile = GetAction(ID_COMPILE))
-        pCompile->setText(ToDisplay(MenuLabel(strText.GetString())));
+        pCompile->setText(ToDisplay(nTab < 0 ? strText : strText.Left(nTab)));
 }
 
 // ---------------------------------------------------------------- CBehaviorListHost

@@ -281,6 +281,9 @@ protected:
     void dropEvent(QDropEvent* pEvent) override;
     QMenu* createPopupMenu() override { return m_bars.MakeBarMenu(); }
     void paintEvent(QPaintEvent* pEvent) override;
+    // A highlighted menu item or toolbar button shows its command's prompt;
+    // "Ready" comes back once none is highlighted.
+    bool event(QEvent* pEvent) override;
 
 private:
     friend std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);

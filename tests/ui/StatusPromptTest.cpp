@@ -1,0 +1,64 @@
+// The status bar of the started editor: a highlighted menu item or toolbar button
+// shows its command's prompt, and "Ready" comes back when nothing is highlighted.
+#include "ui/frame/MainFrame.h"
+
+#include "StartedFrameTest.h"
+#include "ui/frame/Commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+class StatusPromptTest : public StartedFrameTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        StartFrame(true);
+    }
+    QString Status() const { return m_frame->statusBar()->currentMessage(); }
+    QMenu* Popup(const char* pszTitle) const {
+        for (QAction* pAction : m_frame->menuBar()->actions())
+            if (pAction->menu() && pAction->text() == pszTitle)
+                return pAction->menu();
+        return nullptr;
+    }
+};
+
+TEST_F(StatusPromptTest, AHighlightedMenuItemShowsItsPromptThenReady) {
+    EXPECT_EQ(Status(), "Ready");
+    QMenu* pFile = Popup("&File");
+    ASSERT_NE(pFile, nullptr);
+    m_frame->menuBar()->setActiveAction(pFile->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pFile->isVisible(); }));
+    // The keyboard walks the menu: each item shows its own prompt.
+    pFile->setActiveAction(m_frame->GetAction(ID_FILE_NEW));
+    EXPECT_EQ(Status(), "Create a new project");
+    QTest::keyClick(pFile, Qt::Key_Down);
+    EXPECT_EQ(pFile->activeAction(), m_frame->GetAction(ID_FILE_OPEN));
+    EXPECT_EQ(Status(), "Open an existing project");
+    QTest::keyClick(pFile, Qt::Key_Escape);
+    QTest::keyClick(m_frame->menuBar(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pFile->isVisible(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+TEST_F(StatusPromptTest, AToolbarButtonUnderThePointerShowsItsPromptThenReady) {
+    QToolButton* pCompile = nullptr;
+    for (QToolBar* pBar : m_frame->findChildren<QToolBar*>())
+        if (QWidget* pWidget = pBar->widgetForAction(m_frame->GetAction(ID_COMPILE)))
+            pCompile = qobject_cast<QToolButton*>(pWidget);
+    ASSERT_NE(pCompile, nullptr);
+    EXPECT_EQ(pCompile->toolTip(), "Compile (F7)");
+    QTest::mouseMove(pCompile, pCompile->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Compile the project"; })) << Status().toStdString();
+    QTest::mouseMove(m_frame->statusBar(), QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+}  // namespace
