@@ -546,7 +546,10 @@ void KWX_NetCore::RunOnce() {
             fds.push_back({conn->socket, short(in | (conn->HasBacklog() ? POLLOUT : 0)), 0});
             conns.push_back(conn.get());
         }
-    const int ready = poll(fds.data(), nfds_t(fds.size()), kWaitMs);
+    // With no connection and no listener only the wake pipe can bring work (a
+    // command, a packet to send), so the idle editor's worker sleeps until then.
+    const bool bIdle = conns.empty() && !listening && shared.wakeRead >= 0;
+    const int ready = poll(fds.data(), nfds_t(fds.size()), bIdle ? -1 : kWaitMs);
     if (ready < 0 && errno != EINTR)
         shared.Notice("Waiting for the sockets failed: " + ErrorText(errno));
     if (fds[0].revents)

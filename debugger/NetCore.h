@@ -145,7 +145,8 @@ public:
     // Performs the posted command, if any, waiting at most `wait` for one.
     // Returns its code, or kNoCommand.
     int ExecuteCommand(std::chrono::milliseconds wait);
-    // Sleeps at most kWaitMs until a socket is ready or the pipe is woken,
+    // Sleeps until a socket is ready or the pipe is woken (at most kWaitMs
+    // while a connection or a listener is open),
     // then accepts, sends, receives and flushes.
     void RunOnce();
 
