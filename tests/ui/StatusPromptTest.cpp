@@ -1,8 +1,11 @@
 // The status bar of the started editor: a highlighted menu item or toolbar button
 // shows its command's prompt, and "Ready" comes back when nothing is highlighted.
+// The commands' states follow a change without being polled.
 #include "ui/frame/MainFrame.h"
 
 #include "StartedFrameTest.h"
+#include "model/canvas/Node.h"
+#include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
 
 #include <QAction>
@@ -59,6 +62,25 @@ TEST_F(StatusPromptTest, AToolbarButtonUnderThePointerShowsItsPromptThenReady) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Compile the project"; })) << Status().toStdString();
     QTest::mouseMove(m_frame->statusBar(), QPoint(5, 5));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+// A click that selects an element enables Copy at once: the click itself asks
+// for the update, no timer does.
+TEST_F(StatusPromptTest, ACommandFollowsTheClickThatChangedIt) {
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    pView->setFocus();
+    m_frame->UpdateCommandUI();
+    QAction* pCopy = m_frame->GetAction(ID_EDIT_COPY);
+    ASSERT_FALSE(pCopy->isEnabled());
+    CDrawable* pNode = pView->GetNetwork()->Elements().GetChild(0);
+    ASSERT_NE(pNode, nullptr);
+    const CPoint centre = pNode->GetCenter();
+    const CPoint scroll = pView->GetScrollPosition();
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(centre.x - scroll.x, centre.y - scroll.y));
+    ASSERT_TRUE(pNode->IsSelected());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pCopy->isEnabled(); }));
 }
 
 }  // namespace

@@ -53,7 +53,10 @@ void CFrameDebugMode::CreateBars(CDebugSession& session) {
     m_pWaiter = std::make_unique<CWaitDialog>(&m_frame);
     session.SetWaiter(m_pWaiter.get());
     m_pTimer = new QTimer(&m_frame);
-    QObject::connect(m_pTimer, &QTimer::timeout, &m_frame, [&session] { session.OnTimer(); });
+    QObject::connect(m_pTimer, &QTimer::timeout, &m_frame, [this, &session] {
+        session.OnTimer();
+        m_frame.RequestCommandUpdate();   // the engine's messages change what can be done
+    });
 }
 
 void CFrameDebugMode::DestroyBars() {

@@ -27,6 +27,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QClipboard>
+#include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -36,6 +38,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile) {
@@ -124,11 +127,18 @@ void CMainFrame::InstallDocumentHooks() {
 }
 
 void CMainFrame::StartTimers() {
-    // The commands' grey and check states follow the model at idle moments.
+    // The commands' grey and check states follow what changes them: input, the
+    // focus, the clipboard, a bar shown or hidden, a debugger tick. Requests made
+    // together become one update once the event loop is free; an idle editor
+    // spends nothing on them.
     m_pUpdateTimer = new QTimer(this);
-    m_pUpdateTimer->setInterval(250);
+    m_pUpdateTimer->setSingleShot(true);
+    m_pUpdateTimer->setInterval(0);
     connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
-    m_pUpdateTimer->start();
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUpdate(); });
+    if (QClipboard* pClipboard = QGuiApplication::clipboard())
+        connect(pClipboard, &QClipboard::dataChanged, this, [this] { RequestCommandUpdate(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state == Qt::ApplicationActive)
             OnActivateApp();
@@ -180,6 +190,35 @@ void CMainFrame::OnCompile() {
 void CMainFrame::OnTipOfTheDay(bool bStartup) {
     if (!bStartup || ShowTipsAtStartup(m_profile))
         m_dialogs.runTip(m_profile, m_strProgramDir, this);
+}
+
+void CMainFrame::RequestCommandUpdate() {
+    if (m_pUpdateTimer && !m_pUpdateTimer->isActive())
+        m_pUpdateTimer->start();
+}
+
+bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    switch (pEvent->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        RequestCommandUpdate();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Bars carry check marks.
+        if (qobject_cast<QDockWidget*>(pWatched) || qobject_cast<QToolBar*>(pWatched) ||
+            qobject_cast<QStatusBar*>(pWatched))
+            RequestCommandUpdate();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(pWatched, pEvent);
 }
 
 bool CMainFrame::event(QEvent* pEvent) {
@@ -446,6 +485,10 @@ void CMainFrame::ShowBehaviors(CBehavior* pMain) {
     SetCurrentBehavior(pMain, false);
     GetCatalogView()->SyncExpansion();
     GetDescriptorView()->SyncExpansion();
+    // A project opens with its canvas taking the keys, as the frame's focus goes
+    // to its view; no text field is left blinking its caret at an idle editor.
+    if (CGraphView* pView = GetActiveGraphView())
+        pView->setFocus(Qt::OtherFocusReason);
 }
 
 void CMainFrame::SetCompileMenuText(const CString& strText) {

@@ -125,6 +125,8 @@ public:
     CFrameCommandState GetCommandState() const { return m_commands.GetState(); }
     // Greys and checks every command as the state says.
     void UpdateCommandUI() { m_commands.UpdateUI(); }
+    // Asks for one UpdateCommandUI once the event loop is free (requests coalesce).
+    void RequestCommandUpdate();
     QMenu* GetRecentFileMenu() const { return m_recentFiles.GetMenu(); }
     const CRecentFileList& GetRecentFiles() const { return m_recentFiles.GetList(); }
     // The popup at the "&Build" position ("&Build", or "&Debug" while debugging).
@@ -284,6 +286,9 @@ protected:
     // A highlighted menu item or toolbar button shows its command's prompt;
     // "Ready" comes back once none is highlighted.
     bool event(QEvent* pEvent) override;
+    // Watches the application's input: each key, click, wheel turn or drop, and a
+    // bar shown or hidden, asks for a command update.
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
     friend std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);
