@@ -19,6 +19,15 @@
 
 namespace {
 
+// The label names its field for screen readers, also where a button shares the
+// field's row.
+QLabel* BuddyLabel(const char* pszText, QWidget* pField) {
+    auto* pLabel = new QLabel(QString::fromLatin1(pszText));
+    pLabel->setBuddy(pField);
+    pField->setAccessibleName(pLabel->text().remove('&').remove(':').trimmed());
+    return pLabel;
+}
+
 QWidget* WithButton(QLineEdit* pEdit, QPushButton* pButton) {
     auto* pRow = new QWidget;
     auto* pLayout = new QHBoxLayout(pRow);
@@ -47,9 +56,9 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     m_pEnableModules = new QCheckBox("Enable action/predicate modules");
     m_pEnableClasses = new QCheckBox("Enable classes");
     m_pFullBindings = new QCheckBox("Display full variable bindings");
-    pBuildGrid->addWidget(new QLabel("Path for compiled project (SIM) file:"), 0, 0, 1, 2);
+    pBuildGrid->addWidget(BuddyLabel("Path for compiled project (SIM) file:", m_pSimPath), 0, 0, 1, 2);
     pBuildGrid->addWidget(WithButton(m_pSimPath, m_pBrowseSimPath), 1, 0, 1, 2);
-    pBuildGrid->addWidget(new QLabel("Behavior packaging mode:"), 2, 0, 1, 2);
+    pBuildGrid->addWidget(BuddyLabel("Behavior packaging mode:", m_pPackagingMode), 2, 0, 1, 2);
     pBuildGrid->addWidget(m_pPackagingMode, 3, 0);
     pBuildGrid->addWidget(m_pPackaging, 3, 1);
     pBuildGrid->addWidget(new QLabel("Build output:"), 4, 0, 1, 2);
@@ -69,14 +78,14 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     m_pIpAddress = new QLineEdit;
     m_pLoopback = new QCheckBox("Loopback");
     m_pTimeout = new QLineEdit;
-    pDebugGrid->addWidget(new QLabel("Simulation executable:"), 0, 0, 1, 2);
+    pDebugGrid->addWidget(BuddyLabel("Simulation executable:", m_pExecutable), 0, 0, 1, 2);
     pDebugGrid->addWidget(WithButton(m_pExecutable, m_pBrowseExecutable), 1, 0, 1, 2);
-    pDebugGrid->addWidget(new QLabel("Command line arguments:"), 2, 0, 1, 2);
+    pDebugGrid->addWidget(BuddyLabel("Command line arguments:", m_pArguments), 2, 0, 1, 2);
     pDebugGrid->addWidget(m_pArguments, 3, 0, 1, 2);
-    pDebugGrid->addWidget(new QLabel("Server IP address:"), 4, 0, 1, 2);
+    pDebugGrid->addWidget(BuddyLabel("Server IP address:", m_pIpAddress), 4, 0, 1, 2);
     pDebugGrid->addWidget(m_pIpAddress, 5, 0);
     pDebugGrid->addWidget(m_pLoopback, 5, 1);
-    pDebugGrid->addWidget(new QLabel("Connection timeout:"), 6, 0, 1, 2);
+    pDebugGrid->addWidget(BuddyLabel("Connection timeout:", m_pTimeout), 6, 0, 1, 2);
     pDebugGrid->addWidget(m_pTimeout, 7, 0);
     pDebugGrid->setRowStretch(8, 1);
 

@@ -20,6 +20,7 @@ CSkeletonDlg::CSkeletonDlg(const CCodeProject& project, const CString& strProjec
     setWindowTitle("Export Skeleton Code");
     m_pTree = new QTreeWidget(this);
     m_pTree->setHeaderHidden(true);
+    m_pTree->setAccessibleName("Actions and predicates to export");   // the tree has no label
     m_pTree->setExpandsOnDoubleClick(false);   // a double click does nothing
     m_pCpp = new QRadioButton("C++ code");
     m_pJava = new QRadioButton("Java code");

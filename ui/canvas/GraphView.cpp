@@ -171,6 +171,7 @@ private:
 CGraphView::CGraphView(QWidget* pParent)
     : QAbstractScrollArea(pParent), m_pHost(std::make_unique<Host>(*this)), m_interaction(*m_pHost) {
     setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName("Canvas");
     viewport()->setMouseTracking(true);
     viewport()->setAcceptDrops(true);
     viewport()->setAutoFillBackground(false);

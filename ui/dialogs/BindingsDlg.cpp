@@ -25,6 +25,7 @@ CBindingsDlg::CBindingsDlg(const CBindings& bindings, int nSel, QWidget* pParent
     setMinimumSize(375, 250);
     auto* pGroup = new QGroupBox("Bindings", this);
     m_pGrid = CreateRowGrid(pGroup, this);
+    m_pGrid->setAccessibleName("Bindings");
 
     m_pInsert = new QPushButton("&Insert", pGroup);
     m_pDelete = new QPushButton("&Delete", pGroup);

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -112,9 +113,9 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* pParent) : QDialog(pParent) {
     }
     QPushButton* pOk = nullptr;
     auto* pGrid = new QGridLayout;
-    pGrid->addWidget(new QLabel("Width:", this), 0, 0);
+    pGrid->addWidget(BuddyLabel("Width:", m_pWidth, this), 0, 0);
     pGrid->addWidget(m_pWidth, 0, 1);
-    pGrid->addWidget(new QLabel("Height:", this), 1, 0);
+    pGrid->addWidget(BuddyLabel("Height:", m_pHeight, this), 1, 0);
     pGrid->addWidget(m_pHeight, 1, 1);
     auto* pMain = new QVBoxLayout(this);
     pMain->addLayout(pGrid);

@@ -11,6 +11,7 @@
 #include "model/decl/Variable.h"
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -74,6 +75,11 @@ void CExprDlg::Build() {
     m_pVariables = new QListWidget(this);
     m_pParamLabel = new QLabel("Predicate Parameters:", this);
     m_pParams = new QListWidget(this);
+    // The lists' labels change with what is shown; their names stay.
+    m_pPredicates->setAccessibleName("Predicate List");
+    m_pActions->setAccessibleName("Action List");
+    m_pVariables->setAccessibleName("Variable List");
+    m_pParams->setAccessibleName("Parameters");
     m_pParams->setFixedHeight(90);   // the lists above take what the dialog grows by
     m_pFilter = new QCheckBox("Filter by type", this);
     m_pOk = new QPushButton("OK", this);
@@ -102,7 +108,7 @@ void CExprDlg::Build() {
     pButtons->addWidget(pCancel);
     auto* pMain = new QVBoxLayout(this);
     pMain->addLayout(pBindingRow);
-    pMain->addWidget(new QLabel("Expression:", this));
+    pMain->addWidget(BuddyLabel("Expression:", m_pEdit, this));
     pMain->addWidget(m_pEdit);
     pMain->addLayout(pLists, 1);
     pMain->addWidget(m_pParamLabel);

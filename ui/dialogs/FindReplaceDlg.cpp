@@ -2,6 +2,7 @@
 
 #include "model/OutputPage.h"
 #include "platform/qt/QtText.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -63,7 +64,7 @@ CFindDlg::CFindDlg(QWidget* pParent) : QDialog(pParent) {
     pCancel->setAutoDefault(false);
 
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Find what:", this), 0, 0);
+    pLayout->addWidget(BuddyLabel("Find what:", m_pFind, this), 0, 0);
     pLayout->addWidget(m_pFind, 0, 1);
     pLayout->addWidget(m_pFindButton, 0, 2);
     pLayout->addWidget(pCancel, 1, 2);
@@ -128,9 +129,9 @@ CReplaceDlg::CReplaceDlg(COutputPage& findPage, CFindSearch search, QWidget* pPa
         p->setAutoDefault(false);
 
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Find what:", this), 0, 0);
+    pLayout->addWidget(BuddyLabel("Find what:", m_pFind, this), 0, 0);
     pLayout->addWidget(m_pFind, 0, 1);
-    pLayout->addWidget(new QLabel("Replace with:", this), 1, 0);
+    pLayout->addWidget(BuddyLabel("Replace with:", m_pReplace, this), 1, 0);
     pLayout->addWidget(m_pReplace, 1, 1);
     pLayout->addWidget(m_pMatchCase, 2, 0, 1, 2);
     pLayout->addWidget(m_pWholeWord, 3, 0, 1, 2);

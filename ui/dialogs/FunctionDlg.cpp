@@ -10,6 +10,7 @@
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/VariableChecks.h"
 #include "ui/dialogs/VariableDlg.h"
+#include "ui/dialogs/DialogLabels.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -34,19 +35,20 @@ CFunctionDlg::CFunctionDlg(CFunction* pDecl, CCatalog* pCatalog, int nMode, QWid
 CFunctionDlg::~CFunctionDlg() = default;
 
 void CFunctionDlg::BuildFields(QGridLayout* pGrid) {
-    pGrid->addWidget(new QLabel("Name:", this), 0, 0);
     m_pName = new QLineEdit(this);
+    pGrid->addWidget(BuddyLabel("Name:", m_pName, this), 0, 0);
     m_pName->setObjectName("name");
     pGrid->addWidget(m_pName, 0, 1);
     m_pReturnType = new QComboBox(this);
     m_pReturnType->setObjectName("returnType");
+    m_pReturnType->setAccessibleName("Return type");
     pGrid->addWidget(m_pReturnType, 0, 2);
-    pGrid->addWidget(new QLabel("Description:", this), 1, 0, Qt::AlignTop);
     m_pDescription = new QPlainTextEdit(this);
+    pGrid->addWidget(BuddyLabel("Description:", m_pDescription, this), 1, 0, Qt::AlignTop);
     m_pDescription->setObjectName("description");
     pGrid->addWidget(m_pDescription, 1, 1, 1, 2);
-    pGrid->addWidget(new QLabel("Parameters:", this), 2, 0, Qt::AlignTop);
     m_pParams = new QListWidget(this);
+    pGrid->addWidget(BuddyLabel("Parameters:", m_pParams, this), 2, 0, Qt::AlignTop);
     m_pParams->setObjectName("params");
     pGrid->addWidget(m_pParams, 2, 1, 1, 2);
     // Description and parameter list share the height equally.

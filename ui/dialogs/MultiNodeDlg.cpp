@@ -38,6 +38,7 @@ CMultiNodeDlg::CMultiNodeDlg(const CMultiEntries& entries, QWidget* pParent)
     : QDialog(pParent), m_pEntries(std::make_unique<CMultiEntries>(entries)), m_pSource(&entries) {
     setWindowTitle("Edit Compound Action");
     m_pGrid = CreateRowGrid(this, this);
+    m_pGrid->setAccessibleName("Actions of the compound action");
     m_pGrid->setFixedSize(420, 220);
     m_pGrid->setColumnWidth(0, 420 / 3 - 10);
     m_pGrid->setColumnWidth(1, 2 * 420 / 3 - 10);

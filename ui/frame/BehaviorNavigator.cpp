@@ -30,6 +30,7 @@ std::vector<CString> ComboNames(const QComboBox* pCombo) {
 QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
     m_pCombo = new QComboBox(pParent);
     m_pCombo->setObjectName("BehaviorCombo");
+    m_pCombo->setAccessibleName("Navigate");
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setCompleter(nullptr);   // leaving the field looks the typed prefix up

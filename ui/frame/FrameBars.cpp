@@ -108,6 +108,7 @@ void CFrameBars::CreateProjectBar() {
     m_pProjectTabs->setTabPosition(QTabWidget::South);
     m_pCatalogView = new CTreeView(bar.GetCatalogTree(), m_pProjectTabs);
     m_pCatalogView->setObjectName("CatalogTree");
+    m_pCatalogView->setAccessibleName("Catalog");
     m_pCatalogView->GetModel()->SetIconProvider(CatalogItemIcon);
     CCatTreeCommands& commands = m_frame.GetCatalogCommands();
     InstallCatalogTreeCommands(*m_pCatalogView, commands);
@@ -129,6 +130,7 @@ void CFrameBars::CreateProjectBar() {
     };
     m_pDescriptorView = new CTreeView(bar.GetDescriptorTree(), m_pProjectTabs);
     m_pDescriptorView->setObjectName("DescriptorTree");
+    m_pDescriptorView->setAccessibleName("Descriptors");
     m_pDescriptorView->GetModel()->SetIconProvider(DescriptorItemIcon);
     InstallDescriptorTreeCommands(*m_pDescriptorView, bar.GetDescriptorTree());
     m_pProjectTabs->addTab(m_pCatalogView, "Catalog ");

@@ -206,6 +206,7 @@ COutputBar::COutputBar(QWidget* pParent) : QDockWidget("Output", pParent), m_pTa
         m_pages[int(page)] = new CHistoryCtrl(store, m_pTabs);
         m_pages[int(page)]->m_showBuildPage = [this] { ShowPage(GetBuildPage(), true); };
         m_pTabs->addTab(m_pages[int(page)], ToDisplay(store.GetName()));
+        m_pages[int(page)]->setAccessibleName(ToDisplay(store.GetName()).trimmed() + " output");
     }
     GetFindPage().SetCentreElements(true);
     m_pTabs->setCurrentIndex(0);

@@ -25,6 +25,7 @@ QWidget* CToolbarEdits::CreateControl(UINT nId, QWidget* pParent) {
     if (nId == IDC_BINDINGS_COMBO) {
         m_pBindingsCombo = new QComboBox(pParent);
         m_pBindingsCombo->setObjectName("BindingsCombo");
+        m_pBindingsCombo->setAccessibleName("Bindings");   // the toolbar's command names its fields
         m_pBindingsCombo->setMinimumWidth(160);
         m_pBindingsCombo->setFont(ToolbarFont());
         m_pBindingsCombo->addItem(QString());
@@ -32,6 +33,7 @@ QWidget* CToolbarEdits::CreateControl(UINT nId, QWidget* pParent) {
     }
     auto* pEdit = new QLineEdit(pParent);
     pEdit->setObjectName(nId == IDC_EXPRESSION_EDIT ? "ExpressionEdit" : "BindingEdit");
+    pEdit->setAccessibleName(nId == IDC_EXPRESSION_EDIT ? "Expression" : "Binding");
     pEdit->setMinimumWidth(279);
     pEdit->setMaxLength(2499);
     pEdit->setFont(ToolbarFont());

@@ -40,6 +40,7 @@ CLocalsPanelWindow::CLocalsPanelWindow(CCatalogDialogs& dialogs, CCatalogFrame& 
     auto* pLayout = new QVBoxLayout(this);
     pLayout->setContentsMargins(5, 7, 5, 5);
     m_pView = new CTreeView(GetTree(), this);
+    m_pView->setAccessibleName(ToDisplay(m_bar.GetCaption()));
     pLayout->addWidget(m_pView);
     m_pView->onDoubleClick = [this](HTREEITEM hItem) { return GetTree().OnDoubleClick(hItem); };
     m_pView->onContextMenu = [this](HTREEITEM hItem, const QPoint& point) { ShowContextMenu(hItem, point); };
