@@ -6,13 +6,41 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineF>
 #include <QPainter>
+#include <QPen>
+#include <QRectF>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kHeadingColumn = 40;    // the grey column left of the heading and the tip
 constexpr int kHeadingHeight = 40;
+
+// The heading's picture: a lit bulb, drawn at the size of its square.
+void DrawTipPicture(QPainter& painter, const QRect& square) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(square).adjusted(4, 3, -4, -3);
+    const double u = r.width() / 32.0;
+    const QPointF centre(r.center().x(), r.top() + 12 * u);
+    // Rays around the glass.
+    painter.setPen(QPen(QColor(230, 170, 0), 1.5 * u, Qt::SolidLine, Qt::RoundCap));
+    for (const QLineF& ray : {QLineF(-15, 0, -12, 0), QLineF(12, 0, 15, 0), QLineF(0, -14, 0, -11),
+                              QLineF(-11, -10, -9, -8), QLineF(11, -10, 9, -8)})
+        painter.drawLine(centre + ray.p1() * u, centre + ray.p2() * u);
+    // The glass, the base and its threads.
+    painter.setPen(QPen(QColor(150, 110, 0), 1.2 * u));
+    painter.setBrush(QColor(255, 230, 80));
+    painter.drawEllipse(centre, 8 * u, 8 * u);
+    painter.setBrush(QColor(160, 160, 160));
+    painter.setPen(QPen(QColor(90, 90, 90), u));
+    const QRectF base(centre.x() - 4 * u, centre.y() + 7 * u, 8 * u, 8 * u);
+    painter.drawRect(base);
+    for (int i = 1; i < 4; ++i)
+        painter.drawLine(QPointF(base.left(), base.top() + 2 * i * u), QPointF(base.right(), base.top() + 2 * i * u));
+    painter.restore();
+}
 }  // namespace
 
 CTipDlg::CTipDlg(CProfile& profile, const CString& strProgramDir, QWidget* pParent)
@@ -71,8 +99,11 @@ void CTipDlg::paintEvent(QPaintEvent* pEvent) {
     const QRect area = m_pHeading->geometry();
     painter.fillRect(area, Qt::white);
     const QColor grey(132, 130, 132);
-    // The grey column down the left and a grey line under the heading.
-    painter.fillRect(QRect(area.left(), area.top(), kHeadingColumn, area.height()), grey);
+    // The picture at the top left, the grey column below it and a grey line
+    // under the heading.
+    DrawTipPicture(painter, QRect(area.left(), area.top(), kHeadingColumn, kHeadingHeight));
+    painter.fillRect(QRect(area.left(), area.top() + kHeadingHeight, kHeadingColumn, area.height() - kHeadingHeight),
+                     grey);
     painter.setPen(grey);
     painter.drawLine(area.left(), area.top() + kHeadingHeight, area.right(), area.top() + kHeadingHeight);
     QFont font = painter.font();

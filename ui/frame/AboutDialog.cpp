@@ -1,16 +1,19 @@
 #include "ui/frame/AboutDialog.h"
 
+#include "ui/frame/CommandIcons.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QStyle>
 #include <QVBoxLayout>
 
 CAboutDialog::CAboutDialog(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle("About Orvalent");
     auto* pIcon = new QLabel(this);
-    pIcon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(32, 32));
+    pIcon->setObjectName("AboutImage");
+    pIcon->setPixmap(ProgramIcon().pixmap(32, 32));
     auto* pVersion = new QLabel("Orvalent Version 0.1", this);
     auto* pBuild = new QLabel(QString("Build of %1").arg(QString::fromLatin1(__DATE__)), this);
     auto* pLink = new QLabel("<a href=\"https://orvalent.org/\">https://orvalent.org/</a>", this);
@@ -29,4 +32,6 @@ CAboutDialog::CAboutDialog(QWidget* pParent) : QDialog(pParent) {
     auto* pLayout = new QVBoxLayout(this);
     pLayout->addLayout(pRow);
     pLayout->addWidget(pButtons);
+    // Wide enough that the title bar shows the whole caption, with room for its buttons.
+    setMinimumWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160);
 }

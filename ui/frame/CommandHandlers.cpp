@@ -51,7 +51,9 @@ namespace Cmd {
 void FileNew(CMainFrame& frame, UINT) { frame.FileNew(); }
 
 void FileOpen(CMainFrame& frame, UINT) {
-    const QString path = QFileDialog::getOpenFileName(&frame, "Open", QString(), "Orvalent Project (*.dqx)");
+    // The dialog starts in the open project's folder (the current one for a new project).
+    const QString folder = DisplayPath(frame.GetProjectBar().GetProjectDirectory());
+    const QString path = QFileDialog::getOpenFileName(&frame, "Open", folder, "Orvalent Project (*.dqx)");
     if (!path.isEmpty())
         frame.FileOpen(PathFromDisplay(path));
 }

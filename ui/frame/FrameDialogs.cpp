@@ -111,7 +111,7 @@ bool RunTooltip(CString& strText, bool bReminder, bool bReadOnly, QWidget* pPare
 
 }  // namespace
 
-CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner) {
+CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner, std::function<CString()> projectFolder) {
     CDialogEntryPoints dialogs;
     dialogs.runProjectSettings = RunProjectSettingsDialog;
     dialogs.quickRun = QuickRun;
@@ -135,9 +135,9 @@ CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner) {
     dialogs.runBinding = RunBinding;
     dialogs.runQuickZoom = RunQuickZoom;
     dialogs.runPrintSetup = RunPrintSetup;
-    dialogs.chooseOpenFile = [pOwner](const CString& strTitle, const CString& strFilter) {
-        const QString path =
-            QFileDialog::getOpenFileName(pOwner, ToDisplay(strTitle), QString(), ToDisplay(ShownFilter(strFilter)));
+    dialogs.chooseOpenFile = [pOwner, projectFolder](const CString& strTitle, const CString& strFilter) {
+        const QString path = QFileDialog::getOpenFileName(pOwner, ToDisplay(strTitle), DisplayPath(projectFolder()),
+                                                          ToDisplay(ShownFilter(strFilter)));
         return path.isEmpty() ? CString() : PathFromDisplay(path);
     };
     return dialogs;

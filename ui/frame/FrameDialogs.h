@@ -69,8 +69,9 @@ struct CDialogEntryPoints {
     std::function<void(QWidget* pParent)> runPrintSetup;
 };
 
-// The real dialogs; pOwner is the parent of the file dialogs.
-CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner);
+// The real dialogs; pOwner is the parent of the file dialogs, which start in
+// the folder that projectFolder gives (the open project's; empty: the current one).
+CDialogEntryPoints MakeDialogEntryPoints(QWidget* pOwner, std::function<CString()> projectFolder);
 
 // The part of a filter ("Name (*.ext)|*.ext||") that a file dialog shows: before the first "|".
 CString ShownFilter(const CString& strFilter);

@@ -65,7 +65,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
     m_pPreviousListHost = SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
 
-    m_dialogs = MakeDialogEntryPoints(this);
+    m_dialogs = MakeDialogEntryPoints(this, [this] { return m_pProjectBar->GetProjectDirectory(); });
     m_bStartupTip = QGuiApplication::platformName() != "offscreen";
     m_pCatDialogs = std::make_unique<CFrameCatalogDialogs>(
         *m_pProjectBar, this, [this] { return m_dialogs.runPackaging(*m_pProjectBar, this); },

@@ -124,10 +124,11 @@ bool CFrameCatalogDialogs::EditClass(CClass& cls, bool bReadOnly) {
 std::vector<CString> CFrameCatalogDialogs::ChooseFiles(const CString& strTitle, const CString& strExtension,
                                                        bool bMultiple) {
     const QString filter = "*." + ToDisplay(strExtension);
+    const QString folder = DisplayPath(m_bar.GetProjectDirectory());   // where the project's files are
     QStringList paths;
     if (bMultiple)
-        paths = QFileDialog::getOpenFileNames(m_pParent, ToDisplay(strTitle), QString(), filter);
-    else if (const QString path = QFileDialog::getOpenFileName(m_pParent, ToDisplay(strTitle), QString(), filter);
+        paths = QFileDialog::getOpenFileNames(m_pParent, ToDisplay(strTitle), folder, filter);
+    else if (const QString path = QFileDialog::getOpenFileName(m_pParent, ToDisplay(strTitle), folder, filter);
              !path.isEmpty())
         paths << path;
     std::vector<CString> result;
