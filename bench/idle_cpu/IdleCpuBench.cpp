@@ -55,6 +55,7 @@ double MeasureIdlePercent(const std::filesystem::path& root, int nBehaviors, dou
         }
     }
     CMemoryProfile profile;
+    profile.WriteProfileInt("Tip", "StartUp", 1);   // no tip dialog at the first paint under a display
     std::unique_ptr<CMainFrame> frame = CreateMainFrame(strProgram, profile);
     if (!frame->StartWith(strProject)) {
         std::fprintf(stderr, "cannot open %s\n", strProject.GetString());
