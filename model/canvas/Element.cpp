@@ -416,7 +416,8 @@ void CElement::MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas) {
     CString strExpression = m_strExpression;
     catalog.SubstituteConstants(strExpression);
     // Parsing marks the classes, members and methods it resolves.
-    ParseExpression(strExpression, CCheckingContext::ForCatalog(catalog, &canvas));
+    if (catalog.MayReachClass(strExpression, &canvas))
+        ParseExpression(strExpression, CCheckingContext::ForCatalog(catalog, &canvas));
     m_bindings.MarkUsedTypes(catalog, &canvas);
 }
 

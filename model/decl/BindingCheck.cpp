@@ -74,7 +74,8 @@ void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const 
         // Parsing marks what the expression resolves.
         CString strExpression = pBinding->GetExpression();
         catalog.SubstituteConstants(strExpression);
-        ParseExpression(strExpression, context);
+        if (catalog.MayReachClass(strExpression, pCanvas))
+            ParseExpression(strExpression, context);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "model/decl/Catalog.h"
 
 #include "model/canvas/BehaviorComposite.h"
+#include "model/decl/ClassUseNames.h"
 #include "model/ModelHooks.h"
 #include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -202,10 +203,20 @@ void CCatalog::MarkUsedTypes(CCatalog& catalog) {
 }
 
 void CCatalog::MarkUsedClasses() {
+    const CClassUseNames names(*this);
+    struct CScope {
+        const CClassUseNames*& p;
+        ~CScope() { p = nullptr; }
+    } scope{m_pClassUseNames};
+    m_pClassUseNames = &names;
     MarkUsedTypes(*this);
     for (const auto& global : m_globals)
         if (CClass* pClass = GetClassById(global->m_nType))
             pClass->m_bUsed = true;
+}
+
+bool CCatalog::MayReachClass(const CString& strText, const CCanvasContext* pCanvas) const {
+    return !m_pClassUseNames || m_pClassUseNames->MayReachClass(strText, pCanvas);
 }
 
 void CCatalog::SerializeBehaviorsAndGlobals(CArchive& ar) {

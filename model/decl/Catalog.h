@@ -15,6 +15,8 @@
 #include <vector>
 
 class CArchive;
+class CCanvasContext;
+class CClassUseNames;
 class CTypeManager;
 
 class CCatalog : public CFunctionComposite {
@@ -86,6 +88,9 @@ public:
     void ClearClassUsage(bool bUsed);
     void MarkUsedClasses();
     void MarkUsedTypes(CCatalog& catalog) override;
+    // Whether parsing the text can mark a class used (see CClassUseNames); true
+    // outside MarkUsedClasses.
+    bool MayReachClass(const CString& strText, const CCanvasContext* pCanvas) const;
 
     // The catalog's piece of the project file: the behaviour list's piece, then
     // the globals.
@@ -117,6 +122,7 @@ private:
     CVariables<CConstant> m_constants;          // stored in the project APD file
     std::vector<std::unique_ptr<CUserType>> m_types;
     std::map<int, CUserType*> m_typeIndex;      // same objects as m_types
+    const CClassUseNames* m_pClassUseNames = nullptr;   // while MarkUsedClasses runs
 };
 
 // "&" as "&amp;", then "<" as "&lt;", for the XML export's escaped contents.
