@@ -42,6 +42,8 @@ CGlobal* FindGlobalVariable(const CCheckingContext& context, const std::string& 
     CCatalog* pCatalog = context.pCatalog;
     if (!pCatalog)
         return nullptr;
+    if (context.pFunctions)
+        return context.pFunctions->FindGlobal(*pCatalog, name);
     const CString strName(name);
     if (CGlobal* pGlobal = pCatalog->GetPolymorphicGlobals().FindByName(strName))
         return pGlobal;

@@ -13,3 +13,14 @@ const CFunctionNameCache::CEntry& CFunctionNameCache::Find(CCatalog& catalog, co
     }
     return it->second;
 }
+
+CGlobal* CFunctionNameCache::FindGlobal(CCatalog& catalog, const std::string& name) {
+    const auto [it, bAdded] = m_globals.try_emplace(name, nullptr);
+    if (bAdded) {
+        const CString strName(name);
+        it->second = catalog.GetPolymorphicGlobals().FindByName(strName);
+        if (!it->second)
+            it->second = catalog.GetGlobals().FindByName(strName);
+    }
+    return it->second;
+}

@@ -1,8 +1,8 @@
 #pragma once
 // The declarations a run has already looked up by name, with their argument
-// lists. One run (a compile's behaviours) resolves the same few action and
-// predicate names many thousand times; the catalog's own search walks every
-// module each time. The owner keeps the cache only while the catalog's tree
+// lists, and the globals. One run (a compile's behaviours) resolves the same few
+// action, predicate and global names many thousand times; the catalog's own
+// searches walk every module or every global each time. The owner keeps the cache only while the catalog's tree
 // neither changes nor is reordered, so a hit is what the search would return.
 #include "model/decl/ExprLookup.h"
 
@@ -12,6 +12,7 @@
 
 class CCatalog;
 class CFunction;
+class CGlobal;
 
 class CFunctionNameCache {
 public:
@@ -22,7 +23,10 @@ public:
 
     // What the catalog's search finds for the name, searched once.
     const CEntry& Find(CCatalog& catalog, const std::string& name);
+    // The polymorphic global of that name, else the global, else null.
+    CGlobal* FindGlobal(CCatalog& catalog, const std::string& name);
 
 private:
     std::unordered_map<std::string, CEntry> m_entries;
+    std::unordered_map<std::string, CGlobal*> m_globals;
 };
