@@ -268,16 +268,11 @@ bool CDescriptorHierarchies::IsBelow(const CDescriptorItem& item, const CDescrip
     return false;
 }
 
-CDescriptorHierarchies::Edits CDescriptorHierarchies::MoveUnder(const std::vector<CDescriptorItem*>& items,
-                                                               CDescriptorItem& target) {
-    // Where every name stood before, to tell the canvases what left where.
+void CDescriptorHierarchies::MoveUnder(const std::vector<CDescriptorItem*>& items, CDescriptorItem& target) {
+    // The hierarchies before, to find the new ones.
     std::vector<CDescriptorItem*> before;
     for (int i = 0; i < GetHierarchyCount(); ++i)
         before.push_back(GetHierarchy(i));
-    std::vector<std::pair<const CDescriptorItem*, CDescriptorItem*>> homes;   // item, its hierarchy before
-    for (const CDescriptorItem* p : Subtree(*m_pRoot))
-        if (!p->IsRoot())
-            homes.emplace_back(p, GetHierarchyOf(*p));
 
     std::vector<CDescriptorItem*> order(items);
     std::stable_sort(order.begin(), order.end(),
@@ -314,64 +309,23 @@ CDescriptorHierarchies::Edits CDescriptorHierarchies::MoveUnder(const std::vecto
             std::none_of(subtree.begin(), subtree.end(), [](const CDescriptorItem* p) { return p->IsActive(); }))
             MarkIn(hierarchy, &hierarchy);
     }
-
-    Edits edits;
-    auto oldIndex = [&before](const CDescriptorItem* pHierarchy) {
-        return int(std::find(before.begin(), before.end(), pHierarchy) - before.begin());
-    };
-    // Values that left a hierarchy which stays one fall back to its default.
-    for (const auto& [pItem, pOldHierarchy] : homes) {
-        if (pItem == pOldHierarchy || !pOldHierarchy->IsHierarchy() || GetHierarchyOf(*pItem) == pOldHierarchy)
-            continue;
-        edits.push_back(MakeEdit(kHierarchyRenamed, oldIndex(pOldHierarchy), pOldHierarchy->GetName(),
-                                 pItem->GetName()));
-    }
-    // Hierarchies that became descriptors, from the last, so that the positions hold.
-    int nCount = int(before.size());
-    for (int i = nCount - 1; i >= 0; --i) {
-        if (!before[size_t(i)]->IsHierarchy()) {
-            edits.push_back(MakeEdit(kHierarchyDeleted, i, CString(), CString(), nCount));
-            --nCount;
-        }
-    }
-    // Descriptors that became hierarchies join at the end, in their new order.
-    for (int i = 0; i < GetHierarchyCount(); ++i) {
-        CDescriptorItem* pHierarchy = GetHierarchy(i);
-        if (std::find(before.begin(), before.end(), pHierarchy) == before.end())
-            edits.push_back(MakeEdit(kHierarchyInserted, nCount++, pHierarchy->GetName()));
-    }
     Changed();
-    return edits;
 }
 
-CDescriptorHierarchies::Edits CDescriptorHierarchies::Delete(CDescriptorItem& item) {
-    Edits edits;
+void CDescriptorHierarchies::Delete(CDescriptorItem& item) {
     CDescriptorItem* pParent = item.GetParent();
     if (!pParent)
-        return edits;
-    const int nIndex = GetHierarchyIndex(item);
-    const int nCountBefore = GetHierarchyCount();
+        return;
     const bool bHierarchy = item.IsHierarchy();
     CDescriptorItem* pHierarchy = GetHierarchyOf(item);
-    // A value anywhere in the deleted subtree counts, and every deleted name falls
-    // back to the hierarchy's default in the canvases that use it.
-    bool bWasActive = false;
-    std::vector<CString> deleted;
-    for (const CDescriptorItem* p : Subtree(item)) {
-        bWasActive = bWasActive || p->IsActive();
-        deleted.push_back(p->GetName());
-    }
+    // A value anywhere in the deleted subtree counts.
+    const std::vector<const CDescriptorItem*> deleted = Subtree(item);
+    const bool bWasActive =
+        std::any_of(deleted.begin(), deleted.end(), [](const CDescriptorItem* p) { return p->IsActive(); });
     pParent->m_children.erase(pParent->m_children.begin() + item.GetIndex());   // item is gone from here on
-    if (bHierarchy) {
-        edits.push_back(MakeEdit(kHierarchyDeleted, nIndex, CString(), CString(), nCountBefore));
-    } else {
-        if (bWasActive)
-            MarkIn(*pHierarchy, pHierarchy);
-        for (const CString& strOld : deleted)
-            edits.push_back(MakeEdit(kHierarchyRenamed, nIndex, pHierarchy->GetName(), strOld));
-    }
+    if (!bHierarchy && bWasActive)
+        MarkIn(*pHierarchy, pHierarchy);
     Changed();
-    return edits;
 }
 
 bool CDescriptorHierarchies::UpdatePolyGlobals(CCatalog& catalog) const {

@@ -143,15 +143,13 @@ public:
     // lands directly in the target; an item that is the target stays. None may
     // hold the target (the caller asks first). A moved item that was its
     // hierarchy's value becomes the value of its new one; a hierarchy left
-    // without a value falls back to its default. The canvases follow: a value
-    // that left its hierarchy falls back to that hierarchy's default, a
-    // hierarchy that became a descriptor leaves them, a descriptor that became
-    // a hierarchy joins them at its own name.
-    Edits MoveUnder(const std::vector<CDescriptorItem*>& items, CDescriptorItem& target);
-    // The item with its subtree. A deleted hierarchy leaves the canvases; a
-    // deleted descriptor's names fall back to the hierarchy's default, which also
-    // becomes the marked value when a deleted item was it. The item is gone after.
-    Edits Delete(CDescriptorItem& item);
+    // without a value falls back to its default. The canvases follow through
+    // the shapes before and after (DescriptorValues.h).
+    void MoveUnder(const std::vector<CDescriptorItem*>& items, CDescriptorItem& target);
+    // The item with its subtree. The hierarchy's default becomes the marked
+    // value when a deleted item was it; the canvases follow through the shapes
+    // (DescriptorValues.h). The item is gone after.
+    void Delete(CDescriptorItem& item);
 
     // One polymorphic global "g" + name per hierarchy, in order, type string;
     // true when the catalog's list changed.

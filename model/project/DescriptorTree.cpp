@@ -200,6 +200,24 @@ void CPolyTreeCtrl::SendChanges(const CDescriptorHierarchies::Edits& edits) cons
             m_pHost->UpdateDescriptorIndices(edit);
 }
 
+bool CPolyTreeCtrl::TryShapeChange(const std::function<void(CDescriptorHierarchies&)>& change, const char* pszAction,
+                                   CDescriptorShape& before, CDescriptorShape& after) const {
+    CDescriptorHierarchies copy;
+    copy.LoadLayout(m_hierarchies.CollectLayout());
+    change(copy);
+    before = GetDescriptorShape(m_hierarchies);
+    after = GetDescriptorShape(copy);
+    const CString strClash = m_pHost ? m_pHost->FollowDescriptorShape(before, after, false) : CString();
+    if (strClash.IsEmpty())
+        return true;
+    AfxMessageBox(CString("Cannot ") + pszAction + ": behavior '" + strClash +
+                      "' would have two polymorphisms with the same descriptors.     ",
+                  MB_ICONERROR);
+    if (m_pHost)
+        m_pHost->FocusTree();
+    return false;
+}
+
 HTREEITEM CPolyTreeCtrl::InsertDescriptorCategory() {
     if (RefuseWhenReadOnly("insert new descriptor catagory"))
         return nullptr;
@@ -283,13 +301,19 @@ BOOL CPolyTreeCtrl::DeleteDescriptor(HTREEITEM hItem, BOOL bInteractive) {
     CDescriptorItem* pItem = GetDescriptorItem(hItem);
     if (!pItem || pItem->IsRoot())
         return FALSE;
-    m_strOldLabel = pItem->GetName();
+    const CString strName = pItem->GetName();
+    CDescriptorShape before, after;
+    if (!TryShapeChange([&strName](CDescriptorHierarchies& h) { h.Delete(*h.FindItem(strName, h.GetRoot())); },
+                        "delete descriptor", before, after))
+        return FALSE;
+    m_strOldLabel = strName;
     // The model also marks the hierarchy's default when the deleted subtree held the value.
-    const CDescriptorHierarchies::Edits edits = m_hierarchies.Delete(*pItem);
+    m_hierarchies.Delete(*pItem);
     SelectItem(nullptr);
-    ApplyToCanvas();
+    if (m_pHost)
+        m_pHost->FollowDescriptorShape(before, after, true);
+    RemarkFromCanvas();
     UpdatePolyGlobals();
-    SendChanges(edits);
     SetModified(TRUE);
     return TRUE;
 }
@@ -389,8 +413,22 @@ BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
         AfxMessageBox("Project APD file is read-only.  Cannot move selection.   ", MB_ICONERROR);
         return refused();
     }
-    const CDescriptorHierarchies::Edits edits = m_hierarchies.MoveUnder(items, *pTarget);
-    SendChanges(edits);
+    std::vector<CString> names;
+    for (const CDescriptorItem* pItem : items)
+        names.push_back(pItem->GetName());
+    const CString strTarget = pTarget->GetName();
+    auto move = [&names, &strTarget](CDescriptorHierarchies& h) {
+        std::vector<CDescriptorItem*> copies;
+        for (const CString& strName : names)
+            copies.push_back(h.FindItem(strName, h.GetRoot()));
+        h.MoveUnder(copies, *h.FindItem(strTarget, h.GetRoot()));
+    };
+    CDescriptorShape before, after;
+    if (!TryShapeChange(move, "move selection", before, after))
+        return refused();
+    m_hierarchies.MoveUnder(items, *pTarget);
+    if (m_pHost)
+        m_pHost->FollowDescriptorShape(before, after, true);
     ClearSelection();
     for (const CDescriptorItem* pItem : items) {
         const HTREEITEM hMoved = FindTreeItem(pItem);
@@ -401,7 +439,7 @@ BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
     if (items.size() == 1)
         SelectItem(FindTreeItem(items.front()));
     Expand(FindTreeItem(pTarget), TVE_EXPAND);
-    ApplyToCanvas();
+    RemarkFromCanvas();   // the shown canvas followed with the others
     UpdatePolyGlobals();
     SetModified(TRUE);
     return TRUE;

@@ -8,10 +8,12 @@
 // hand the index changes on to every behaviour, so that the canvases' values
 // follow renames, moves, insertions and deletions.
 #include "model/project/DescriptorHierarchies.h"
+#include "model/project/DescriptorValues.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/StringArray.h"
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <vector>
 
@@ -29,6 +31,14 @@ public:
     virtual void SetActiveCanvasIndices(const CStringArray& values) { (void)values; }
     // Every behaviour follows the change (read-only behaviours ignore it).
     virtual void UpdateDescriptorIndices(const CHierarchyEdit& edit) { (void)edit; }
+    // Every behaviour's canvases follow a change of the hierarchies' shape (a
+    // drop, a deletion; read-only behaviours keep theirs). Without bApply it only
+    // answers: the name of a behaviour that would end with two polymorphisms
+    // alike, empty when none.
+    virtual CString FollowDescriptorShape(const CDescriptorShape& before, const CDescriptorShape& after, bool bApply) {
+        (void)before, (void)after, (void)bApply;
+        return CString();
+    }
     virtual void FocusTree() {}
 };
 
@@ -110,6 +120,11 @@ private:
 
     BOOL RefuseWhenReadOnly(const char* pszAction) const;
     void SendChanges(const CDescriptorHierarchies::Edits& edits) const;
+    // Tries a change of the shape on a copy of the hierarchies first: false, after
+    // the refusal naming the action, when a behaviour would end with two
+    // polymorphisms alike; else the shapes before and after the change.
+    bool TryShapeChange(const std::function<void(CDescriptorHierarchies&)>& change, const char* pszAction,
+                        CDescriptorShape& before, CDescriptorShape& after) const;
     void RemarkFromCanvas();
 
     CDescriptorHierarchies& m_hierarchies;

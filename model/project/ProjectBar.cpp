@@ -84,6 +84,18 @@ void CProjectBar::CPolyHost::UpdateDescriptorIndices(const CHierarchyEdit& edit)
     GetBehaviorComposite(*m_bar.m_pCatalog).UpdateDescriptorIndices(edit);
 }
 
+CString CProjectBar::CPolyHost::FollowDescriptorShape(const CDescriptorShape& before, const CDescriptorShape& after,
+                                                      bool bApply) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_bar.m_pCatalog);
+    const CDescriptorFollowPlan plan = PlanDescriptorFollow(behaviors, before, after);
+    if (bApply && plan.strClash.IsEmpty()) {
+        ApplyDescriptorFollow(behaviors, plan);
+        if (CBehaviorListHost* pHost = GetBehaviorListHost())
+            pHost->RedrawCanvas();
+    }
+    return plan.strClash;
+}
+
 void CProjectBar::CPolyHost::FocusTree() {
     if (m_bar.m_pHost)
         m_bar.m_pHost->FocusDescriptorTree();

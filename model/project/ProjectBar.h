@@ -225,6 +225,8 @@ private:
         BOOL GetActiveCanvasIndices(CStringArray& values) const override;
         void SetActiveCanvasIndices(const CStringArray& values) override;
         void UpdateDescriptorIndices(const CHierarchyEdit& edit) override;
+        CString FollowDescriptorShape(const CDescriptorShape& before, const CDescriptorShape& after,
+                                      bool bApply) override;
         void FocusTree() override;
 
     private:

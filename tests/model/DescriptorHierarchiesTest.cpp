@@ -2,7 +2,10 @@
 // they are stored in, and the descriptor tree's store following every change.
 #include "model/project/DescriptorHierarchies.h"
 
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
+#include "model/project/DescriptorValues.h"
 #include "model/project/DescriptorTree.h"
 #include "platform/TreeIterator.h"
 
@@ -122,19 +125,27 @@ TEST(DescriptorHierarchies, TheTreeFollowsEveryChangeAndKeepsWhatItShowed) {
 
 namespace {
 
-// A canvas's values after the edits a change answered.
-std::vector<std::string> Follow(std::vector<std::string> values, const CDescriptorHierarchies::Edits& edits) {
-    CNetwork canvas;
-    CStringArray indices;
-    for (const std::string& v : values)
-        indices.Add(CString(v));
-    canvas.SetIndices(indices);
-    for (const CHierarchyEdit& edit : edits)
-        canvas.ApplyHierarchyEdit(edit);
+std::vector<std::string> Texts(const CStringArray& values) {
     std::vector<std::string> out;
-    for (int i = 0; i < canvas.GetIndices().GetSize(); ++i)
-        out.push_back(canvas.GetIndices().GetAt(i).str());
+    for (const CString& value : values)
+        out.push_back(value.str());
     return out;
+}
+
+CStringArray Array(const std::vector<std::string>& values) {
+    CStringArray out;
+    for (const std::string& v : values)
+        out.Add(CString(v));
+    return out;
+}
+
+// A canvas's values once the hierarchies changed shape.
+std::vector<std::string> Follow(const std::vector<std::string>& values, const CDescriptorShape& before,
+                                const CDescriptorShape& after) {
+    CStringArray mapped;
+    if (!MapDescriptorValues(Array(values), before, after, mapped))
+        return {"(left alone)"};
+    return Texts(mapped);
 }
 
 }  // namespace
@@ -145,14 +156,16 @@ TEST(DescriptorHierarchies, ADropMovesSubtreesAndTheCanvasesFollow) {
         const char* pszTarget;     // null: the root
         const char* pszItems;      // "depth name image" after the drop
         std::vector<std::string> canvas;   // from {Empty, Angry}
+        std::vector<std::string> other;    // from {Empty, Calm}
     };
     const Case cases[] = {
-        // Into another hierarchy: it takes the value along; Mood falls back.
-        {"Angry", "Empty", "1 Empty 2\n2 Angry 5\n1 Mood 3\n2 Calm 4\n", {"Empty", "Mood"}},
-        // A hierarchy below another leaves the canvases.
-        {"Mood", "Empty", "1 Empty 3\n2 Mood 4\n3 Angry 4\n3 Calm 4\n", {"Empty"}},
+        // Into another hierarchy: the value goes along; Mood falls back.
+        {"Angry", "Empty", "1 Empty 2\n2 Angry 5\n1 Mood 3\n2 Calm 4\n", {"Angry", "Mood"}, {"Empty", "Calm"}},
+        // A hierarchy below another leaves the canvases; its descriptors go along.
+        {"Mood", "Empty", "1 Empty 3\n2 Mood 4\n3 Angry 4\n3 Calm 4\n", {"Angry"}, {"Calm"}},
         // A descriptor onto the root joins them as a hierarchy of its own.
-        {"Calm", nullptr, "1 Empty 3\n1 Mood 2\n2 Angry 5\n1 Calm 3\n", {"Empty", "Angry", "Calm"}},
+        {"Calm", nullptr, "1 Empty 3\n1 Mood 2\n2 Angry 5\n1 Calm 3\n", {"Empty", "Angry", "Calm"},
+         {"Empty", "Mood", "Calm"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pszMoved);
@@ -166,9 +179,95 @@ TEST(DescriptorHierarchies, ADropMovesSubtreesAndTheCanvasesFollow) {
         CDescriptorItem* pMoved = CDescriptorHierarchies::FindItem(c.pszMoved, hierarchies.GetRoot());
         CDescriptorItem& target =
             c.pszTarget ? *CDescriptorHierarchies::FindItem(c.pszTarget, hierarchies.GetRoot()) : hierarchies.GetRoot();
-        const CDescriptorHierarchies::Edits edits = hierarchies.MoveUnder({pMoved}, target);
+        const CDescriptorShape before = GetDescriptorShape(hierarchies);
+        hierarchies.MoveUnder({pMoved}, target);
+        const CDescriptorShape after = GetDescriptorShape(hierarchies);
         EXPECT_EQ(Items(tree), "0 Project 'Demo' Descriptors 0\n" + std::string(c.pszItems));
-        EXPECT_EQ(Follow({"Empty", "Angry"}, edits), c.canvas);
+        EXPECT_EQ(Follow({"Empty", "Angry"}, before, after), c.canvas);
+        EXPECT_EQ(Follow({"Empty", "Calm"}, before, after), c.other);
+        EXPECT_EQ(Follow({"Empty"}, before, after), (std::vector<std::string>{"(left alone)"}));
+    }
+}
+
+namespace {
+
+// Role (Guard, Scout) and Mood2 (Calm); Patrol, Flee and the read-only Guarded
+// use them.
+struct FollowFixture : ::testing::Test {
+    void SetUp() override {
+        hierarchies.Reset("Demo");
+        CDescriptorItem& role = hierarchies.InsertHierarchy("Role", true);
+        hierarchies.InsertDescriptor(role, "Guard");
+        hierarchies.InsertDescriptor(role, "Scout");
+        hierarchies.InsertDescriptor(hierarchies.InsertHierarchy("Mood2", true), "Calm");
+        Add("Patrol", {{"Role", "Mood2"}, {"Guard", "Mood2"}, {"Scout", "Mood2"}}, false);
+        Add("Flee", {{"Scout", "Calm"}, {"Guard", "Calm"}}, false);
+        Add("Guarded", {{"Scout", "Mood2"}}, true);
+    }
+    void Add(const char* pszName, const std::vector<std::vector<std::string>>& canvases, bool bReadOnly) {
+        auto pBehavior = std::make_unique<CBehavior>();
+        pBehavior->SetName(pszName);
+        for (const auto& values : canvases) {
+            auto pNetwork = std::make_unique<CNetwork>();
+            pNetwork->SetIndices(Array(values));
+            pBehavior->AddPolymorphism(std::move(pNetwork));
+        }
+        pBehavior->SetReadOnly(bReadOnly);
+        behaviors.AddBehavior(std::move(pBehavior));
+    }
+    std::vector<std::vector<std::string>> Canvases(const char* pszName) const {
+        std::vector<std::vector<std::string>> out;
+        for (const auto& pNetwork : behaviors.FindBehavior(pszName)->GetPolymorphisms())
+            out.push_back(Texts(pNetwork->GetIndices()));
+        return out;
+    }
+    CDescriptorItem& Find(const char* pszName) { return *CDescriptorHierarchies::FindItem(pszName, hierarchies.GetRoot()); }
+
+    CDescriptorHierarchies hierarchies;
+    CBehaviorComposite behaviors;
+};
+
+}  // namespace
+
+TEST_F(FollowFixture, EveryWritableBehavioursCanvasesFollowADropBetweenHierarchies) {
+    const CDescriptorShape before = GetDescriptorShape(hierarchies);
+    hierarchies.MoveUnder({&Find("Scout")}, Find("Mood2"));
+    const CDescriptorFollowPlan plan = PlanDescriptorFollow(behaviors, before, GetDescriptorShape(hierarchies));
+    ASSERT_TRUE(plan.strClash.IsEmpty());
+    // Patrol's Scout canvas, and Flee's (Calm stays, Scout gives way), are the changes.
+    ASSERT_EQ(plan.changes.size(), 2u);
+    EXPECT_EQ(plan.changes[0].strBehavior, "Patrol");
+    EXPECT_EQ(Texts(plan.changes[0].newValues), (std::vector<std::string>{"Role", "Scout"}));
+    ApplyDescriptorFollow(behaviors, plan);
+    EXPECT_EQ(Canvases("Patrol"), (std::vector<std::vector<std::string>>{
+                                      {"Role", "Mood2"}, {"Guard", "Mood2"}, {"Role", "Scout"}}));
+    EXPECT_EQ(Canvases("Flee"), (std::vector<std::vector<std::string>>{{"Role", "Calm"}, {"Guard", "Calm"}}));
+    EXPECT_EQ(Canvases("Guarded"), (std::vector<std::vector<std::string>>{{"Scout", "Mood2"}}));
+    EXPECT_TRUE(behaviors.FindBehavior("Patrol")->IsModified());
+    EXPECT_FALSE(behaviors.FindBehavior("Guarded")->IsModified());
+}
+
+TEST_F(FollowFixture, DeletionsFallBackUnlessTwoCanvasesWouldBecomeAlike) {
+    struct Case {
+        const char* pszDeleted;
+        const char* pszClash;
+        std::vector<std::vector<std::string>> flee;   // after, when applied
+    } cases[] = {
+        {"Guard", "Patrol", {{"Scout", "Calm"}, {"Guard", "Calm"}}},   // Patrol's Guard canvas would be its Role one
+        {"Mood2", "", {{"Scout"}, {"Guard"}}},
+        {"Calm", "", {{"Scout", "Mood2"}, {"Guard", "Mood2"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszDeleted);
+        behaviors.DeleteAll();
+        SetUp();
+        const CDescriptorShape before = GetDescriptorShape(hierarchies);
+        hierarchies.Delete(Find(c.pszDeleted));
+        const CDescriptorFollowPlan plan = PlanDescriptorFollow(behaviors, before, GetDescriptorShape(hierarchies));
+        EXPECT_EQ(plan.strClash, c.pszClash);
+        if (plan.strClash.IsEmpty())
+            ApplyDescriptorFollow(behaviors, plan);
+        EXPECT_EQ(Canvases("Flee"), c.flee);
     }
 }
 

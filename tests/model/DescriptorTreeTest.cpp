@@ -57,8 +57,21 @@ struct Host : CPolyTreeHost {
                 c[size_t(nIndex)] = strValue.str();
         }
     }
+    CString FollowDescriptorShape(const CDescriptorShape& before, const CDescriptorShape& after,
+                                  bool bApply) override {
+        if (!bApply)
+            return clash;
+        changes.push_back("shape");
+        for (Texts* pCanvas : {&active, &other}) {
+            CStringArray mapped;
+            if (MapDescriptorValues(ToArray(*pCanvas), before, after, mapped))
+                *pCanvas = ToTexts(mapped);
+        }
+        return CString();
+    }
     void MarkDocumentModified() override { documentModified = true; }
     BOOL IsDebugMode() const override { return debug; }
+    CString clash;   // the behaviour a shape change would leave with two canvases alike
     Texts active, other;
     Texts changes;
     bool documentModified = false;
@@ -271,7 +284,7 @@ TEST_F(Descriptors, DeletingAHierarchyRemovesItsValueOnce) {
     EXPECT_TRUE(tree.DeleteDescriptor(hMood, TRUE));
     EXPECT_EQ(host.active, (Texts{"Speed"}));
     EXPECT_EQ(host.other, (Texts{"Fast"}));
-    EXPECT_EQ(host.changes, (Texts{"1:0:::2"}));
+    EXPECT_EQ(host.changes, (Texts{"shape"}));
     EXPECT_EQ(PolyGlobals(), (Texts{"gSpeed : string"}));
 }
 
@@ -299,8 +312,29 @@ TEST_F(Descriptors, DeletingASelectionSkipsItemsBelowMarkedOnes) {
     EXPECT_FALSE(tree.ItemExists(hHappy));
     EXPECT_FALSE(tree.ItemExists(hAngry));
     EXPECT_EQ(tree.GetChildCount(hMood), 0);
-    // Happy, then Angry with Furious: one fallback per deleted name.
-    EXPECT_EQ(host.changes.size(), 3u);
+    // Happy, then Angry with Furious (not again on its own).
+    EXPECT_EQ(host.changes, (Texts{"shape", "shape"}));
+}
+
+TEST_F(Descriptors, AChangeThatWouldMakeTwoCanvasesAlikeIsRefused) {
+    host.clash = "Patrol";
+    CMessageBoxRecorder boxes;
+    EXPECT_FALSE(tree.DeleteDescriptor(hHappy, TRUE));
+    tree.SelectItem(hFurious);
+    ASSERT_TRUE(tree.BeginDrag(hFurious));
+    EXPECT_FALSE(tree.DropOn(hSpeed));
+    tree.EndDrag();
+    Texts texts;
+    for (const auto& m : boxes.Messages())
+        texts.push_back(m.text.str());
+    EXPECT_EQ(texts, (Texts{"Cannot delete descriptor: behavior 'Patrol' would have two polymorphisms with the "
+                            "same descriptors.     ",
+                            "Cannot move selection: behavior 'Patrol' would have two polymorphisms with the "
+                            "same descriptors.     "}));
+    EXPECT_TRUE(tree.ItemExists(hHappy));
+    EXPECT_EQ(tree.GetParentItem(hFurious), hAngry);
+    EXPECT_TRUE(host.changes.empty());
+    EXPECT_EQ(host.active, (Texts{"Angry", "Speed"}));
 }
 
 TEST_F(Descriptors, ReadOnlyProjectApdRefusesEveryCommand) {

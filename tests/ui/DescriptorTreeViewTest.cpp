@@ -6,7 +6,15 @@
 
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "model/decl/Catalog.h"
+#include "model/OutputWindow.h"
+#include "model/project/ProjectBar.h"
+#include "platform/File.h"
+#include "ui/frame/Commands.h"
 #include "model/project/DescriptorTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -193,6 +201,7 @@ TEST_F(DescriptorTreeViewTest, MoveAndDeleteFollowTheirGreyingAndReachTheCanvase
 TEST_F(DescriptorTreeViewTest, AReadOnlyProjectApdRefusesTheCommands) {
     std::filesystem::permissions(m_root / "project" / "Project.apd", std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::remove);
+    m_frame.reset();   // frames follow one another, as in the program
     m_frame = CreateMainFrame(Program(), m_profile);
     ASSERT_TRUE(m_frame->StartWith(Project()));
     m_frame->show();
@@ -245,4 +254,108 @@ TEST_F(DescriptorTreeViewTest, ADescriptorDroppedOnAnotherHierarchyMovesThereAnd
     EXPECT_EQ(Tree().GetItemImage(Item("Angry")), kPolyDescriptorValue);
     EXPECT_EQ(Tree().GetItemImage(Item("Mood")), kPolyHierarchyValue);
     EXPECT_EQ(Tree().GetSelectedItem(), Item("Angry"));
+}
+
+namespace {
+
+// Role (Guard, Scout) and Mood2; Main (shown), Patrol and Flee each have canvases
+// over both, saved.
+class DescriptorFollowTest : public DescriptorTreeViewTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        CProjectBar bar(Program());
+        ASSERT_TRUE(bar.OpenProject(Project()));
+        CBehaviorComposite& behaviors = GetBehaviorComposite(bar.GetCatalog());
+        CDescriptorHierarchies& hierarchies = bar.GetDescriptorTree().GetHierarchies();
+        for (const CHierarchyEdit& edit : hierarchies.Rename(*hierarchies.GetHierarchy(0), "Role"))
+            behaviors.UpdateDescriptorIndices(edit);
+        hierarchies.InsertDescriptor(*hierarchies.GetHierarchy(0), "Guard");
+        hierarchies.InsertDescriptor(*hierarchies.GetHierarchy(0), "Scout");
+        behaviors.UpdateDescriptorIndices(hierarchies.AnnounceHierarchy(hierarchies.InsertHierarchy("Mood2", false)));
+        CCatTreeCtrl& tree = bar.GetCatalogTree();
+        std::unique_ptr<CFunction> flee = bar.CreateEmptyBehavior("Flee");
+        tree.InsertFunctionItem(tree.m_hBehaviors, *flee);
+        behaviors.Add(std::move(flee));
+        AddCanvas(*behaviors.FindBehavior("Patrol"), "Guard");
+        AddCanvas(*behaviors.FindBehavior("Patrol"), "Scout");
+        behaviors.FindBehavior("Flee")->GetPolymorphism(0)->SetIndices(Array({"Scout", "Mood2"}));
+        AddStartNode(*behaviors.FindBehavior("Flee")->GetPolymorphism(0));
+        AddCanvas(*behaviors.FindBehavior("Flee"), "Guard");
+        for (int i = 0; i < behaviors.GetBehaviorCount(); ++i)
+            behaviors.GetBehavior(i)->SetModified(true);
+        bar.SetModified(true);
+        hierarchies.SetModified(true);
+        ASSERT_TRUE(bar.SaveProject(Project(), Project()));
+        StartFrame();
+        m_pView = m_frame->GetDescriptorView();
+        m_frame->GetProjectTabs()->setCurrentWidget(m_pView);
+        m_pView->setFocus();
+    }
+    static CStringArray Array(const std::vector<std::string>& values) {
+        CStringArray out;
+        for (const std::string& v : values)
+            out.Add(CString(v));
+        return out;
+    }
+    // The one rectangle a canvas needs to compile: where it starts and ends.
+    static void AddStartNode(CNetwork& network) {
+        auto node = std::make_unique<CNode>();
+        node->m_bInitial = 1;
+        node->m_bFinal = 1;
+        network.AddElement(std::move(node));
+    }
+    static void AddCanvas(CBehavior& behavior, const char* pszRole) {
+        auto pNetwork = std::make_unique<CNetwork>();
+        pNetwork->SetIndices(Array({pszRole, "Mood2"}));
+        AddStartNode(*pNetwork);
+        behavior.AddPolymorphism(std::move(pNetwork));
+    }
+    // Each canvas's values as the saved file holds them.
+    std::vector<std::vector<std::string>> Saved(const char* pszFile) {
+        CFile file;
+        if (!file.Open(ProjectFile(pszFile).GetString(), CFile::modeRead))
+            return {};
+        std::unique_ptr<CBehavior> pBehavior = ReadBehaviorImage(file, CString(pszFile));
+        std::vector<std::vector<std::string>> out;
+        for (const auto& pNetwork : pBehavior->GetPolymorphisms())
+            out.push_back(Values(pNetwork->GetIndices()));
+        return out;
+    }
+    std::vector<std::string> BuildErrors() {
+        std::vector<std::string> errors;
+        for (int i = 0; i < GetBuildPage().GetLineCount(); ++i)
+            if (GetBuildPage().GetLine(i).strText.Find("ERROR") >= 0)
+                errors.push_back(GetBuildPage().GetLine(i).strText.str());
+        return errors;
+    }
+};
+
+}  // namespace
+
+TEST_F(DescriptorFollowTest, ADescriptorMovedToAnotherHierarchyKeepsEveryBehavioursCanvasesApart) {
+    ASSERT_EQ(CanvasValues(), (std::vector<std::string>{"Role", "Mood2"}));   // Main is shown
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Rect(Item("Scout")).center() + QPoint(20, 0));
+    ASSERT_TRUE(Tree().BeginDrag(Item("Scout")));
+    DropAt(*m_pView, Tree(), Rect(Item("Mood2")).center());
+    ASSERT_EQ(Tree().GetParentItem(Item("Scout")), Item("Mood2"));
+    EXPECT_TRUE(Texts().empty());
+    EXPECT_EQ(CanvasValues(), (std::vector<std::string>{"Role", "Mood2"}));
+
+    m_frame->ExecuteCommand(ID_COMPILE);   // saves first
+    EXPECT_TRUE(BuildErrors().empty()) << BuildErrors().front();
+    EXPECT_EQ(Saved("Patrol.btn"), (std::vector<std::vector<std::string>>{
+                                       {"Role", "Mood2"}, {"Guard", "Mood2"}, {"Role", "Scout"}}));
+    EXPECT_EQ(Saved("Flee.btn"), (std::vector<std::vector<std::string>>{{"Role", "Scout"}, {"Guard", "Mood2"}}));
+    EXPECT_EQ(Saved("Main.btn"), (std::vector<std::vector<std::string>>{{"Role", "Mood2"}}));
+}
+
+TEST_F(DescriptorFollowTest, ADeletionThatWouldMakeTwoCanvasesAlikeIsRefused) {
+    // Patrol's Guard canvas would become its Role canvas.
+    MenuOn(Item("Guard"), "&Delete");
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"Cannot delete descriptor: behavior 'Patrol' would have two "
+                                                 "polymorphisms with the same descriptors.     "}));
+    EXPECT_TRUE(Item("Guard"));
+    m_frame->ExecuteCommand(ID_COMPILE);
+    EXPECT_TRUE(BuildErrors().empty());
 }

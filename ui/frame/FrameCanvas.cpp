@@ -227,6 +227,9 @@ void CFrameCanvas::UpdatePolyTabs() {
 }
 
 void CFrameCanvas::Redraw() {
+    // The tabs name the canvases by their values, which a descriptor edit changes.
+    if (m_pTabs)
+        m_pTabs->RefreshTabTexts();
     if (CGraphView* pView = GetActiveView())
         pView->Refresh();
 }
