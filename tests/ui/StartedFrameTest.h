@@ -10,6 +10,16 @@
 #include <QTest>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+// The texts of the message boxes shown, in order.
+inline std::vector<std::string> MessageTexts(const CMessageBoxRecorder& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& m : boxes.Messages())
+        texts.push_back(m.text.str());
+    return texts;
+}
 
 class StartedFrameTest : public SavedProjectTest {
 protected:

@@ -2,10 +2,9 @@
 
 #include "ui/trees/CatalogTreeCommandsMenu.h"
 #include "ui/trees/CatalogTreeDragQt.h"
+#include "ui/trees/TreeDragTarget.h"
 #include "ui/trees/TreeView.h"
 
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -16,49 +15,27 @@ namespace {
 class CCatalogTreeFilter : public QObject {
 public:
     CCatalogTreeFilter(CTreeView& view, CCatTreeCommands& commands)
-        : QObject(&view), m_view(view), m_commands(commands) {}
+        : QObject(&view), m_view(view), m_commands(commands),
+          m_drag(view, {[&commands](const QMimeData* pData) { return IsCatalogDrag(pData, commands); },
+                        [&commands](HTREEITEM hHit) { return commands.UpdateDragTarget(hHit); },
+                        [&commands](HTREEITEM hHit) { commands.MoveDraggedItems(hHit); }}) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        switch (pEvent->type()) {
-        case QEvent::KeyPress:
-            if (pWatched == &m_view && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete &&
-                m_commands.CanDeleteSelection()) {
-                m_commands.DeleteSelection();
-                return true;
-            }
-            break;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
-            if (!IsCatalogDrag(pDrag->mimeData(), m_commands))
-                break;
-            const HTREEITEM hHit = m_view.HitTest(pDrag->position().toPoint());
-            if (m_commands.UpdateDragTarget(hHit))
-                pDrag->acceptProposedAction();
-            else
-                pDrag->ignore();   // the forbidden cursor
+        if (pEvent->type() == QEvent::KeyPress && pWatched == &m_view &&
+            static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete && m_commands.CanDeleteSelection()) {
+            m_commands.DeleteSelection();
             return true;
         }
-        case QEvent::DragLeave:
-            m_commands.UpdateDragTarget(nullptr);
-            break;
-        case QEvent::Drop: {
-            auto* pDrop = static_cast<QDropEvent*>(pEvent);
-            if (!IsCatalogDrag(pDrop->mimeData(), m_commands))
-                break;
-            m_commands.MoveDraggedItems(m_view.HitTest(pDrop->position().toPoint()));
-            pDrop->acceptProposedAction();
+        if (pWatched == m_view.viewport() && m_drag.Handle(pEvent))
             return true;
-        }
-        default: break;
-        }
         return QObject::eventFilter(pWatched, pEvent);
     }
 
 private:
     CTreeView& m_view;
     CCatTreeCommands& m_commands;
+    CTreeDragTarget m_drag;
 };
 
 }  // namespace

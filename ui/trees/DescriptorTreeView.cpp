@@ -6,11 +6,10 @@
 #include "ui/trees/CatalogTreeCommandsMenu.h"
 #include "ui/trees/CatalogTreeDragQt.h"
 #include "ui/trees/DescriptorTreeCommands.h"
+#include "ui/trees/TreeDragTarget.h"
 #include "ui/trees/TreeView.h"
 
 #include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -25,47 +24,28 @@ namespace {
 // the tree's own items land on the item under the pointer.
 class CDescriptorViewFilter : public QObject {
 public:
-    CDescriptorViewFilter(CTreeView& view, CPolyTreeCtrl& tree) : QObject(&view), m_view(view), m_tree(tree) {}
+    CDescriptorViewFilter(CTreeView& view, CPolyTreeCtrl& tree)
+        : QObject(&view), m_view(view), m_tree(tree),
+          m_drag(view, {[this](const QMimeData* pData) { return IsOwnDrag(pData); },
+                        [&tree](HTREEITEM hHit) {
+                            tree.UpdateDropTarget(hHit);
+                            return hHit != HTREEITEM();
+                        },
+                        [&tree](HTREEITEM hHit) {
+                            tree.UpdateDropTarget(HTREEITEM());
+                            if (hHit)
+                                tree.DropOn(hHit);
+                        }}) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        switch (pEvent->type()) {
-        case QEvent::KeyPress:
-            if (static_cast<QKeyEvent*>(pEvent)->key() != Qt::Key_Delete)
-                break;
+        if (pEvent->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Delete) {
             if (m_tree.CanDelete())
                 m_tree.DeleteSelection();
             return true;
-        case QEvent::DragEnter:
-        case QEvent::DragMove: {
-            auto* pDrag = static_cast<QDragMoveEvent*>(pEvent);
-            if (!IsOwnDrag(pDrag->mimeData()))
-                break;
-            const HTREEITEM hHit = m_view.HitTest(pDrag->position().toPoint());
-            m_tree.UpdateDropTarget(hHit);
-            if (hHit)
-                pDrag->acceptProposedAction();
-            else
-                pDrag->ignore();   // the forbidden cursor
+        }
+        if (pWatched == m_view.viewport() && m_drag.Handle(pEvent))
             return true;
-        }
-        case QEvent::DragLeave:
-            if (m_tree.m_bDragging)
-                m_tree.UpdateDropTarget(HTREEITEM());
-            break;
-        case QEvent::Drop: {
-            auto* pDrop = static_cast<QDropEvent*>(pEvent);
-            if (!IsOwnDrag(pDrop->mimeData()))
-                break;
-            const HTREEITEM hHit = m_view.HitTest(pDrop->position().toPoint());
-            m_tree.UpdateDropTarget(HTREEITEM());
-            if (hHit)
-                m_tree.DropOn(hHit);
-            pDrop->acceptProposedAction();
-            return true;
-        }
-        default: break;
-        }
         return QObject::eventFilter(pWatched, pEvent);
     }
 
@@ -77,6 +57,7 @@ private:
 
     CTreeView& m_view;
     CPolyTreeCtrl& m_tree;
+    CTreeDragTarget m_drag;
 };
 
 }  // namespace
