@@ -6,13 +6,20 @@
 
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/Variable.h"
 #include "model/decl/Module.h"
 #include "model/project/CatalogTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "model/canvas/Network.h"
 #include "model/project/DescriptorHierarchies.h"
+#include "model/project/DescriptorTree.h"
+#include "model/project/ProjectBar.h"
+#include "ui/canvas/GraphContainer.h"
+#include "ui/frame/FrameCanvas.h"
 #include "ui/frame/CommandIcons.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
@@ -21,6 +28,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
@@ -76,12 +84,7 @@ protected:
         CPopupDriver driver(pszEntry);
         QTest::keyClick(m_pView, Qt::Key_Menu);
     }
-    std::vector<std::string> Texts() const {
-        std::vector<std::string> texts;
-        for (const auto& m : m_boxes.Messages())
-            texts.push_back(m.text.str());
-        return texts;
-    }
+    std::vector<std::string> Texts() const { return MessageTexts(m_boxes); }
 
     CTreeView* m_pView = nullptr;
     CMessageBoxRecorder m_boxes;
@@ -258,4 +261,95 @@ TEST_F(TreeEditingTest, EachItemShowsTheImageOfItsKind) {
     const QImage folder = CatalogItemIcon(kCatFolderClosed).pixmap(16, 16).toImage();
     for (int nKind : {kCatMainBehavior, kCatBehavior, kCatGlobal, kCatModule, kCatLocal})
         EXPECT_NE(CatalogItemIcon(nKind).pixmap(16, 16).toImage(), folder) << nKind;
+}
+
+namespace {
+
+// Main has a second canvas ("Alt"); the first holds the local a0, the second b1 and b2.
+class LocalsFollowTest : public TreeEditingTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        CProjectBar bar(Program());
+        ASSERT_TRUE(bar.OpenProject(Project()));
+        CDescriptorHierarchies& hierarchies = bar.GetDescriptorTree().GetHierarchies();
+        hierarchies.InsertDescriptor(*hierarchies.GetHierarchy(0), "Alt");
+        hierarchies.SetModified(true);
+        CBehavior* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main");
+        auto pAlt = std::make_unique<CNetwork>();
+        CStringArray alt;
+        alt.Add("Alt");
+        pAlt->SetIndices(alt);
+        CNetwork* pSecond = pMain->AddPolymorphism(std::move(pAlt));
+        AddLocal(*pMain->GetPolymorphism(0), "a0");
+        AddLocal(*pSecond, "b1");
+        AddLocal(*pSecond, "b2");
+        pMain->SetModified(true);
+        bar.SetModified(true);
+        ASSERT_TRUE(bar.SaveProject(Project(), Project()));
+        StartFrame(true);
+        m_pView = m_frame->GetCatalogView();
+    }
+    static void AddLocal(CNetwork& network, const char* pszName) {
+        auto pLocal = std::make_unique<CVariable>();
+        pLocal->SetName(pszName);
+        network.m_locals.Add(std::move(pLocal));
+    }
+    CLocalsPanelWindow& Panel() { return *m_frame->Canvas().GetLocalsPanel(); }
+    std::vector<std::string> Rows() {
+        CLocalsTreeCtrl& tree = Panel().GetTree();
+        std::vector<std::string> rows;
+        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+            rows.push_back(tree.GetItemText(h).Left(2).str());
+        return rows;
+    }
+    void ClickTab(int nTab) {
+        QTabBar* pBar = m_frame->Canvas().GetTabs()->tabBar();
+        QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->tabRect(nTab).center());
+        ASSERT_EQ(m_frame->Canvas().GetTabs()->currentIndex(), nTab);
+    }
+    // A click on the local's row in the panel, then Delete.
+    void DeleteRow(const char* pszName) {
+        CLocalsTreeCtrl& tree = Panel().GetTree();
+        HTREEITEM hRow = nullptr;
+        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h; h = tree.GetNextSiblingItem(h))
+            if (tree.GetItemText(h).Left(2) == pszName)
+                hRow = h;
+        ASSERT_TRUE(hRow);
+        CTreeView& view = Panel().GetView();
+        const QRect rect = view.visualRect(view.GetModel()->IndexOf(hRow));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        QTest::keyClick(&view, Qt::Key_Delete);
+    }
+};
+
+}  // namespace
+
+TEST_F(LocalsFollowTest, ThePanelShowsAndEditsTheShownCanvasesLocals) {
+    m_frame->Canvas().RefreshLocals(true, false);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&Panel()));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a0"}));
+    ClickTab(1);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"b1", "b2"}));
+    DeleteRow("b1");
+    CBehavior* pMain = m_frame->GetCurrentBehavior();
+    EXPECT_EQ(pMain->GetPolymorphism(1)->m_locals.GetSize(), 1);
+    EXPECT_EQ(pMain->GetPolymorphism(0)->m_locals.GetSize(), 1);
+    ClickTab(0);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"a0"}));
+}
+
+TEST_F(LocalsFollowTest, AReadOnlyBehavioursLocalsAreRefusedWhateverTheCaptionSays) {
+    m_frame->Canvas().RefreshLocals(true, false);
+    ClickTab(1);
+    CBehavior* pMain = m_frame->GetCurrentBehavior();
+    pMain->SetReadOnly(true);   // the file became read-only; nothing showed it yet
+    CMessageBoxRecorder boxes;
+    DeleteRow("b1");
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, CString("BTN file is read-only.  Cannot delete local.   "));
+    EXPECT_EQ(pMain->GetPolymorphism(1)->m_locals.GetSize(), 2);
+    Panel().GetTree().InsertLocal();
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages()[1].text, CString("BTN file is read-only.  Cannot insert new local.   "));
 }

@@ -120,9 +120,12 @@ void CFrameCanvas::Create() {
     };
     // The descriptor tree marks the shown canvas's descriptors.
     // While debugging, the Variables bar shows the canvas's variables.
+    // The locals panel shows the shown canvas's locals.
     hooks.viewActivated = [this, &bar](CGraphView* pView) {
         if (pView && pView->GetNetwork())
             bar.GetDescriptorTree().SelectDescriptors(pView->GetNetwork()->GetIndices());
+        if (m_pLocalsPanel)
+            m_pLocalsPanel->Refresh(pView ? pView->GetNetwork() : nullptr, false, false);
         if (IsDebugMode() && pView && pView->GetNetwork())
             m_frame.ShowVariables(pView->GetNetwork());
     };

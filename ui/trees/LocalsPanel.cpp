@@ -118,7 +118,12 @@ bool CLocalsTreeCtrl::CanDragLocal(HTREEITEM hItem) const {
     UINT nSelected = 0;
     for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
         ++nSelected;
-    return nSelected < 2 && !IsDebugMode() && !m_bReadOnly && IsLocal(hItem) && m_pLocals;
+    return nSelected < 2 && !IsDebugMode() && !IsBehaviorReadOnly() && IsLocal(hItem) && m_pLocals;
+}
+
+bool CLocalsTreeCtrl::IsBehaviorReadOnly() const {
+    const CBehavior* pBehavior = m_pNetwork ? m_pNetwork->m_pBehavior : nullptr;
+    return pBehavior && pBehavior->IsReadOnly();
 }
 
 CString CLocalsTreeCtrl::DropName(HTREEITEM hItem) const { return GetNameBeforeColon(GetItemText(hItem)); }
@@ -136,7 +141,7 @@ void CLocalsTreeCtrl::SortAll() {
 void CLocalsTreeCtrl::InsertLocal() {
     if (!m_pLocals || IsDebugMode())
         return;
-    if (m_bReadOnly) {
+    if (IsBehaviorReadOnly()) {
         AfxMessageBox("BTN file is read-only.  Cannot insert new local.   ", MB_OK);
         m_frame.FocusTree();
         return;
@@ -156,7 +161,7 @@ void CLocalsTreeCtrl::EditLocal(HTREEITEM hItem) {
     CVariable* pLocal = GetLocalOfItem(hItem);
     if (!pLocal)
         return;
-    const bool bReadOnly = m_bReadOnly || IsDebugMode();
+    const bool bReadOnly = IsBehaviorReadOnly() || IsDebugMode();
     if (!m_dialogs.EditVariable(*pLocal, ECatVariableMode::local, m_frame.GetCurrentBehavior(), bReadOnly) ||
         bReadOnly)
         return;
@@ -171,7 +176,7 @@ void CLocalsTreeCtrl::EditLocal(HTREEITEM hItem) {
 void CLocalsTreeCtrl::DeleteLocal(HTREEITEM hItem, bool bInteractive) {
     if (!m_pLocals || !IsLocal(hItem) || IsDebugMode())
         return;
-    if (bInteractive && m_bReadOnly) {
+    if (bInteractive && IsBehaviorReadOnly()) {
         AfxMessageBox("BTN file is read-only.  Cannot delete local.   ", MB_OK);
         m_frame.FocusTree();
         return;
@@ -198,7 +203,7 @@ void CLocalsTreeCtrl::DeleteSelection() {
         DeleteLocal(selected.front(), true);
         return;
     }
-    if (m_bReadOnly) {
+    if (IsBehaviorReadOnly()) {
         AfxMessageBox("BTN file is read-only.  Cannot delete selection.   ", MB_OK);
         m_frame.FocusTree();
         return;

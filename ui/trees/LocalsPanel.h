@@ -53,9 +53,13 @@ public:
     void DeleteSelection();
     bool CanDeleteLocals() const;
 
+    // Whether the shown canvas's behaviour cannot be written now; every edit
+    // asks, as the file's state can change while the panel is open.
+    bool IsBehaviorReadOnly() const;
+
     CVariables<CVariable>* m_pLocals = nullptr;
     CNetwork* m_pNetwork = nullptr;
-    BOOL m_bReadOnly = FALSE;
+    BOOL m_bReadOnly = FALSE;   // the state the caption shows
 
 private:
     void MarkBehaviorModified();
