@@ -7,6 +7,8 @@
 
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/DebugMode.h"
@@ -17,6 +19,8 @@
 #include "model/canvas/Text.h"
 #include "model/canvas/ViewState.h"
 #include "model/decl/Binding.h"
+#include "model/project/CatalogTree.h"
+#include "model/project/ProjectBar.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
@@ -43,7 +47,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -549,3 +556,72 @@ TEST_F(CanvasEditorTest, DuplicatePolymorphismKeepsTheSourceBytes) {
 }
 
 }  // namespace
+
+TEST_F(CanvasEditorTest, ExtractBehaviorMakesTheFramesContentsABehaviourOfTheirOwn) {
+    // Two new rectangles in a frame, run until blocked.
+    ContextCommand(CPoint(900, 200), "Insert Action");
+    CElement* pFirst = Newest<CElement>(Net().Elements());
+    ContextCommand(CPoint(900, 400), "Insert Action");
+    CElement* pSecond = Newest<CElement>(Net().Elements());
+    Net().Select(false);
+    pFirst->Select(true);
+    pSecond->Select(true);
+    m_pView->UpdateSelection();
+    ContextCommand(pFirst->GetCenter(), "Create Sub-Behavior");
+    ASSERT_FALSE(ObjectsOf<CSubBehavior>(Net().Frames()).empty());
+    CSubBehavior* pFrame = ObjectsOf<CSubBehavior>(Net().Frames()).back();
+    Select(pFrame);
+    ContextCommand(CPoint(pFrame->m_rect.right + 2, pFrame->m_rect.bottom + 2), "Run Until Blocked");
+    CNetwork& source = Net();
+    auto bytes = [&source] {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store);
+        source.Serialize(ar);
+        ar.Close();
+        return file.Detach();
+    };
+    const std::vector<uint8_t> before = bytes();
+    Select(pFrame);
+    ContextCommand(CPoint(pFrame->m_rect.right + 2, pFrame->m_rect.bottom + 2), "Extract Behavior");
+
+    CProjectBar& bar = m_frame->GetProjectBar();
+    CBehavior* pSub = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("SubMain");
+    ASSERT_TRUE(pSub);
+    EXPECT_EQ(pSub->GetExecMode(), kExecUntilBlocked);
+    ASSERT_EQ(pSub->GetPolymorphismCount(), 1);
+    EXPECT_EQ(ObjectsOf<CElement>(pSub->GetPolymorphism(0)->Elements()).size(), 2u);
+    EXPECT_TRUE(bar.GetCatalogTree().FindBehaviorItem("SubMain"));
+    // The canvas it came from stays as it was, the frame selected again.
+    EXPECT_EQ(bytes(), before);
+    EXPECT_TRUE(pFrame->IsSelected());
+
+    // Saved with the project: in the project file's list and in a file of its own.
+    Command(ID_FILE_SAVE);
+    std::ifstream dqx(ProjectFile("Demo.dqx").GetString(), std::ios::binary);
+    const std::string saved((std::istreambuf_iterator<char>(dqx)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("SubMain"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(ProjectFile("SubMain.btn").GetString()));
+}
+
+TEST_F(CanvasEditorTest, ALocalDroppedFromTheFloatingPanelLeavesTheKeysInTheBindingEdit) {
+    CElement* pNode = Element(0);
+    auto pLocal = std::make_unique<CVariable>();
+    pLocal->SetName("cnt");
+    Net().m_locals.Add(std::move(pLocal));
+    m_frame->Canvas().RefreshLocals(true, true);
+    CLocalsPanelWindow* pPanel = m_frame->Canvas().GetLocalsPanel();
+    pPanel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pPanel));
+    CLocalsTreeCtrl& locals = pPanel->GetTree();
+    const HTREEITEM hCnt = FindItem(locals, TVI_ROOT, [&](HTREEITEM h) { return locals.GetItemText(h).Left(3) == "cnt"; });
+    ASSERT_NE(hCnt, nullptr);
+    std::unique_ptr<QMimeData> pData(MakeTreeDragData(locals, {hCnt}));
+    DropOn(Viewport(), *pData, Client(pNode->GetCenter()));
+    ASSERT_EQ(pNode->m_bindings.GetSize(), 1);
+    // The main window has the keyboard, in the binding edit: the value typed next is the binding's.
+    QTRY_VERIFY(QApplication::activeWindow() == m_frame.get());
+    QTRY_VERIFY(m_frame->GetBindingEdit()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(std::string(pNode->m_bindings.GetAt(0)->GetExpression()), "7");
+}

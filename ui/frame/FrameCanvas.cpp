@@ -11,6 +11,7 @@
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
 #include "model/canvas/ViewState.h"
 #include "model/decl/Binding.h"
 #include "model/project/ProjectBar.h"
@@ -27,6 +28,7 @@
 #include "ui/frame/Commands.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/ToolbarEdits.h"
+#include "ui/trees/CatalogTreeCommands.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
 
@@ -325,6 +327,7 @@ bool CFrameCanvas::RunDialog(UINT nId, const CCanvasCommandContext& context, boo
         {ID_REMINDER, &CFrameCanvas::RunReminder},
         {ID_BINDING, &CFrameCanvas::RunBinding},
         {ID_QUICK_ZOOM, &CFrameCanvas::RunQuickZoom},
+        {ID_EXTRACT_BEHAVIOR, &CFrameCanvas::RunExtractBehavior},
     };
     bChanged = false;
     for (const auto& [nDialogId, run] : kDialogs) {
@@ -333,6 +336,18 @@ bool CFrameCanvas::RunDialog(UINT nId, const CCanvasCommandContext& context, boo
             return true;
         }
     }
+    return false;
+}
+
+// The frame's contents become a behaviour of their own; the canvas itself stays
+// as it was, so there is nothing to undo on it.
+bool CFrameCanvas::RunExtractBehavior(const CCanvasCommandContext& context) {
+    auto* pFrame = dynamic_cast<CSubBehavior*>(context.pCurrent);
+    if (!pFrame || !context.pNetwork)
+        return false;
+    ExtractFrameBehavior(*context.pNetwork, *pFrame, [this](CNetwork& network, int nExecMode) {
+        m_frame.GetCatalogCommands().ExtractBehavior(network, nExecMode);
+    });
     return false;
 }
 

@@ -105,6 +105,7 @@ private:
     bool RunReminder(const CCanvasCommandContext& context);
     bool RunBinding(const CCanvasCommandContext& context);
     bool RunQuickZoom(const CCanvasCommandContext& context);
+    bool RunExtractBehavior(const CCanvasCommandContext& context);
     bool RunTooltip(const CCanvasCommandContext& context, bool bReminder);
     // Drags from the catalog and locals trees over a view (FrameCanvasDrop.cpp).
     bool CanDrop(CGraphView& view, const QMimeData* pData, QPoint ptClient);
