@@ -181,7 +181,12 @@ void CFrameCanvas::SetViewHooks() {
         m_frame.UpdateCommandUI();
     };
     view.indicesChanged = [this](CGraphView&) { m_pTabs->RefreshTabTexts(); };
-    view.focusBindingEdit = [this] { m_frame.Edits().FocusBindingText(); };
+    // A drop from a floating window (the locals panel) leaves the keyboard
+    // there unless the main window takes it back.
+    view.focusBindingEdit = [this] {
+        m_frame.activateWindow();
+        m_frame.Edits().FocusBindingText();
+    };
     view.contextMenu = [this](CGraphView& graphView, QPoint ptClient, bool bShift) {
         if (!bShift)
             ShowContextMenu(graphView, ptClient);
