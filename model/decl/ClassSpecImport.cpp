@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -498,13 +499,13 @@ bool ReadClassSpecFile(const CString& strPath, CCatalog& catalog, CTypeManager& 
 
 // ---- the Java generator ----
 
-std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const CString& strClassPath,
-                                            const CString& strClassNames) {
+std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const CString& strOutputDir,
+                                            const CString& strClassPath, const CString& strClassNames) {
     CString classPath = ".:" + strProgramDir;
     if (!strClassPath.IsEmpty())
         classPath += ":" + strClassPath;
     std::vector<CString> args{"-classpath", classPath, "com.kitewell.orvalent.util.ClassSpecGenerator", "-o",
-                              PathJoin(strProgramDir, kClassSpecOutputFile), "-c"};
+                              PathJoin(strOutputDir, kClassSpecOutputFile), "-c"};
     // Each class name is an argument of its own, as a command line would split them.
     const std::string& names = strClassNames.str();
     size_t i = 0;
@@ -520,16 +521,45 @@ std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const 
     return args;
 }
 
+namespace {
+
+// A new folder for one run of the generator, removed with everything in it when
+// the run is over; empty when none could be made.
+class CTempFolder {
+public:
+    CTempFolder() {
+        std::error_code error;
+        std::string pattern = (std::filesystem::temp_directory_path(error) / "orvalent-classspec-XXXXXX").string();
+        if (!error && ::mkdtemp(pattern.data()))
+            m_strPath = pattern;
+    }
+    ~CTempFolder() {
+        std::error_code error;
+        if (!m_strPath.empty())
+            std::filesystem::remove_all(m_strPath, error);
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+    CString GetPath() const { return CString(m_strPath); }
+
+private:
+    std::string m_strPath;
+};
+
+}  // namespace
+
 bool ImportJavaClass(const CString& strProgramDir, const CString& strClassPath, const CString& strClassNames,
                      CClassToolLauncher& launcher, CCatalog& catalog, CTypeManager& types, CCatTreeCtrl* pTree,
                      HTREEITEM hTarget, bool bCore, const CClassSpecChecks& checks) {
-    const CString strOutput = PathJoin(strProgramDir, kClassSpecOutputFile);
-    const CString strError = PathJoin(strProgramDir, kClassSpecErrorFile);
-    // Files of an earlier run must not pass for this run's answer.
-    std::remove(strOutput.GetString());
-    std::remove(strError.GetString());
-    if (!launcher.Run("java", JavaGeneratorArguments(strProgramDir, strClassPath, strClassNames), strProgramDir,
-                      kJavaGeneratorTimeoutMs)) {
+    const CTempFolder folder;
+    if (folder.GetPath().IsEmpty()) {
+        AfxMessageBox("Cannot create a temporary folder for the Java class specification generator.     ");
+        return false;
+    }
+    const CString strOutput = PathJoin(folder.GetPath(), kClassSpecOutputFile);
+    const CString strError = PathJoin(folder.GetPath(), kClassSpecErrorFile);
+    if (!launcher.Run("java", JavaGeneratorArguments(strProgramDir, folder.GetPath(), strClassPath, strClassNames),
+                      folder.GetPath(), kJavaGeneratorTimeoutMs)) {
         AfxMessageBox("Cannot execute Java class specification generator.  Make sure that you have Java 1.4 or "
                       "later installed.     ");
         return false;
@@ -553,8 +583,14 @@ bool CSpawnLauncher::Run(const CString& strProgram, const std::vector<CString>& 
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (!strWorkingDir.IsEmpty())
         posix_spawn_file_actions_addchdir_np(&actions, strWorkingDir.GetString());
+    // A process group of its own: ending it ends what the program started.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const int nResult = posix_spawnp(&pid, strProgram.GetString(), &actions, nullptr, argv.data(), environ);
+    const int nResult = posix_spawnp(&pid, strProgram.GetString(), &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (nResult != 0)
         return false;
@@ -566,12 +602,14 @@ bool CSpawnLauncher::Run(const CString& strProgram, const std::vector<CString>& 
         if (done == pid || (done < 0 && errno != EINTR))
             break;
         if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid, SIGKILL);
+            kill(-pid, SIGKILL);
             waitpid(pid, &status, 0);
             break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    kill(-pid, SIGKILL);   // what it left running
+
     // posix_spawnp reports a missing program only through the child's exit 127.
     return !(WIFEXITED(status) && WEXITSTATUS(status) == 127);
 }

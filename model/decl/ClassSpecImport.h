@@ -116,23 +116,26 @@ public:
     virtual bool WasCancelled() const { return false; }
 };
 
-// The real launcher: posix_spawnp on the PATH, then waiting for the exit; a
-// program that outlives the time-out is killed.
+// The real launcher: posix_spawnp on the PATH, then waiting for the exit. The
+// program leads a process group of its own, which is ended afterwards, so that
+// nothing it started outlives it; past the time-out it is killed.
 class CSpawnLauncher : public CClassToolLauncher {
 public:
     bool Run(const CString& strProgram, const std::vector<CString>& args, const CString& strWorkingDir,
              int nTimeoutMs) override;
 };
 
-// The generator's files, in the program directory.
+// The generator's files, in a temporary folder of the run (the program's
+// folder may not be written); the folder is removed afterwards.
 extern const char* const kClassSpecOutputFile;    // "auto_class_spec.txt"
 extern const char* const kClassSpecErrorFile;     // "auto_error.txt"
 // How long the generator may run.
 constexpr int kJavaGeneratorTimeoutMs = 60000;
 
-// The generator's command line: java, then these arguments.
-std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const CString& strClassPath,
-                                            const CString& strClassNames);
+// The generator's command line: java, then these arguments; it writes into
+// strOutputDir, where it also runs.
+std::vector<CString> JavaGeneratorArguments(const CString& strProgramDir, const CString& strOutputDir,
+                                            const CString& strClassPath, const CString& strClassNames);
 
 // Runs the Java class-specification generator for the class names (blank
 // separated) on the class path and imports what it wrote. True when classes

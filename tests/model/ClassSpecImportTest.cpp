@@ -432,14 +432,17 @@ TEST_F(ClassSpecFileTest, JavaGeneratorRunsWithAnArgumentListAndIsRead) {
     const CString progDir(dir.string());
     EXPECT_TRUE(ImportJavaClass(progDir, "/opt/lib/x.jar", "geo.Point  geo.Line\n", launcher, catalog, types, &tree,
                                 tree.m_hTypes, false, {}));
+    // A fresh folder of its own, removed afterwards; the program's folder is not written.
     EXPECT_FALSE(launcher.sawOldFiles);
     EXPECT_EQ(launcher.program, "java");
-    EXPECT_EQ(launcher.workingDir, progDir);
+    EXPECT_NE(launcher.workingDir, progDir);
+    EXPECT_FALSE(fs::exists(launcher.workingDir.GetString()));
     EXPECT_EQ(launcher.timeout, kJavaGeneratorTimeoutMs);
     EXPECT_EQ(launcher.arguments,
               (std::vector<CString>{"-classpath", ".:" + progDir + ":/opt/lib/x.jar",
                                     "com.kitewell.orvalent.util.ClassSpecGenerator", "-o",
-                                    PathJoin(progDir, "auto_class_spec.txt"), "-c", "geo.Point", "geo.Line"}));
+                                    PathJoin(launcher.workingDir, "auto_class_spec.txt"), "-c", "geo.Point",
+                                    "geo.Line"}));
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_NE(catalog.FindClass("Point"), nullptr);
     EXPECT_EQ(catalog.FindClass("Stale"), nullptr);
@@ -462,7 +465,7 @@ TEST_F(ClassSpecFileTest, JavaGeneratorFailuresAreExplained) {
     CFakeLauncher silent;
     EXPECT_FALSE(ImportJavaClass(progDir, "", "a.B", silent, catalog, types, &tree, tree.m_hTypes, false, {}));
 
-    const CString output = PathJoin(progDir, "auto_class_spec.txt");
+    const CString output = PathJoin(silent.workingDir, "auto_class_spec.txt");
     EXPECT_EQ(boxes.texts,
               (std::vector<std::string>{
                   "Cannot execute Java class specification generator.  Make sure that you have Java 1.4 or later "

@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -118,19 +119,29 @@ protected:
         ::setenv("PATH", m_strOldPath.c_str(), 1);
         CatalogDialogsWiringTest::TearDown();
     }
-    void InstallStandIn() {
+    // The stand-in records its arguments and the folder it runs in, then runs
+    // the body given (the default writes a class where "-o" says).
+    void InstallStandIn(const std::string& body =
+                            "while [ $# -gt 0 ]; do\n"
+                            "  if [ \"$1\" = \"-o\" ]; then out=\"$2\"; fi\n"
+                            "  shift\n"
+                            "done\n"
+                            "printf 'class geo.Point\\n var int x\\n method void moveTo(int x, int y)\\nendclass\\n' "
+                            "> \"$out\"\n") {
         const std::filesystem::path script = m_root / "bin" / "java";
         std::ofstream out(script);
         out << "#!/bin/sh\n"
-               "printf '%s\\n' \"$@\" > java-args.txt\n"
-               "while [ $# -gt 0 ]; do\n"
-               "  if [ \"$1\" = \"-o\" ]; then out=\"$2\"; fi\n"
-               "  shift\n"
-               "done\n"
-               "printf 'class geo.Point\\n var int x\\n method void moveTo(int x, int y)\\nendclass\\n' > \"$out\"\n";
+               "printf '%s\\n' \"$@\" > '" << (m_root / "java-args.txt").string() << "'\n"
+               "pwd > '" << (m_root / "java-cwd.txt").string() << "'\n" << body;
         out.close();
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         ::setenv("PATH", ((m_root / "bin").string() + ":" + m_strOldPath).c_str(), 1);
+    }
+    std::string FirstLine(const char* pszFile) const {
+        std::ifstream in(m_root / pszFile);
+        std::string line;
+        std::getline(in, line);
+        return line;
     }
     // Fills in the Import Java Class dialog and confirms it; remembers what it offered.
     CModalDriver ImportDialogAnswering(const char* pszClassPath, const char* pszClassNames) {
@@ -150,7 +161,7 @@ protected:
         });
     }
     std::vector<std::string> RecordedArguments() const {
-        std::ifstream in(m_root / "program" / "java-args.txt");
+        std::ifstream in(m_root / "java-args.txt");
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);)
             lines.push_back(line);
@@ -175,11 +186,16 @@ TEST_F(JavaImportTest, TheGeneratorRunsWithoutAShellAndItsClassesAreImported) {
     }
     EXPECT_TRUE(boxes.Messages().empty()) << boxes.Messages().front().text.str();
     // Blanks, "$" and ";" reach the program as typed: no shell split or expanded them.
+    // The generator ran in a folder of its own, gone now; the program's folder got nothing.
     const std::string program = (m_root / "program").string();
+    const std::string folder = FirstLine("java-cwd.txt");
     EXPECT_EQ(RecordedArguments(),
               (std::vector<std::string>{"-classpath", ".:" + program + ":/opt/my lib/$HOME;x.jar",
                                         "com.kitewell.orvalent.util.ClassSpecGenerator", "-o",
-                                        program + "/auto_class_spec.txt", "-c", "geo.Point", "geo.Line"}));
+                                        folder + "/auto_class_spec.txt", "-c", "geo.Point", "geo.Line"}));
+    EXPECT_NE(folder.rfind(program, 0), 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_FALSE(std::filesystem::exists(m_root / "program" / "auto_class_spec.txt"));
     CCatalog& catalog = frame->GetProjectBar().GetCatalog();
     const CClass* pPoint = catalog.FindClass("geo.Point", nullptr, true);
     ASSERT_NE(pPoint, nullptr);
@@ -194,6 +210,54 @@ TEST_F(JavaImportTest, TheGeneratorRunsWithoutAShellAndItsClassesAreImported) {
     frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, tree.m_hTypes);
     EXPECT_EQ(m_offeredPath, QString("/opt/my lib/$HOME;x.jar"));
     EXPECT_EQ(m_offeredNames, QString("geo.Point  geo.Line"));
+}
+
+TEST_F(JavaImportTest, AFailingGeneratorIsExplainedByItsErrorFile) {
+    InstallStandIn("echo 'Class geo.Point not found' > auto_error.txt\nexit 1\n");
+    auto frame = OpenFrame();
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CMessageBoxRecorder boxes;
+    {
+        CModalDriver driver = ImportDialogAnswering("", "geo.Point");
+        frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, frame->GetProjectBar().GetCatalogTree().m_hTypes);
+    }
+    EXPECT_EQ(Texts(boxes), (std::vector<std::string>{"Class geo.Point not found"}));
+    EXPECT_FALSE(std::filesystem::exists(FirstLine("java-cwd.txt")));
+    EXPECT_FALSE(frame->GetDocument().IsModified());
+}
+
+TEST_F(JavaImportTest, CancelEndsAHangingGeneratorAndWhatItStarted) {
+    const std::string childFile = (m_root / "child.pid").string();
+    InstallStandIn("sleep 1000 &\necho $! > '" + childFile + "'\nwait\n");
+    auto frame = OpenFrame();
+    frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    CMessageBoxRecorder boxes;
+    CModalDriver answer = ImportDialogAnswering("", "geo.Point");
+    bool bProgressSeen = false;
+    CModalDriver cancel([&bProgressSeen](QWidget* pModal) {
+        auto* pProgress = qobject_cast<QProgressDialog*>(pModal);
+        if (!pProgress)
+            return;
+        bProgressSeen = true;
+        CModalDriver::QueueAfter(pProgress, [pProgress] {
+            QTest::mouseClick(pProgress->findChild<QPushButton*>(), Qt::LeftButton);
+        });
+    });
+    const size_t nTypes = frame->GetProjectBar().GetCatalog().GetTypes().size();
+    frame->GetCatalogCommands().Run(kCatCmdImportJavaClass, frame->GetProjectBar().GetCatalogTree().m_hTypes);
+    EXPECT_TRUE(bProgressSeen);
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(frame->GetProjectBar().GetCatalog().GetTypes().size(), nTypes);
+    // The generator's own child is gone too (at most a zombie nobody reaped yet).
+    const std::string child = FirstLine("child.pid");
+    ASSERT_FALSE(child.empty());
+    auto running = [&child] {
+        std::ifstream stat("/proc/" + child + "/stat");
+        std::string pid, name, state;
+        return stat >> pid >> name >> state && state != "Z";
+    };
+    QTRY_VERIFY(!running());
+    EXPECT_FALSE(std::filesystem::exists(FirstLine("java-cwd.txt")));
 }
 
 TEST_F(JavaImportTest, AMissingJavaIsReportedAndNothingImported) {

@@ -6,9 +6,14 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <csignal>
+#include <unistd.h>
+
 namespace {
+
 // Paths and arguments keep the file system's encoding.
 QString FromPath(const CString& text) { return QString::fromLocal8Bit(text.GetString()); }
+
 }  // namespace
 
 bool CQtClassToolLauncher::Run(const CString& strProgram, const std::vector<CString>& args,
@@ -24,27 +29,45 @@ bool CQtClassToolLauncher::Run(const CString& strProgram, const std::vector<CStr
         process.setWorkingDirectory(FromPath(strWorkingDir));
     process.setStandardInputFile(QProcess::nullDevice());
     process.setProcessChannelMode(QProcess::ForwardedChannels);
+    // A group of its own: ending the group ends whatever the generator started.
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     process.start();
     if (!process.waitForStarted())
         return false;
+    const pid_t group = pid_t(process.processId());
 
-    QProgressDialog progress("Waiting for the Java class specification generator...", "Cancel", 0, 0, m_pParent);
-    progress.setWindowTitle("Import Java Class");
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
     QEventLoop loop;
+    bool bTimedOut = false;
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, [this, &loop] {
-        m_bCancelled = true;
+    QTimer::singleShot(nTimeoutMs, &loop, [&loop, &bTimedOut] {
+        bTimedOut = true;
         loop.quit();
     });
-    QTimer::singleShot(nTimeoutMs, &loop, &QEventLoop::quit);
+    // The first half second nothing is shown and no input is taken (a second
+    // import cannot start inside this one); the windows keep painting.
+    QTimer::singleShot(kProgressAfterMs, &loop, &QEventLoop::quit);
     if (process.state() != QProcess::NotRunning)
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process.state() != QProcess::NotRunning && !bTimedOut) {
+        QProgressDialog progress("Waiting for the Java class specification generator...", "Cancel", 0, 0, m_pParent);
+        progress.setWindowTitle("Import Java Class");
+        progress.setWindowModality(Qt::ApplicationModal);
+        progress.setAutoClose(false);
+        progress.setAutoReset(false);
+        QObject::connect(&progress, &QProgressDialog::canceled, &loop, [this, &loop] {
+            m_bCancelled = true;
+            loop.quit();
+        });
+        progress.show();
+        if (process.state() != QProcess::NotRunning)
+            loop.exec();
+        progress.hide();
+    }
     if (process.state() != QProcess::NotRunning) {
         // Cancelled, or past its time: what it wrote so far is not to be trusted.
-        process.kill();
+        ::kill(-group, SIGKILL);
         process.waitForFinished();
     }
+    ::kill(-group, SIGKILL);   // what it left running
     return true;
 }
