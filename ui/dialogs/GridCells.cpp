@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -47,6 +48,19 @@ public:
         }
     }
 
+    // The shown width at which every share-sized column holds its header's
+    // text and margins.
+    int NeededSpace() const {
+        int nNeeded = 0;
+        for (size_t j = 0; j < m_widths.size() && int(j) < m_pGrid->columnCount(); ++j) {
+            const CGridColumnWidth& w = m_widths[j];
+            const int nHint = m_pGrid->horizontalHeader()->sectionSizeHint(int(j));
+            if (w.nPercent > 0)
+                nNeeded = std::max(nNeeded, ((nHint + w.nLess) * 100 + w.nPercent - 1) / w.nPercent);
+        }
+        return nNeeded;
+    }
+
 protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override {
         if (pEvent->type() == QEvent::Resize)
@@ -66,6 +80,10 @@ void FitGridColumns(QTableWidget* pGrid, std::vector<CGridColumnWidth> widths) {
     pGrid->horizontalHeader()->setMinimumSectionSize(1);
     auto* pFitter = new CColumnFitter(pGrid, std::move(widths));
     pGrid->viewport()->installEventFilter(pFitter);
+    // Never so narrow that a header is cut, a vertical scroll bar included:
+    // the dialog opens wide enough.
+    const int nFrame = 2 * pGrid->frameWidth() + pGrid->verticalScrollBar()->sizeHint().width();
+    pGrid->setMinimumWidth(std::max(pGrid->minimumWidth(), pFitter->NeededSpace() + nFrame));
     pFitter->Fit();
 }
 

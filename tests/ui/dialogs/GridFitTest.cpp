@@ -1,12 +1,13 @@
 // The grid dialogs at the size they open with: every column, the last one
-// included, lies inside the grid's frame, and the row buttons are greyed while
-// there is no row to act on.
+// included, lies inside the grid's frame and holds its whole header, and the
+// row buttons are greyed while there is no row to act on.
 #include "ui/dialogs/ClassDlg.h"
 #include "ui/dialogs/EnumTypeDlg.h"
 #include "ui/dialogs/ParamsDlg.h"
 
 #include "DialogTestSupport.h"
 
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -29,8 +30,10 @@ protected:
         const int nLast = pGrid->columnCount() - 1;
         EXPECT_LE(pGrid->columnViewportPosition(nLast) + pGrid->columnWidth(nLast), nSpace)
             << pGrid->objectName().toStdString();
+        // No header is cut.
         for (int j = 0; j <= nLast; ++j)
-            EXPECT_GT(pGrid->columnWidth(j), 0);
+            EXPECT_GE(pGrid->columnWidth(j), pGrid->horizontalHeader()->sectionSizeHint(j))
+                << pGrid->horizontalHeaderItem(j)->text().toStdString();
     }
 
     CDialogProject project;
