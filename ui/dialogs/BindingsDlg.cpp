@@ -14,7 +14,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// Between Down and OK.
+constexpr int kSideGap = 40;
 // Shared by every opening for the run of the program; empty until the first close.
 QSize s_rememberedSize;
 }  // namespace
@@ -29,7 +34,7 @@ CBindingsDlg::CBindingsDlg(const CBindings& bindings, int nSel, QWidget* pParent
 
     m_pInsert = new QPushButton("&Insert", pGroup);
     m_pDelete = new QPushButton("&Delete", pGroup);
-    m_pEdit = new QPushButton("&Edit", pGroup);
+    m_pEdit = new QPushButton("&Edit", this);
     m_pUp = new QPushButton("&Up", this);
     m_pDown = new QPushButton("Dow&n", this);
     m_pOk = new QPushButton("OK", this);
@@ -38,19 +43,20 @@ CBindingsDlg::CBindingsDlg(const CBindings& bindings, int nSel, QWidget* pParent
         p->setAutoDefault(false);
     m_pOk->setDefault(true);
 
+    // Edit keeps the centre of the dialog (resizeEvent places it), level with Insert.
     auto* pRowButtons = new QHBoxLayout;
     pRowButtons->addWidget(m_pInsert);
     pRowButtons->addWidget(m_pDelete);
     pRowButtons->addStretch();
-    pRowButtons->addWidget(m_pEdit);
-    pRowButtons->addStretch();
     auto* pGroupLayout = new QVBoxLayout(pGroup);
     pGroupLayout->addWidget(m_pGrid);
     pGroupLayout->addLayout(pRowButtons);
+    // Up, Down, OK and Cancel keep their places from the bottom right corner.
     auto* pSide = new QVBoxLayout;
+    pSide->addStretch();
     pSide->addWidget(m_pUp);
     pSide->addWidget(m_pDown);
-    pSide->addStretch();
+    pSide->addSpacing(kSideGap);
     pSide->addWidget(m_pOk);
     pSide->addWidget(pCancel);
     auto* pMain = new QHBoxLayout(this);
@@ -112,6 +118,11 @@ void CBindingsDlg::showEvent(QShowEvent* pEvent) {
 
 void CBindingsDlg::resizeEvent(QResizeEvent* pEvent) {
     QDialog::resizeEvent(pEvent);
+    const QPoint insert = m_pInsert->mapTo(this, QPoint(0, 0));
+    m_pEdit->resize(m_pEdit->sizeHint().expandedTo(QSize(m_pEdit->width(), m_pInsert->height())));
+    // Never over Delete while the dialog is too narrow to centre it.
+    const int nPastDelete = m_pDelete->mapTo(this, QPoint(m_pDelete->width(), 0)).x() + 6;
+    m_pEdit->move(std::max(width() / 2 - m_pEdit->width() / 2 - 2, nPastDelete), insert.y());
     const int nWidth = m_pGrid->width();
     m_pGrid->setColumnWidth(0, nWidth / 3 - 11);
     m_pGrid->setColumnWidth(1, 2 * nWidth / 3 - 11);

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 namespace {
@@ -323,4 +324,35 @@ TEST_F(BindingsDlgTest, ClicksSelectRowsAndADoubleClickEdits) {
     QTest::mouseClick(pGrid->viewport(), Qt::LeftButton, {}, QPoint(5, pGrid->viewport()->height() - 3));
     EXPECT_EQ(dlg.GetSelectedRow(), -1);
     dlg.reject();
+}
+
+TEST_F(BindingsDlgTest, ButtonsFollowTheResizeRules) {
+    CBindings list;
+    list.Add(Bind("a", "", "1"));
+    CBindingsDlg dlg(list, 0);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    auto at = [&dlg](int nId) { return dlg.GetButton(nId)->mapTo(&dlg, QPoint(0, 0)); };
+    const int ids[] = {1007, 1008, 1009, 1010, 1011, 1};
+    std::map<int, QPoint> before;
+    for (int nId : ids)
+        before[nId] = at(nId);
+    // Edit is level with Insert and right of Delete; centred once there is room.
+    auto placed = [&dlg, &at] {
+        QPushButton* pEdit = dlg.GetButton(1008);
+        QPushButton* pDelete = dlg.GetButton(1009);
+        EXPECT_EQ(at(1008).y(), at(1007).y());
+        EXPECT_GT(at(1008).x(), at(1009).x() + pDelete->width());
+        return at(1008).x() == dlg.width() / 2 - pEdit->width() / 2 - 2;
+    };
+    placed();
+    const int dx = 240, dy = 90;
+    dlg.resize(dlg.width() + dx, dlg.height() + dy);
+    QTRY_COMPARE(at(1).y(), before[1].y() + dy);
+    // Insert and Delete move down; Up, Down, OK and Cancel with the corner.
+    for (int nId : {1007, 1009})
+        EXPECT_EQ(at(nId), before[nId] + QPoint(0, dy)) << nId;
+    for (int nId : {1010, 1011, 1})
+        EXPECT_EQ(at(nId), before[nId] + QPoint(dx, dy)) << nId;
+    EXPECT_TRUE(placed());
 }
