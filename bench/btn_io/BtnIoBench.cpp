@@ -120,6 +120,9 @@ int main(int argc, char** argv) {
 
     const int nElements = 5000;
     std::unique_ptr<CBehavior> behavior = MakeBehavior(nElements, 2);
+    // A file holds a canvas of at most the largest size; the grid runs past its edge.
+    behavior->GetPolymorphism(0)->m_nWidth = kMaxCanvasSize;
+    behavior->GetPolymorphism(0)->m_nHeight = kMaxCanvasSize;
 
     std::vector<uint8_t> bytes;
     const double write = Best(nRuns, [&] {

@@ -88,12 +88,12 @@ CPoint CCondition::GetAttachPoint(CPoint p) {
     if (HitTest(p) || a == 0 || b == 0)
         return c;
     if (p.x == c.x)
-        return CPoint(c.x, int32_t(p.y > c.y ? c.y + b : c.y - b));
-    const double k = double(p.y - c.y) / double(p.x - c.x);
+        return CPoint(c.x, ToStoredCoordinate(p.y > c.y ? c.y + b : c.y - b));
+    const double k = (double(p.y) - c.y) / (double(p.x) - c.x);
     const double dx = std::sqrt(1.0 / (1.0 / (a * a) + k * k / (b * b)));
     // k = 0 (p level with the centre) meets the oval at its side: no vertical part.
     const double dy = k == 0 ? 0.0 : std::sqrt(1.0 / (1.0 / (a * a * k * k) + 1.0 / (b * b)));
-    return CPoint(int32_t(c.x + (p.x > c.x ? dx : -dx)), int32_t(c.y + (p.y > c.y ? dy : -dy)));
+    return CPoint(ToStoredCoordinate(c.x + (p.x > c.x ? dx : -dx)), ToStoredCoordinate(c.y + (p.y > c.y ? dy : -dy)));
 }
 
 CPoint CCondition::GetNearestBorderPoint(CPoint p) {
@@ -109,15 +109,15 @@ CPoint CCondition::GetNearestBorderPoint(CPoint p) {
     if (p.x >= r.left - 3 && p.x <= r.right + 3) {
         const double s = std::sqrt(std::max(0.0, 1.0 - (p.x - cx) * (p.x - cx) / (a * a)));
         if (p.y >= r.bottom)
-            p.y = int32_t(cy + b * s);
+            p.y = ToStoredCoordinate(cy + b * s);
         else if (p.y <= r.top)
-            p.y = int32_t(cy - b * s);
+            p.y = ToStoredCoordinate(cy - b * s);
     } else if (p.y >= r.top - 3 && p.y <= r.bottom + 3) {
         const double s = std::sqrt(std::max(0.0, 1.0 - (p.y - cy) * (p.y - cy) / (b * b)));
         if (p.x >= r.right)
-            p.x = int32_t(cx + a * s);
+            p.x = ToStoredCoordinate(cx + a * s);
         else if (p.x <= r.left)
-            p.x = int32_t(cx - a * s);
+            p.x = ToStoredCoordinate(cx - a * s);
     }
     return p;
 }

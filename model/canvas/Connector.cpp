@@ -9,6 +9,8 @@
 #include "platform/DrawContext.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <numbers>
 
 IMPLEMENT_SERIAL(CConnector, CDrawable, 0)
@@ -18,27 +20,34 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// The geometry below works in 64-bit integers and doubles: coordinates are
+// within the stored reach, and nothing they give can overflow.
+
 CPoint Midpoint(CPoint a, CPoint b) {
-    return CPoint((a.x + b.x) / 2, (a.y + b.y) / 2);
+    return CPoint(int32_t((int64_t(a.x) + b.x) / 2), int32_t((int64_t(a.y) + b.y) / 2));
 }
 
 // p plus r in the direction of the angle, each coordinate truncated toward zero.
 CPoint Polar(CPoint p, double r, double angle) {
-    return CPoint(int32_t(p.x + r * std::cos(angle)), int32_t(p.y + r * std::sin(angle)));
+    return CPoint(ToStoredCoordinate(p.x + r * std::cos(angle)), ToStoredCoordinate(p.y + r * std::sin(angle)));
 }
 
 int64_t Square(int64_t v) {
     return v * v;
 }
 
+int64_t Distance(int32_t a, int32_t b) {
+    return std::abs(int64_t(a) - b);
+}
+
 // Within 4 units of the segment and within its length.
 bool NearSegment(CPoint a, CPoint b, CPoint p) {
-    const double vx = b.x - a.x, vy = b.y - a.y;
+    const double vx = double(b.x) - a.x, vy = double(b.y) - a.y;
     const double f = vx * vx + vy * vy;
     if (f <= 0)
         return false;
-    const double t = vx * (p.x - a.x) + vy * (p.y - a.y);
-    const double d2 = double(Square(p.x - a.x) + Square(p.y - a.y));
+    const double t = vx * (double(p.x) - a.x) + vy * (double(p.y) - a.y);
+    const double d2 = double(Square(int64_t(p.x) - a.x) + Square(int64_t(p.y) - a.y));
     return t >= 0 && t * t / f <= f && d2 - t * t / f <= 16;
 }
 
@@ -47,7 +56,7 @@ bool SegmentMeetsRect(CPoint a, CPoint b, const CRect& q) {
         return true;
     if (a.x != b.x) {
         auto crossesAtX = [&](int x) {
-            const double y = a.y + double(x - a.x) * (b.y - a.y) / double(b.x - a.x);
+            const double y = a.y + (double(x) - a.x) * (double(b.y) - a.y) / (double(b.x) - a.x);
             return y >= q.top && y <= q.bottom;
         };
         if (a.x < q.left && b.x >= q.left && crossesAtX(q.left))
@@ -57,7 +66,7 @@ bool SegmentMeetsRect(CPoint a, CPoint b, const CRect& q) {
     }
     if (a.y != b.y) {
         auto crossesAtY = [&](int y) {
-            const double x = a.x + double(y - a.y) * (b.x - a.x) / double(b.y - a.y);
+            const double x = a.x + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
             return x >= q.left && x <= q.right;
         };
         if (a.y > q.bottom && b.y <= q.bottom && crossesAtY(q.bottom))
@@ -98,8 +107,8 @@ void CConnector::Serialize(CArchive& ar) {
     m_pStart = ar.ReadObjectAs<CElement>();
     m_pEnd = ar.ReadObjectAs<CElement>();
     ar >> m_ptStart >> m_ptEnd >> m_nPriority >> m_bInterrupt;
-    m_ptStart = ClampStoredPoint(m_ptStart);
-    m_ptEnd = ClampStoredPoint(m_ptEnd);
+    if (!IsStoredPoint(m_ptStart) || !IsStoredPoint(m_ptEnd))
+        ar.Fail(CArchiveException::badValue);
     m_nElbow = kElbowNone;
     if (nVersion > 1)
         ar >> m_nElbow;
@@ -250,7 +259,7 @@ void CConnector::Route(CElement* s, CElement* e) {
             m_ptStart = s->GetAttachPoint(m_ptControl);
         if (e)
             m_ptEnd = e->GetAttachPoint(m_ptControl);
-        const double theta = std::atan2(double(m_ptEnd.y - m_ptStart.y), double(m_ptEnd.x - m_ptStart.x));
+        const double theta = std::atan2(double(m_ptEnd.y) - m_ptStart.y, double(m_ptEnd.x) - m_ptStart.x);
         m_ptArrow1 = Polar(m_ptEnd, 12, theta + 7 * kPi / 6);
         m_ptArrow2 = Polar(m_ptEnd, 12, theta + kPi - kPi / 9);
     }
@@ -271,7 +280,7 @@ void CConnector::Layout() {
             b = m_ptElbow;
         else if (bElbow)
             a = m_ptElbow;
-        const double theta = std::atan2(double(b.y - a.y), double(b.x - a.x));
+        const double theta = std::atan2(double(b.y) - a.y, double(b.x) - a.x);
         const bool bCurved = m_bTwin && !bElbow;
         if (!bCurved) {
             m_ptArrow1 = Polar(m_ptEnd, 12, theta - kPi + kPi / 8);
@@ -285,14 +294,14 @@ void CConnector::Layout() {
         if (!bElbow) {
             A = Midpoint(m_ptStart, m_ptEnd);
         } else if (corner.x == m_ptStart.x) {
-            if (std::abs(m_ptEnd.x - corner.x) < std::abs(corner.y - m_ptStart.y)) {
+            if (Distance(m_ptEnd.x, corner.x) < Distance(corner.y, m_ptStart.y)) {
                 A = Midpoint(m_ptStart, corner);
                 phi = corner.y <= m_ptStart.y ? -kPi / 2 : kPi / 2;
             } else {
                 A = Midpoint(m_ptEnd, corner);
             }
         } else {
-            if (std::abs(corner.x - m_ptStart.x) < std::abs(m_ptEnd.y - corner.y)) {
+            if (Distance(corner.x, m_ptStart.x) < Distance(m_ptEnd.y, corner.y)) {
                 A = Midpoint(m_ptEnd, corner);
             } else {
                 A = Midpoint(m_ptStart, corner);
@@ -310,14 +319,15 @@ void CConnector::Layout() {
 
         // Shift along the direction so that the label's box clears the line.
         const double r = phi / kPi;
+        // Each term is truncated before it is added.
         if (phi >= 0) {
             const double D = w * (0.5 - r);
-            m_ptLabel.x -= int32_t(std::cos(phi) * D);
-            m_ptLabel.y -= int32_t(std::sin(phi) * D) - 1;
+            m_ptLabel.x = ToStoredCoordinate(m_ptLabel.x - std::trunc(std::cos(phi) * D));
+            m_ptLabel.y = ToStoredCoordinate(m_ptLabel.y - (std::trunc(std::sin(phi) * D) - 1));
         } else {
             const double C = w * (r + 0.5);
-            m_ptLabel.x += int32_t(std::cos(phi) * C) - w + 1;
-            m_ptLabel.y += int32_t(std::sin(phi) * C);
+            m_ptLabel.x = ToStoredCoordinate(m_ptLabel.x + std::trunc(std::cos(phi) * C) - w + 1);
+            m_ptLabel.y = ToStoredCoordinate(m_ptLabel.y + std::trunc(std::sin(phi) * C));
         }
     }
 
@@ -347,7 +357,7 @@ void CConnector::UpdateLayout(CDC* pDC) {
     CString strPriority;
     strPriority.Format("%d", m_nPriority);
     m_rcPriority = m_nPriority == -1 ? CRect() : Measure(pDC, strPriority);
-    m_rcLabel = m_strLabel.IsEmpty() ? CRect() : Measure(pDC, m_strLabel);
+    m_rcLabel = m_strLabel.IsEmpty() ? CRect() : ClampStoredRect(Measure(pDC, m_strLabel));
     if (CanvasViewState().IsDraggingHandleOf(this))
         Layout();
     else
@@ -450,7 +460,7 @@ CDrawable* CConnector::HitTest(CPoint point) {
         return this;
     if (IsNodeSelfLoop()) {
         const CPoint corner(m_pStart->m_rect.left, m_pStart->m_rect.bottom);
-        const int64_t d2 = Square(point.x - corner.x) + Square(point.y - corner.y);
+        const int64_t d2 = Square(int64_t(point.x) - corner.x) + Square(int64_t(point.y) - corner.y);
         return d2 >= 121 && d2 <= 324 ? this : nullptr;
     }
     auto segmentHit = [&](CPoint a, CPoint b) {

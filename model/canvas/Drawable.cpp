@@ -32,21 +32,6 @@ int32_t GetCanvasReadVersion() {
     return CurrentFileVersions().nBtn;
 }
 
-namespace {
-int32_t ClampCoordinate(int32_t v) {
-    return std::clamp(v, -kMaxStoredCoordinate, kMaxStoredCoordinate);
-}
-}  // namespace
-
-CPoint ClampStoredPoint(CPoint point) {
-    return CPoint(ClampCoordinate(point.x), ClampCoordinate(point.y));
-}
-
-CRect ClampStoredRect(const CRect& rect) {
-    return CRect(ClampCoordinate(rect.left), ClampCoordinate(rect.top), ClampCoordinate(rect.right),
-                 ClampCoordinate(rect.bottom));
-}
-
 // ---------------------------------------------------------------- CDrawable
 
 void CDrawable::SerializeSelected(CArchive& ar) {

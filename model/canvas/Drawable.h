@@ -14,6 +14,7 @@
 // clipboard image and the undo snapshots. CSelectionModeScope switches it on and
 // always off again, so a failed read or write never leaves it on (the next save
 // would then write only the selection).
+#include "model/canvas/CanvasLimits.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/String.h"
@@ -44,13 +45,6 @@ private:
 // The BTN version the records being read come from: the reader of the file or
 // image sets it (CurrentFileVersions), and the bindings read by the same rule.
 int32_t GetCanvasReadVersion();
-
-// Coordinates read from a file are kept within this distance of the origin, so
-// that a damaged record cannot make the geometry overflow. Real canvases are a
-// few thousand units wide.
-constexpr int32_t kMaxStoredCoordinate = 1 << 24;
-CPoint ClampStoredPoint(CPoint point);
-CRect ClampStoredRect(const CRect& rect);
 
 class CDrawable : public CObject {
     DECLARE_DYNAMIC(CDrawable)

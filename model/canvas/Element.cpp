@@ -134,7 +134,8 @@ void CElement::Serialize(CArchive& ar) {
 
     const int32_t nVersion = GetCanvasReadVersion();
     ar >> m_rect >> m_strComment;
-    m_rect = ClampStoredRect(m_rect);
+    if (!IsStoredRect(m_rect))
+        ar.Fail(CArchiveException::badValue);
     m_strReminder.Empty();
     if (nVersion > 9)
         ar >> m_strReminder;
@@ -203,6 +204,7 @@ void CElement::LayoutLabel(CDC* pDC) {
     if (r.Width() != m_rect.Width() || r.Height() != m_rect.Height()) {
         m_rect = r;
         MoveCenterTo(c);
+        m_rect = ClampStoredRect(m_rect);
     }
     m_bNeedsLayout = false;
 }

@@ -57,6 +57,8 @@ void CNetwork::Serialize(CArchive& ar) {
     }
     const int32_t v = CurrentFileVersions().nBtn;
     ar >> m_nWidth >> m_nHeight;
+    if (!IsCanvasSize(m_nWidth, m_nHeight))
+        ar.Fail(CArchiveException::badValue);
     if (v > 3)
         m_pTexts->Serialize(ar);
     m_pElements->Serialize(ar);
@@ -416,6 +418,48 @@ std::vector<CParam*> CNetwork::GetParameters() const {
         for (const auto& p : m_pBehavior->GetParams())
             params.push_back(p.get());
     return params;
+}
+
+namespace {
+
+bool IsMovedPointStored(CPoint p, int dx, int dy) {
+    const int64_t x = int64_t(p.x) + dx, y = int64_t(p.y) + dy;
+    return x >= -kMaxStoredCoordinate && x <= kMaxStoredCoordinate && y >= -kMaxStoredCoordinate &&
+           y <= kMaxStoredCoordinate;
+}
+
+bool IsMovedRectStored(const CRect& r, int dx, int dy) {
+    return IsMovedPointStored(r.TopLeft(), dx, dy) && IsMovedPointStored(r.BottomRight(), dx, dy);
+}
+
+}  // namespace
+
+bool CNetwork::CanOffsetSelection(int dx, int dy) const {
+    for (const CDrawableComposite* pComposite : {static_cast<const CDrawableComposite*>(m_pTexts),
+                                                 static_cast<const CDrawableComposite*>(m_pElements),
+                                                 static_cast<const CDrawableComposite*>(m_pFrames)})
+        for (const auto& p : pComposite->m_children) {
+            if (!p->IsSelected())
+                continue;
+            const CRect* pRect = nullptr;
+            if (const auto* pText = dynamic_cast<const CText*>(p.get()))
+                pRect = &pText->m_rect;
+            else if (const auto* pElement = dynamic_cast<const CElement*>(p.get()))
+                pRect = &pElement->m_rect;
+            else if (const auto* pFrame = dynamic_cast<const CSubBehavior*>(p.get()))
+                pRect = &pFrame->m_rect;
+            if (pRect && !IsMovedRectStored(*pRect, dx, dy))
+                return false;
+        }
+    for (const auto& p : m_pConnectors->m_children) {
+        const auto* pConnector = dynamic_cast<const CConnector*>(p.get());
+        if (!pConnector || !pConnector->IsSelected())
+            continue;
+        if ((!pConnector->m_pStart && !IsMovedPointStored(pConnector->m_ptStart, dx, dy)) ||
+            (!pConnector->m_pEnd && !IsMovedPointStored(pConnector->m_ptEnd, dx, dy)))
+            return false;
+    }
+    return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -89,6 +89,9 @@ public:
     void ResetIds();
     bool EnsureInitialNode();
     bool HasMovableSelection() const;
+    // True when every stored coordinate of the selected objects stays within
+    // reach once they are moved by (dx, dy).
+    bool CanOffsetSelection(int dx, int dy) const;
 
     // False when they are the same as now; else they replace the current ones.
     bool SetIndices(const CStringArray& indices);

@@ -25,22 +25,25 @@ bool Meets(const CRect& a, const CRect& b) {
     return both.IntersectRect(q, b);
 }
 
-// Where the line from p toward the centre c enters the box.
+// Where the line from p toward the centre c enters the box. The point lies
+// between p and c (a fraction of the way from 0 to 1) whatever the box.
 CPoint AttachToBox(const CRect& r, CPoint p) {
     const CPoint c = r.CenterPoint();
     if (r.PtInRect(p))
         return c;
-    auto fraction = [](int pv, int lo, int hi, int cv) {
+    auto fraction = [](double pv, double lo, double hi, double cv) {
         if (cv == pv)
             return 0.0;
         if (pv < lo)
-            return double(lo - pv) / double(cv - pv);
+            return (lo - pv) / (cv - pv);
         if (pv > hi)
-            return double(hi - pv) / double(cv - pv);
+            return (hi - pv) / (cv - pv);
         return 0.0;
     };
-    const double t = std::max(fraction(p.x, r.left, r.right, c.x), fraction(p.y, r.top, r.bottom, c.y));
-    return CPoint(int32_t(p.x + t * (c.x - p.x)), int32_t(p.y + t * (c.y - p.y)));
+    const double t = std::clamp(std::max(fraction(p.x, r.left, r.right, c.x), fraction(p.y, r.top, r.bottom, c.y)),
+                                0.0, 1.0);
+    return CPoint(ToStoredCoordinate(p.x + t * (double(c.x) - p.x)),
+                  ToStoredCoordinate(p.y + t * (double(c.y) - p.y)));
 }
 
 }  // namespace

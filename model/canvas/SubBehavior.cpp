@@ -49,9 +49,8 @@ void CSubBehavior::Serialize(CArchive& ar) {
     }
     m_members = std::move(members);
     ar >> m_rect >> m_nExecMode >> m_nId;
-    if (!IsExecMode(m_nExecMode))
+    if (!IsExecMode(m_nExecMode) || !IsStoredRect(m_rect))
         ar.Fail(CArchiveException::badValue);
-    m_rect = ClampStoredRect(m_rect);
 }
 
 void CSubBehavior::Draw(CDC* pDC) {
@@ -129,7 +128,7 @@ void CSubBehavior::UpdateBounds() {
     for (CDrawable* pMember : m_members)
         r = pMember->UnionBounds(r, false);
     r.InflateRect(10, 10);
-    m_rect = r;
+    m_rect = ClampStoredRect(r);
 }
 
 void CSubBehavior::Dissolve() {

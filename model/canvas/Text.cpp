@@ -24,7 +24,8 @@ void CText::Serialize(CArchive& ar) {
         return;
     }
     ar >> m_rect >> m_strText >> m_nId;
-    m_rect = ClampStoredRect(m_rect);
+    if (!IsStoredRect(m_rect))
+        ar.Fail(CArchiveException::badValue);
     // A file's box is measured again with our fonts; an image of objects this
     // editor wrote (undo, paste) keeps the box as it was, so undoing a delete
     // gives the text back exactly.
@@ -152,6 +153,7 @@ void CText::MeasureText(CDC* pDC) {
     } else {
         m_rect = r;
     }
+    m_rect = ClampStoredRect(m_rect);
     m_bNeedsSize = false;
 }
 

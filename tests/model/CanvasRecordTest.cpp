@@ -598,19 +598,50 @@ TEST(CanvasRecord, ChangedBytesAreReadOrRefusedNeverTrusted) {
     EXPECT_GT(nAccepted, 0);   // changed coordinates and texts still load
 }
 
-TEST(CanvasRecord, AbsurdCoordinatesAreBroughtIn) {
-    CParts parts;
-    auto* node = Add(parts.elements, std::make_unique<CNode>());
-    node->m_rect = CRect(INT32_MIN + 5, 0, INT32_MAX, 10);
-    auto* k = Add(parts.connectors, std::make_unique<CConnector>());
-    k->m_ptEnd = CPoint(INT32_MAX, INT32_MIN);
-    CParts loaded;
-    Read(Write(parts), loaded, kCurrentBtnVersion);
-    const auto* pNode = dynamic_cast<CNode*>(loaded.elements.GetChild(0));
-    const auto* pConnector = dynamic_cast<CConnector*>(loaded.connectors.GetChild(0));
-    ASSERT_TRUE(pNode && pConnector);
-    EXPECT_EQ(pNode->m_rect, CRect(-kMaxStoredCoordinate, 0, kMaxStoredCoordinate, 10));
-    EXPECT_EQ(pConnector->m_ptEnd, CPoint(kMaxStoredCoordinate, -kMaxStoredCoordinate));
+// Coordinates beyond the reach of the largest canvas, and boxes turned inside
+// out, are damage: the geometry never sees them.
+TEST(CanvasRecord, CoordinatesBeyondReachAreRefused) {
+    constexpr int32_t R = kMaxStoredCoordinate;
+    const struct {
+        const char* what;
+        CRect node;
+        CRect text;
+        CRect frame;
+        CPoint end;
+        bool bRead;
+    } cases[] = {
+        {"everything at the reach", CRect(-R, -R, R, R), CRect(-R, 0, R, 10), CRect(-R, -R, R, R), CPoint(R, -R), true},
+        {"node past the right", CRect(0, 0, R + 1, 10), CRect(), CRect(), CPoint(), false},
+        {"node past the top", CRect(0, -R - 1, 10, 10), CRect(), CRect(), CPoint(), false},
+        {"node inside out", CRect(10, 0, 9, 10), CRect(), CRect(), CPoint(), false},
+        {"node upside down", CRect(0, 10, 10, 9), CRect(), CRect(), CPoint(), false},
+        {"integer limits", CRect(INT32_MIN + 5, 0, INT32_MAX, 10), CRect(), CRect(), CPoint(), false},
+        {"text past the left", CRect(), CRect(-R - 1, 0, 10, 10), CRect(), CPoint(), false},
+        {"text inside out", CRect(), CRect(50, 0, 10, 10), CRect(), CPoint(), false},
+        {"frame past the bottom", CRect(), CRect(), CRect(0, 0, 10, R + 1), CPoint(), false},
+        {"connector end past the left", CRect(), CRect(), CRect(), CPoint(-R - 1, 0), false},
+        {"connector end at the integer limit", CRect(), CRect(), CRect(), CPoint(INT32_MAX, INT32_MIN), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CParts parts;
+        auto* node = Add(parts.elements, std::make_unique<CNode>());
+        node->m_rect = c.node;
+        Add(parts.texts, std::make_unique<CText>())->m_rect = c.text;
+        Add(parts.frames, std::make_unique<CSubBehavior>())->m_rect = c.frame;
+        Add(parts.connectors, std::make_unique<CConnector>())->m_ptEnd = c.end;
+        CParts loaded;
+        if (c.bRead) {
+            EXPECT_NO_THROW(Read(Write(parts), loaded, kCurrentBtnVersion));
+            continue;
+        }
+        try {
+            Read(Write(parts), loaded, kCurrentBtnVersion);
+            ADD_FAILURE() << "read";
+        } catch (const CArchiveException& e) {
+            EXPECT_EQ(e.m_cause, CArchiveException::badValue);
+        }
+    }
 }
 
 TEST(CanvasRecord, SelectedFrameTravelsWithItsMembers) {

@@ -45,6 +45,8 @@ bool PasteClipboardBlock(CNetwork& network, const uint8_t* pData, size_t nSize, 
     CNode* pInitial = elements.GetInitialNode();
     CNode* pCatch = elements.GetCatchNode();
     CNode* pAlways = elements.GetAlwaysNode();
+    std::vector<CDrawable*> selectedBefore;
+    network.CollectSelected(selectedBefore);
     CMemFile file(pData + 4, size_t(n));
     try {
         // The reader deselects the canvas and selects what it adds; a damaged image
@@ -57,12 +59,21 @@ bool PasteClipboardBlock(CNetwork& network, const uint8_t* pData, size_t nSize, 
     if (network.HasSelection() == 0)
         return true;   // an empty image: nothing to paste, nothing to undo
 
+    CSize offset(10, 10);
     if (pTopLeft) {
         const CRect bounds = network.UnionBounds(CRect(), true);
-        network.Offset(pTopLeft->x - bounds.left, pTopLeft->y - bounds.top, true);
-    } else {
-        network.Offset(10, 10, true);
+        offset = CSize(pTopLeft->x - bounds.left, pTopLeft->y - bounds.top);
     }
+    if (!network.CanOffsetSelection(offset.cx, offset.cy)) {
+        // Placed there, the objects could not be stored: take them out again.
+        network.DetachSelected();
+        network.DeleteSelected();
+        network.Select(false);
+        for (CDrawable* p : selectedBefore)
+            p->Select(true);
+        return false;
+    }
+    network.Offset(offset.cx, offset.cy, true);
     network.Connectors().UpdateTwins();
     network.Connectors().RerouteAll();
     if (pInitial)

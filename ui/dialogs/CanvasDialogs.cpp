@@ -1,5 +1,6 @@
 #include "ui/dialogs/CanvasDialogs.h"
 
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
@@ -32,8 +33,6 @@
 
 namespace {
 
-constexpr int kMinCanvasSize = 150;
-constexpr int kMaxCanvasSize = 2500;
 constexpr int kMaxCommentLine = 2499;
 
 QHBoxLayout* OkCancelRow(QDialog* pDialog, QPushButton*& pOk) {

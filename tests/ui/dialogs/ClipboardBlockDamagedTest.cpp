@@ -71,11 +71,13 @@ TEST(ClipboardBlockDamaged, KnownBlocks) {
         const char* file;
         bool bAccepted;
     } cases[] = {
-        // A condition moved by the paste past the limit of stored coordinates:
-        // the redo reads it back at the limit, and stays there.
-        {"beyond_stored_limit.bin", true},
+        // A condition at coordinates far beyond the reach of any canvas.
+        {"beyond_stored_limit.bin", false},
         {"count_past_end.bin", false},   // the count names one byte more than follows
         {"cut_image.bin", false},        // the image ends inside a record
+        // A box turned inside out with a connector to a far free end: routing
+        // once left the integer range on it.
+        {"inside_out_node.bin", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -83,14 +85,24 @@ TEST(ClipboardBlockDamaged, KnownBlocks) {
     }
 }
 
-TEST(ClipboardBlockDamaged, RedoKeepsCoordinatesWithinTheStoredLimit) {
+// A block whose objects lie within reach, but which the paste would move past
+// it, is refused: the canvas could not be stored and read back.
+TEST(ClipboardBlockDamaged, PasteThatWouldLeaveTheReachIsRefused) {
+    CNetwork source;
+    CElement* pNode = btn_test::AddNode(source, "Far()", 0, 0);
+    pNode->m_rect = CRect(kMaxStoredCoordinate - 60, 0, kMaxStoredCoordinate - 5, 40);
+    source.Select(true);
+    const std::vector<uint8_t> block = MakeClipboardBlock(source);
+
     CNetwork net;
-    ASSERT_TRUE(PasteClipboardBlock(net, ReadBytes(DamagedDir() / "beyond_stored_limit.bin")));
-    net.Undo();
-    net.Redo();
-    const CRect bounds = net.UnionBounds(CRect(), false);
-    EXPECT_LE(bounds.right, kMaxStoredCoordinate);
-    EXPECT_LE(bounds.left, kMaxStoredCoordinate);
+    btn_test::AddNode(net, "X()", 0, 0);
+    const std::vector<uint8_t> before = Record(net);
+    EXPECT_FALSE(PasteClipboardBlock(net, block));   // moved by (10, 10)
+    EXPECT_EQ(Record(net), before);
+    EXPECT_FALSE(net.CanUndo());
+    const CPoint topLeft(100, 100);
+    ASSERT_TRUE(PasteClipboardBlock(net, block, &topLeft));
+    EXPECT_EQ(net.UnionBounds(CRect(), true).TopLeft(), topLeft);
 }
 
 // Every file of the folder, also those added later.
@@ -101,7 +113,7 @@ TEST(ClipboardBlockDamaged, EveryDamagedBlockPastesWithoutHarm) {
         ++nFiles;
         PasteAndCheck(ReadBytes(entry.path()));
     }
-    EXPECT_GE(nFiles, 3);
+    EXPECT_GE(nFiles, 4);
 }
 
 }  // namespace
