@@ -463,6 +463,17 @@ void CElementComposite::SetCatchNode(CNode* pNode) { SetFlagged<&CNode::m_bCatch
 CNode* CElementComposite::GetAlwaysNode() const { return GetFlagged<&CNode::m_bAlways>(*this); }
 void CElementComposite::SetAlwaysNode(CNode* pNode) { SetFlagged<&CNode::m_bAlways>(*this, pNode); }
 
+bool CElementComposite::HasRoleTwice(bool bOnlySelected) const {
+    int nInitial = 0, nCatch = 0, nAlways = 0;
+    for (CElement* pElement : GetElements())
+        if (auto* pNode = dynamic_cast<CNode*>(pElement); pNode && (!bOnlySelected || pNode->IsSelected())) {
+            nInitial += pNode->m_bInitial ? 1 : 0;
+            nCatch += pNode->m_bCatch ? 1 : 0;
+            nAlways += pNode->m_bAlways ? 1 : 0;
+        }
+    return nInitial > 1 || nCatch > 1 || nAlways > 1;
+}
+
 bool CElementComposite::EnsureInitialNode(const CConnectorComposite& connectors) {
     if (GetInitialNode())
         return true;

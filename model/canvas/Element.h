@@ -118,6 +118,9 @@ public:
     void SetCatchNode(CNode* pNode);
     CNode* GetAlwaysNode() const;
     void SetAlwaysNode(CNode* pNode);
+    // A canvas has at most one initial, one catch and one always rectangle:
+    // true when two (of those selected, when asked) share one of the roles.
+    bool HasRoleTwice(bool bOnlySelected) const;
 
     bool NeedsLayout() const;
     void SetNeedsLayout(bool bNeeds);

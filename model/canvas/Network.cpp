@@ -65,6 +65,8 @@ void CNetwork::Serialize(CArchive& ar) {
     m_pConnectors->Serialize(ar);
     if (v > 12)
         m_pFrames->Serialize(ar);
+    if (m_pElements->HasRoleTwice(false))
+        ar.Fail(CArchiveException::badValue);
     m_locals.Serialize(ar);
     if (v < 9)
         m_locals.SortByName();
@@ -119,6 +121,8 @@ void CNetwork::ReadSelected(CArchive& ar) {
         // Also renumbers the priorities, where connectors left out of the image
         // left gaps.
         CheckLoaded();
+        if (m_pElements->HasRoleTwice(true))   // the image of one canvas has each role once
+            ar.Fail(CArchiveException::badValue);
     } catch (...) {
         DetachSelected();
         DeleteSelected();

@@ -157,6 +157,11 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         AddFunctionItems(m_hBehaviors, pCatalog->GetBehaviorList());
         SortChildren(m_hBehaviors);
     }
+    // The layout keeps each item's image: only the project's main behaviour may
+    // keep the main behaviour's.
+    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next())
+        if (IsMainBehavior(it.GetItem()))
+            SetItemImage(it.GetItem(), kCatBehavior, kCatBehavior);
     if (!strMainBehavior.IsEmpty())
         if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
             SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);

@@ -383,6 +383,18 @@ void CProjectBar::DefaultCompileTarget(const CString& strDir, const CString& str
         m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
 }
 
+// The project names a main behaviour that neither its list nor its tree holds.
+void CProjectBar::StartMainBehaviorAfresh(const CString& strMain) {
+    std::unique_ptr<CFunction> pNew = CreateEmptyBehavior(strMain);
+    if (!pNew)
+        return;
+    const CFunction& behavior = *pNew;
+    GetBehaviorComposite(*m_pCatalog).Add(std::move(pNew));
+    m_catTree.SetItemData(m_catTree.m_hBehaviors, m_catTree.m_hBehaviors.GetValue());
+    if (const HTREEITEM hItem = m_catTree.InsertFunctionItem(m_catTree.m_hBehaviors, behavior))
+        m_catTree.SetItemImage(hItem, kCatMainBehavior, kCatMainBehavior);
+}
+
 void CProjectBar::OpenProjectFiles(const CString& strPath) {
     m_strProjectPath = strPath;
     CFileVersions& versions = CurrentFileVersions();
@@ -404,8 +416,16 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
 
     ReadDeclarationFiles(strDir, strTitle);
 
-    // 7.
+    // 7. A main behaviour that is not in the list starts afresh, empty (the filling
+    // does so when the tree has its item); the project must then be saved.
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    const bool bMainListed = strMain.IsEmpty() || behaviors.FindBehavior(strMain);
     m_catTree.FillFromCatalog(m_pCatalog.get(), strMain, versions.nBaseApd, versions.nProjectApd, versions.nDqx);
+    if (!bMainListed) {
+        if (!behaviors.FindBehavior(strMain))
+            StartMainBehaviorAfresh(strMain);
+        SetModified(true);
+    }
     m_catTree.SetTypeManager(m_pTypes.get());
     m_polyTree.UpdatePolyGlobals();
 

@@ -194,6 +194,7 @@ private:
     void SerializeLoad(CArchive& ar);
     int32_t ReadDqxVersion(CArchive& ar);
     void LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion);
+    void StartMainBehaviorAfresh(const CString& strMain);
     // Steps of SaveProject and OpenProjectFiles, in the order they run.
     void MarkSaveTargets(const CString& strTarget, const CString& strDocumentPath);
     bool WriteDeclarationFiles(const CString& strDir, const CString& strTitle);

@@ -116,6 +116,11 @@ void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& setti
         ar >> settings.bEnableClasses;
     if (nVersion >= 19)
         ar >> settings.bFullBindings;
+    // The five options are switches: any other value is damage.
+    for (const int32_t nOption : {settings.bDisplayOnlyErrors, settings.bSuppressWarnings, settings.bEnableModules,
+                                  settings.bEnableClasses, settings.bFullBindings})
+        if (nOption != 0 && nOption != 1)
+            ar.Fail(CArchiveException::badValue);
 }
 
 }  // namespace

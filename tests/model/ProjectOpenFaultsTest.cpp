@@ -4,6 +4,8 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/Network.h"
+#include "model/canvas/Node.h"
 #include "model/decl/Catalog.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -15,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 using projtest::CTempDir;
 using projtest::ReadFile;
@@ -112,4 +120,127 @@ TEST_F(ProjectOpenFaults, BehaviourNamedTwiceIsAFormatError) {
     ASSERT_FALSE(m_messages.Messages().empty());
     EXPECT_EQ(m_messages.Messages().back().text, "Format error in " + path);
     EXPECT_EQ(FilesOf(PathDirectory(path)), before);
+}
+
+namespace {
+
+std::unique_ptr<CBehavior> ReadBehaviorFile(const CString& path) {
+    const std::string bytes = ReadFile(path);
+    CMemFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    return ReadBehaviorImage(file);
+}
+
+void WriteBehaviorFile(const CString& path, CBehavior& behavior) {
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        ar.WriteObject(&behavior);
+        ar.Close();
+    }
+    const std::vector<uint8_t> bytes = file.Detach();
+    WriteFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// Flee's canvas gets two rectangles sharing the role.
+void GiveTwoRectanglesARole(const CString& dqx, int32_t CNode::*role) {
+    const CString path = PathJoin(PathDirectory(dqx), "Flee.btn");
+    std::unique_ptr<CBehavior> pFlee = ReadBehaviorFile(path);
+    CNetwork& canvas = *pFlee->GetPolymorphism(0);
+    for (int i = 0; i < 2; ++i) {
+        auto pNode = std::make_unique<CNode>();
+        pNode->m_rect = CRect(100 * i, 0, 100 * i + 80, 40);
+        (*pNode).*role = 1;
+        canvas.AddElement(std::move(pNode));
+    }
+    WriteBehaviorFile(path, *pFlee);
+}
+
+std::string Replaced(const std::string& bytes, const std::string& from, const std::string& to) {
+    const size_t at = bytes.find(from);
+    EXPECT_NE(at, std::string::npos);
+    return at == std::string::npos ? bytes : bytes.substr(0, at) + to + bytes.substr(at + from.size());
+}
+
+// The n-th of the five option words after the server address and the time-out.
+void SetOption(const CString& dqx, int nOption, int32_t nValue) {
+    const std::string server = std::string("\x09" "127.0.0.1") + std::string("\x1e\x00\x00\x00", 4);
+    std::string bytes = ReadFile(dqx);
+    const size_t at = bytes.find(server);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(&bytes[at + server.size() + 4 * size_t(nOption)], &nValue, 4);
+    WriteFile(dqx, bytes);
+}
+
+}  // namespace
+
+// Damage that an open once accepted and kept: each case is refused with the
+// file's format error, or repaired the way an open repairs a project whose main
+// behaviour is gone, and the project is then marked modified.
+TEST_F(ProjectOpenFaults, AcceptedDamagesAreRefusedOrRepaired) {
+    enum Outcome { kBtnError, kDqxError, kRepaired };
+    const struct {
+        const char* what;
+        std::function<void(const CString&)> damage;
+        Outcome outcome;
+        const char* main = "";
+    } cases[] = {
+        {"two initial rectangles", [](const CString& p) { GiveTwoRectanglesARole(p, &CNode::m_bInitial); }, kBtnError},
+        {"two catch rectangles", [](const CString& p) { GiveTwoRectanglesARole(p, &CNode::m_bCatch); }, kBtnError},
+        {"two always rectangles", [](const CString& p) { GiveTwoRectanglesARole(p, &CNode::m_bAlways); }, kBtnError},
+        {"display only build errors 2", [](const CString& p) { SetOption(p, 0, 2); }, kDqxError},
+        {"suppress warnings -1", [](const CString& p) { SetOption(p, 1, -1); }, kDqxError},
+        {"modules 256", [](const CString& p) { SetOption(p, 2, 256); }, kDqxError},
+        {"classes 2", [](const CString& p) { SetOption(p, 3, 2); }, kDqxError},
+        {"full bindings 7", [](const CString& p) { SetOption(p, 4, 7); }, kDqxError},
+        // The main behaviour starts afresh, empty, when it is not in the list.
+        {"main behaviour left out of the list, its file gone",
+         [](const CString& p) {
+             WriteFile(p, Replaced(ReadFile(p), std::string("\x02\x00\x04Main\x04" "Flee", 12),
+                                   std::string("\x01\x00\x04" "Flee", 7)));
+             std::filesystem::remove(PathJoin(PathDirectory(p), "Main.btn").GetString());
+         },
+         kRepaired, "Main"},
+        {"main behaviour named nowhere",
+         [](const CString& p) { WriteFile(p, Replaced(ReadFile(p), "\x04Main", "\x06Nobody")); }, kRepaired,
+         "Nobody"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CString path = SaveTwoBehaviours("damage" + std::to_string(n++));
+        c.damage(path);
+        const auto before = FilesOf(PathDirectory(path));
+        CCloseCounter host;
+        CProjectBar bar(m_dir.Path("program"));
+        bar.SetHost(&host);
+        m_messages.Clear();
+        const bool bOpened = bar.OpenProject(path);
+        if (c.outcome == kRepaired) {
+            ASSERT_TRUE(bOpened);
+            ASSERT_NE(GetBehaviorComposite(bar.GetCatalog()).FindBehavior(c.main), nullptr);
+            EXPECT_EQ(bar.GetCatalogTree().GetMainBehaviorName(), c.main);
+            EXPECT_TRUE(bar.GetModifiedFlag());
+            EXPECT_EQ(FilesOf(PathDirectory(path)), before);   // nothing written until saved
+            ASSERT_TRUE(bar.SaveProject(path, path));
+            CProjectBar again(m_dir.Path("program"));
+            ASSERT_TRUE(again.OpenProject(path));
+            EXPECT_FALSE(again.GetModifiedFlag());
+            EXPECT_NE(GetBehaviorComposite(again.GetCatalog()).FindBehavior(c.main), nullptr);
+            EXPECT_EQ(again.GetCatalogTree().GetMainBehaviorName(), c.main);
+            continue;
+        }
+        EXPECT_FALSE(bOpened);
+        ASSERT_FALSE(m_messages.Messages().empty());
+        const std::string text = m_messages.Messages().back().text.GetString();
+        if (c.outcome == kBtnError) {
+            EXPECT_EQ(text, "Format error in 'Flee.btn' file.   \nUnexpected file format in " +
+                                std::string(PathJoin(PathDirectory(path), "Flee.btn").GetString()) + ".");
+            EXPECT_TRUE(bar.KeptOpenProject());
+            EXPECT_EQ(host.m_nCloseRequests, 0);
+        } else {
+            EXPECT_EQ(text, "Format error in " + std::string(path.GetString()));
+            EXPECT_EQ(host.m_nCloseRequests, 1);
+        }
+        EXPECT_EQ(FilesOf(PathDirectory(path)), before);
+    }
 }
