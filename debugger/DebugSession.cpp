@@ -34,23 +34,18 @@ CString Formatted(const char* pszFormat, auto... args) {
 
 }  // namespace
 
-CDebugSession::CDebugSession(CDebugFrame& frame)
-    : m_frame(frame), m_netInterface(std::make_unique<KWX_NetInterface>()) {
+CDebugSession::CDebugSession(CDebugFrame& frame, CCanvasEnvironment& environment)
+    : m_frame(frame), m_environment(environment), m_netInterface(std::make_unique<KWX_NetInterface>()) {
     QX_DebugMessage::InitSchema();
     m_netInterface->Start();
-    m_pPrevSender = SetBreakpointSender(this);
-    CBreakpointList::Install(&m_breakpoints);
+    m_breakpoints.SetSender(this);
 }
 
 CDebugSession::~CDebugSession() {
     if (m_bDebugMode) {
         SetDebugModeFlag(false);
-        CanvasEnvironment().bDebuggerConnected = false;
+        m_environment.bDebuggerConnected = false;
     }
-    if (GetBreakpointSender() == this)
-        SetBreakpointSender(m_pPrevSender);
-    if (CBreakpointList::GetInstalled() == &m_breakpoints)
-        CBreakpointList::Install(nullptr);
     m_pendingMessages.clear();
     m_netInterface->Shutdown();
 }
@@ -494,7 +489,7 @@ void CDebugSession::EnterDebugMode() {
     m_frame.SetToolbarEditsReadOnly(true);
     m_frame.SetSelectTool();
     SetDebugModeFlag(true);
-    CanvasEnvironment().bDebuggerConnected = true;
+    m_environment.bDebuggerConnected = true;
     m_bDebugMode = true;
     m_started = 0;
     m_paused = 1;
@@ -523,7 +518,7 @@ void CDebugSession::LeaveDebugMode() {
     m_pendingMessages.clear();
     UpdateDebugState(-1);
     SetDebugModeFlag(false);
-    CanvasEnvironment().bDebuggerConnected = false;
+    m_environment.bDebuggerConnected = false;
     m_bDebugMode = false;
     m_shutdownCountdown = 0;
     m_stopReported = 1;

@@ -35,6 +35,7 @@
 class AI_Param;
 class CCondition;
 class CDebugFrame;
+struct CCanvasEnvironment;
 class KWX_NetInterface;
 class QX_DebugMessage;
 
@@ -66,8 +67,10 @@ public:
     static constexpr COLORREF kGreen = 0xC000;
     static constexpr COLORREF kRed = 255;
 
-    // Starts the network worker; the destructor shuts it down.
-    explicit CDebugSession(CDebugFrame& frame);
+    // Starts the network worker; the destructor shuts it down. The canvas
+    // environment is what the canvases draw from (whether a debugger is
+    // connected, the colour of a highlighted condition).
+    CDebugSession(CDebugFrame& frame, CCanvasEnvironment& environment);
     ~CDebugSession() override;
     CDebugSession(const CDebugSession&) = delete;
     CDebugSession& operator=(const CDebugSession&) = delete;
@@ -248,7 +251,6 @@ private:
     int m_nChangedMarksStep = 0;
 
     CBreakpointList m_breakpoints;
-    CBreakpointSender* m_pPrevSender = nullptr;
 
     int m_nPort = kPort;
     int m_nQueryTimeout = 10;

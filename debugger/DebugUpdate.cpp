@@ -344,7 +344,7 @@ CCondition* CDebugSession::HighlightCondition(int nEntity, int nFrame, int nCond
         dynamic_cast<CCondition*>(pFrame->GetCanvas()->Elements().FindById(nConditionId, RUNTIME_CLASS(CCondition)));
     if (!pCondition)
         return nullptr;
-    CanvasEnvironment().crConditionHighlight = crColour;
+    m_environment.crConditionHighlight = crColour;
     pCondition->m_bHighlight = true;
     m_frame.ShowInCanvas(pFrame->GetCanvas(), pCondition);
     m_frame.ShowVariables(pFrame->GetCanvas());

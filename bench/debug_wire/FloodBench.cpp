@@ -177,7 +177,8 @@ SessionRun SessionSeconds(int port, std::chrono::milliseconds interval) {
     SessionRun run;
     {
         BenchFrame frame(folder);
-        CDebugSession session(frame);
+        CCanvasEnvironment environment;
+        CDebugSession session(frame, environment);
         session.SetPort(port);
         if (!session.OnConnect()) {
             std::printf("cannot connect to the flood peer\n");

@@ -317,7 +317,7 @@ bool ToggleVariableBreakpoint(CBreakpointList& list, CNetwork* pCanvas, CVariabl
     }
     // A disabled breakpoint is enabled rather than removed: its box stays checked.
     pBreakpoint->m_bEnabled = 1;
-    if (CBreakpointSender* pSender = GetBreakpointSender()) {
+    if (CBreakpointSender* pSender = list.GetSender()) {
         pSender->OnEnabledChanged(*pBreakpoint);
         pSender->SendEnable(*pBreakpoint);
     }

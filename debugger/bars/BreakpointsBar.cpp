@@ -8,8 +8,8 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-CBreakpointsBar::CBreakpointsBar(CBreakpointList& list, QWidget* pParent)
-    : QDialog(pParent, Qt::Tool), m_list(list) {
+CBreakpointsBar::CBreakpointsBar(CBreakpointList& list, CEntryNavigator& navigator, QWidget* pParent)
+    : QDialog(pParent, Qt::Tool), m_list(list), m_navigator(navigator) {
     setObjectName("BreakpointList");
     setWindowTitle("Breakpoint List");
     setModal(false);
@@ -24,6 +24,7 @@ CBreakpointsBar::CBreakpointsBar(CBreakpointList& list, QWidget* pParent)
                               kBreakpointColumns[i].bCentre);
     m_pList->rowSelected = [this](int nRow) { OnRowSelected(nRow); };
     m_pList->rowDoubleClicked = [this](int nRow) { OnRowDoubleClicked(nRow); };
+    m_pList->rowActivated = [this](int nRow) { OnRowDoubleClicked(nRow); };
     connect(m_pList->horizontalHeader(), &QHeaderView::sectionClicked, this, &CBreakpointsBar::OnHeaderClicked);
     m_list.SetView(this);
     m_pSelected = m_list.GetSelected();
@@ -75,7 +76,7 @@ void CBreakpointsBar::OnHeaderClicked(int nColumn) { m_list.SetSortColumn(nColum
 void CBreakpointsBar::ShowTarget(CBreakpoint& breakpoint) {
     CVariable* pVariable = breakpoint.m_pVariable;
     if (!pVariable || !pVariable->IsGlobal())
-        CEntry::ShowInCanvas(breakpoint.GetCanvas(), pVariable ? nullptr : breakpoint.GetElement(), true);
+        CEntry::ShowInCanvas(m_navigator, breakpoint.GetCanvas(), pVariable ? nullptr : breakpoint.GetElement(), true);
     if (!pVariable || !m_showVariable)
         return;
     if (QWidget* pTree = m_showVariable(breakpoint))

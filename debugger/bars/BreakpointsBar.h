@@ -1,8 +1,9 @@
 #pragma once
 // The Breakpoint List window: one row per breakpoint of the project (the
 // breakpoints are their own rows), enabled and edited in place, sorted by
-// description or entity from the column headers. Picking a row brings its
-// target into view. A tool window the frame shows and hides.
+// description or entity from the column headers. Picking a row (a click, the
+// arrow keys), a double click on it and Enter bring its target into view
+// through the frame's navigator. A tool window the frame shows and hides.
 #include "model/canvas/BreakpointList.h"
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class CBreakpoint;
+class CEntryNavigator;
 class CXListCtrl;
 class QShowEvent;
 
@@ -17,7 +19,7 @@ class CBreakpointsBar : public QDialog, public CBreakpointListView {
 public:
     static constexpr int kListId = 1033;
 
-    explicit CBreakpointsBar(CBreakpointList& list, QWidget* pParent = nullptr);
+    CBreakpointsBar(CBreakpointList& list, CEntryNavigator& navigator, QWidget* pParent = nullptr);
     ~CBreakpointsBar() override;
 
     CXListCtrl* GetList() const { return m_pList; }
@@ -42,6 +44,7 @@ private:
     void OnHeaderClicked(int nColumn);
 
     CBreakpointList& m_list;
+    CEntryNavigator& m_navigator;
     CXListCtrl* m_pList = nullptr;
     const CBreakpoint* m_pSelected = nullptr;   // compared only, never followed
     std::function<QWidget*(CBreakpoint&)> m_showVariable;

@@ -7,12 +7,13 @@
 
 #include <climits>
 
-CExecStackBar::CExecStackBar(CDebugBarSource& source, QWidget* pParent, int nControlId)
-    : CListBar("Execution Stack", nControlId, pParent), m_source(source) {
+CExecStackBar::CExecStackBar(CDebugBarSource& source, CEntryNavigator& navigator, QWidget* pParent, int nControlId)
+    : CListBar("Execution Stack", nControlId, pParent), m_source(source), m_navigator(navigator) {
     setObjectName("ExecutionStackBar");
     InsertColumns(kExecStackColumns, 4);
     m_pList->rowSelected = [this](int nRow) { OnRowSelected(nRow); };
     m_pList->rowDoubleClicked = [this](int nRow) { OnRowDoubleClicked(nRow); };
+    m_pList->rowActivated = [this](int nRow) { OnRowDoubleClicked(nRow); };
     Refresh();
 }
 
@@ -60,5 +61,5 @@ void CExecStackBar::OnRowDoubleClicked(int nRow) {
     const CExecStackRow* pRow = GetRow(nRow);
     const CExecStackEntry* pFrame = pRow ? pRow->GetFrame() : nullptr;
     if (pFrame && pFrame->GetCanvas())
-        CEntry::ShowInCanvas(pFrame->GetCanvas(), pFrame->GetElement(), false);
+        CEntry::ShowInCanvas(m_navigator, pFrame->GetCanvas(), pFrame->GetElement(), false);
 }

@@ -5,8 +5,10 @@
 
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -350,6 +352,17 @@ void CXListCtrl::mouseDoubleClickEvent(QMouseEvent* pEvent) {
     if (rowDoubleClicked)
         rowDoubleClicked(index.row());
     BeginEdit(index.row(), index.column());
+}
+
+void CXListCtrl::keyPressEvent(QKeyEvent* pEvent) {
+    const bool bEnter = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    // An in-place edit takes its own Enter.
+    if (!bEnter || state() == QAbstractItemView::EditingState || GetSelectedItem() < 0 || !rowActivated) {
+        QTableWidget::keyPressEvent(pEvent);
+        return;
+    }
+    pEvent->accept();
+    rowActivated(GetSelectedItem());
 }
 
 void CXListCtrl::paintEvent(QPaintEvent* pEvent) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QPaintEvent;
 class QMouseEvent;
 
@@ -91,10 +92,15 @@ public:
     std::function<void(int nRow)> rowDoubleClicked;
     // The user selected another row.
     std::function<void(int nRow)> rowSelected;
+    // Enter or Return on the selected row.
+    std::function<void(int nRow)> rowActivated;
+    // A value made its column wider.
+    std::function<void()> columnWidened;
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
     void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
     void paintEvent(QPaintEvent* pEvent) override;
 
 private:

@@ -17,8 +17,6 @@
 
 namespace {
 
-CBreakpointSender* g_pSender = nullptr;
-
 CElemConnData* ConnData(CDrawable* pObject) {
     if (!pObject)
         return nullptr;
@@ -49,14 +47,6 @@ void AddDebugPageLine(const CString& strText, COLORREF crText) {
 
 }  // namespace
 
-CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender) {
-    CBreakpointSender* pOld = g_pSender;
-    g_pSender = pSender;
-    return pOld;
-}
-
-CBreakpointSender* GetBreakpointSender() { return g_pSender; }
-
 void CBreakpointSender::LogLine(const CString& strText, COLORREF crText) { AddDebugPageLine(strText, crText); }
 
 bool IsCanvasInProject(const CNetwork* pCanvas) {
@@ -86,6 +76,8 @@ bool ReadBreakpointCount(const CString& text, int32_t& nValue) {
 }
 
 // ---------------------------------------------------------------- CBreakpoint
+
+CBreakpointSender* CBreakpoint::GetSender() const { return m_pOwner ? m_pOwner->GetSender() : nullptr; }
 
 CBreakpoint::CBreakpoint(CNetwork* pCanvas, CDrawable* pElement) : m_pCanvas(pCanvas), m_elemRef(pElement) {}
 
@@ -167,7 +159,7 @@ bool CBreakpoint::CheckConstraint(const CString& strText) const {
             CString line;
             line.Format("CONSTRAINT ERROR: %s", error.c_str());
             // Through the debugger, so that the line reaches its log file too.
-            if (CBreakpointSender* pSender = GetBreakpointSender())
+            if (CBreakpointSender* pSender = GetSender())
                 pSender->LogLine(line, COutputPage::kRed);
             else
                 AddDebugPageLine(line, COutputPage::kRed);
@@ -278,7 +270,7 @@ void CBreakpoint::OnCheckChanged(int nColumn, int nNewState) {
     if (nColumn != 0)
         return;
     m_bEnabled = nNewState ? 1 : 0;
-    CBreakpointSender* pSender = GetBreakpointSender();
+    CBreakpointSender* pSender = GetSender();
     if (!pSender)
         return;
     pSender->OnEnabledChanged(*this);
@@ -292,7 +284,7 @@ bool CBreakpoint::OnEndEdit(int nColumn, CString& text) {
     auto changed = [this] {
         // The engine replaces the breakpoint with an enabled one: a disabled
         // breakpoint is disabled again, or the engine would stop at it.
-        if (CBreakpointSender* pSender = GetBreakpointSender()) {
+        if (CBreakpointSender* pSender = GetSender()) {
             pSender->SendAdd(*this);
             if (!m_bEnabled)
                 pSender->SendDisable(*this);

@@ -7,8 +7,9 @@
 // were renumbered since. The variable is held by pointer: a variable's
 // destructor takes its breakpoint off the list (SetWatchRemovedHandler).
 //
-// Sending belongs to the debugger, which installs a CBreakpointSender; without
-// one (no session, tests of the file) nothing is sent.
+// Sending belongs to the debugger: the list holding the breakpoint has the
+// session's CBreakpointSender; without one (no session, tests of the file, a
+// breakpoint in no list) nothing is sent.
 #include "model/canvas/Command.h"
 #include "model/decl/Entry.h"
 #include "platform/Color.h"
@@ -52,9 +53,6 @@ public:
 // current catalog (a canvas on its own).
 bool IsCanvasInProject(const CNetwork* pCanvas);
 
-// Returns the previous sender.
-CBreakpointSender* SetBreakpointSender(CBreakpointSender* pSender);
-CBreakpointSender* GetBreakpointSender();
 
 class CBreakpoint : public CEntry {
 public:
@@ -76,6 +74,8 @@ public:
     bool IsConnector() const { return m_elemRef.m_nType == CElemRef::kConnector; }
     bool IsCondition() const { return m_elemRef.m_nType == CElemRef::kCondition; }
     bool IsVariable() const { return m_pVariable != nullptr; }
+    // The sender of the list holding this breakpoint, or null.
+    CBreakpointSender* GetSender() const;
     // Sets or clears the target's pointer back to this breakpoint.
     void LinkTarget(bool bLink);
 

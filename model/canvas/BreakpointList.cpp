@@ -63,7 +63,7 @@ CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakp
     p->LinkTarget(true);
     m_pSelected = p;
     SortRows();
-    if (CBreakpointSender* pSender = GetBreakpointSender()) {
+    if (CBreakpointSender* pSender = m_pSender) {
         pSender->SendAdd(*p);
         if (!p->m_bEnabled)   // a restored or loaded one may be disabled
             pSender->SendDisable(*p);
@@ -89,7 +89,7 @@ bool CBreakpointList::RemoveElementBreakpoint(CElemConnData& element) {
     CBreakpoint* p = element.m_pBreakpoint;
     if (!p || !FindById(p->m_nId))
         return false;
-    if (CBreakpointSender* pSender = GetBreakpointSender())
+    if (CBreakpointSender* pSender = m_pSender)
         pSender->SendRemove(*p);
     Take(p);
     element.m_pBreakpoint = nullptr;
@@ -102,7 +102,7 @@ bool CBreakpointList::RemoveVariableBreakpoint(CVariable& variable) {
     auto* p = dynamic_cast<CBreakpoint*>(variable.GetWatchBreakpoint());
     if (!p || FindById(p->m_nId) != p)
         return false;
-    if (CBreakpointSender* pSender = GetBreakpointSender())
+    if (CBreakpointSender* pSender = m_pSender)
         pSender->SendRemove(*p);
     Take(p);
     variable.SetWatchBreakpoint(nullptr);
@@ -184,7 +184,7 @@ int32_t CBreakpointList::GetFreeId() const {
 }
 
 void CBreakpointList::ResendAll() {
-    CBreakpointSender* pSender = GetBreakpointSender();
+    CBreakpointSender* pSender = m_pSender;
     for (const auto& p : m_rows) {
         if (p->m_nEntity >= 0)
             p->m_nEntity = kBreakAnyEntity;

@@ -7,7 +7,7 @@
 //   (CBreakpoint::Serialize).
 //
 // The window (a view of this list) is told about changes through a
-// CBreakpointListView; the engine through the CBreakpointSender.
+// CBreakpointListView; the engine through the list's CBreakpointSender.
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/Network.h"
 #include "platform/String.h"
@@ -44,6 +44,10 @@ public:
     static CBreakpointList* GetInstalled();
 
     void SetView(CBreakpointListView* pView) { m_pView = pView; }
+    // Who tells the engine about the list's breakpoints (the debugging session
+    // that owns the list); none: nothing is sent.
+    void SetSender(CBreakpointSender* pSender) { m_pSender = pSender; }
+    CBreakpointSender* GetSender() const { return m_pSender; }
 
     // Takes the breakpoint: the smallest free id, the target's back pointer, the
     // row selected, the rows sorted, sent to the engine; dirty.
@@ -99,6 +103,7 @@ private:
     bool m_bDirty = false;
     int32_t m_nSortColumn = 1;
     CBreakpointListView* m_pView = nullptr;
+    CBreakpointSender* m_pSender = nullptr;
 };
 
 // The records of a canvas image (undo of a delete): elements named by their

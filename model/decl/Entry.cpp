@@ -3,16 +3,6 @@
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Network.h"
 
-namespace {
-CEntryNavigator*& Navigator() {
-    static CEntryNavigator* pNavigator = nullptr;
-    return pNavigator;
-}
-}  // namespace
-
-void SetEntryNavigator(CEntryNavigator* pNavigator) { Navigator() = pNavigator; }
-CEntryNavigator* GetEntryNavigator() { return Navigator(); }
-
 bool CEntry::AddToList(CEntryList& list, int nRow) {
     if (nRow == -1)
         nRow = list.GetItemCount();
@@ -29,22 +19,21 @@ bool CEntry::OnEndEdit(int, CString&) { return false; }
 
 void CEntry::OnEditAccepted(int) {}
 
-bool CEntry::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag) {
-    CEntryNavigator* pNavigator = GetEntryNavigator();
+bool CEntry::ShowInCanvas(CEntryNavigator& navigator, CNetwork* pCanvas, CDrawable* pElement, bool bFlag) {
     CBehavior* pBehavior = pCanvas ? pCanvas->m_pBehavior : nullptr;
-    if (!pNavigator || !pBehavior)
+    if (!pBehavior)
         return false;
     const int nIndex = pBehavior->IndexOfPolymorphism(pCanvas);
-    if (!pElement) {
-        pNavigator->SetCurrentBehavior(pBehavior);
-        return false;
-    }
-    if (pNavigator->GetCurrentBehavior() == pBehavior) {
-        pNavigator->SelectPolymorphismTab(nIndex);
+    if (nIndex < 0)
+        return false;   // a canvas its behaviour no longer has
+    if (navigator.GetCurrentBehavior() == pBehavior) {
+        navigator.SelectPolymorphismTab(nIndex);
     } else {
         pBehavior->SetCurrentPolymorphism(nIndex);
-        pNavigator->SetCurrentBehavior(pBehavior);
+        navigator.SetCurrentBehavior(pBehavior);
     }
-    pNavigator->SelectElement(pElement, bFlag);
+    if (!pElement)
+        return false;
+    navigator.SelectElement(pElement, bFlag);
     return true;
 }

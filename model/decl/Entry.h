@@ -34,7 +34,8 @@ public:
 
 class CBehavior;
 
-// What showing a row's element needs of the main frame, which implements it.
+// What showing a row's element needs of the main frame, which implements it
+// and hands it to the lists whose rows lead to a canvas.
 class CEntryNavigator {
 public:
     virtual ~CEntryNavigator() = default;
@@ -46,8 +47,6 @@ public:
     // The active canvas view selects the element and brings it into view.
     virtual void SelectElement(CDrawable* pElement, bool bFlag) = 0;
 };
-void SetEntryNavigator(CEntryNavigator* pNavigator);
-CEntryNavigator* GetEntryNavigator();
 
 class CEntry {
 public:
@@ -63,10 +62,10 @@ public:
     virtual void OnEditAccepted(int nColumn);
 
     // For rows that point into a behaviour (breakpoints, stack frames, error rows):
-    // makes the canvas's behaviour current and, with an element, shows that canvas
-    // and selects the element (bFlag goes to the view). False when no element was
-    // shown.
-    static bool ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement, bool bFlag);
+    // shows the canvas (its behaviour current, at its tab) and, with an element,
+    // selects the element and brings it into view (bFlag goes to the view).
+    // False when no element was shown.
+    static bool ShowInCanvas(CEntryNavigator& navigator, CNetwork* pCanvas, CDrawable* pElement, bool bFlag);
 
 protected:
     CEntry() = default;

@@ -365,7 +365,7 @@ TEST_F(BreakpointsTest, InPlaceEdits) {
         {1, -1, 0, "", "Behavior", false, "", 0},
     };
     CountingSender sender;
-    CBreakpointSender* pOld = SetBreakpointSender(&sender);
+    list.SetSender(&sender);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.nColumn) + " " + c.pszText);
         CBreakpoint* p = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[0]));
@@ -383,12 +383,12 @@ TEST_F(BreakpointsTest, InPlaceEdits) {
         EXPECT_EQ(list.IsDirty(), c.nAdds > 0);
         list.RemoveBreakpoint(p);
     }
-    SetBreakpointSender(pOld);
+    list.SetSender(nullptr);
 }
 
 TEST_F(BreakpointsTest, CheckBoxChangesTheStateAndAsksForTheMessage) {
     CountingSender sender;
-    CBreakpointSender* pOld = SetBreakpointSender(&sender);
+    list.SetSender(&sender);
     CBreakpoint* p = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[0]));
     p->OnCheckChanged(0, 0);
     EXPECT_EQ(p->m_bEnabled, 0);
@@ -398,7 +398,7 @@ TEST_F(BreakpointsTest, CheckBoxChangesTheStateAndAsksForTheMessage) {
     EXPECT_EQ(sender.enables, 1);
     p->OnCheckChanged(3, 0);   // other columns have no box
     EXPECT_EQ(p->m_bEnabled, 1);
-    SetBreakpointSender(pOld);
+    list.SetSender(nullptr);
 }
 
 TEST_F(BreakpointsTest, CanvasImagesNameElementsByTheirPreviousIds) {

@@ -158,7 +158,7 @@ TEST_F(SessionTest, CommandsSendTheirMessages) {
         session.reset();
         GetDebugPage().Clear();
         ScriptedEngine fresh;
-        session = std::make_unique<CDebugSession>(frame);
+        session = std::make_unique<CDebugSession>(frame, environment);
         session->SetPort(fresh.Port());
         session->SetQueryTimeout(2);
         const QX_DebugMessage ok = InitOk();

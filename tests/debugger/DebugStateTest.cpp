@@ -206,7 +206,7 @@ TEST_F(DebugStateTest, ASecondConditionTakesOverTheHighlight) {
     ReportAndStop({checked, followed});
     EXPECT_TRUE(project.condition->m_bHighlight);
     EXPECT_TRUE(pSecond->m_bHighlight);
-    EXPECT_EQ(CanvasEnvironment().crConditionHighlight, COLORREF(0x00E800));
+    EXPECT_EQ(environment.crConditionHighlight, COLORREF(0x00E800));
     // The next stop clears the remembered one only.
     session->OnStepInto();
     ReportAndStop({});

@@ -9,6 +9,7 @@
 #include "debugger/DebugSession.h"
 #include "debugger/NetInterface.h"
 #include "model/OutputWindow.h"
+#include "model/canvas/ViewState.h"
 #include "platform/MessageBox.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ protected:
         std::filesystem::create_directories(folder);
         frame.pCatalog = &project.catalog;
         frame.strFolder = CString(folder.string());
-        session = std::make_unique<CDebugSession>(frame);
+        session = std::make_unique<CDebugSession>(frame, environment);
         session->SetPort(engine.Port());
         session->SetQueryTimeout(2);
         m_oldHandler = SetMessageBoxHandler([this](const CString& text, const CString&, UINT) {
@@ -155,6 +156,7 @@ protected:
     DebugTestProject project;
     ScriptedEngine engine;
     RecordingFrame frame;
+    CCanvasEnvironment environment;   // what the canvases would draw from
     std::filesystem::path folder;
     std::unique_ptr<CDebugSession> session;
     std::vector<std::string> boxes;

@@ -29,9 +29,7 @@ protected:
     EntryShowTest() {
         behavior.AddPolymorphism(std::make_unique<CNetwork>());
         pSecond = behavior.AddPolymorphism(std::make_unique<CNetwork>());
-        SetEntryNavigator(&navigator);
     }
-    ~EntryShowTest() override { SetEntryNavigator(nullptr); }
 
     CBehavior behavior;
     CNetwork* pSecond = nullptr;
@@ -40,24 +38,26 @@ protected:
 };
 
 TEST_F(EntryShowTest, AnotherBehaviorOpensAtTheCanvasOfTheElement) {
-    EXPECT_TRUE(CEntry::ShowInCanvas(pSecond, &node, true));
+    EXPECT_TRUE(CEntry::ShowInCanvas(navigator, pSecond, &node, true));
     EXPECT_EQ(navigator.calls, (std::vector<std::string>{"behavior 1", "element centred"}));
 }
 
 TEST_F(EntryShowTest, TheCurrentBehaviorOnlySwitchesTabs) {
     navigator.pCurrent = &behavior;
-    EXPECT_TRUE(CEntry::ShowInCanvas(pSecond, &node, false));
+    EXPECT_TRUE(CEntry::ShowInCanvas(navigator, pSecond, &node, false));
     EXPECT_EQ(navigator.calls, (std::vector<std::string>{"tab 1", "element"}));
     EXPECT_EQ(behavior.GetCurrentPolymorphism(), 0);
 }
 
-TEST_F(EntryShowTest, WithoutAnElementOnlyTheBehaviorIsShown) {
-    EXPECT_FALSE(CEntry::ShowInCanvas(pSecond, nullptr, false));
-    EXPECT_EQ(navigator.calls, (std::vector<std::string>{"behavior 0"}));
+TEST_F(EntryShowTest, WithoutAnElementOnlyTheCanvasIsShown) {
+    EXPECT_FALSE(CEntry::ShowInCanvas(navigator, pSecond, nullptr, false));
+    EXPECT_EQ(navigator.calls, (std::vector<std::string>{"behavior 1"}));
+    // A canvas of no behaviour, or one its behaviour no longer has, shows nothing.
     CNetwork orphan;
-    EXPECT_FALSE(CEntry::ShowInCanvas(&orphan, &node, false));
-    SetEntryNavigator(nullptr);
-    EXPECT_FALSE(CEntry::ShowInCanvas(pSecond, &node, false));
+    EXPECT_FALSE(CEntry::ShowInCanvas(navigator, &orphan, &node, false));
+    CNetwork gone;
+    gone.m_pBehavior = &behavior;
+    EXPECT_FALSE(CEntry::ShowInCanvas(navigator, &gone, &node, false));
     EXPECT_EQ(navigator.calls.size(), 1u);
 }
 

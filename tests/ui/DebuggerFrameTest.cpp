@@ -1,6 +1,7 @@
 // The started main frame against the scripted engine: breakpoints from the
-// canvas with F9, the Breakpoint List finding a variable in its tree, the
-// Variables bar following the canvas, the debug layout, and the wait window.
+// canvas with F9, the Breakpoint List leading to an element on the canvas or
+// a variable in its tree, a hit showing where the entity stands, the Variables
+// bar following the canvas, the debug layout, and the wait window.
 #include "ui/frame/MainFrame.h"
 
 #include "ScriptedEngine.h"
@@ -25,6 +26,8 @@
 #include "ui/trees/TreeView.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QProgressDialog>
@@ -37,6 +40,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -103,12 +107,127 @@ protected:
         return next;
     }
 
+    // Patrol's one rectangle, "MoveTo", far down its canvas; Main's rectangle calls Patrol.
+    CNode* PreparePatrol() {
+        pPatrol = GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Patrol");
+        pPatrolCanvas = pPatrol->GetPolymorphism(0);
+        auto* pMoveTo = dynamic_cast<CNode*>(pPatrolCanvas->Elements().GetElements().front());
+        pMoveTo->SetExpression("MoveTo");
+        pMoveTo->m_rect = CRect(820, 860, 920, 935);
+        pNode->SetExpression("Patrol()");
+        return pMoveTo;
+    }
+    // The element is selected on the shown canvas and stands inside the view.
+    ::testing::AssertionResult Shows(CNetwork* pNetwork, const CElement& element) {
+        CGraphView* pView = frame->GetActiveGraphView();
+        if (frame->GetCurrentNetwork() != pNetwork || !pView || pView->GetNetwork() != pNetwork)
+            return ::testing::AssertionFailure() << "another canvas is shown";
+        if (!element.IsSelected())
+            return ::testing::AssertionFailure() << "the element is not selected";
+        const CPoint scroll = pView->GetScrollPosition();
+        const QRect visible(scroll.x, scroll.y, pView->viewport()->width(), pView->viewport()->height());
+        const QRect rect(element.m_rect.left, element.m_rect.top, element.m_rect.Width(), element.m_rect.Height());
+        if (!visible.contains(rect))
+            return ::testing::AssertionFailure() << "the element is out of view";
+        return ::testing::AssertionSuccess();
+    }
+    void ShowMain() {
+        frame->Navigator().SetCurrent(GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Main"),
+                                      true);
+        pCanvas->Select(false);
+        ASSERT_EQ(frame->GetCurrentNetwork(), pCanvas);
+    }
+    static std::vector<std::string> Indices(const CNetwork& canvas) {
+        std::vector<std::string> out;
+        for (int i = 0; i < canvas.GetIndices().GetSize(); ++i)
+            out.push_back(canvas.GetIndices().GetAt(i).str());
+        return out;
+    }
+    // Entity 1 "Scout" stands in Patrol's MoveTo (frame 2), called from Main's
+    // rectangle (frame 1): the engine answers every query so.
+    void AnswerQueriesForScout(const CNode& moveTo) {
+        QX_DebugMessage info(QX_DM::eng_entity_info);
+        info.SetInt("entity", 1);
+        info.SetInt("stackSize", 2);
+        info.SetString("behavior", "Patrol");
+        info.SetStringArray("polyIndices", Indices(*pPatrolCanvas));
+        info.SetInt("alive", 3725);
+        info.SetInt("updates", 0);
+        engine.Answer(QX_DM::gui_get_entity, {&info});
+        std::vector<ScriptedEngine::Bytes> frames;
+        for (int nFrame = 1; nFrame <= 2; ++nFrame) {
+            QX_DebugMessage m(QX_DM::eng_frame_info);
+            m.SetInt("entity", 1);
+            m.SetInt("frame", nFrame);
+            m.SetInt("parent", nFrame - 1);
+            m.SetString("behavior", nFrame == 1 ? "Main" : "Patrol");
+            m.SetStringArray("polyIndices", Indices(nFrame == 1 ? *pCanvas : *pPatrolCanvas));
+            m.SetInt("currentNode", nFrame == 1 ? pNode->m_nId : moveTo.m_nId);
+            m.SetInt("interrupt", 0);
+            frames.push_back(m.Serialize());
+        }
+        // gui_get_frame: type byte, entity, frame (32-bit little-endian).
+        engine.AnswerWith(QX_DM::gui_get_frame, [frames](const ScriptedEngine::Bytes& request) {
+            const size_t nFrame = request.size() >= 9 ? size_t(request[5]) : 1;
+            return std::vector<ScriptedEngine::Bytes>{frames[std::clamp<size_t>(nFrame, 1, 2) - 1]};
+        });
+        QX_DebugMessage globals(QX_DM::eng_global_vars_info);
+        globals.SetInt("entity", 1);
+        globals.SetStringArray("varNames", {});
+        globals.SetParamArray("varValues", {});
+        engine.Answer(QX_DM::gui_get_global_vars, {&globals});
+        std::vector<ScriptedEngine::Bytes> locals;
+        for (int nFrame = 1; nFrame <= 2; ++nFrame) {
+            QX_DebugMessage m(QX_DM::eng_local_vars_info);
+            m.SetInt("entity", 1);
+            m.SetInt("frame", nFrame);
+            m.SetStringArray("varNames", {});
+            m.SetParamArray("varValues", {});
+            locals.push_back(m.Serialize());
+        }
+        engine.AnswerWith(QX_DM::gui_get_local_vars, [locals](const ScriptedEngine::Bytes& request) {
+            const size_t nFrame = request.size() >= 9 ? size_t(request[5]) : 1;
+            return std::vector<ScriptedEngine::Bytes>{locals[std::clamp<size_t>(nFrame, 1, 2) - 1]};
+        });
+    }
+    // Each debugger bar shows its columns whole, and is at least as wide as they need.
+    void ExpectEveryColumnShown() {
+        for (CListBar* pBar :
+             std::vector<CListBar*>{frame->GetEntityBar(), frame->GetVariablesBar(), frame->GetExecStackBar()}) {
+            SCOPED_TRACE(pBar->windowTitle().toStdString());
+            CXListCtrl* pList = pBar->GetList();
+            const auto columns = [pList] {
+                int nColumns = 0;
+                for (int c = 0; c < pList->columnCount(); ++c)
+                    nColumns += pList->columnWidth(c);
+                return nColumns;
+            };
+            EXPECT_TRUE(QTest::qWaitFor([&] { return pList->viewport()->width() >= columns(); }))
+                << pList->viewport()->width() << " < " << columns();
+            EXPECT_GE(pBar->width(), pBar->GetMinimumWidth());
+        }
+    }
+    void SendHit(int nBreakpoint, int nFrame) {
+        QX_DebugMessage created(QX_DM::eng_entity_created);
+        created.SetInt("entity", 1);
+        created.SetString("name", "Scout");
+        engine.SendMessage(created);
+        QX_DebugMessage hit(QX_DM::eng_breakpoint_hit);
+        hit.SetInt("breakpointId", nBreakpoint);
+        hit.SetInt("entity", 1);
+        hit.SetInt("frame", nFrame);
+        hit.SetInt("iteration", 0);
+        engine.SendMessage(hit);
+    }
+
     CMemoryProfile m_profile;
     ScriptedEngine engine;
     std::unique_ptr<CMainFrame> frame;
     CNetwork* pCanvas = nullptr;
     CNode* pNode = nullptr;
     CCondition* pCondition = nullptr;
+    CBehavior* pPatrol = nullptr;
+    CNetwork* pPatrolCanvas = nullptr;
 };
 
 TEST_F(DebuggerFrameTest, F9SetsBreakpointsOnARectangleAndAConditionForTheEngine) {
@@ -209,6 +328,71 @@ TEST_F(DebuggerFrameTest, TheBreakpointListFindsAGlobalInTheCatalogTree) {
     EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), pSpeed->GetDisplayText());
     // After the click the tree has the keyboard.
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetCatalogView()->hasFocus(); }));
+}
+
+// While Main is shown, a click on a row, a double click on it and Enter each
+// open Patrol at MoveTo, selected and scrolled into view.
+TEST_F(DebuggerFrameTest, TheBreakpointListShowsItsElementOnTheCanvas) {
+    CNode* pMoveTo = PreparePatrol();
+    CBreakpointList& list = frame->GetBreakpoints();
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(pCanvas, pNode));
+    CBreakpoint* pTarget = list.AddBreakpoint(std::make_unique<CBreakpoint>(pPatrolCanvas, pMoveTo));
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    CXListCtrl* pList = pWindow->GetList();
+    const auto rowOf = [&](const CBreakpoint* p) { return list.GetAt(0) == p ? 0 : 1; };
+    const auto cell = [&](int nRow) { return pList->visualItemRect(pList->item(nRow, 1)).center(); };
+    EXPECT_EQ(pList->GetItemText(rowOf(pTarget), 1), "Behavior Patrol : Node MoveTo");
+
+    // A click on another row.
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, cell(1 - rowOf(pTarget)));
+    ShowMain();
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, cell(rowOf(pTarget)));
+    EXPECT_TRUE(Shows(pPatrolCanvas, *pMoveTo));
+
+    ShowMain();
+    QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, cell(rowOf(pTarget)));
+    EXPECT_TRUE(Shows(pPatrolCanvas, *pMoveTo));
+
+    ShowMain();
+    pList->setFocus();
+    QTest::keyClick(pList, Qt::Key_Return);
+    EXPECT_TRUE(Shows(pPatrolCanvas, *pMoveTo));
+}
+
+// A hit at MoveTo shows it; the stack's rows mark where the entity stands in
+// each frame (Main's Patrol() rectangle and MoveTo); a double click on the
+// bottom row leads back to Main's rectangle.
+TEST_F(DebuggerFrameTest, AHitShowsTheTargetAndMarksTheRectangleOfEveryFrame) {
+    CNode* pMoveTo = PreparePatrol();
+    CBreakpoint* pTarget =
+        frame->GetBreakpoints().AddBreakpoint(std::make_unique<CBreakpoint>(pPatrolCanvas, pMoveTo));
+    AnswerQueriesForScout(*pMoveTo);
+    Connect();
+    ASSERT_EQ(frame->GetCurrentNetwork(), pCanvas);
+    SendHit(pTarget->m_nId, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetDebugSession().GetCurrentEntity() == 1; }, 10000));
+    EXPECT_TRUE(Shows(pPatrolCanvas, *pMoveTo));
+    EXPECT_TRUE(pMoveTo->m_bHighlight);
+    EXPECT_TRUE(pNode->m_bHighlight);
+    CXListCtrl* pStack = frame->GetExecStackBar()->GetList();
+    ASSERT_EQ(pStack->GetItemCount(), 2);
+    EXPECT_EQ(pStack->GetItemText(0, 2), "Patrol");
+    EXPECT_EQ(pStack->GetItemText(1, 2), "MoveTo");
+    EXPECT_EQ(pStack->GetMarkedItem(), 1);
+    // The time shows whole.
+    CXListCtrl* pEntities = frame->GetEntityBar()->GetList();
+    ASSERT_EQ(pEntities->GetItemCount(), 1);
+    EXPECT_EQ(pEntities->GetItemText(0, 4), "1:02:05");
+    EXPECT_GT(pEntities->columnWidth(4), pEntities->fontMetrics().horizontalAdvance("1:02:05") + 8);
+
+    QTest::mouseDClick(pStack->viewport(), Qt::LeftButton, {}, pStack->visualItemRect(pStack->item(0, 1)).center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetCurrentNetwork() == pCanvas; }));
+    EXPECT_TRUE(Shows(pCanvas, *pNode));
+    // Still marked: the stack did not change.
+    EXPECT_TRUE(pMoveTo->m_bHighlight);
+    EXPECT_TRUE(pNode->m_bHighlight);
 }
 
 TEST_F(DebuggerFrameTest, TheVariablesBarFollowsTheCanvasWhilePaused) {

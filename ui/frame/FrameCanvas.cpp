@@ -593,21 +593,25 @@ bool CFrameCanvas::ShowPolymorphism(const COutputNetworkRef& network, bool bBeha
 }
 
 void CFrameCanvas::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) {
-    CBehaviorNavigator& navigator = m_frame.Navigator();
-    CBehaviorComposite& behaviors = GetBehaviorComposite(m_frame.GetProjectBar().GetCatalog());
-    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
-        CBehavior* pBehavior = behaviors.GetBehavior(i);
-        const int nIndex = pBehavior->IndexOfPolymorphism(pCanvas);
-        if (nIndex < 0)
-            continue;
+    CEntry::ShowInCanvas(*this, pCanvas, pElement, false);
+}
+
+CBehavior* CFrameCanvas::GetCurrentBehavior() { return m_frame.Navigator().GetCurrent(); }
+
+void CFrameCanvas::SetCurrentBehavior(CBehavior* pBehavior) { m_frame.Navigator().SetCurrent(pBehavior, true); }
+
+void CFrameCanvas::SelectPolymorphismTab(int nIndex) {
+    if (CBehavior* pBehavior = GetCurrentBehavior(); pBehavior && nIndex >= 0)
         pBehavior->SetCurrentPolymorphism(nIndex);
-        if (pBehavior == navigator.GetCurrent())
-            m_pTabs->setCurrentIndex(nIndex);
-        navigator.SetCurrent(pBehavior, true);
-        if (CGraphView* pView = GetActiveView(); pView && pElement)
-            pView->ShowObject(pElement, false, false);
+    m_pTabs->setCurrentIndex(nIndex);
+}
+
+void CFrameCanvas::SelectElement(CDrawable* pElement, bool bCentre) {
+    CGraphView* pView = GetActiveView();
+    if (!pView || !pElement)
         return;
-    }
+    pView->ShowObject(pElement, true, bCentre);
+    OnCurrentObjectChanged(pElement);
 }
 
 void CFrameCanvas::ClearSelection() {

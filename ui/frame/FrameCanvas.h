@@ -3,6 +3,7 @@
 // their views, the Select / Add Connector / Add Text modes, the canvas commands
 // and their dialogs, the canvas's context menu, the toolbar fields that edit the
 // selected object, the locals panel, and the output links that point into a canvas.
+#include "model/decl/Entry.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
 #include "platform/Types.h"
@@ -30,10 +31,12 @@ struct COutputNetworkRef;
 class QMimeData;
 class QPoint;
 
-class CFrameCanvas {
+// It is also the navigator through which the debugger's lists (the Breakpoint
+// List, the Execution Stack) and the session show a row's canvas and element.
+class CFrameCanvas : public CEntryNavigator {
 public:
     explicit CFrameCanvas(CMainFrame& frame);
-    ~CFrameCanvas();
+    ~CFrameCanvas() override;
 
     // The central widget, the view hooks and the toolbar fields' wiring.
     void Create();
@@ -80,6 +83,7 @@ public:
 
     // ---- output links into a canvas ----
     bool ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly);
+    // The canvas shown, the element (may be null) selected and in view.
     void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement);
     void ClearSelection();
     bool SelectLocal(const COutputNetworkRef& network, const CString& strName);
@@ -88,6 +92,12 @@ public:
     bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts);
     bool ReplaceExpression(const COutputLink& link, const CString& strExpression);
     bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression);
+
+    // CEntryNavigator
+    CBehavior* GetCurrentBehavior() override;
+    void SetCurrentBehavior(CBehavior* pBehavior) override;
+    void SelectPolymorphismTab(int nIndex) override;
+    void SelectElement(CDrawable* pElement, bool bCentre) override;
 
 private:
     // After a Find page replacement: the behaviour is modified and its canvas redrawn.

@@ -38,7 +38,7 @@ void CFrameDebugMode::CreateBars(CDebugSession& session) {
     m_pEntityBar = new CEntityBar(*m_pBarSource, &m_frame);
     m_pArrayBar = new CArrayBar(&m_frame);
     m_pVarBar = new CVarDebugBar(*m_pBarSource, m_pArrayBar, &m_frame);
-    m_pExecStackBar = new CExecStackBar(*m_pBarSource, &m_frame);
+    m_pExecStackBar = new CExecStackBar(*m_pBarSource, m_frame.Canvas(), &m_frame);
     m_frame.addDockWidget(Qt::RightDockWidgetArea, m_pEntityBar);
     m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pVarBar);
     m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pExecStackBar);
@@ -46,7 +46,7 @@ void CFrameDebugMode::CreateBars(CDebugSession& session) {
     for (QDockWidget* pBar : {static_cast<QDockWidget*>(m_pEntityBar), static_cast<QDockWidget*>(m_pVarBar),
                               static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
         pBar->hide();
-    m_pBreakpointsBar = new CBreakpointsBar(session.GetBreakpoints(), &m_frame);
+    m_pBreakpointsBar = new CBreakpointsBar(session.GetBreakpoints(), m_frame.Canvas(), &m_frame);
     m_pBreakpointsBar->SetShowVariable([this](CBreakpoint& breakpoint) { return ShowVariableTarget(breakpoint); });
     m_pBreakpointsBar->hide();
     m_pSession = &session;

@@ -1,5 +1,7 @@
 #include "ui/frame/MainFrame.h"
 
+#include "model/canvas/ViewState.h"
+
 #include "build_export/ProjectCompile.h"
 #include "debugger/DebugSession.h"
 #include "model/canvas/Behavior.h"
@@ -51,8 +53,11 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
       m_profile(profile),
       m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
       m_doc(*m_pProjectBar),
-      m_pDebugSession(std::make_unique<CDebugSession>(*this)) {
+      m_pDebugSession(std::make_unique<CDebugSession>(*this, CanvasEnvironment())) {
     setObjectName("MainFrame");
+    // The canvases report deleted elements and variables to the session's
+    // breakpoints, and draw their enabled states.
+    CBreakpointList::Install(&GetBreakpoints());
     setWindowTitle("Orvalent");
     setWindowIcon(ProgramIcon());
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -158,6 +163,8 @@ CMainFrame::~CMainFrame() {
     m_canvas.DestroyLocalsPanel();
     // The breakpoints point into the canvases: they go first, with the session.
     GetBreakpoints().RemoveAll();
+    if (CBreakpointList::GetInstalled() == &GetBreakpoints())
+        CBreakpointList::Install(nullptr);
     m_pDebugSession.reset();
     m_bars.DestroyProjectBar();
     m_bars.DestroyOutputBar();

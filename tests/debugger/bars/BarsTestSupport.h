@@ -22,6 +22,17 @@ inline QApplication& BarsApp() {
     return *pApp;
 }
 
+// The frame's navigator as the bars see it: what was shown and selected.
+class CRecordingNavigator : public CEntryNavigator {
+public:
+    CBehavior* GetCurrentBehavior() override { return pCurrent; }
+    void SetCurrentBehavior(CBehavior* pBehavior) override { pCurrent = pBehavior; }
+    void SelectPolymorphismTab(int) override {}
+    void SelectElement(CDrawable* pElement, bool) override { selected.push_back(pElement); }
+    CBehavior* pCurrent = nullptr;
+    std::vector<CDrawable*> selected;
+};
+
 class CFakeBarSource : public CDebugBarSource {
 public:
     const std::vector<std::unique_ptr<CEntity>>& GetEntities() const override { return entities; }

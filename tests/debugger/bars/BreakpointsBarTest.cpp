@@ -29,22 +29,11 @@ public:
     std::vector<std::string> calls;
 };
 
-class CRecordingNavigator : public CEntryNavigator {
-public:
-    CBehavior* GetCurrentBehavior() override { return pCurrent; }
-    void SetCurrentBehavior(CBehavior* pBehavior) override { pCurrent = pBehavior; }
-    void SelectPolymorphismTab(int) override {}
-    void SelectElement(CDrawable* pElement, bool) override { selected.push_back(pElement); }
-    CBehavior* pCurrent = nullptr;
-    std::vector<CDrawable*> selected;
-};
-
 class BreakpointsBarTest : public ::testing::Test {
 protected:
     BreakpointsBarTest() {
         CBreakpointList::Install(&list);
-        pPrevSender = SetBreakpointSender(&sender);
-        SetEntryNavigator(&navigator);
+        list.SetSender(&sender);
         project.nodes[0]->SetExpression("Walk");
         project.nodes[1]->SetExpression("Run");
         list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[0]));
@@ -52,15 +41,13 @@ protected:
         list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.speed));
         sender.calls.clear();
         list.SetDirty(false);
-        window = std::make_unique<CBreakpointsBar>(list);
+        window = std::make_unique<CBreakpointsBar>(list, navigator);
         window->resize(700, 200);
         window->show();
     }
     ~BreakpointsBarTest() override {
         window.reset();
         list.RemoveAll();
-        SetEntryNavigator(nullptr);
-        SetBreakpointSender(pPrevSender);
         CBreakpointList::Install(nullptr);
     }
     CXListCtrl& List() { return *window->GetList(); }
@@ -76,7 +63,6 @@ protected:
     DebugTestProject project;
     CBreakpointList list;
     CRecordingSender sender;
-    CBreakpointSender* pPrevSender = nullptr;
     CRecordingNavigator navigator;
     std::unique_ptr<CBreakpointsBar> window;
 };
@@ -147,6 +133,10 @@ TEST_F(BreakpointsBarTest, PickingARowShowsItsElement) {
     EXPECT_EQ(window->GetSelectedBreakpoint(), List().GetItemEntry(nRow));
     EXPECT_EQ(navigator.pCurrent, project.patrol);
     EXPECT_EQ(navigator.selected, std::vector<CDrawable*>{project.nodes[1]});
+    // A double click on the selected row and Enter show it again.
+    QTest::mouseDClick(List().viewport(), Qt::LeftButton, {}, Cell(nRow, 1));
+    QTest::keyClick(&List(), Qt::Key_Return);
+    EXPECT_EQ(navigator.selected, (std::vector<CDrawable*>(3, project.nodes[1])));
 }
 
 TEST(BreakpointWindowPlace, FirstShownAtTheBottomOfTheFrame) {

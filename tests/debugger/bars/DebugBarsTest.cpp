@@ -75,6 +75,7 @@ protected:
     DebugTestProject project;
     CTypeManager types;
     CFakeBarSource source;
+    CRecordingNavigator navigator;
 };
 
 // ---------------------------------------------------------------- Entities
@@ -152,7 +153,7 @@ TEST_F(BarsTest, TheStackShowsFramesBottomFirstWithInterruptsInTheirColour) {
     AddGuard();
     source.nSelectedEntity = 5;
     source.nSelectedLevel = 2;
-    CExecStackBar bar(source);
+    CExecStackBar bar(source, navigator);
     const CXListCtrl& list = *bar.GetList();
     EXPECT_EQ(bar.windowTitle(), "Execution Stack");
     EXPECT_EQ(Titles(list), (std::vector<std::string>{"Level", "Behavior", "Current Rectangle", "Invoking Frame"}));
@@ -175,7 +176,7 @@ TEST_F(BarsTest, TheStoppedFrameIsMarkedAndAPickGoesToTheSession) {
     source.bPaused = true;
     source.nCurrentEntity = 5;
     source.nCurrentFrame = INT_MAX;
-    CExecStackBar bar(source);
+    CExecStackBar bar(source, navigator);
     bar.resize(400, 200);
     bar.show();
     CXListCtrl& list = *bar.GetList();
@@ -190,6 +191,11 @@ TEST_F(BarsTest, TheStoppedFrameIsMarkedAndAPickGoesToTheSession) {
     EXPECT_EQ(source.picks, (std::vector<std::pair<int, int>>{{5, 1}}));
     EXPECT_EQ(list.GetSelectedItem(), 0);
     source.onPick = nullptr;
+    // A double click, and Enter, bring the frame's rectangle into view.
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, 0, 1));
+    QTest::keyClick(&list, Qt::Key_Enter);
+    EXPECT_EQ(navigator.selected, (std::vector<CDrawable*>(2, project.nodes[0])));
+    EXPECT_EQ(navigator.pCurrent, project.patrol);
 
     source.nSelectedEntity = -1;
     bar.Refresh();

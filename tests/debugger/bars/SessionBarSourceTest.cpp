@@ -2,6 +2,7 @@
 
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugSession.h"
+#include "model/canvas/ViewState.h"
 #include "debugger/DebugState.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,8 @@ namespace {
 // selected, and the Watch box only changes the entity.
 TEST(SessionBarSource, ForwardsToASessionOutsideDebugMode) {
     CDebugFrame frame;
-    CDebugSession session(frame);
+    CCanvasEnvironment environment;
+    CDebugSession session(frame, environment);
     CSessionBarSource source(session);
     EXPECT_FALSE(source.IsPaused());
     EXPECT_EQ(source.GetSelectedEntityId(), -1);

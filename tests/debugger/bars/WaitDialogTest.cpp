@@ -8,9 +8,11 @@
 
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugSession.h"
+#include "model/canvas/ViewState.h"
 #include "model/OutputWindow.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
