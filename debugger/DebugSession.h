@@ -208,6 +208,8 @@ private:
     void RefreshAll();
     void RefreshEntity(CEntity& entity);
     void ShowEntityDetails(CEntity& entity);
+    // The current rectangle of each of the entity's frames gets its mark.
+    void MarkCurrentRectangles(const CEntity& entity);
     void ClearStack();
     void TruncateStack(int nLevel);
     void SelectLevel(int nLevel);

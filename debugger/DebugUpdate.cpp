@@ -187,6 +187,8 @@ void CDebugSession::RefreshEntity(CEntity& entity) {
 void CDebugSession::ShowEntityDetails(CEntity& entity) {
     const bool bWasStale = entity.m_bFramesStale;
     const auto& frames = entity.GetFrames(*this);
+    if (entity.m_nId == m_nSelectedEntity)
+        MarkCurrentRectangles(entity);
     if (bWasStale && !frames.empty() && frames.back()->GetCanvas() && frames.back()->GetCanvas()->m_pBehavior) {
         entity.m_strBehaviorName = frames.back()->GetCanvas()->m_pBehavior->GetName();
         m_frame.OnEntitiesChanged(&entity);
@@ -218,6 +220,14 @@ void CDebugSession::SetWatched(CEntity& entity, bool bWatched) {
 CExecStackEntry* CDebugSession::GetSelectedFrame() const {
     CEntity* pEntity = GetSelectedEntity();
     return pEntity ? pEntity->GetFrame(m_nSelectedLevel) : nullptr;
+}
+
+void CDebugSession::MarkCurrentRectangles(const CEntity& entity) {
+    // Every frame the stack shows marks the rectangle it stands at.
+    for (const auto& pFrame : entity.m_frames)
+        if (CNode* pNode = pFrame->GetElement())
+            pNode->m_bHighlight = true;
+    m_frame.RepaintCanvasView();
 }
 
 void CDebugSession::ClearStack() {
