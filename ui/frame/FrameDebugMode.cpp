@@ -152,6 +152,13 @@ void CFrameDebugMode::ToggleDebugBar(UINT nId) {
         pBar->setVisible(!pBar->isVisibleTo(&m_frame));
 }
 
+bool CFrameDebugMode::CloseAfterWait() {
+    if (!m_pWaiter || !m_pWaiter->IsWaiting())
+        return false;
+    m_pWaiter->CloseAfterWaits([this] { m_frame.close(); });
+    return true;
+}
+
 void CFrameDebugMode::StartTimer(int nMilliseconds) { m_pTimer->start(nMilliseconds); }
 
 void CFrameDebugMode::StopTimer() { m_pTimer->stop(); }

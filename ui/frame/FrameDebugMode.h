@@ -41,6 +41,11 @@ public:
     bool IsDebugBarVisible(UINT nId) const;
     void ToggleDebugBar(UINT nId);
 
+    // The window is asked to close while the session waits for the engine:
+    // the wait ends as with Cancel and the window is closed again once the
+    // session is out of it. False when no wait runs.
+    bool CloseAfterWait();
+
     void StartTimer(int nMilliseconds);
     void StopTimer();
 

@@ -347,6 +347,12 @@ bool CMainFrame::FileSaveAs() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* pEvent) {
+    // Inside a wait for the engine nothing may be asked or saved: the wait ends
+    // first, then the window closes as at any other time.
+    if (m_debugMode.CloseAfterWait()) {
+        pEvent->ignore();
+        return;
+    }
     SaveBarState();
     if (!m_doc.SaveModified()) {
         pEvent->ignore();

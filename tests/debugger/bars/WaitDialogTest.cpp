@@ -49,9 +49,13 @@ TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
     BarsApp();
     ScriptedEngine engine;   // takes the connection, never answers gui_init
     TempFolderFrame frame;
-    CDebugSession session(frame);
+    CCanvasEnvironment environment;
+    CDebugSession session(frame, environment);
     session.SetPort(engine.Port());
     QWidget window;
+    auto* pButton = new QPushButton("Step", &window);
+    int nClicked = 0;
+    QObject::connect(pButton, &QPushButton::clicked, [&] { ++nClicked; });
     window.show();
     CWaitDialog waiter(&window, std::chrono::milliseconds(0));
     session.SetWaiter(&waiter);
@@ -64,7 +68,7 @@ TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
     // A timer of the window: it only fires while the event loop runs.
     int nShots = 0;
     QString label;
-    bool bWindowModal = false;
+    bool bModal = true;
     QTimer timer;
     timer.setInterval(5);
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -73,7 +77,10 @@ TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
         if (!pDialog)
             return;
         label = pDialog->labelText();
-        bWindowModal = pDialog->isModal();
+        // Not modal: the window system's close requests still reach the main window.
+        bModal = pDialog->isModal() || QApplication::activeModalWidget() != nullptr;
+        // But what the user does to the other windows goes nowhere.
+        QTest::mouseClick(pButton, Qt::LeftButton);
         if (nShots >= 5)
             if (auto* pCancel = pDialog->findChild<QPushButton*>())
                 QTest::mouseClick(pCancel, Qt::LeftButton);
@@ -85,7 +92,8 @@ TEST(WaitDialog, ASilentEngineLeavesTheWindowRunningUntilCancel) {
 
     EXPECT_GE(nShots, 5);
     EXPECT_EQ(label, "Waiting for the debugging server to answer gui_init...");
-    EXPECT_TRUE(bWindowModal);
+    EXPECT_FALSE(bModal);
+    EXPECT_EQ(nClicked, 0);
     EXPECT_EQ(waiter.GetShownDialog(), nullptr);
     EXPECT_FALSE(session.IsDebugging());
     EXPECT_FALSE(session.IsWaiting());
