@@ -26,7 +26,7 @@
 
 const CListColumn kEntityColumns[6] = {
     {"ID", 30, true},     {"Entity Name", 75, false}, {"Current Behavior", 100, false},
-    {"Stack", 45, true},  {"H:M:S", 50, true},        {"Watch", 45, true},
+    {"Stack", 45, true},  {"H:M:S", 50, true, "23:59:59"},        {"Watch", 45, true},
 };
 const CListColumn kExecStackColumns[4] = {
     {"Level", 42, true}, {"Behavior", 100, false}, {"Current Rectangle", 100, false}, {"Invoking Frame", 85, true},

@@ -23,6 +23,8 @@ struct CListColumn {
     const char* pszTitle;
     int nWidth;
     bool bCentre;
+    // The widest value the column must show whole from the start (null: the title).
+    const char* pszWidest = nullptr;
 };
 
 extern const CListColumn kEntityColumns[6];

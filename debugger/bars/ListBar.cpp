@@ -17,6 +17,7 @@ CListBar::CListBar(const QString& title, int nControlId, QWidget* pParent)
     pLayout->setContentsMargins(5, 7, 5, 5);
     m_pList = new CXListCtrl(m_pBody);
     m_pList->setObjectName("List");
+    m_pList->columnWidened = [this] { UpdateMinimumWidth(); };
     pLayout->addWidget(m_pList);
     setWidget(m_pBody);
     setProperty("controlId", nControlId);
@@ -26,10 +27,39 @@ void CListBar::InsertColumns(const CListColumn* pColumns, int nCount) {
     // The widths were made for a smaller font: a title never shows cut.
     const QFontMetrics metrics(m_pList->horizontalHeader()->font());
     for (int i = 0; i < nCount; ++i) {
-        const int nWidth = std::max(pColumns[i].nWidth, metrics.horizontalAdvance(pColumns[i].pszTitle) + 12);
+        int nWidth = std::max(pColumns[i].nWidth, metrics.horizontalAdvance(pColumns[i].pszTitle) + 12);
+        if (pColumns[i].pszWidest)
+            nWidth = std::max(nWidth, m_pList->CellWidthFor(pColumns[i].pszWidest, false));
         m_pList->InsertColumn(i, pColumns[i].pszTitle, nWidth, pColumns[i].bCentre);
-        m_nColumnsWidth += nWidth;
+        m_firstWidths.push_back(nWidth);
+        m_titleWidths.push_back(metrics.horizontalAdvance(pColumns[i].pszTitle) + 12);
     }
+    UpdateMinimumWidth();
+}
+
+int CListBar::NarrowestWidth(int nColumn) const {
+    const size_t c = size_t(nColumn);
+    const bool bShared = std::find(m_sharedColumns.begin(), m_sharedColumns.end(), nColumn) != m_sharedColumns.end();
+    // A shared column gives way down to its title or its widest value; the others keep their width.
+    return std::max(bShared ? m_titleWidths[c] : m_firstWidths[c], m_pList->GetContentWidth(nColumn));
+}
+
+int CListBar::MarginsWidth() const {
+    // The margins, the list's frame and room for its scroll bar.
+    const int nScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList);
+    return 5 + 5 + 2 * m_pList->frameWidth() + nScrollBar;
+}
+
+int CListBar::GetMinimumWidth() const {
+    int nColumns = 0;
+    for (int c = 0; c < int(m_firstWidths.size()); ++c)
+        nColumns += NarrowestWidth(c);
+    return nColumns + MarginsWidth();
+}
+
+void CListBar::UpdateMinimumWidth() {
+    // However the layout is restored or dragged, every column shows whole.
+    m_pBody->setMinimumWidth(GetMinimumWidth());
 }
 
 int CListBar::ColumnsRoom() const {
@@ -38,21 +68,27 @@ int CListBar::ColumnsRoom() const {
 }
 
 void CListBar::ShareRoom(std::initializer_list<int> columns) {
+    if (m_sharedColumns.size() != columns.size()) {
+        m_sharedColumns.assign(columns.begin(), columns.end());
+        UpdateMinimumWidth();
+    }
     int nFixed = 0;
     for (int c = 0; c < m_pList->columnCount(); ++c)
         if (std::find(columns.begin(), columns.end(), c) == columns.end())
             nFixed += m_pList->columnWidth(c);
     const int nWidth = (ColumnsRoom() - nFixed) / int(columns.size());
-    if (nWidth <= 0)
-        return;
+    // Never narrower than its title or what it shows.
     for (int c : columns)
-        m_pList->setColumnWidth(c, nWidth);
+        m_pList->setColumnWidth(c, std::max(nWidth, NarrowestWidth(c)));
 }
 
 int CListBar::GetWidthForColumns() const {
-    // The margins, the list's frame and room for its scroll bar.
-    const int nScrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_pList);
-    return m_nColumnsWidth + 5 + 5 + 2 * m_pList->frameWidth() + nScrollBar + 4;
+    // The first widths, or what the values need since; the margins, the
+    // list's frame and room for its scroll bar.
+    int nColumns = 0;
+    for (int c = 0; c < int(m_firstWidths.size()); ++c)
+        nColumns += std::max(m_firstWidths[size_t(c)], m_pList->GetContentWidth(c));
+    return nColumns + MarginsWidth() + 4;
 }
 
 int CListBar::ListParentWidth() const { return m_pBody->width(); }

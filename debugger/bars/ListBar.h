@@ -7,6 +7,7 @@
 #include <QDockWidget>
 
 #include <initializer_list>
+#include <vector>
 
 class CXListCtrl;
 class QResizeEvent;
@@ -20,6 +21,10 @@ public:
     // The width at which every column shows at its first width: the bar's
     // width when the debug layout first opens.
     int GetWidthForColumns() const;
+    // The width below which a column would show cut: the other columns at
+    // their widths, the shared ones at their titles or widest values. The bar
+    // never gets narrower, whatever layout is restored.
+    int GetMinimumWidth() const;
 
 protected:
     void resizeEvent(QResizeEvent* pEvent) override;
@@ -31,9 +36,14 @@ protected:
     int ColumnsRoom() const;
     // The columns given share what the other columns leave of that room.
     void ShareRoom(std::initializer_list<int> columns);
+    int NarrowestWidth(int nColumn) const;
+    int MarginsWidth() const;
+    void UpdateMinimumWidth();
 
     CXListCtrl* m_pList = nullptr;
     QWidget* m_pBody = nullptr;
     int m_nControlId;
-    int m_nColumnsWidth = 0;
+    std::vector<int> m_firstWidths;   // per column, as set up
+    std::vector<int> m_titleWidths;   // per column: the title shows whole
+    std::vector<int> m_sharedColumns;
 };

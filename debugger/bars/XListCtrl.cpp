@@ -27,6 +27,26 @@ public:
             m_pList->EndEdit(index.row(), index.column(), FromDisplay(pEdit->text()));
     }
 
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const CXListCtrl::CCell* pCell = m_pList->GetCell(index.row(), index.column());
+        if (!pCell || pCell->nCheckedState == -1 || !pCell->strText.IsEmpty()) {
+            QStyledItemDelegate::paint(pPainter, option, index);
+            return;
+        }
+        // A check box alone stands in the middle of its cell.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        QStyle* pStyle = m_pList->style();
+        const QRect box = pStyle->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &cell, m_pList);
+        QStyleOptionViewItem check = cell;
+        cell.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        pStyle->drawControl(QStyle::CE_ItemViewItem, &cell, pPainter, m_pList);
+        check.rect = CXListCtrl::CheckBoxRect(option.rect, box.size(), false);
+        check.state &= ~QStyle::State_HasFocus;
+        check.state |= pCell->nCheckedState == 1 ? QStyle::State_On : QStyle::State_Off;
+        pStyle->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, pPainter, m_pList);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* pOption, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(pOption, index);
@@ -72,12 +92,32 @@ int CXListCtrl::InsertColumn(int nColumn, const CString& title, int nWidth, bool
     setHorizontalHeaderItem(nColumn, new QTableWidgetItem(ToDisplay(title)));
     setColumnWidth(nColumn, nWidth);
     m_centred.insert(m_centred.begin() + nColumn, bCentre);
+    m_contentWidths.insert(m_contentWidths.begin() + nColumn, 0);
     for (size_t r = 0; r < m_rows.size(); ++r) {
         m_rows[r].cells.insert(m_rows[r].cells.begin() + nColumn, CCell());
         setItem(int(r), nColumn, new QTableWidgetItem);
         ShowCell(int(r), nColumn);
     }
     return nColumn;
+}
+
+int CXListCtrl::GetContentWidth(int nColumn) const {
+    return nColumn >= 0 && size_t(nColumn) < m_contentWidths.size() ? m_contentWidths[size_t(nColumn)] : 0;
+}
+
+int CXListCtrl::CellWidthFor(const CString& text, bool bCheckbox) const {
+    // The text's margins on both sides (7 in at the left, as much at the right).
+    int nWidth = text.IsEmpty() ? 0 : fontMetrics().horizontalAdvance(ToDisplay(text)) + 14;
+    if (bCheckbox)
+        nWidth += style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + 12;
+    return nWidth;
+}
+
+QRect CXListCtrl::CheckBoxRect(const QRect& cell, const QSize& box, bool bText) {
+    if (bText)
+        return QRect(QPoint(cell.left() + 9, cell.top() + (cell.height() - box.height()) / 2), box);
+    return QRect(QPoint(cell.left() + (cell.width() - box.width()) / 2, cell.top() + (cell.height() - box.height()) / 2),
+                 box);
 }
 
 bool CXListCtrl::IsValid(int nRow, int nColumn) const {
@@ -133,6 +173,15 @@ void CXListCtrl::ShowCell(int nRow, int nColumn) {
     pItem->setTextAlignment((bCentre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
     pItem->setForeground(ToQColor(pCell->crText));
     pItem->setBackground(ToQColor(pCell->crBackground));
+    const int nNeeded = CellWidthFor(pCell->strText, pCell->nCheckedState != -1);
+    int& nContent = m_contentWidths[size_t(nColumn)];
+    if (nNeeded > nContent) {
+        nContent = nNeeded;
+        if (columnWidth(nColumn) < nNeeded)
+            setColumnWidth(nColumn, nNeeded);
+        if (columnWidened)
+            columnWidened();
+    }
 }
 
 bool CXListCtrl::SetItemText(int nRow, int nColumn, const CString& text) {

@@ -40,6 +40,13 @@ public:
     ~CXListCtrl() override;
 
     int InsertColumn(int nColumn, const CString& title, int nWidth, bool bCentre);
+    // A column is never narrower than its widest text so far (values show
+    // whole); a cell whose text needs more widens its column at once.
+    int GetContentWidth(int nColumn) const;
+    // The width a cell needs for this text (and a check box).
+    int CellWidthFor(const CString& text, bool bCheckbox) const;
+    // Where a cell's check box is drawn: centred in a cell without text.
+    static QRect CheckBoxRect(const QRect& cell, const QSize& box, bool bText);
 
     // CEntryList
     int GetItemCount() const override { return int(m_rows.size()); }
@@ -114,6 +121,7 @@ private:
 
     std::vector<CRow> m_rows;
     std::vector<bool> m_centred;
+    std::vector<int> m_contentWidths;   // per column: the widest cell shown
     int m_nMarkedItem = -1;
     QWidget* m_pFocusAfterClick = nullptr;
     int m_nProgramSelect = 0;

@@ -410,15 +410,80 @@ TEST_F(DebuggerFrameTest, TheVariablesBarFollowsTheCanvasWhilePaused) {
 TEST_F(DebuggerFrameTest, TheDebugBarsShowEveryColumnAtTheFirstSize) {
     Connect();
     ASSERT_TRUE(frame->GetEntityBar()->isVisible());
-    for (CListBar* pBar : std::vector<CListBar*>{frame->GetEntityBar(), frame->GetVariablesBar(), frame->GetExecStackBar()}) {
-        SCOPED_TRACE(pBar->windowTitle().toStdString());
-        CXListCtrl* pList = pBar->GetList();
-        int nColumns = 0;
-        for (int c = 0; c < pList->columnCount(); ++c)
-            nColumns += pList->columnWidth(c);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return pList->viewport()->width() >= nColumns; }))
-            << pList->viewport()->width() << " < " << nColumns;
+    ExpectEveryColumnShown();
+}
+
+// A layout saved with the Variables bar about 70 pixels wide (as an earlier
+// version let it be) and the window closed in debug mode; the next run opens
+// every debugger bar wide enough for its columns again.
+TEST_F(DebuggerFrameTest, ARestartKeepsTheDebugBarsAsWideAsTheirColumns) {
+    Connect();
+    frame->GetVariablesBar()->widget()->setMinimumWidth(0);
+    frame->resizeDocks({frame->GetVariablesBar()}, {70}, Qt::Horizontal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVariablesBar()->width() < 150; }));
+    {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDNO);   // "Save changes?"
+        frame->close();
     }
+    frame.reset();
+    frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->GetDebugSession().SetPort(engine.Port());
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    Connect();
+    ExpectEveryColumnShown();
+}
+
+// The engine leaves the entity query unanswered; the window system asks the main
+// window to close while the wait window shows. The wait ends as with Cancel and
+// the window closes (nothing else stays open, so the program would end); the
+// engine sees the connection closed once the frame is gone, as at any exit.
+TEST_F(DebuggerFrameTest, ClosingTheWindowDuringAWaitEndsTheWaitAndCloses) {
+    Connect();
+    frame->GetDebugSession().SetQueryTimeout(60);
+    QX_DebugMessage created(QX_DM::eng_entity_created);
+    created.SetInt("entity", 1);
+    created.SetString("name", "Scout");
+    engine.SendMessage(created);
+    QX_DebugMessage finished(QX_DM::eng_step_finished);
+    finished.SetInt("entity", 1);
+    finished.SetInt("frame", 1);
+    finished.SetInt("alive", 5);
+    finished.SetInt("query", 1);
+    engine.SendMessage(finished);
+
+    bool bAsked = false;
+    bool bModal = true;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
+        if (bAsked || !pDialog || !pDialog->isVisible())
+            return;
+        bAsked = true;
+        bModal = QApplication::activeModalWidget() != nullptr;
+        // What the window manager's close box and Alt+F4 send.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame->windowHandle(), &close);
+    });
+    timer.start();
+    CMessageBoxRecorder messages;
+    messages.Answer(IDNO);   // "Save changes?"
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bAsked && !frame->isVisible(); }, 20000));
+    timer.stop();
+    EXPECT_FALSE(bModal);
+    const COutputPage& page = GetDebugPage();
+    bool bCancelled = false;
+    for (int i = 0; i < page.GetLineCount(); ++i)
+        bCancelled = bCancelled || page.GetLine(i).strText == "No answer from the debugging server!";
+    EXPECT_TRUE(bCancelled);
+    EXPECT_FALSE(frame->GetDebugSession().IsWaiting());
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        EXPECT_FALSE(pWindow->isVisible()) << pWindow->objectName().toStdString();
+    frame.reset();
+    EXPECT_TRUE(engine.WaitForPeerClose());
 }
 
 // A server whose queue of waiting connections is full: a connect to it hangs.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,34 @@ TEST_F(XListCtrlTest, DeletingRowsLeavesTheEntriesAlone) {
         for (int x = 0; x < image.width(); ++x)
             nDark += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
     EXPECT_GT(nDark, 20);
+}
+
+// Column "On" holds check boxes without text: each is drawn in the middle of
+// its cell. A text longer than its column widens it, a short one leaves it.
+TEST_F(XListCtrlTest, CheckBoxesStandCentredAndValuesShowWhole) {
+    const QRect cell = list.visualItemRect(list.item(1, 2));
+    QImage image(list.viewport()->size(), QImage::Format_RGB32);
+    list.viewport()->render(&image);
+    int nLeft = cell.right(), nRight = cell.left();
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+        for (int x = cell.left() + 1; x < cell.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 160) {
+                nLeft = std::min(nLeft, x);
+                nRight = std::max(nRight, x);
+            }
+    ASSERT_LT(nLeft, nRight) << "no check box drawn";
+    EXPECT_NEAR((nLeft + nRight) / 2.0, cell.center().x(), 3.0);
+    EXPECT_GT(nLeft, cell.left() + 20);
+
+    const QRect box = CXListCtrl::CheckBoxRect(QRect(0, 0, 70, 20), QSize(12, 12), false);
+    EXPECT_EQ(box, QRect(29, 4, 12, 12));
+    EXPECT_EQ(CXListCtrl::CheckBoxRect(QRect(0, 0, 70, 20), QSize(12, 12), true).left(), 9);
+
+    alpha.m_strValue = "a value much longer than eighty pixels";
+    list.UpdateRow(0);
+    EXPECT_GT(list.columnWidth(1), list.fontMetrics().horizontalAdvance("a value much longer than eighty pixels"));
+    EXPECT_EQ(list.GetContentWidth(1), list.columnWidth(1));
+    EXPECT_EQ(list.columnWidth(0), 80);
 }
 
 }  // namespace
