@@ -802,18 +802,18 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
     case QX_DM::eng_shutdown_ok:
         LeaveDebugMode();
         break;
-    case QX_DM::eng_global_changed: {
-        // A report of the same global right after an earlier one overwrites it
-        // when the stop applies them: only the later one is kept, so a flood of
-        // reports does not pile up until the stop. Reports only join at the
-        // back, so a report there is the one m_lastGlobal describes.
-        GlobalReport report{m.GetInt("entity"), m.GetInt("frame"), m.GetString("varName")};
-        if (!m_pendingMessages.empty() && m_pendingMessages.back()->type == QX_DM::eng_global_changed &&
-            report == m_lastGlobal)
+    case QX_DM::eng_global_changed:
+    case QX_DM::eng_var_changed: {
+        // A report of the same variable right after an earlier one overwrites
+        // it when the stop applies them: only the later one is kept, so a flood
+        // of reports does not pile up until the stop. Reports only join at the
+        // back, so a report there is the one m_lastReport describes.
+        VariableReport report{m.type, m.GetInt("entity"), m.GetInt("frame"), m.GetString("varName")};
+        if (!m_pendingMessages.empty() && m_pendingMessages.back()->type == m.type && report == m_lastReport)
             m_pendingMessages.back() = std::move(pMessage);
         else
             m_pendingMessages.push_back(std::move(pMessage));
-        m_lastGlobal = std::move(report);
+        m_lastReport = std::move(report);
         break;
     }
     default:

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class AI_Param;
@@ -202,6 +203,7 @@ private:
     void OpenLog();
     // The Entities bar's operations.
     void AddEntity(std::unique_ptr<CEntity> pEntity);
+    void IndexEntities();
     void RemoveEntity(int nId);
     void RemoveAllEntities();
     void ResetEntities();
@@ -220,14 +222,15 @@ private:
     std::unique_ptr<KWX_NetInterface> m_netInterface;
     CString m_connectionName;
     std::deque<std::unique_ptr<QX_DebugMessage>> m_pendingMessages;
-    // The entity, frame and variable of the latest global report queued.
-    struct GlobalReport {
+    // The kind, entity, frame and variable of the latest variable report queued.
+    struct VariableReport {
+        int nType = -1;
         int nEntity = -1;
         int nFrame = -1;
         std::string strName;
-        bool operator==(const GlobalReport&) const = default;
+        bool operator==(const VariableReport&) const = default;
     };
-    GlobalReport m_lastGlobal;
+    VariableReport m_lastReport;
     int m_started = 0;
     int m_paused = 0;
     int m_lastCommand = 0;
@@ -243,6 +246,7 @@ private:
     bool m_bHoldLog = false;   // inside a tick: the lines go to the file at its end
 
     std::vector<std::unique_ptr<CEntity>> m_entities;
+    std::unordered_map<int, CEntity*> m_entityIndex;   // by id
     int m_nSelectedEntity = -1;
     int m_nSelectedLevel = 0;
     // The highlighted condition (canvas and id) and the step it was set in.

@@ -132,13 +132,19 @@ bool CDebugSession::QueryLocals(CExecStackEntry& entry, int nLevel) {
 // ---------------------------------------------------------------- the Entities bar
 
 CEntity* CDebugSession::FindEntity(int nId) const {
+    // Reports of a flood name many entities: no walk through the rows for each.
+    const auto it = m_entityIndex.find(nId);
+    return it != m_entityIndex.end() ? it->second : nullptr;
+}
+
+void CDebugSession::IndexEntities() {
+    m_entityIndex.clear();
     for (const auto& p : m_entities)
-        if (p->m_nId == nId)
-            return p.get();
-    return nullptr;
+        m_entityIndex.emplace(p->m_nId, p.get());   // the first row of an id, as a walk finds it
 }
 
 void CDebugSession::AddEntity(std::unique_ptr<CEntity> pEntity) {
+    m_entityIndex.emplace(pEntity->m_nId, pEntity.get());
     m_entities.push_back(std::move(pEntity));
     m_frame.OnEntitiesChanged(nullptr);
 }
@@ -150,6 +156,7 @@ void CDebugSession::RemoveEntity(int nId) {
     // The stack rows are the entity's frames: clear them before the frames go.
     ClearStack();
     m_entities.erase(it);
+    IndexEntities();
     m_nSelectedEntity = -1;
     m_frame.OnEntitiesChanged(nullptr);
 }
@@ -157,6 +164,7 @@ void CDebugSession::RemoveEntity(int nId) {
 void CDebugSession::RemoveAllEntities() {
     ClearStack();
     m_entities.clear();
+    m_entityIndex.clear();
     m_nSelectedEntity = -1;
     m_frame.OnEntitiesChanged(nullptr);
 }

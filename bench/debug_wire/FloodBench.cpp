@@ -1,7 +1,13 @@
-// A flood of state reports followed by a breakpoint hit: how long until the
+// Floods of state reports followed by a breakpoint hit: how long until the
 // debugging session has handled the hit, through the real network worker and
-// the session's timer tick, beside a plain loop that receives and decodes the
-// same bytes from the same peer.
+// the session's timer tick, beside the limit: a plain loop that decodes the
+// same bytes from memory (no sockets, no threads).
+//
+// Two floods: one whose reports cycle over 1,000 entities and 1,000 variables
+// (no two reports in a row for the same one, so nothing is folded) and one
+// whose reports all name one variable of one entity. The session knows the
+// 1,000 entities; the flood answers a Step Into, so that the stop does not
+// ask the engine about every entity again.
 #include "FloodBench.h"
 
 #include "LoopbackPeer.h"
@@ -12,20 +18,18 @@
 #include "debugger/NetInterface.h"
 #include "expr/AI_Param.h"
 #include "model/OutputWindow.h"
+#include "model/canvas/ViewState.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -35,7 +39,11 @@ using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
 constexpr int kReports = 10000;
-constexpr int kEntity = 5;
+constexpr int kEntities = 1000;
+constexpr int kVariables = 1000;
+constexpr int kHitEntity = 5;
+
+enum class EFlood { kCycling, kOneVariable };
 
 void AppendFramed(Bytes& out, const QX_DebugMessage& m) {
     const Bytes payload = m.Serialize();
@@ -47,50 +55,62 @@ void AppendFramed(Bytes& out, const QX_DebugMessage& m) {
     out.insert(out.end(), payload.begin(), payload.end());
 }
 
-QX_DebugMessage WithEntity(int nType) {
+QX_DebugMessage WithEntity(int nType, int nEntity) {
     QX_DebugMessage m(nType);
-    m.SetInt("entity", kEntity);
+    m.SetInt("entity", nEntity);
     return m;
 }
 
-// The engine's side: answers the handshake and the queries, and sends the
-// flood and the hit when it is told to start. Every byte is made on the
+// The reports and the hit, framed as the engine sends them.
+Bytes MakeFlood(EFlood kind) {
+    Bytes flood;
+    for (int i = 0; i < kReports; ++i) {
+        const bool bCycling = kind == EFlood::kCycling;
+        // Entities 1 to 1,000 in turn; the variables in another order.
+        const int nEntity = bCycling ? 1 + i % kEntities : kHitEntity;
+        const std::string strVariable = bCycling ? "var" + std::to_string((i * 7) % kVariables) : "speed";
+        QX_DebugMessage m = WithEntity(QX_DM::eng_global_changed, nEntity);
+        m.SetInt("frame", 1);
+        m.SetString("varName", strVariable);
+        AI_Param value;
+        value.SetInteger(i);
+        m.SetParam("value", value);
+        AppendFramed(flood, m);
+    }
+    QX_DebugMessage hit(QX_DM::eng_breakpoint_hit);
+    hit.SetInt("breakpointId", 1);
+    hit.SetInt("entity", kHitEntity);
+    hit.SetInt("frame", 0);
+    hit.SetInt("iteration", 1);
+    AppendFramed(flood, hit);
+    return flood;
+}
+
+// The engine's side: answers the handshake (with the entities), Step Into
+// with the flood, and the queries of the stop. Every byte is made on the
 // benchmark's thread before the peer runs.
 class FloodPeer {
 public:
-    FloodPeer() {
+    explicit FloodPeer(EFlood kind) {
         QX_DebugMessage ok(QX_DM::eng_init_ok);
         ok.SetString("engineVersion", "bench");
         AppendFramed(m_answers[QX_DM::gui_init], ok);
-        QX_DebugMessage created = WithEntity(QX_DM::eng_entity_created);
-        created.SetString("name", "Guard");
-        AppendFramed(m_answers[QX_DM::gui_init], created);
-
-        for (int i = 0; i < kReports; ++i) {
-            QX_DebugMessage m = WithEntity(QX_DM::eng_global_changed);
-            m.SetInt("frame", 1);
-            m.SetString("varName", "speed");
-            AI_Param value;
-            value.SetInteger(i);
-            m.SetParam("value", value);
-            AppendFramed(m_answers[QX_DM::gui_start], m);
+        for (int nEntity = 1; nEntity <= kEntities; ++nEntity) {
+            QX_DebugMessage created = WithEntity(QX_DM::eng_entity_created, nEntity);
+            created.SetString("name", "Guard" + std::to_string(nEntity));
+            AppendFramed(m_answers[QX_DM::gui_init], created);
         }
-        QX_DebugMessage hit(QX_DM::eng_breakpoint_hit);
-        hit.SetInt("breakpointId", 1);
-        hit.SetInt("entity", kEntity);
-        hit.SetInt("frame", 0);
-        hit.SetInt("iteration", 1);
-        AppendFramed(m_answers[QX_DM::gui_start], hit);
-        floodBytes = m_answers[QX_DM::gui_start].size();
+        flood = MakeFlood(kind);
+        m_answers[QX_DM::gui_step_into] = flood;
 
-        QX_DebugMessage info = WithEntity(QX_DM::eng_entity_info);
+        QX_DebugMessage info = WithEntity(QX_DM::eng_entity_info, kHitEntity);
         info.SetInt("stackSize", 0);
         info.SetString("behavior", "");
         info.SetStringArray("polyIndices", {});
         info.SetInt("alive", 1);
         info.SetInt("updates", 0);
         AppendFramed(m_answers[QX_DM::gui_get_entity], info);
-        QX_DebugMessage globals = WithEntity(QX_DM::eng_global_vars_info);
+        QX_DebugMessage globals = WithEntity(QX_DM::eng_global_vars_info, kHitEntity);
         globals.SetStringArray("varNames", {});
         globals.SetParamArray("varValues", AI_ParamVec());
         AppendFramed(m_answers[QX_DM::gui_get_global_vars], globals);
@@ -105,49 +125,28 @@ public:
     }
 
     int port = 0;
-    size_t floodBytes = 0;
+    Bytes flood;
 
 private:
     std::map<int, Bytes> m_answers;
     std::unique_ptr<CLoopbackPeer> m_pPeer;   // last: it answers from m_answers
 };
 
-// The limit: a blocking socket that asks for the flood, reads it and decodes
-// every message until the hit.
-double PlainSeconds(int port) {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(uint16_t(port));
-    connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    Bytes start;
-    AppendFramed(start, QX_DebugMessage(QX_DM::gui_start));
+// The limit: every message of the flood decoded from memory, until the hit.
+double DecodeSeconds(const Bytes& flood) {
     const Clock::time_point begin = Clock::now();
-    send(s, start.data(), start.size(), MSG_NOSIGNAL);
-    Bytes buffer;
     size_t used = 0;
-    bool bHit = false;
     size_t fields = 0;
-    uint8_t chunk[65536];
-    while (!bHit) {
-        const ssize_t n = recv(s, chunk, sizeof chunk, 0);
-        if (n <= 0)
-            break;
-        buffer.insert(buffer.end(), chunk, chunk + n);
-        while (buffer.size() - used >= 5) {
-            int32_t length;
-            std::memcpy(&length, buffer.data() + used + 1, 4);
-            if (buffer.size() - used < 5 + size_t(length))
-                break;
-            auto m = QX_DebugMessage::CreateFromBytes(buffer.data() + used + 5, length);
-            fields += m ? m->GetFieldCount() : 0;
-            bHit = bHit || (m && m->type == QX_DM::eng_breakpoint_hit);
-            used += 5 + size_t(length);
-        }
+    bool bHit = false;
+    while (!bHit && flood.size() - used >= 5) {
+        int32_t length;
+        std::memcpy(&length, flood.data() + used + 1, 4);
+        auto m = QX_DebugMessage::CreateFromBytes(flood.data() + used + 5, length);
+        fields += m ? m->GetFieldCount() : 0;
+        bHit = m && m->type == QX_DM::eng_breakpoint_hit;
+        used += 5 + size_t(length);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begin).count();
-    close(s);
     return fields > 0 && bHit ? seconds : -1;
 }
 
@@ -184,12 +183,12 @@ SessionRun SessionSeconds(int port, std::chrono::milliseconds interval) {
             std::printf("cannot connect to the flood peer\n");
             return run;
         }
-        while (!session.FindEntity(kEntity)) {
+        while (!session.FindEntity(kEntities)) {
             session.OnTimer();
             session.GetNetInterface().WaitForPacket(std::chrono::milliseconds(10));
         }
         const Clock::time_point begin = Clock::now();
-        session.OnStart();
+        session.OnStepInto();
         Clock::time_point nextTick = begin;
         while (!session.IsStopReported()) {
             if (interval.count() > 0) {
@@ -215,15 +214,12 @@ SessionRun SessionSeconds(int port, std::chrono::milliseconds interval) {
     return run;
 }
 
-}  // namespace
-
-void RunFloodBench() {
-    QX_DebugMessage::InitSchema();
-    FloodPeer peer;
-    PlainSeconds(peer.port);  // warm up
+void RunOne(EFlood kind, const char* pszName, bool bTarget) {
+    FloodPeer peer(kind);
+    DecodeSeconds(peer.flood);  // warm up
     double plain = 1e9;
-    for (int i = 0; i < 3; ++i)
-        plain = std::min(plain, PlainSeconds(peer.port));
+    for (int i = 0; i < 5; ++i)
+        plain = std::min(plain, DecodeSeconds(peer.flood));
     SessionRun best;
     for (int i = 0; i < 3; ++i) {
         const SessionRun run = SessionSeconds(peer.port, std::chrono::milliseconds(0));
@@ -231,12 +227,23 @@ void RunFloodBench() {
             best = run;
     }
     const SessionRun timed = SessionSeconds(peer.port, std::chrono::milliseconds(CDebugSession::kTimerMilliseconds));
-    std::printf("flood: %d state updates then a hit (%zu bytes)\n", kReports, peer.floodBytes);
-    std::printf("flood, plain receive-and-decode loop: hit after %.1f ms, %.0f updates/s\n", plain * 1e3,
+    std::printf("flood %s: %d state updates then a hit (%zu bytes)\n", pszName, kReports, peer.flood.size());
+    std::printf("  limit, plain decode from memory:  hit after %.1f ms, %.0f updates/s\n", plain * 1e3,
                 kReports / plain);
-    std::printf("flood, worker and tick handler:       hit after %.1f ms, %.0f updates/s (%d ticks, %.1f ms in them)\n",
+    std::printf("  worker and tick handler:          hit after %.1f ms, %.0f updates/s (%d ticks, %.1f ms in them)\n",
                 best.seconds * 1e3, kReports / best.seconds, best.ticks, best.busySeconds * 1e3);
-    std::printf("ratio session/plain: %.2f (target at most 2)\n", best.seconds > 0 ? best.seconds / plain : 0.0);
-    std::printf("flood, with the %d ms timer:            hit after %.1f ms (%d ticks)\n",
-                CDebugSession::kTimerMilliseconds, timed.seconds * 1e3, timed.ticks);
+    if (bTarget)
+        std::printf("  ratio session/limit: %.2f (target at most 2)\n", best.seconds > 0 ? best.seconds / plain : 0.0);
+    else
+        std::printf("  ratio session/limit: %.2f\n", best.seconds > 0 ? best.seconds / plain : 0.0);
+    std::printf("  with the %d ms timer:              hit after %.1f ms (%d ticks)\n", CDebugSession::kTimerMilliseconds,
+                timed.seconds * 1e3, timed.ticks);
+}
+
+}  // namespace
+
+void RunFloodBench() {
+    QX_DebugMessage::InitSchema();
+    RunOne(EFlood::kCycling, "cycling over 1,000 entities and 1,000 variables", true);
+    RunOne(EFlood::kOneVariable, "of one variable", false);
 }

@@ -160,28 +160,46 @@ TEST_F(DebugStateTest, ChangedValuesCarryTheStepOfTheReport) {
     EXPECT_EQ(pEntity->m_globals["speed"].nStep, session->GetStepCount());
 }
 
-TEST_F(DebugStateTest, RepeatedGlobalReportsLeaveEachGlobalsLatestValue) {
-    const auto report = [](const char* pszName, int nValue) {
-        QX_DebugMessage m = WithFrame(QX_DM::eng_global_changed, 5, 1);
-        m.SetString("varName", pszName);
-        m.SetParam("value", Values({nValue})[0]);
-        return m;
-    };
-    // Runs of one global fold into their last report; another global between
-    // them keeps its place, so each ends with its own latest value.
-    const std::vector<QX_DebugMessage> reports = {report("speed", 1), report("speed", 2), report("heading", 3),
-                                                  report("speed", 4), report("speed", 5), report("heading", 6)};
-    for (const QX_DebugMessage& m : reports)
-        engine.SendMessage(m);
-    ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 4; }));
-    ReportAndStop({});
-    EXPECT_EQ(session->GetPendingCount(), 0u);
-    EXPECT_EQ(pEntity->m_globals["speed"].strText, "5");
-    EXPECT_EQ(pEntity->m_globals["heading"].strText, "6");
-    int nLogged = 0;
-    for (const std::string& line : DebugLines())
-        nLogged += line.rfind("Received eng_global_changed", 0) == 0;
-    EXPECT_EQ(nLogged, int(reports.size()));
+// Runs of one variable's reports fold into their last report; another variable
+// between them keeps its place, so each ends with its own latest value. Globals
+// and locals alike; a global and a local of the same name never fold together.
+TEST_F(DebugStateTest, RepeatedReportsLeaveEachVariablesLatestValue) {
+    for (const int nType : {int(QX_DM::eng_global_changed), int(QX_DM::eng_var_changed)}) {
+        SCOPED_TRACE(nType);
+        const auto report = [nType](const char* pszName, int nValue) {
+            QX_DebugMessage m = WithFrame(nType, 5, 1);
+            m.SetString("varName", pszName);
+            m.SetParam("value", Values({nValue})[0]);
+            return m;
+        };
+        const std::vector<QX_DebugMessage> reports = {report("speed", 1), report("speed", 2), report("heading", 3),
+                                                      report("speed", 4), report("speed", 5), report("heading", 6)};
+        GetDebugPage().Clear();
+        for (const QX_DebugMessage& m : reports)
+            engine.SendMessage(m);
+        ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 4; }));
+        ReportAndStop({});
+        EXPECT_EQ(session->GetPendingCount(), 0u);
+        const CDebugValues& values =
+            nType == QX_DM::eng_global_changed ? pEntity->m_globals : pEntity->GetFrame(1)->m_locals;
+        EXPECT_EQ(values.at("speed").strText, "5");
+        EXPECT_EQ(values.at("heading").strText, "6");
+        int nLogged = 0;
+        const std::string strPrefix = std::string("Received ") + QX_DebugMessage::GetTypeName(nType);
+        for (const std::string& line : DebugLines())
+            nLogged += line.rfind(strPrefix, 0) == 0;
+        EXPECT_EQ(nLogged, int(reports.size()));
+        session->OnStepInto();
+    }
+    QX_DebugMessage global = WithFrame(QX_DM::eng_global_changed, 5, 1);
+    global.SetString("varName", "speed");
+    global.SetParam("value", Values({7})[0]);
+    QX_DebugMessage local = WithFrame(QX_DM::eng_var_changed, 5, 1);
+    local.SetString("varName", "speed");
+    local.SetParam("value", Values({8})[0]);
+    engine.SendMessage(global);
+    engine.SendMessage(local);
+    ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 2; }));
 }
 
 TEST_F(DebugStateTest, TheCurrentRectangleMovesItsHighlight) {
