@@ -123,6 +123,8 @@ public:
     // The entity that stopped (-1 none): applies the pending reports; the frame to
     // show for it, or INT_MAX when they name none.
     int UpdateDebugState(int nEntity);
+    struct UpdatePass;
+    using ReportHandler = void (CDebugSession::*)(const QX_DebugMessage& m, UpdatePass& pass);
     CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
 
     // Queries (round trips while paused). Without an answer nothing changes
@@ -217,8 +219,22 @@ private:
     void SelectLevel(int nLevel);
     void ClearChangedMarks();
     CNetwork* FindCanvas(const CString& strBehavior, const std::vector<std::string>& indices) const;
+    // A frame as the engine describes it (eng_frame_info, eng_frame_created).
+    std::unique_ptr<CExecStackEntry> MakeFrame(const QX_DebugMessage& m) const;
+
+    // Applying the pending reports: one handler per kind of report.
+    static const ReportHandler* FindReportHandler(int nType);
+    void ClearOldMarks();
+    void ApplyFrameCreated(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyFrameEnded(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyVarChanged(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyGlobalChanged(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyConditionReport(const QX_DebugMessage& m, UpdatePass& pass);
 
     CDebugFrame& m_frame;
+    CCanvasEnvironment& m_environment;
     std::unique_ptr<KWX_NetInterface> m_netInterface;
     CString m_connectionName;
     std::deque<std::unique_ptr<QX_DebugMessage>> m_pendingMessages;

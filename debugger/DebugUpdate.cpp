@@ -86,12 +86,7 @@ std::unique_ptr<CExecStackEntry> CDebugSession::QueryFrame(CEntity& entity, int 
     if (!pReply)
         return nullptr;
     LogDebug("Received frame query response: " + DescribeDebugMessage(*pReply), kGreen);
-    auto pEntry = std::make_unique<CExecStackEntry>();
-    pEntry->m_pCanvas = FindCanvas(CString(pReply->GetString("behavior")), pReply->GetStringArray("polyIndices"));
-    if (pEntry->GetCanvas())
-        pEntry->SetElement(dynamic_cast<CNode*>(
-            pEntry->GetCanvas()->Elements().FindById(pReply->GetInt("currentNode"), RUNTIME_CLASS(CNode))));
-    return pEntry;
+    return MakeFrame(*pReply);
 }
 
 bool CDebugSession::QueryGlobals(CEntity& entity) {
@@ -369,7 +364,65 @@ CCondition* CDebugSession::HighlightCondition(int nEntity, int nFrame, int nCond
     return pCondition;
 }
 
+// One pass over the pending reports: the entity that stopped, and the frame
+// the reports name for it (the last one wins).
+struct CDebugSession::UpdatePass {
+    int nEntity = -1;
+    int nResult = INT_MAX;
+    void Names(int nId, int nFrame) {
+        if (nId == nEntity)
+            nResult = nFrame;
+    }
+};
+
+namespace {
+
+// How each kind of report is applied; other kinds are only dropped.
+struct ReportRow {
+    int nType;
+    void (CDebugSession::*apply)(const QX_DebugMessage& m, CDebugSession::UpdatePass& pass);
+};
+
+}  // namespace
+
+const CDebugSession::ReportHandler* CDebugSession::FindReportHandler(int nType) {
+    static const ReportRow kRows[] = {
+        {QX_DM::eng_frame_created, &CDebugSession::ApplyFrameCreated},
+        {QX_DM::eng_frame_completed, &CDebugSession::ApplyFrameEnded},
+        {QX_DM::eng_frame_discarded, &CDebugSession::ApplyFrameEnded},
+        {QX_DM::eng_frame_current, &CDebugSession::ApplyFrameCurrent},
+        {QX_DM::eng_var_changed, &CDebugSession::ApplyVarChanged},
+        {QX_DM::eng_node_changed, &CDebugSession::ApplyNodeChanged},
+        {QX_DM::eng_global_changed, &CDebugSession::ApplyGlobalChanged},
+        {QX_DM::eng_condition_checked, &CDebugSession::ApplyConditionReport},
+        {QX_DM::eng_condition_followed, &CDebugSession::ApplyConditionReport},
+    };
+    for (const ReportRow& row : kRows)
+        if (row.nType == nType)
+            return &row.apply;
+    return nullptr;
+}
+
 int CDebugSession::UpdateDebugState(int nEntity) {
+    ClearOldMarks();
+    UpdatePass pass{nEntity};
+    while (!m_pendingMessages.empty()) {
+        std::unique_ptr<QX_DebugMessage> pMessage = std::move(m_pendingMessages.front());
+        m_pendingMessages.pop_front();
+        try {
+            if (const ReportHandler* pApply = FindReportHandler(pMessage->type))
+                (this->**pApply)(*pMessage, pass);
+        } catch (const std::exception& e) {
+            // One broken report must not keep the others from being applied.
+            LogException(e);
+        }
+    }
+    return pass.nResult;
+}
+
+void CDebugSession::ClearOldMarks() {
+    // The condition highlight and the changed marks last until the pass after
+    // the next run or step command.
     if (!m_highlight.IsNull() && m_nHighlightStep != m_stepCount) {
         if (IsCanvasInProject(m_pHighlightCanvas))
             if (auto* pCondition = dynamic_cast<CCondition*>(m_highlight.Resolve(*m_pHighlightCanvas)))
@@ -380,167 +433,152 @@ int CDebugSession::UpdateDebugState(int nEntity) {
     }
     if (m_bChangedMarksShown && m_nChangedMarksStep != m_stepCount)
         ClearChangedMarks();
+}
 
-    int nResult = INT_MAX;
-    while (!m_pendingMessages.empty()) {
-        std::unique_ptr<QX_DebugMessage> pMessage = std::move(m_pendingMessages.front());
-        m_pendingMessages.pop_front();
-        const QX_DebugMessage& m = *pMessage;
-        try {
-            switch (m.type) {
-            case QX_DM::eng_frame_created: {
-                const int nId = m.GetInt("entity");
-                const int nFrame = m.GetInt("frame");
-                if (nId == nEntity)
-                    nResult = nFrame;
-                CEntity* pEntity = FindEntity(nId);
-                if (!pEntity)
-                    break;
-                pEntity->m_nStackSize = std::max(0, nFrame);
-                // Only loaded frames can be checked against the report.
-                if (pEntity->m_bFramesStale)
-                    break;
-                auto pEntry = std::make_unique<CExecStackEntry>();
-                pEntry->m_pCanvas = FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices"));
-                if (pEntry->GetCanvas())
-                    pEntry->SetElement(dynamic_cast<CNode*>(
-                        pEntry->GetCanvas()->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
-                if (m.GetInt("interrupt") != 0)
-                    pEntry->m_nInvokingFrame = m.GetInt("parent");
-                if (pEntity->AddFrame(std::move(pEntry)) == nFrame) {
-                    if (nId == m_nSelectedEntity)
-                        m_frame.OnStackChanged();
-                    pEntity->m_strBehaviorName = CString(m.GetString("behavior"));
-                    m_frame.OnEntitiesChanged(pEntity);
-                } else {
-                    LogDebug("UNEXPECTED FRAME NUMBER, RE-QUERY", kRed);
-                    RefreshEntity(*pEntity);
-                }
-                break;
-            }
-            case QX_DM::eng_frame_completed:
-            case QX_DM::eng_frame_discarded: {
-                const int nId = m.GetInt("entity");
-                const int nFrame = m.GetInt("frame");
-                const int nTop = nFrame - 1;
-                if (nId == nEntity && nTop > 0)
-                    nResult = nTop;
-                CEntity* pEntity = FindEntity(nId);
-                if (!pEntity || pEntity->m_bFramesStale)
-                    break;
-                // Control returns to the frame an interrupt suspended.
-                if (nId == nEntity && nTop > 0)
-                    if (CExecStackEntry* pDone = pEntity->GetFrame(nFrame); pDone && pDone->m_nInvokingFrame != -1)
-                        nResult = pDone->m_nInvokingFrame;
-                if (nId == m_nSelectedEntity)
-                    TruncateStack(nTop);
-                pEntity->SetStackSize(nTop);
-                pEntity->m_nStackSize = std::max(0, nTop);
+std::unique_ptr<CExecStackEntry> CDebugSession::MakeFrame(const QX_DebugMessage& m) const {
+    auto pEntry = std::make_unique<CExecStackEntry>();
+    pEntry->m_pCanvas = FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices"));
+    if (pEntry->GetCanvas())
+        pEntry->SetElement(dynamic_cast<CNode*>(
+            pEntry->GetCanvas()->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
+    return pEntry;
+}
+
+void CDebugSession::ApplyFrameCreated(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    const int nFrame = m.GetInt("frame");
+    pass.Names(nId, nFrame);
+    CEntity* pEntity = FindEntity(nId);
+    if (!pEntity)
+        return;
+    pEntity->m_nStackSize = std::max(0, nFrame);
+    // Only loaded frames can be checked against the report.
+    if (pEntity->m_bFramesStale)
+        return;
+    std::unique_ptr<CExecStackEntry> pEntry = MakeFrame(m);
+    if (m.GetInt("interrupt") != 0)
+        pEntry->m_nInvokingFrame = m.GetInt("parent");
+    CNode* pCurrent = pEntry->GetElement();
+    if (pEntity->AddFrame(std::move(pEntry)) != nFrame) {
+        LogDebug("UNEXPECTED FRAME NUMBER, RE-QUERY", kRed);
+        RefreshEntity(*pEntity);
+        return;
+    }
+    if (nId == m_nSelectedEntity) {
+        // The new row marks where it stands, as every shown row does.
+        if (pCurrent)
+            pCurrent->m_bHighlight = true;
+        m_frame.OnStackChanged();
+    }
+    pEntity->m_strBehaviorName = CString(m.GetString("behavior"));
+    m_frame.OnEntitiesChanged(pEntity);
+}
+
+void CDebugSession::ApplyFrameEnded(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    const int nFrame = m.GetInt("frame");
+    const int nTop = nFrame - 1;
+    if (nTop > 0)
+        pass.Names(nId, nTop);
+    CEntity* pEntity = FindEntity(nId);
+    if (!pEntity || pEntity->m_bFramesStale)
+        return;
+    // Control returns to the frame an interrupt suspended.
+    if (nId == pass.nEntity && nTop > 0)
+        if (CExecStackEntry* pDone = pEntity->GetFrame(nFrame); pDone && pDone->m_nInvokingFrame != -1)
+            pass.nResult = pDone->m_nInvokingFrame;
+    if (nId == m_nSelectedEntity)
+        TruncateStack(nTop);
+    pEntity->SetStackSize(nTop);
+    pEntity->m_nStackSize = std::max(0, nTop);
+    m_frame.OnEntitiesChanged(pEntity);
+}
+
+void CDebugSession::ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass) {
+    pass.Names(m.GetInt("entity"), m.GetInt("frame"));
+}
+
+void CDebugSession::ApplyVarChanged(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    const int nFrame = m.GetInt("frame");
+    pass.Names(nId, nFrame);
+    const CString strText = FormatDebugValue(m.GetParam("value"));
+    const CString strName(m.GetString("varName"));
+    if (nFrame <= 0)
+        return;
+    m_currentEntity = nId;
+    m_currentFrame = nFrame;
+    SelectEntityFrame(nId, nFrame);
+    if (CEntity* pEntity = FindEntity(nId)) {
+        if (CExecStackEntry* pFrame = pEntity->GetFrame(nFrame)) {
+            pFrame->SetLocal(strName, strText, m_stepCount);
+            if (nId == m_nSelectedEntity && m_nSelectedLevel == nFrame)
+                m_frame.OnVariablesChanged();
+        }
+        if (pEntity->m_strBehaviorName.IsEmpty() && pEntity->GetFrameCount() > 0) {
+            CExecStackEntry* pTop = pEntity->GetFrame(pEntity->GetFrameCount());
+            if (pTop->GetCanvas() && pTop->GetCanvas()->m_pBehavior) {
+                pEntity->m_strBehaviorName = pTop->GetCanvas()->m_pBehavior->GetName();
                 m_frame.OnEntitiesChanged(pEntity);
-                break;
             }
-            case QX_DM::eng_frame_current:
-                if (m.GetInt("entity") == nEntity)
-                    nResult = m.GetInt("frame");
-                break;
-            case QX_DM::eng_var_changed: {
-                const int nId = m.GetInt("entity");
-                const int nFrame = m.GetInt("frame");
-                if (nId == nEntity)
-                    nResult = nFrame;
-                const CString strText = FormatDebugValue(m.GetParam("value"));
-                const CString strName(m.GetString("varName"));
-                if (nFrame > 0) {
-                    m_currentEntity = nId;
-                    m_currentFrame = nFrame;
-                    SelectEntityFrame(nId, nFrame);
-                    if (CEntity* pEntity = FindEntity(nId)) {
-                        if (CExecStackEntry* pFrame = pEntity->GetFrame(nFrame)) {
-                            pFrame->SetLocal(strName, strText, m_stepCount);
-                            if (nId == m_nSelectedEntity && m_nSelectedLevel == nFrame)
-                                m_frame.OnVariablesChanged();
-                        }
-                        if (pEntity->m_strBehaviorName.IsEmpty() && pEntity->GetFrameCount() > 0) {
-                            CExecStackEntry* pTop = pEntity->GetFrame(pEntity->GetFrameCount());
-                            if (pTop->GetCanvas() && pTop->GetCanvas()->m_pBehavior) {
-                                pEntity->m_strBehaviorName = pTop->GetCanvas()->m_pBehavior->GetName();
-                                m_frame.OnEntitiesChanged(pEntity);
-                            }
-                        }
-                    }
-                    m_bChangedMarksShown = true;
-                    m_nChangedMarksStep = m_stepCount;
-                }
-                break;
-            }
-            case QX_DM::eng_node_changed: {
-                const int nId = m.GetInt("entity");
-                const int nFrame = m.GetInt("frame");
-                if (nId == nEntity)
-                    nResult = nFrame;
-                m_currentEntity = nId;
-                m_currentFrame = nFrame;
-                SelectEntityFrame(nId, nFrame);
-                CExecStackEntry* pFrame = GetSelectedFrame();
-                if (!pFrame || !pFrame->GetCanvas())
-                    break;
-                if (CNode* pOld = pFrame->GetElement())
-                    pOld->m_bHighlight = false;
-                auto* pNode = dynamic_cast<CNode*>(
-                    pFrame->GetCanvas()->Elements().FindById(m.GetInt("nodeId"), RUNTIME_CLASS(CNode)));
-                pFrame->SetElement(pNode);
-                if (pNode)
-                    pNode->m_bHighlight = true;
-                if (CEntity* pEntity = GetSelectedEntity()) {
-                    CExecStackEntry* pRow = pEntity->GetFrame(nFrame);
-                    pEntity->m_strBehaviorName = pRow && pRow->GetCanvas() && pRow->GetCanvas()->m_pBehavior
-                                                     ? pRow->GetCanvas()->m_pBehavior->GetName()
-                                                     : CString();
-                    m_frame.OnEntitiesChanged(pEntity);
-                }
-                m_frame.OnStackChanged();
-                m_frame.ShowInCanvas(pFrame->GetCanvas(), pNode);
-                m_frame.ShowVariables(pFrame->GetCanvas());
-                break;
-            }
-            case QX_DM::eng_global_changed: {
-                const int nId = m.GetInt("entity");
-                if (nId == nEntity)
-                    nResult = m.GetInt("frame");
-                if (CEntity* pEntity = FindEntity(nId)) {
-                    pEntity->SetGlobalValue(CString(m.GetString("varName")), FormatDebugValue(m.GetParam("value")),
-                                            m_stepCount);
-                    if (nId == m_nSelectedEntity)
-                        m_frame.OnVariablesChanged();
-                }
-                m_bChangedMarksShown = true;
-                m_nChangedMarksStep = m_stepCount;
-                break;
-            }
-            case QX_DM::eng_condition_checked:
-            case QX_DM::eng_condition_followed: {
-                const int nId = m.GetInt("entity");
-                const int nFrame = m.GetInt("frame");
-                if (nId == nEntity)
-                    nResult = nFrame;
-                const COLORREF crColour = m.type == QX_DM::eng_condition_checked ? COLORREF(0xFFFF00) : COLORREF(0x00E800);
-                if (CCondition* pCondition = HighlightCondition(nId, nFrame, m.GetInt("conditionId"), crColour)) {
-                    // The old one's flag stays until its canvas's marks are cleared.
-                    m_pHighlightCanvas = GetSelectedFrame()->GetCanvas();
-                    m_highlight = CElemRef(CElemRef::kCondition, pCondition->m_nId);
-                    m_nHighlightStep = m_stepCount;
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        } catch (const std::exception& e) {
-            // One broken report must not keep the others from being applied.
-            LogException(e);
         }
     }
-    return nResult;
+    m_bChangedMarksShown = true;
+    m_nChangedMarksStep = m_stepCount;
+}
+
+void CDebugSession::ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    const int nFrame = m.GetInt("frame");
+    pass.Names(nId, nFrame);
+    m_currentEntity = nId;
+    m_currentFrame = nFrame;
+    SelectEntityFrame(nId, nFrame);
+    CExecStackEntry* pFrame = GetSelectedFrame();
+    if (!pFrame || !pFrame->GetCanvas())
+        return;
+    if (CNode* pOld = pFrame->GetElement())
+        pOld->m_bHighlight = false;
+    auto* pNode =
+        dynamic_cast<CNode*>(pFrame->GetCanvas()->Elements().FindById(m.GetInt("nodeId"), RUNTIME_CLASS(CNode)));
+    pFrame->SetElement(pNode);
+    if (pNode)
+        pNode->m_bHighlight = true;
+    if (CEntity* pEntity = GetSelectedEntity()) {
+        CExecStackEntry* pRow = pEntity->GetFrame(nFrame);
+        pEntity->m_strBehaviorName = pRow && pRow->GetCanvas() && pRow->GetCanvas()->m_pBehavior
+                                         ? pRow->GetCanvas()->m_pBehavior->GetName()
+                                         : CString();
+        m_frame.OnEntitiesChanged(pEntity);
+    }
+    m_frame.OnStackChanged();
+    m_frame.ShowInCanvas(pFrame->GetCanvas(), pNode);
+    m_frame.ShowVariables(pFrame->GetCanvas());
+}
+
+void CDebugSession::ApplyGlobalChanged(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    pass.Names(nId, m.GetInt("frame"));
+    if (CEntity* pEntity = FindEntity(nId)) {
+        pEntity->SetGlobalValue(CString(m.GetString("varName")), FormatDebugValue(m.GetParam("value")), m_stepCount);
+        if (nId == m_nSelectedEntity)
+            m_frame.OnVariablesChanged();
+    }
+    m_bChangedMarksShown = true;
+    m_nChangedMarksStep = m_stepCount;
+}
+
+void CDebugSession::ApplyConditionReport(const QX_DebugMessage& m, UpdatePass& pass) {
+    const int nId = m.GetInt("entity");
+    const int nFrame = m.GetInt("frame");
+    pass.Names(nId, nFrame);
+    const COLORREF crColour = m.type == QX_DM::eng_condition_checked ? COLORREF(0xFFFF00) : COLORREF(0x00E800);
+    if (CCondition* pCondition = HighlightCondition(nId, nFrame, m.GetInt("conditionId"), crColour)) {
+        // The old one's flag stays until its canvas's marks are cleared.
+        m_pHighlightCanvas = GetSelectedFrame()->GetCanvas();
+        m_highlight = CElemRef(CElemRef::kCondition, pCondition->m_nId);
+        m_nHighlightStep = m_stepCount;
+    }
 }
 
 // ---------------------------------------------------------------- breakpoints
