@@ -72,14 +72,29 @@ void CListBar::ShareRoom(std::initializer_list<int> columns) {
         m_sharedColumns.assign(columns.begin(), columns.end());
         UpdateMinimumWidth();
     }
-    int nFixed = 0;
+    int nLeft = ColumnsRoom();
     for (int c = 0; c < m_pList->columnCount(); ++c)
         if (std::find(columns.begin(), columns.end(), c) == columns.end())
-            nFixed += m_pList->columnWidth(c);
-    const int nWidth = (ColumnsRoom() - nFixed) / int(columns.size());
-    // Never narrower than its title or what it shows.
-    for (int c : columns)
-        m_pList->setColumnWidth(c, std::max(nWidth, NarrowestWidth(c)));
+            nLeft -= m_pList->columnWidth(c);
+    // A column that needs more than an equal share keeps what it needs (its
+    // title or its widest value); the others share what is left.
+    std::vector<int> shared(columns);
+    std::vector<bool> atNarrowest(shared.size(), false);
+    for (bool bChanged = true; bChanged;) {
+        bChanged = false;
+        const int nOpen = int(std::count(atNarrowest.begin(), atNarrowest.end(), false));
+        for (size_t i = 0; nOpen > 0 && i < shared.size(); ++i)
+            if (!atNarrowest[i] && NarrowestWidth(shared[i]) > nLeft / nOpen) {
+                atNarrowest[i] = true;
+                nLeft -= NarrowestWidth(shared[i]);
+                bChanged = true;
+                break;
+            }
+    }
+    const int nOpen = int(std::count(atNarrowest.begin(), atNarrowest.end(), false));
+    const int nShare = nOpen > 0 ? nLeft / nOpen : 0;
+    for (size_t i = 0; i < shared.size(); ++i)
+        m_pList->setColumnWidth(shared[i], atNarrowest[i] ? NarrowestWidth(shared[i]) : nShare);
 }
 
 int CListBar::GetWidthForColumns() const {

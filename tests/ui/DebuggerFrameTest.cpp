@@ -434,6 +434,11 @@ TEST_F(DebuggerFrameTest, ARestartKeepsTheDebugBarsAsWideAsTheirColumns) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
     Connect();
     ExpectEveryColumnShown();
+    // And again in the same run, with the bars as the first session left them.
+    frame->ExecuteCommand(ID_STOP);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !IsDebugMode(); }));
+    Connect();
+    ExpectEveryColumnShown();
 }
 
 // The engine leaves the entity query unanswered; the window system asks the main
