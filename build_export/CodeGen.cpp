@@ -10,6 +10,7 @@
 #include "model/decl/UserType.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
+#include "platform/Utf8Text.h"
 
 #include <filesystem>
 #include <set>
@@ -158,7 +159,7 @@ CString GetConstantsPath(const CString& strGiven, const CString& strInterfacePat
 
 bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
     CString strWhy;
-    const bool bOk = WriteCrLfTextFile(strPath, write, &strWhy);
+    const bool bOk = WriteUtf8TextFile(strPath, write, &strWhy);
     if (!bOk && pReason) {
         if (!pReason->IsEmpty())
             *pReason += "\n";
@@ -173,11 +174,128 @@ CString CommentSafe(const CString& text) {
     return s;
 }
 
-CString QuoteLiteral(const CString& text) {
-    CString s = text;
-    s.Replace("\\", "\\\\");
-    s.Replace("\"", "\\\"");
-    return s;
+namespace {
+
+void AppendOctal(std::string& out, unsigned char b) {
+    out += '\\';
+    out += char('0' + (b >> 6));
+    out += char('0' + ((b >> 3) & 7));
+    out += char('0' + (b & 7));
+}
+
+void AppendUnicodeEscape(std::string& out, char32_t u) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\u";
+    for (int shift = 12; shift >= 0; shift -= 4)
+        out += kHex[(u >> shift) & 0xF];
+}
+
+const std::set<std::string>& ReservedWords(ECodeLanguage language) {
+    static const std::set<std::string> cpp = {
+        "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+        "char", "char8_t", "char16_t", "char32_t", "class", "compl", "concept", "const", "consteval", "constexpr",
+        "constinit", "const_cast", "continue", "co_await", "co_return", "co_yield", "decltype", "default",
+        "delete", "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false",
+        "float", "for", "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new",
+        "noexcept", "not", "not_eq", "nullptr", "operator", "or", "or_eq", "private", "protected", "public",
+        "register", "reinterpret_cast", "requires", "return", "short", "signed", "sizeof", "static",
+        "static_assert", "static_cast", "struct", "switch", "template", "this", "thread_local", "throw", "true",
+        "try", "typedef", "typeid", "typename", "union", "unsigned", "using", "virtual", "void", "volatile",
+        "wchar_t", "while", "xor", "xor_eq"};
+    static const std::set<std::string> java = {
+        "abstract", "assert", "boolean", "break", "byte", "case", "catch", "char", "class", "const", "continue",
+        "default", "do", "double", "else", "enum", "extends", "false", "final", "finally", "float", "for", "goto",
+        "if", "implements", "import", "instanceof", "int", "interface", "long", "native", "new", "null",
+        "package", "permits", "private", "protected", "public", "record", "return", "sealed", "short", "static",
+        "strictfp", "super", "switch", "synchronized", "this", "throw", "throws", "transient", "true", "try",
+        "var", "void", "volatile", "while", "yield", "_"};
+    return language == ECodeLanguage::cpp ? cpp : java;
+}
+
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Each CR LF, CR or LF as one blank, as the compile writes expressions.
+std::string LineBreaksAsBlanks(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!IsLineBreak(text[i])) {
+            out += text[i];
+            continue;
+        }
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        out += ' ';
+    }
+    return out;
+}
+
+// The characters of a string constant as the expression language reads them:
+// \" \\ \n \t are escapes, any other backslash stands for itself. False
+// when the text is not one quoted string.
+bool ReadStringConstant(const std::string& text, std::string& chars) {
+    if (text.size() < 2 || text.front() != '"' || text.back() != '"')
+        return false;
+    chars.clear();
+    for (size_t i = 1; i + 1 < text.size(); ++i) {
+        char c = text[i];
+        if (c == '"')
+            return false;   // a second string or an operator after the first
+        if (c == '\\' && i + 2 < text.size()) {
+            const char next = text[i + 1];
+            if (next == '"' || next == '\\' || next == 'n' || next == 't') {
+                c = next == 'n' ? '\n' : next == 't' ? '\t' : next;
+                ++i;
+            }
+        }
+        chars += c;
+    }
+    return true;
+}
+
+}  // namespace
+
+CString QuoteLiteral(const CString& text, ECodeLanguage language) {
+    std::string out;
+    for (const char c : text.str()) {
+        const auto b = static_cast<unsigned char>(c);
+        switch (c) {
+        case '\\': out += "\\\\"; continue;
+        case '"': out += "\\\""; continue;
+        case '\r': out += "\\r"; continue;
+        case '\n': out += "\\n"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
+        }
+        if (b >= 0x20 && b < 0x7F)
+            out += c;
+        else if (b >= 0x80 && language == ECodeLanguage::java)
+            AppendUnicodeEscape(out, Cp1252ToUnicode(b) != 0 ? Cp1252ToUnicode(b) : char32_t(b));
+        else
+            AppendOctal(out, b);
+    }
+    return CString(std::move(out));
+}
+
+CString CodeIdentifier(const CString& name, ECodeLanguage language) {
+    std::string id = name.str();
+    for (char& c : id) {
+        const bool bLetter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        if (!bLetter && !(c >= '0' && c <= '9'))
+            c = '_';
+    }
+    if (id.empty() || (id[0] >= '0' && id[0] <= '9'))
+        id = '_' + id;
+    if (ReservedWords(language).count(id))
+        id += '_';
+    return CString(std::move(id));
+}
+
+CString CodeConstantValue(const CString& value, ECodeLanguage language) {
+    const std::string text = LineBreaksAsBlanks(value.str());
+    std::string chars;
+    if (!ReadStringConstant(text, chars))
+        return CString(text);
+    return "\"" + QuoteLiteral(CString(std::move(chars)), language) + "\"";
 }
 
 int LeadingInteger(const CString& text) {

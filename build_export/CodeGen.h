@@ -109,8 +109,22 @@ bool FormatJavaVector(const CString& strValue, CString& strExpression);
 bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason);
 // Comment text that cannot end the comment it sits in.
 CString CommentSafe(const CString& text);
-// A text inside a double-quoted literal.
-CString QuoteLiteral(const CString& text);
+
+enum class ECodeLanguage { cpp, java };
+// A stored text inside a double-quoted literal: quotes, backslashes, CR, LF and
+// tab escaped, other control bytes and every byte outside ASCII as an escape
+// (C++: the byte in octal, so the engine gets the stored byte; Java: the
+// character's \u escape).
+CString QuoteLiteral(const CString& text, ECodeLanguage language);
+// A module or class name as an identifier of the language: every character
+// that cannot stand in one as "_", a leading digit after a "_", a reserved word
+// with a "_" after it.
+CString CodeIdentifier(const CString& name, ECodeLanguage language);
+// A constant's value in the generated code. A string constant (its text a
+// quoted string of the expression language) is read as the compile reads it (a
+// line break is one blank) and written as a literal of the language; any other
+// value is its text with each line break as one blank.
+CString CodeConstantValue(const CString& value, ECodeLanguage language);
 // "%d" of the text's leading integer (0 when there is none).
 int LeadingInteger(const CString& text);
 void PutText(std::ostream& out, const CString& text);

@@ -59,23 +59,26 @@ void WriteIdDefines(std::ostream& out, const CString& strModule, const CFunction
         Define(out, strModule, "_PRED_", *p);
 }
 
-CString Upper(const CString& text) {
-    CString s = text;
+// The prefix of the generated macro names.
+CString MacroPrefix(const CString& strModule) {
+    CString s = strModule;
     s.MakeUpper();
-    return s;
+    return CodeIdentifier(s, ECodeLanguage::cpp);
 }
+
+CString Literal(const CString& text) { return QuoteLiteral(text, ECodeLanguage::cpp); }
 
 void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) {
     out << "\t// ";
     PutText(out, function.GetDisplayName());
     out << "\n\tfs = new AI_FuncSpec();\n\tfs->name = \"";
-    PutText(out, function.GetName());
+    PutText(out, Literal(function.GetName()));
     out << "\";\n\tfs->id = " << function.GetId() << ";\n\tfs->type = ";
     PutText(out, CTypeManager::GetTypeEnumName(function.GetReturnType()));
     out << ";\n\tfs->params.reserve(" << function.GetParams().GetSize() << ");\n";
     for (const auto& pParam : function.GetParams()) {
         out << "\tfps = new FuncParamSpec(\"";
-        PutText(out, pParam->GetName());
+        PutText(out, Literal(pParam->GetName()));
         out << "\", ";
         PutText(out, GetParamDirName(pParam->GetDirection()));
         out << ", ";
@@ -97,7 +100,7 @@ void WriteNameSwitch(std::ostream& out, const CString& strTitle, const CString& 
         out << (bActions ? "_ACTION_" : "_PRED_");
         PutText(out, p->GetName());
         out << ":\n\t\treturn \"";
-        PutText(out, p->GetName());
+        PutText(out, Literal(p->GetName()));
         out << "\";\n";
     }
     out << "\tdefault:\n" << (bActions ? "\t\t// unknown action\n" : "\t\t// unknown predicate\n")
@@ -201,7 +204,7 @@ void WriteCppStub(std::ostream& out, const CCodeProject& project, const CString&
 void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CString& strModule,
                        const CFunctionList& actions, const CFunctionList& predicates, bool bWriteIds,
                        bool bUserConstants) {
-    const CString strMODULE = Upper(strModule);
+    const CString strMODULE = MacroPrefix(strModule);
     if (bWriteIds)
         WriteIdDefines(out, strMODULE, actions, predicates);
     if (!bUserConstants)
@@ -218,7 +221,7 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
         out << '_';
         PutText(out, pConstant->GetName());
         out << ' ';
-        PutText(out, pConstant->GetInitialValue());
+        PutText(out, CodeConstantValue(pConstant->GetInitialValue(), ECodeLanguage::cpp));
         out << '\n';
     }
     for (const auto& pType : project.catalog.GetTypes()) {
@@ -245,7 +248,7 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
                 out << "\tconst char* ";
                 PutText(out, pEnum->m_names[i]);
                 out << " = \"";
-                PutText(out, QuoteLiteral(pEnum->m_values.GetAt(i)));
+                PutText(out, Literal(pEnum->m_values.GetAt(i)));
                 out << "\";\n";
             }
             out << "};\n";
@@ -277,10 +280,11 @@ bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, 
 bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath, const CFunctionList& actions,
                        const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
                        bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
-    const CString strTitle = PathFileTitle(strHeaderPath);
-    const CString strModule = GetModuleNameOfTitle(strTitle);
-    const CString strMODULE = Upper(strModule);
-    const CString strImplPath = PathJoin(PathDirectory(strHeaderPath), strTitle + ".cpp");
+    const CString strFileTitle = PathFileTitle(strHeaderPath);
+    const CString strTitle = CodeIdentifier(strFileTitle, ECodeLanguage::cpp);   // the class
+    const CString strModule = GetModuleNameOfTitle(strFileTitle);
+    const CString strMODULE = MacroPrefix(strModule);
+    const CString strImplPath = PathJoin(PathDirectory(strHeaderPath), strFileTitle + ".cpp");
     const int nVersion = GetGeneratedSimVersion(project);
     const CString strConstants =
         bSeparateConstants ? GetConstantsPath(strConstantsPath, strHeaderPath, strModule, ".h") : CString();
@@ -290,7 +294,7 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
         strHeaderPath,
         [&](std::ostream& out) {
             out << "// ";
-            PutText(out, strTitle);
+            PutText(out, strFileTitle);
             out << ".h : behavior editor generated header file\n\n";
             if (bSeparateConstants) {
                 out << "#include \"";
@@ -331,13 +335,13 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
         strImplPath,
         [&](std::ostream& out) {
             out << "// ";
-            PutText(out, strTitle);
+            PutText(out, strFileTitle);
             out << ".cpp : behavior editor generated implementation file\n\n#include \"";
-            PutText(out, strTitle);
+            PutText(out, strFileTitle);
             out << ".h\"\n\nAI_String ";
             PutText(out, strTitle);
             out << "::GetModuleName()\n{\n\treturn \"";
-            PutText(out, strModule);
+            PutText(out, Literal(strModule));
             out << "\";\n}\n\n";
 
             out << "FuncSpecVec* ";

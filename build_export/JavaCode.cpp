@@ -12,9 +12,27 @@
 #include "platform/TextFile.h"
 
 #include <charconv>
+#include <set>
 #include <string>
 
 namespace {
+
+CString Literal(const CString& text) { return QuoteLiteral(text, ECodeLanguage::java); }
+CString ClassName(const CString& name) { return CodeIdentifier(name, ECodeLanguage::java); }
+
+// What a generated method that returns a value returns until it is written.
+const char* DefaultValue(const CString& strJavaType) {
+    if (strJavaType == "float")
+        return "0.0f";
+    if (strJavaType == "double")
+        return "0.0";
+    if (strJavaType == "int" || strJavaType == "long" || strJavaType == "short" || strJavaType == "byte" ||
+        strJavaType == "char")
+        return "0";
+    if (strJavaType == "boolean")
+        return "false";
+    return "null";
+}
 
 void IdConstants(std::ostream& out, const CFunctionList& actions, const CFunctionList& predicates) {
     out << "// actions\n";
@@ -37,7 +55,7 @@ void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* ps
     out << "\n\t\tparams = new ArrayList();\n";
     for (const auto& pParam : function.GetParams()) {
         out << "\t\tfps = new OV_FuncParamSpec(\"";
-        PutText(out, pParam->GetName());
+        PutText(out, Literal(pParam->GetName()));
         out << "\", OV_ParamDir.";
         PutText(out, GetParamDirName(pParam->GetDirection()));
         out << ", ";
@@ -45,7 +63,7 @@ void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* ps
         out << ");\n\t\tparams.add(fps);\n";
     }
     out << "\t\tfs = new OV_FuncSpec(\"";
-    PutText(out, function.GetName());
+    PutText(out, Literal(function.GetName()));
     out << "\", " << function.GetId() << ", ";
     PutText(out, GetJavaVarTypeExpr(function.GetReturnType()));
     out << ", params);\n\t\t" << pszList << ".add(fs);\n\n";
@@ -58,7 +76,7 @@ void NameSwitch(std::ostream& out, const CFunctionList& list, bool bActions) {
         out << (bActions ? "\t\tcase ACTION_" : "\t\tcase PRED_");
         PutText(out, p->GetName());
         out << ":\n\t\t\treturn \"";
-        PutText(out, p->GetName());
+        PutText(out, Literal(p->GetName()));
         out << "\";\n";
     }
     out << "\t\tdefault:\n" << (bActions ? "\t\t\t// unknown action\n" : "\t\t\t// unknown predicate\n")
@@ -180,7 +198,10 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
         } else {
             switch (nType) {
             case kTypeFloat: strType = "float"; strValue += "f"; break;
-            case kTypeString: strType = "String"; break;
+            case kTypeString:
+                strType = "String";
+                strValue = CodeConstantValue(strValue, ECodeLanguage::java);
+                break;
             case kTypeInteger: strType = "int"; break;
             case kTypeBoolean: strType = "boolean"; break;
             case kTypeVector:
@@ -216,7 +237,7 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
                 out << LeadingInteger(pEnum->m_values.GetAt(i));
             } else {
                 out << '"';
-                PutText(out, QuoteLiteral(pEnum->m_values.GetAt(i)));
+                PutText(out, Literal(pEnum->m_values.GetAt(i)));
                 out << '"';
             }
             out << ";\n";
@@ -240,7 +261,7 @@ bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath,
                    "package com. // your package here\n\n"
                    "import com.kitewell.orvalent.api.OV_Vector;\n\n"
                    "public class ";
-            PutText(out, strTitle);
+            PutText(out, ClassName(strTitle));
             out << "\n{";
             WriteJavaConstants(out, project, actions, predicates, bWriteIds, bUserConstants);
             out << "};\n";
@@ -268,7 +289,7 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                    "import com.kitewell.orvalent.api.*;\n"
                    "import java.util.ArrayList;\n\n"
                    "public class ";
-            PutText(out, strTitle);
+            PutText(out, ClassName(strTitle));
             out << " extends OV_Interface\n{\n"
                    "// sim revision number\n"
                    "\tpublic static final int SIM_REV = "
@@ -283,10 +304,10 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                 WriteJavaConstants(out, project, actions, predicates, false, bUserConstants);
             }
             out << "\n\tpublic ";
-            PutText(out, strTitle);
+            PutText(out, ClassName(strTitle));
             out << "()\n\t{\n\t}\n\n"
                    "\tpublic String getModuleName()\n\t{\n\t\treturn \"";
-            PutText(out, strModule);
+            PutText(out, Literal(strModule));
             out << "\";\n\t}\n\n";
 
             out << "\tpublic ArrayList getModuleActions()\n\t{\n\t\tArrayList actions = new ArrayList();\n\n"
@@ -295,7 +316,7 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                 WriteSpecBlock(out, *p, "actions");
             if (strModule == "Core")
                 out << "\t\t// None\n"
-                       "\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, NULL);\n"
+                       "\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, null);\n"
                        "\t\tactions.add(fs);\n\n";
             out << "\t\treturn actions;\n\t}\n\n";
 
@@ -358,6 +379,34 @@ bool ExportJavaInterfaces(const CCodeProject& project, const CString& strPath, b
         pReason);
 }
 
+namespace {
+
+// The imports a user-defined class needs for the engine's vector and for arrays
+// and tables, so that the class compiles as it is written.
+void WriteClassImports(std::ostream& out, const CCodeProject& project, const CClass& userClass) {
+    std::set<std::string> types;
+    for (const auto& pMember : userClass.GetMembers())
+        types.insert(GetJavaFieldType(project, pMember->GetType()).str());
+    for (const auto& pChild : userClass.GetMethods().GetChildren()) {
+        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+        if (!pMethod)
+            continue;
+        types.insert(GetJavaFieldType(project, pMethod->GetReturnType()).str());
+        for (const auto& pParam : pMethod->GetParams())
+            types.insert(GetJavaFieldType(project, pParam->GetType()).str());
+    }
+    const bool bVector = types.count("OV_Vector") != 0;
+    const bool bList = types.count("Vector") != 0;
+    if (bVector)
+        out << "import com.kitewell.orvalent.api.OV_Vector;\n";
+    if (bList)
+        out << "import java.util.Vector;\n";
+    if (bVector || bList)
+        out << '\n';
+}
+
+}  // namespace
+
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
                       bool bOpenFiles, CString* pReason) {
     const CString strName = userClass.GetName();
@@ -368,8 +417,10 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
             out << "// ";
             PutText(out, strName);
             out << ".java : behavior editor generated Java user-defined class\n"
-                   "package com. // your package here\n\npublic class ";
-            PutText(out, strName);
+                   "package com. // your package here\n\n";
+            WriteClassImports(out, project, userClass);
+            out << "public class ";
+            PutText(out, ClassName(strName));
             out << "\n{\n";
             const auto& members = userClass.GetMembers();
             for (const auto& pMember : members) {
@@ -418,7 +469,8 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
                     out << '\n';
                 bFirst = false;
                 out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
-                PutText(out, GetJavaFieldType(project, pMethod->GetReturnType()));
+                const CString strReturnType = GetJavaFieldType(project, pMethod->GetReturnType());
+                PutText(out, strReturnType);
                 out << ' ';
                 PutText(out, pMethod->GetName());
                 out << '(';
@@ -432,7 +484,10 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
                 }
                 out << ")\n\t{\n\t\t// your ";
                 PutText(out, pMethod->GetName());
-                out << " implementation here\n\t}\n";
+                out << " implementation here\n";
+                if (strReturnType != "void")
+                    out << "\t\treturn " << DefaultValue(strReturnType) << ";\n";
+                out << "\t}\n";
             }
             out << "}\n";
         },

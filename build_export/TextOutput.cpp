@@ -2,6 +2,7 @@
 
 #include "platform/SafeWrite.h"
 #include "platform/TextFile.h"
+#include "platform/Utf8Text.h"
 
 bool WriteCrLfTextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
     return SafeWriteStream(
@@ -11,6 +12,17 @@ bool WriteCrLfTextFile(const CString& strPath, const std::function<void(std::ost
             write(out);
             out.flush();
             return bool(out) && bool(file);
+        },
+        pReason);
+}
+
+bool WriteUtf8TextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason) {
+    return WriteCrLfTextFile(
+        strPath,
+        [&](std::ostream& crlf) {
+            CUtf8OStream out(crlf);
+            write(out);
+            out.flush();
         },
         pReason);
 }

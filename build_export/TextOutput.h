@@ -8,3 +8,6 @@
 
 // False when the file could not be written, with the reason in *pReason (may be null).
 bool WriteCrLfTextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason);
+// The same for files other tools read (XML, source code): the stored
+// Windows-1252 texts go out as UTF-8, bytes no such file can hold as U+FFFD.
+bool WriteUtf8TextFile(const CString& strPath, const std::function<void(std::ostream&)>& write, CString* pReason);

@@ -252,7 +252,7 @@ void WriteProjectXml(std::ostream& out, CProjectBar& bar) {
 }
 
 bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason) {
-    return WriteCrLfTextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar); }, pReason);
+    return WriteUtf8TextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar); }, pReason);
 }
 
 CString GetDefaultXmlFileName(const CString& strProjectPath) {

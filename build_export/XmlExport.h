@@ -4,7 +4,9 @@
 // setting and every behaviour with all its canvases. Also the batch run's list of
 // behaviour names (project_info.txt).
 //
-// Files are text files with CR LF line ends, written through a temporary file.
+// Files are UTF-8 text files with CR LF line ends (the stored Windows-1252 texts
+// transcoded; control bytes XML cannot hold become U+FFFD), written through a
+// temporary file.
 // Every free text (values, expressions, names of folders and descriptors, and
 // descriptions and the .sim setting too) goes out with "&" and "<" escaped, so a
 // description can never break the document or add elements to it.

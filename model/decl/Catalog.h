@@ -125,5 +125,6 @@ private:
     const CClassUseNames* m_pClassUseNames = nullptr;   // while MarkUsedClasses runs
 };
 
-// "&" as "&amp;", then "<" as "&lt;", for the XML export's escaped contents.
+// "&" as "&amp;", then "<" as "&lt;" (and the ">" of "]]>"), for the XML
+// export's escaped contents; a CR LF becomes the "\n" the file writes as CR LF.
 CString XmlEscape(const CString& text);

@@ -515,7 +515,7 @@ TEST_F(CodeGenTest, CoreModuleEndsItsActionsWithNone) {
 
     ASSERT_TRUE(WriteJavaInterface(project, CString(Path("Core.java")), none, none, false, false, false, CString()));
     const std::string java = Unix(ReadFile(Path("Core.java")));
-    EXPECT_NE(java.find("\t\t// None\n\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, NULL);\n"
+    EXPECT_NE(java.find("\t\t// None\n\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, null);\n"
                         "\t\tactions.add(fs);\n\n\t\treturn actions;\n"),
               std::string::npos);
     // Another module has no such entry, and SIM_REV follows the compiled file.
@@ -635,12 +635,13 @@ TEST_F(CodeGenTest, JavaConstantsClassFromTheMenuAndAUserClass) {
     ASSERT_TRUE(WriteJavaClasses(project, CString(m_dir), *pClass, false));
     EXPECT_EQ(Unix(ReadFile(Path("Robot.java"))),
               "// Robot.java : behavior editor generated Java user-defined class\n"
-              "package com. // your package here\n\npublic class Robot\n{\n"
+              "package com. // your package here\n\nimport com.kitewell.orvalent.api.OV_Vector;\n\n"
+              "public class Robot\n{\n"
               "\tprivate float _speed;\n\tstatic private int _count;\n\n"
               "\tpublic float getSpeed() { return _speed; }\n\tpublic void setSpeed(float speed) { _speed = speed; }\n\n"
               "\tstatic public int getCount() { return _count; }\n\tstatic public void setCount(int count) { _count = count; }\n\n"
               "\tpublic void moveTo(OV_Vector where, long who)\n\t{\n\t\t// your moveTo implementation here\n\t}\n\n"
-              "\tstatic public boolean reset()\n\t{\n\t\t// your reset implementation here\n\t}\n}\n");
+              "\tstatic public boolean reset()\n\t{\n\t\t// your reset implementation here\n\t\treturn false;\n\t}\n}\n");
 }
 
 TEST_F(CodeGenTest, BatchWritesOneInterfacePerModule) {
@@ -701,14 +702,15 @@ TEST_F(CodeGenTest, ConstantsFileFromTheMenu) {
     EXPECT_EQ(GetDefaultConstantsFileName("", false), "Untitled.java");
     BuildSample();
     ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("Robots.h")), true));
-    // The module prefix is the file's title, in upper case, with nothing replaced.
+    // The module prefix is the file's title in upper case, made a name the
+    // preprocessor takes.
     EXPECT_EQ(Unix(ReadFile(Path("Robots.h"))).rfind("// Robots.h : behavior editor generated constants\n// actions\n"
                                                      "#define ROBOTS_ACTION_Say 4\n#define ROBOTS_ACTION_Halt 2\n\n"
                                                      "// predicates\n#define ROBOTS_PRED_Count 9\n\n// constants\n",
                                                      0),
               0u);
     ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("My-Ids.h")), true));
-    EXPECT_NE(ReadFile(Path("My-Ids.h")).find("#define MY-IDS_ACTION_Say 4"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("My-Ids.h")).find("#define MY_IDS_ACTION_Say 4"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,4 @@
+package com.kitewell.orvalent.api;
+
+public class OV_Exception extends Exception {
+}
