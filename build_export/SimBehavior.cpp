@@ -341,6 +341,9 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     if (bHasExpression) {
         CString strText = rect.strExpression;
         catalog.SubstituteConstants(strText);
+        // The arguments are written as the parser prints them: a line break in
+        // a string must already be the blank it is everywhere else.
+        strText = SimExpressionText(strText);
         tree = ParseExpression(strText, m_context.Checks(&m_network).context);
         if (!tree->IsValid()) {
             for (const std::string& message : GetErrorMessages(*tree))

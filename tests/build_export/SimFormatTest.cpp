@@ -335,4 +335,34 @@ TEST_F(SimFormatEdgeTest, LineBreaksInsideExpressionsLeaveTheLengthsExact) {
     EXPECT_EQ(sim.find("\r\r"), std::string::npos);
 }
 
+TEST_F(SimFormatEdgeTest, AStringWithALineBreakIsTheSameTextWhereverItIsTyped) {
+    // The same string constant, typed on two lines, as the argument of a
+    // rectangle and of a compound segment, in a binding, a condition and a
+    // global's initial value: the engine gets one text, the line break a blank.
+    AddAction("Say", 130, {{"s", kTypeString, 0}});
+    AddGlobal("gText", kTypeString, "\"a\r\nbc\"");
+    CBehavior* pMain = AddBehavior("Main");
+    CNetwork* pNet = AddPoly(pMain, {});
+    CNode* pNode = AddNode(pNet, "Say(\"a\r\nbc\")");
+    Bind(pNode->m_bindings, "gText", "\"a\r\nbc\"");
+    CMultiNode* pCompound = AddCompound(pNet, {"Say(\"a\nbc\")", "Say(\"a\rbc\")"});
+    CCondition* pCondition = AddCondition(pNet, "gText == \"a\r\nbc\"");
+    Connect(pNet, pNode, pCompound);
+    Connect(pNet, pCompound, pCondition);
+    Connect(pNet, pCondition, pNode);
+    const CCompileResult result = Run();
+    ASSERT_EQ(result.nErrors, 0) << ::testing::PrintToString(BuildLines());
+    const std::string sim = ReadFile(Path("Demo.sim"));
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = sim.find(text); at != std::string::npos; at = sim.find(text, at + 1))
+            ++n;
+        return n;
+    };
+    // Global, rectangle argument, binding and the two segment arguments; the condition.
+    EXPECT_EQ(count(" 6 \"a bc\"\r\n"), 5u) << sim;
+    EXPECT_EQ(count("\t15 gText == \"a bc\"\r\n"), 1u) << sim;
+    EXPECT_EQ(sim.find("\\n"), std::string::npos) << sim;
+}
+
 }  // namespace
