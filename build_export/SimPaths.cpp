@@ -11,10 +11,13 @@ CSimPaths MakeSimPaths(const CString& strSimSetting, const CString& strProjectPa
     if (!strSimSetting.IsEmpty()) {
         paths.strTitle = PathTitle(strSimSetting);
         paths.strDirectory = PathToSlashes(PathDirectory(strSimSetting));
-        // A bare file name would otherwise land in whatever folder the program
-        // was started from (or, on the original platform, the drive's root).
+        // A relative setting (a bare name or "sub/deep.sim") is taken from the
+        // project's folder, never from whatever folder the program was started
+        // from (or, on the original platform, the drive's root).
         if (paths.strDirectory.IsEmpty())
             paths.strDirectory = strProjectDir;
+        else if (!PathIsAbsolute(paths.strDirectory) && !strProjectDir.IsEmpty())
+            paths.strDirectory = PathJoin(strProjectDir, paths.strDirectory);
     } else if (!strProjectPath.IsEmpty()) {
         paths.strTitle = PathTitle(strProjectPath);
         paths.strDirectory = strProjectDir;

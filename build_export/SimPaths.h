@@ -3,8 +3,10 @@
 // from the project's setting, so the compile, the version read for the debugger's
 // handshake, batch runs and the compile menu always name the same file.
 //
-// The setting "out/proj.sim" gives the title "proj" in the folder "out"; a
-// setting without a folder lands in the project's folder; an empty setting means
+// The setting "/p/out/proj.sim" gives the title "proj" in the folder "/p/out"; a
+// relative setting, with a folder ("out/proj.sim") or without one, is taken
+// from the project's folder (from the current folder only while the project
+// has no path); an empty setting means
 // the project's folder and title, and "Untitled" in the current folder while the
 // project has no path. Stored settings may use "\" (written on Windows).
 #include "platform/String.h"
