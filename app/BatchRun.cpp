@@ -31,6 +31,22 @@ int AnswerUnattended(const CString& strText, const CString& /*caption*/, UINT nT
     }
 }
 
+// A failed compile on standard error: its error lines and the summary that
+// closes the run (the whole Build page goes to standard output as well).
+void ReportCompileErrors(const COutputPage& build, int nFirstLine) {
+    int nLast = -1;
+    for (int i = std::max(nFirstLine, 0); i < build.GetLineCount(); ++i) {
+        const CString& strLine = build.GetLine(i).strText;
+        if (strLine.Left(7) == "ERROR: ")
+            std::fprintf(stderr, "%s\n", strLine.GetString());
+        if (!strLine.IsEmpty())
+            nLast = i;
+    }
+    if (nLast >= 0 && build.GetLine(nLast).strText.Left(7) != "ERROR: ")
+        std::fprintf(stderr, "%s\n", build.GetLine(nLast).strText.GetString());
+    std::fflush(stderr);
+}
+
 // The Compile command: the Build page is cleared, "Compiling..." and the driver's
 // lines follow. The log file, when asked for, copies the page while it runs.
 bool RunCompile(CProjectBar& bar, const CVLCommandLineInfo& info) {
@@ -44,8 +60,11 @@ bool RunCompile(CProjectBar& bar, const CVLCommandLineInfo& info) {
     build.SetTextColor(0);
     build.AddLine("Compiling...");
     // The override is handed to this compile only: the project's setting stays.
+    const int nFirstLine = build.GetLineCount();
     const CCompileResult result = CompileProject(bar, build, info.m_bSimFile ? info.GetSimFile() : CString());
     bool bOk = result.nErrors == 0 && !result.bAborted;
+    if (!bOk)
+        ReportCompileErrors(build, nFirstLine);
     if (!strLog.IsEmpty()) {
         CString strReason;
         if (!build.SetLogging(false, &strReason)) {

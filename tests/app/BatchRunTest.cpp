@@ -118,6 +118,55 @@ TEST_F(BatchRunTest, FailuresGiveANonZeroStatus) {
     EXPECT_TRUE(fs::exists(m_root / "project" / "Demo.sim"));
 }
 
+TEST_F(BatchRunTest, ARelativeCompiledFileWithAFolderIsTakenFromTheProjectsFolder) {
+    {
+        CProjectBar bar(Program());
+        ASSERT_TRUE(bar.OpenProject(Project()));
+        bar.GetSettings().strSimPath = "sub/deep.sim";
+        bar.GetSettings().nPackagingMode = 1;   // a .bim per behaviour, beside the .sim
+        ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+    }
+    // Started from another folder.
+    const fs::path saved = fs::current_path();
+    fs::current_path(m_root / "program");
+    const int nExit = Run({Project(), "-c"});
+    fs::current_path(saved);
+    EXPECT_EQ(nExit, kBatchOk) << m_output;
+    EXPECT_TRUE(fs::exists(m_root / "project" / "sub" / "deep.sim"));
+    EXPECT_TRUE(fs::exists(m_root / "project" / "sub" / "Main.bim"));
+    EXPECT_FALSE(fs::exists(m_root / "program" / "sub"));
+}
+
+TEST_F(BatchRunTest, CompileFailuresAreReportedOnStandardError) {
+    {
+        // The main rectangle calls what the project does not declare.
+        CProjectBar bar(Program());
+        ASSERT_TRUE(bar.OpenProject(Project()));
+        CBehavior* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main");
+        pMain->GetPolymorphism(0)->Elements().GetElements().front()->SetExpression("Nowhere(1)");
+        pMain->SetModified(true);
+        ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({Project(), "-c"}), kBatchFailed);
+    std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(errors.rfind("ERROR: ", 0), 0u) << errors;
+    EXPECT_NE(errors.find("\nDemo.sim - "), std::string::npos) << errors;
+    EXPECT_NE(errors.find(" (compile aborted)\n"), std::string::npos) << errors;
+    EXPECT_EQ(errors.find("Compiling..."), std::string::npos) << "the Build page itself goes to standard output";
+    EXPECT_NE(m_output.find("Compiling...\n"), std::string::npos) << m_output;
+
+    // A read-only compiled file.
+    std::ofstream(m_root / "project" / "Demo.sim") << "Sim-Format 13\n";
+    fs::permissions(m_root / "project" / "Demo.sim", fs::perms::owner_write | fs::perms::group_write |
+                                                          fs::perms::others_write, fs::perm_options::remove);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Run({Project(), "-c"}), kBatchFailed);
+    errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("' is read-only.\n"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Demo.sim - 1 error, 0 warnings (compile aborted)\n"), std::string::npos) << errors;
+}
+
 TEST_F(BatchRunTest, HtmlDocumentationWithPicturesNeedsNoDisplay) {
     const fs::path doc = m_root / "project" / "doc";
     EXPECT_EQ(Run({Project(), "/d", CString(doc.string())}), kBatchOk);
