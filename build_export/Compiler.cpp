@@ -188,6 +188,20 @@ CCompileResult CCompileRun::Run() {
     return m_result;
 }
 
+namespace {
+
+// The file a package is written to: a name stored in behaviour files is reduced
+// to its last component, so it never leaves the compiled file's folder. A name
+// that reduces to nothing usable stays as stored, for its error line.
+CString ReducedPackageName(const CString& strStored) {
+    if (IsBareFileName(strStored))
+        return strStored;
+    const CString strName = PathFileName(PathToSlashes(strStored));
+    return IsBareFileName(strName) && strName != kMainSimPackage ? strName : strStored;
+}
+
+}  // namespace
+
 void CCompileRun::CompileAll(std::ostream& sim) {
     CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
     list.SortByName();
@@ -198,11 +212,14 @@ void CCompileRun::CompileAll(std::ostream& sim) {
         ~CCacheScope() { context.SetFunctionNameCache(nullptr); }
     } scope{m_context};
     m_context.SetFunctionNameCache(&functions);
-    std::map<CString, std::vector<CBehavior*>> files;   // byte order: "<sim file>" before letters
+    // By the files written, in byte order ("<sim file>" before letters): names
+    // that reduce to one file are one package.
+    std::map<CString, std::vector<CBehavior*>> files;
     files[kMainSimPackage];
     for (int i = 0; i < list.GetBehaviorCount(); ++i) {
         CBehavior* pBehavior = list.GetBehavior(i);
-        files[PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList)].push_back(pBehavior);
+        const CString strFile = PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList);
+        files[strFile == kMainSimPackage ? strFile : ReducedPackageName(strFile)].push_back(pBehavior);
     }
     for (const auto& [strFile, behaviors] : files) {
         if (strFile != kMainSimPackage) {
@@ -222,9 +239,7 @@ void CCompileRun::CompileAll(std::ostream& sim) {
 // package, the previous one is then removed too, so the engine cannot load a
 // package that no longer matches the compiled file.
 void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors) {
-    CString strName = strPackage;
-    if (!IsBareFileName(strName))   // stored in behaviour files: never leave the folder
-        strName = PathFileName(PathToSlashes(strName));
+    const CString strName = strPackage;   // reduced to a bare name where it can be
     const CString strPath = m_paths.GetPackagePath(strName);
     int nErrors = 0;
     int nWarnings = 0;

@@ -250,6 +250,28 @@ TEST_F(CompileDriverTest, PackageNamesFollowTheListAndStayInTheFolder) {
     EXPECT_EQ(LastLine(), "Demo.sim - 0 errors, 0 warnings");
 }
 
+TEST_F(CompileDriverTest, PackagesAreGroupedAndOrderedByTheFilesTheyWrite) {
+    // Stored with folders, the names reduce to the files written: "../zeta/B.bim"
+    // is B.bim and comes after A.bim; "x/A.bim" and "A.bim" are one package.
+    BuildSmall();
+    const std::pair<const char*, const char*> packages[] = {{"Walk", "../zeta/B.bim"}, {"Run", "A.bim"}, {"Hop", "x/A.bim"}};
+    for (const auto& [name, package] : packages) {
+        CBehavior* p = AddBehavior(name);
+        AddNode(AddPoly(p, {"Empty"}), "")->m_bFinal = 1;
+        p->SetPackage(package);
+    }
+    m_nPackagingMode = kPackageUserSpecified;
+    Run();
+    std::vector<std::string> summaries;
+    for (const std::string& line : BuildLines())
+        if (line.find(".bim - ") != std::string::npos)
+            summaries.push_back(line);
+    EXPECT_EQ(summaries, (std::vector<std::string>{"A.bim - 0 errors, 0 warnings", "B.bim - 0 errors, 0 warnings"}));
+    EXPECT_NE(ReadFile(Path("A.bim")).find("\r\nBehaviors 2\r\n"), std::string::npos);
+    EXPECT_NE(ReadFile(Path("B.bim")).find("\r\nBehaviors 1\r\n"), std::string::npos);
+    EXPECT_FALSE(Exists(Path("x")));
+}
+
 TEST_F(CompileDriverTest, PackageWithErrorsIsDeletedAndAbortsTheRun) {
     BuildSmall();
     Run();
@@ -306,6 +328,9 @@ TEST(SimPaths, DerivesOneTargetFromSettingAndProject) {
         {"", "/p/Demo.dqx", "/p/Demo.sim", "/p/Demo.tmp", "Demo"},
         {"", "", "Untitled.sim", "Untitled.tmp", "Untitled"},
         {"out.sim", "", "out.sim", "out.tmp", "out"},
+        {"sub/deep.sim", "/p/Demo.dqx", "/p/sub/deep.sim", "/p/sub/deep.tmp", "deep"},
+        {"..\\up\\Game", "/p/Demo.dqx", "/p/../up/Game.sim", "/p/../up/Game.tmp", "Game"},
+        {"sub/deep.sim", "", "sub/deep.sim", "sub/deep.tmp", "deep"},
         {"C:\\proj\\Game.sim", "/p/Demo.dqx", "C:/proj/Game.sim", "C:/proj/Game.tmp", "Game"},
         {"/a.b/c.d.sim", "", "/a.b/c.d.sim", "/a.b/c.d.tmp", "c.d"},
     };
