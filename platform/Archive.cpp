@@ -1,6 +1,7 @@
 #include "platform/Archive.h"
 
 #include "platform/File.h"
+#include "platform/StackRoom.h"
 #include "platform/StringArray.h"
 
 #include <bit>
@@ -314,7 +315,13 @@ void CArchive::WriteObject(const CObject* pOb) {
         Fail(CArchiveException::badIndex);
     // Numbered before its record, so references back to it from inside resolve.
     m_storeObjects.emplace(pOb, m_nMapCount++);
-    const_cast<CObject*>(pOb)->Serialize(*this);
+    SerializeNested(const_cast<CObject*>(pOb));
+}
+
+void CArchive::SerializeNested(CObject* pOb) {
+    // The objects inside this one may nest far deeper than one stack holds.
+    if (!RunWithStackRoom([&] { pOb->Serialize(*this); }))
+        Fail(CArchiveException::tooDeep);
 }
 
 CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
@@ -381,7 +388,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
         explicit DepthGuard(int& d) : depth(d) { ++depth; }
         ~DepthGuard() { --depth; }
     } guard(m_nDepth);
-    pOb->Serialize(*this);
+    SerializeNested(pOb);
     return pOb;
 }
 

@@ -59,9 +59,11 @@ public:
     enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
 
     // Nesting of objects inside objects that a reader follows. A chain of elements
-    // linked by connectors nests two levels per element, so this allows long chains
-    // while keeping the reader's recursion well inside the thread's stack.
-    static constexpr int kDefaultMaxObjectDepth = 2000;
+    // linked by connectors nests two levels per element, so this allows chains of
+    // 50,000 elements, far longer than any real canvas, while refusing a damaged
+    // file that would nest without end. The recursion moves to a fresh stack
+    // whenever one runs low, so the depth does not depend on the thread's stack.
+    static constexpr int kDefaultMaxObjectDepth = 100000;
 
     // nBufSize is the size of the write-behind buffer when storing.
     CArchive(CFile* pFile, UINT nMode, int nBufSize = 4096);
@@ -207,6 +209,8 @@ private:
     size_t m_nUnadopted = 0;
     int m_nDepth = 0;
     int m_nMaxDepth = kDefaultMaxObjectDepth;
+
+    void SerializeNested(CObject* pOb);
 };
 
 template <class T>

@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
                 mb / readTime, nElements / readTime);
 
     {
-        const int nChain = 3000;
+        const int nChain = 20000;
         std::unique_ptr<CBehavior> chain = ChainBehavior(nChain);
         CMemFile out;
         {
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
             ReadBehaviorImage(file);
         });
         std::printf("BTN read of a %d-element forward chain (nesting %d): %.1f ms; reader allows nesting %d here\n",
-                    nChain, 2 * nChain, chainRead * 1e3, BtnObjectDepthLimit());
+                    nChain, 2 * nChain, chainRead * 1e3, CArchive::kDefaultMaxObjectDepth);
     }
 
     CNetwork& net = *read->GetPolymorphism(0);

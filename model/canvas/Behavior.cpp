@@ -7,8 +7,6 @@
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,34 +24,7 @@ bool g_bReadingEmbedded = false;
 // local count and an empty index list.
 constexpr size_t kMinCanvasRecordBytes = 8 + 4 + 4 + 4 + 2;
 
-// Stack one nesting level of the reader takes at most, with room to spare (a
-// level measures about a quarter of this in optimised builds).
-#if defined(__SANITIZE_ADDRESS__)
-constexpr size_t kStackPerObjectLevel = 8192;
-#else
-constexpr size_t kStackPerObjectLevel = 1024;
-#endif
-// Kept free for what runs above and beside the reader.
-constexpr size_t kStackReserve = 512 * 1024;
-
 }  // namespace
-
-int BtnObjectDepthLimit() {
-    int nLimit = CArchive::kDefaultMaxObjectDepth;
-    pthread_attr_t attr;
-    if (pthread_getattr_np(pthread_self(), &attr) != 0)
-        return nLimit;
-    void* pLow = nullptr;
-    size_t nSize = 0;
-    if (pthread_attr_getstack(&attr, &pLow, &nSize) == 0 && pLow) {
-        const char here = 0;
-        const auto nLeft = size_t(reinterpret_cast<uintptr_t>(&here) - reinterpret_cast<uintptr_t>(pLow));
-        if (nLeft > kStackReserve && nLeft <= nSize)
-            nLimit = int(std::min<size_t>((nLeft - kStackReserve) / kStackPerObjectLevel, 1000000));
-    }
-    pthread_attr_destroy(&attr);
-    return nLimit;
-}
 
 CEmbeddedBehaviorScope::CEmbeddedBehaviorScope() : m_bSaved(g_bReadingEmbedded) { g_bReadingEmbedded = true; }
 CEmbeddedBehaviorScope::~CEmbeddedBehaviorScope() { g_bReadingEmbedded = m_bSaved; }
@@ -169,7 +140,6 @@ CString CBehavior::MakeLoadLine(int32_t nVersion, const CString& strPath) {
 std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFileName) {
     CArchive ar(&file, CArchive::load, 4096);
     ar.SetFileName(strFileName);
-    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
     std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
     ar.CheckAllAdopted();
     pBehavior->CheckLoaded();

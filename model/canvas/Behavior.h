@@ -139,11 +139,6 @@ private:
 // the archive's failure (CArchiveException) and leaves nothing behind.
 std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFileName = CString());
 
-// How deeply the reader of a behaviour file or canvas image may follow objects
-// first met inside other objects (a forward chain of elements nests two levels
-// per element), from the stack this thread has left.
-int BtnObjectDepthLimit();
-
 // Behaviour records inside project files older than the version marker carry no
 // version of their own; the project reader reads them inside this scope.
 class CEmbeddedBehaviorScope {

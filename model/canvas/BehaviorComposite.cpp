@@ -83,7 +83,6 @@ void CBehaviorComposite::Serialize(CArchive& ar) {
     if (size_t(nMarker) > ar.Remaining() / kMinBehaviorObjectBytes)
         ar.Fail(CArchiveException::endOfFile);
     const CEmbeddedBehaviorScope embedded;
-    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
     for (int32_t i = 0; i < nMarker; ++i) {
         std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
         ar.CheckAllAdopted();

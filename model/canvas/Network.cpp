@@ -109,7 +109,6 @@ void CNetwork::ReadSelected(CArchive& ar) {
     Select(false);
     const CFileVersionsScope restoreVersions;
     CurrentFileVersions().nBtn = kCurrentBtnVersion;
-    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
     try {
         m_pTexts->SerializeSelected(ar);
         m_pElements->SerializeSelected(ar);
@@ -145,7 +144,6 @@ std::unique_ptr<CNetwork> CNetwork::Duplicate() {
     const CFileVersionsScope restoreVersions;
     CurrentFileVersions().nBtn = kCurrentBtnVersion;
     CArchive ar(&file, CArchive::load);
-    ar.SetMaxObjectDepth(BtnObjectDepthLimit());
     pCopy->Serialize(ar);
     ar.CheckAllAdopted();
     pCopy->CheckLoaded();

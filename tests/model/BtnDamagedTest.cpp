@@ -295,7 +295,7 @@ std::vector<DamagedCase> Corpus() {
              CanvasStart(b);
              b.Int(1);
              uint32_t previous = b.NewObject("CCondition");
-             for (int i = 0; i < 5000; ++i) {
+             for (int i = 0; i < CArchive::kDefaultMaxObjectDepth / 2 + 1; ++i) {
                  ConditionStart(b);
                  b.Int(1);
                  b.NewObject("CConnector");
