@@ -44,6 +44,16 @@ done
 grep -q '^MimeType=application/x-orvalent-project;' "$prefix/share/applications/orvalent.desktop" || fail "desktop entry without the file type"
 grep -q 'pattern="\*.dqx"' "$prefix/share/mime/packages/orvalent.xml" || fail "no *.dqx file type"
 [[ -f "$prefix/share/icons/hicolor/scalable/apps/orvalent.svg" ]] || fail "no program image"
+# The PNG sizes menus that draw no SVG ask the icon theme for.
+png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{ printf "%dx%d", ($1*2^24)+($2*2^16)+($3*2^8)+$4, ($5*2^24)+($6*2^16)+($7*2^8)+$8 }'; }
+for size in 16 32 48 64 128 256; do
+  png="$prefix/share/icons/hicolor/${size}x${size}/apps/orvalent.png"
+  [[ -f "$png" ]] || fail "no ${size}x${size} program image"
+  [[ "$(head -c 8 "$png" | od -An -tx1 | tr -d ' ')" == "89504e470d0a1a0a" ]] || fail "$png is no PNG file"
+  [[ "$(png_size "$png")" == "${size}x${size}" ]] || fail "$png is $(png_size "$png")"
+done
+command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (scripts/install-deps installs desktop-file-utils)"
+desktop-file-validate "$prefix/share/applications/orvalent.desktop" || fail "the desktop entry does not validate"
 if command -v update-mime-database >/dev/null; then
   [[ -f "$prefix/share/mime/application/x-orvalent-project.xml" ]] || fail "the file type was not registered"
 fi

@@ -15,6 +15,17 @@
 
 namespace {
 
+// One drawing, made on a 16 by 16 grid, at the size asked for.
+QImage DrawnImage(IconDrawFn draw, const QSize& size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size.width() / 16.0, size.height() / 16.0);
+    draw(painter);
+    return image;
+}
+
 // Paints one drawing function at any size; the pixmaps it made are kept.
 class CDrawnIconEngine : public QIconEngine {
 public:
@@ -28,15 +39,7 @@ public:
         const auto key = std::make_pair(std::make_pair(size.width(), size.height()), int(mode));
         if (const auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        {
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.scale(size.width() / 16.0, size.height() / 16.0);
-            m_draw(painter);
-        }
-        QPixmap result = QPixmap::fromImage(image);
+        QPixmap result = QPixmap::fromImage(DrawnImage(m_draw, size));
         if (mode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
             QStyleOption option;
             option.palette = QApplication::palette();
@@ -82,3 +85,4 @@ QIcon CommandIcon(UINT nId) {
 QIcon CatalogItemIcon(int nImage) { return Drawn(GetCatalogArt(nImage)); }
 QIcon DescriptorItemIcon(int nImage) { return Drawn(GetDescriptorArt(nImage)); }
 QIcon ProgramIcon() { return Drawn(DrawProgramArt); }
+QImage ProgramImage(int nSize) { return DrawnImage(DrawProgramArt, QSize(nSize, nSize)); }

@@ -14,7 +14,9 @@ QIcon CommandIcon(UINT nId);
 QIcon CatalogItemIcon(int nImage);
 // The descriptor tree's images (EPolyImage).
 QIcon DescriptorItemIcon(int nImage);
-// The program's own image.
+// The program's own image; as a picture of nSize by nSize pixels (transparent
+// around the drawing), for the images installed for the desktop.
 QIcon ProgramIcon();
+QImage ProgramImage(int nSize);
 // Our own image of a command, never the theme's (null without one).
 QIcon OwnCommandIcon(UINT nId);
