@@ -202,7 +202,9 @@ void CPainterDC::DoEllipse(const CRect& rect) {
     ApplyPen(true);
     ApplyBrush();
     m_painter.setRenderHint(QPainter::Antialiasing, true);
-    m_painter.drawEllipse(QRect(rect.left, rect.top, rect.Width() - 1, rect.Height() - 1));
+    // Smoothed, the outline is centred on the pixels' centres, so it covers the
+    // box's pixels as the rectangle's does and nothing to its left or above.
+    m_painter.drawEllipse(QRectF(rect.left + 0.5, rect.top + 0.5, rect.Width() - 1, rect.Height() - 1));
     m_painter.setRenderHint(QPainter::Antialiasing, false);
 }
 

@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <csetjmp>
+#include <functional>
 #include <cstdio>
 #include <cstring>
 
@@ -332,3 +333,107 @@ TEST_F(JpegWriterTest, DrawingACanvasLeavesThePainterBalanced) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every pixel a canvas draws, found on a white image larger than the picture's
+// bounds by a margin on every side: none may lie outside the bounds.
+int PixelsOutsideThePicture(CNetwork& network) {
+    COffscreenImage::DrawScratch([&](CDC& dc) {
+        dc.SelectObject(CFont("Arial", 14));
+        network.Draw(&dc);
+    });
+    const CRect bounds = GetPictureBounds(network);
+    constexpr int kMargin = 12;
+    COffscreenImage image;
+    CString strError;
+    if (!image.Create(bounds.Width() + 2 * kMargin, bounds.Height() + 2 * kMargin, strError))
+        return -1;
+    image.Draw([&](CDC& dc) {
+        dc.SelectObject(CFont("Arial", 14));
+        dc.SetWindowOrg(bounds.left - kMargin, bounds.top - kMargin);
+        network.Draw(&dc);
+    });
+    const QImage& drawn = image.GetImage();
+    int nOutside = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) {
+            const bool bInside = x >= kMargin && x < kMargin + bounds.Width() && y >= kMargin &&
+                                 y < kMargin + bounds.Height();
+            nOutside += !bInside && drawn.pixel(x, y) != qRgb(255, 255, 255) ? 1 : 0;
+        }
+    return nOutside;
+}
+
+}  // namespace
+
+TEST_F(JpegWriterTest, PictureBoundsHoldEveryBorder) {
+    COffscreenGuiScope gui;
+    ASSERT_TRUE(gui.IsReady());
+    struct Case {
+        const char* name;
+        std::function<void(CNetwork&)> build;
+    } cases[] = {
+        {"a rectangle", [&](CNetwork& n) { AddNode(&n, "Walk")->m_rect = CRect(20, 20, 120, 60); }},
+        {"a rectangle calling a behaviour",
+         [&](CNetwork& n) {
+             CNode* p = AddNode(&n, "Patrol");
+             p->m_rect = CRect(20, 20, 120, 60);
+             p->m_bCallsBehavior = 1;
+         }},
+        {"an initial and final rectangle",
+         [&](CNetwork& n) {
+             CNode* p = AddNode(&n, "Walk");
+             p->m_rect = CRect(20, 20, 120, 60);
+             p->m_bInitial = 1;
+             p->m_bFinal = 1;
+         }},
+        {"a compound action", [&](CNetwork& n) { AddCompound(&n, {"n = 1", "Walk"})->m_rect = CRect(20, 20, 140, 100); }},
+        {"a condition", [&](CNetwork& n) { AddCondition(&n, "Ready")->m_rect = CRect(20, 20, 80, 60); }},
+        {"a text",
+         [&](CNetwork& n) {
+             auto p = std::make_unique<CText>();
+             p->m_rect = CRect(20, 20, 120, 95);
+             p->m_strText = "A note that wraps over more than one line";
+             n.AddText(std::move(p));
+         }},
+        {"a frame",
+         [&](CNetwork& n) {
+             CNode* p = AddNode(&n, "Walk");
+             p->m_rect = CRect(20, 20, 120, 60);
+             auto frame = std::make_unique<CSubBehavior>();
+             frame->m_members = {p};
+             frame->UpdateBounds();
+             p->m_pOwnerFrame = frame.get();
+             n.AddSubBehavior(std::move(frame));
+         }},
+        {"connectors with free ends",
+         [&](CNetwork& n) {
+             CNode* p = AddNode(&n, "Walk");
+             p->m_rect = CRect(20, 20, 120, 60);
+             CConnector* pOut = Connect(&n, p, nullptr);
+             pOut->m_ptEnd = CPoint(200, 150);
+             CConnector* pFree = Connect(&n, nullptr, nullptr);
+             pFree->m_ptStart = CPoint(10, 200);
+             pFree->m_ptEnd = CPoint(150, 210);
+             Connect(&n, p, p);   // a loop back to itself
+         }},
+        {"twin connectors curving past their ends",
+         [&](CNetwork& n) {
+             CNode* pTop = AddNode(&n, "Walk");
+             pTop->m_rect = CRect(20, 20, 120, 60);
+             CNode* pBottom = AddNode(&n, "Walk");
+             pBottom->m_rect = CRect(20, 220, 120, 260);
+             Connect(&n, pTop, pBottom);
+             Connect(&n, pBottom, pTop);
+             n.Connectors().UpdateTwins();
+         }},
+    };
+    CBehavior* pPatrol = AddBehavior("Patrol");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CNetwork* pNetwork = AddPoly(pPatrol, {});
+        c.build(*pNetwork);
+        EXPECT_EQ(PixelsOutsideThePicture(*pNetwork), 0);
+    }
+}
