@@ -22,15 +22,17 @@ std::unique_ptr<CBehavior> ChainOfPairs(int nPairs) {
     behavior->SetName("Chain");
     auto network = std::make_unique<CNetwork>();
     std::vector<CElement*> elements;
+    // Columns of 900 pairs keep every coordinate within a canvas's reach.
     for (int i = 0; i < nPairs; ++i) {
+        const int x = 300 * (i / 900), y = 100 * (i % 900);
         auto node = std::make_unique<CNode>();
         node->SetExpression("Step()");
-        node->m_rect = CRect(0, 100 * i, 80, 100 * i + 40);
+        node->m_rect = CRect(x, y, x + 80, y + 40);
         node->m_bInitial = i == 0 ? 1 : 0;
         elements.push_back(network->AddElement(std::move(node)));
         auto condition = std::make_unique<CCondition>();
         condition->SetExpression("Ready()");
-        condition->m_rect = CRect(200, 100 * i, 240, 100 * i + 40);
+        condition->m_rect = CRect(x + 200, y, x + 240, y + 40);
         elements.push_back(network->AddElement(std::move(condition)));
     }
     for (size_t i = 0; i + 1 < elements.size(); ++i) {
