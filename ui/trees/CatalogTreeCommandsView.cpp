@@ -15,7 +15,7 @@ namespace {
 class CCatalogTreeFilter : public QObject {
 public:
     CCatalogTreeFilter(CTreeView& view, CCatTreeCommands& commands)
-        : QObject(&view), m_view(view), m_commands(commands),
+        : QObject(&view), m_view(view), m_pViewport(view.viewport()), m_commands(commands),
           m_drag(view, {[&commands](const QMimeData* pData) { return IsCatalogDrag(pData, commands); },
                         [&commands](HTREEITEM hHit) { return commands.UpdateDragTarget(hHit); },
                         [&commands](HTREEITEM hHit) { commands.MoveDraggedItems(hHit); }}) {}
@@ -27,13 +27,16 @@ protected:
             m_commands.DeleteSelection();
             return true;
         }
-        if (pWatched == m_view.viewport() && m_drag.Handle(pEvent))
+        if (pWatched == m_pViewport && m_drag.Handle(pEvent))
             return true;
         return QObject::eventFilter(pWatched, pEvent);
     }
 
 private:
     CTreeView& m_view;
+    // Kept, not asked for: the filter still sees events while the view is being
+    // torn down, when the view is no longer a scroll area.
+    QWidget* const m_pViewport;
     CCatTreeCommands& m_commands;
     CTreeDragTarget m_drag;
 };

@@ -25,7 +25,7 @@ namespace {
 class CDescriptorViewFilter : public QObject {
 public:
     CDescriptorViewFilter(CTreeView& view, CPolyTreeCtrl& tree)
-        : QObject(&view), m_view(view), m_tree(tree),
+        : QObject(&view), m_view(view), m_pViewport(view.viewport()), m_tree(tree),
           m_drag(view, {[this](const QMimeData* pData) { return IsOwnDrag(pData); },
                         [&tree](HTREEITEM hHit) {
                             tree.UpdateDropTarget(hHit);
@@ -44,7 +44,7 @@ protected:
                 m_tree.DeleteSelection();
             return true;
         }
-        if (pWatched == m_view.viewport() && m_drag.Handle(pEvent))
+        if (pWatched == m_pViewport && m_drag.Handle(pEvent))
             return true;
         return QObject::eventFilter(pWatched, pEvent);
     }
@@ -56,6 +56,9 @@ private:
     }
 
     CTreeView& m_view;
+    // Kept, not asked for: the filter still sees events while the view is being
+    // torn down, when the view is no longer a scroll area.
+    QWidget* const m_pViewport;
     CPolyTreeCtrl& m_tree;
     CTreeDragTarget m_drag;
 };
