@@ -44,6 +44,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
@@ -138,12 +139,18 @@ protected:
                 pAction->trigger();
             }
         });
-        QTest::mousePress(Viewport(), Qt::RightButton, Qt::NoModifier, Client(at));
-        QTest::mouseRelease(Viewport(), Qt::RightButton, Qt::NoModifier, Client(at));
+        // The command may show another behaviour, whose views replace this one.
+        const QPointer<QWidget> pViewport = Viewport();
+        const QPoint ptClient = Client(at);
+        QTest::mousePress(pViewport, Qt::RightButton, Qt::NoModifier, ptClient);
+        if (pViewport && pViewport->isVisible())
+            QTest::mouseRelease(pViewport, Qt::RightButton, Qt::NoModifier, ptClient);
         EXPECT_TRUE(bChosen) << text.toStdString();
         // The menu had the activation; the keys go to the main window again.
         m_frame->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_pView = m_frame->GetActiveGraphView();
+        ASSERT_NE(m_pView, nullptr);
         m_pView->setFocus();
     }
     void Select(CDrawable* pObject) {

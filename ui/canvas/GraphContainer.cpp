@@ -61,12 +61,18 @@ void CGraphContainer::ClearPages() {
     if (CGraphView* pView = GetCurrentView())
         pView->ClearSelectionInfo();
     const QSignalBlocker block(this);
+    // A page may be running the command that replaces the pages (a choice from
+    // its own context menu), so it goes once its event handlers have returned.
+    // Until then it is hidden and holds nothing of the model.
     while (count() > 0) {
         QWidget* pPage = widget(count() - 1);
-        if (auto* pView = dynamic_cast<CGraphView*>(pPage))
+        if (auto* pView = dynamic_cast<CGraphView*>(pPage)) {
             pView->ForgetObjects();
+            pView->SetNetwork(nullptr);
+        }
         removeTab(count() - 1);
-        delete pPage;
+        pPage->hide();
+        pPage->deleteLater();
     }
     m_pActiveView = nullptr;
 }
