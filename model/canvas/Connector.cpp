@@ -8,6 +8,7 @@
 #include "platform/Archive.h"
 #include "platform/DrawContext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -128,6 +129,7 @@ void CConnector::Serialize(CArchive& ar) {
     if (!m_pStart)
         m_nPriority = -1;
     m_bNeedsLayout = true;
+    NoteCanvasChange();
 }
 
 // ---------------------------------------------------------------- ends and twins
@@ -140,6 +142,7 @@ void CConnector::ClearTwinsBack(CElement* pFrom, CElement* pTo) {
 void CConnector::SetStartElement(CElement* pElement) {
     if (pElement == m_pStart)
         return;
+    NoteCanvasChange();
     CElement* pOld = m_pStart;
     const bool bWasTwin = m_bTwin != 0;
     if (pOld)
@@ -159,6 +162,7 @@ void CConnector::SetStartElement(CElement* pElement) {
 void CConnector::SetEndElement(CElement* pElement) {
     if (pElement == m_pEnd)
         return;
+    NoteCanvasChange();
     CElement* pOld = m_pEnd;
     const bool bWasTwin = m_bTwin != 0;
     m_pEnd = pElement;
@@ -196,11 +200,13 @@ CRect CConnector::GetEndHandleRect() const {
 }
 
 void CConnector::MoveStartPoint(int dx, int dy) {
+    NoteCanvasChange();
     m_ptStart.Offset(dx, dy);
     Route(nullptr, m_pEnd);
 }
 
 void CConnector::MoveEndPoint(int dx, int dy) {
+    NoteCanvasChange();
     m_ptEnd.Offset(dx, dy);
     Route(m_pStart, nullptr);
 }
@@ -266,6 +272,10 @@ void CConnector::Route(CElement* s, CElement* e) {
 }
 
 void CConnector::Layout() {
+    // A connector still to be laid out is indexed where any route between its
+    // ends can lie; one laid out by where it was.
+    if (!m_bNeedsLayout)
+        NoteCanvasChange();
     const int g = (m_nPriority != -1 && !m_strLabel.IsEmpty()) ? 5 : 0;
     const int w = m_rcPriority.Width() + m_rcLabel.Width() + g + (m_strReminder.IsEmpty() ? 0 : 12);
 
@@ -346,14 +356,39 @@ bool CConnector::IsPriorityShown() const {
            (IsGreen() || m_nLabelMode == kLabelFull || (m_pStart && m_pStart->GetConnectorCount() > 1));
 }
 
+CString CConnector::GetLabelText() const {
+    if (m_nLabelMode == kLabelComment)
+        return GetCommentText();
+    if (!m_bindings.IsEmpty())
+        return m_bindings.GetShortSummary();
+    return CString();
+}
+
+CRect CConnector::EstimatePaintBounds(const TEXTMETRIC& tm, const CRect& startBounds, const CRect& endBounds) const {
+    // The number and the label stand beside the line, shifted along it by at most
+    // a few times their width; a line break in a label is drawn as a blank.
+    int64_t nChars = m_nPriority < 0 ? 2 : 1;
+    for (int32_t n = m_nPriority; n >= 10 || n <= -10; n /= 10)
+        ++nChars;
+    if (m_nLabelMode == kLabelComment || !m_bindings.IsEmpty())
+        nChars += GetLabelText().GetLength();
+    const int64_t nWidth = nChars * std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth * 2) + 5 + 12;
+    if (nWidth >= kMaxStoredCoordinate)
+        return kUnboundedRect;
+    CRect r(m_ptStart, m_ptStart);
+    r.UnionRect(r, CRect(m_ptEnd, CSize(1, 1)));
+    if (m_pStart)
+        r.UnionRect(r, startBounds);
+    if (m_pEnd)
+        r.UnionRect(r, endBounds);
+    const int nSlack = int(3 * nWidth) + tm.tmHeight + 23 + 20;
+    r.InflateRect(nSlack, nSlack);
+    return r;
+}
+
 // The label and number are measured again, and the route with them.
 void CConnector::UpdateLayout(CDC* pDC) {
-    if (m_nLabelMode == kLabelComment)
-        m_strLabel = GetCommentText();
-    else if (!m_bindings.IsEmpty())
-        m_strLabel = m_bindings.GetShortSummary();
-    else
-        m_strLabel.Empty();
+    m_strLabel = GetLabelText();
     CString strPriority;
     strPriority.Format("%d", m_nPriority);
     m_rcPriority = m_nPriority == -1 ? CRect() : Measure(pDC, strPriority);
@@ -499,6 +534,8 @@ bool CConnector::HitTestRect(const CRect& rect) {
 void CConnector::Offset(int dx, int dy, bool bOnlySelected) {
     if (bOnlySelected && !m_bSelected)
         return;
+    if (!m_pStart || !m_pEnd)
+        NoteCanvasChange();
     if (!m_pStart)
         m_ptStart.Offset(dx, dy);
     if (!m_pEnd)
@@ -563,6 +600,7 @@ void CConnector::DetachSelected() {
         if (m_nPriority != -1) {
             m_nPriority = -1;
             m_bNeedsLayout = true;
+            NoteCanvasChange();
         }
     }
     if (m_pEnd && m_pEnd->IsSelected())
@@ -595,7 +633,7 @@ const CRuntimeClass* CConnectorComposite::GetChildClass() const {
 std::vector<CConnector*> CConnectorComposite::GetConnectors() const {
     std::vector<CConnector*> out;
     for (const auto& pChild : m_children)
-        if (auto* pConnector = dynamic_cast<CConnector*>(pChild.get()))
+        if (CConnector* pConnector = AsConnector(pChild.get()))
             out.push_back(pConnector);
     return out;
 }
@@ -636,6 +674,7 @@ CRect CConnectorComposite::UnionHandleBounds(CRect rect, bool bOnlySelected) con
 
 void CConnectorComposite::UpdateTwins() {
     const std::vector<CConnector*> connectors = GetConnectors();
+    NoteCanvasChange();
     for (CConnector* pConnector : connectors)
         pConnector->m_bTwin = 0;
     for (CConnector* pConnector : connectors)
@@ -646,6 +685,44 @@ void CConnectorComposite::UpdateTwins() {
 void CConnectorComposite::RerouteAll() {
     for (CConnector* pConnector : GetConnectors())
         pConnector->Reroute();
+}
+
+void CConnectorComposite::RerouteAttachedTo(const std::vector<CElement*>& elements) {
+    if (elements.empty())
+        return;
+    // One pass over the connectors: incoming ones are known only to their connector.
+    for (CElement* pElement : elements)
+        pElement->m_bRouteMark = true;
+    auto moved = [](const CElement* p) { return p && p->m_bRouteMark; };
+    for (const auto& pChild : m_children)
+        if (CConnector* pConnector = AsConnector(pChild.get());
+            pConnector && (moved(pConnector->m_pStart) || moved(pConnector->m_pEnd)))
+            pConnector->Reroute();
+    for (CElement* pElement : elements)
+        pElement->m_bRouteMark = false;
+}
+
+void CConnectorComposite::PrepareIndex(CDC* pDC) {
+    if (m_pEnds)
+        m_pEnds->UpdateIndex(pDC);
+}
+
+CRect CConnectorComposite::GetIndexBounds(CDrawable& child, const TEXTMETRIC* pMetrics) {
+    CConnector* pConnector = AsConnector(&child);
+    if (!pConnector || !pConnector->m_bNeedsLayout || !pMetrics || !m_pEnds)
+        return child.GetPaintBounds();
+    CRect ends[2];
+    CElement* elements[2] = {pConnector->m_pStart, pConnector->m_pEnd};
+    for (int k = 0; k < 2; ++k)
+        if (elements[k] && !m_pEnds->GetIndexedBounds(*elements[k], ends[k]))
+            return child.GetPaintBounds();   // no index of the ends: anywhere
+    return pConnector->EstimatePaintBounds(*pMetrics, ends[0], ends[1]);
+}
+
+void CConnectorComposite::DrawChild(CDrawable& child, CDC* pDC) {
+    if (CConnector* pConnector = AsConnector(&child); pConnector && pConnector->m_bNeedsLayout)
+        m_bLaidOut = true;
+    child.Draw(pDC);
 }
 
 bool CConnectorComposite::HasSelectedDangling() const {

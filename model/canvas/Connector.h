@@ -10,6 +10,9 @@
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
+#include <utility>
+#include <vector>
+
 struct CCheckingContext;
 
 class CBrush;
@@ -77,6 +80,11 @@ public:
     // the start element has more than one outgoing connector.
     bool IsPriorityShown() const;
     bool IsGreen() const;
+    // The label as drawn: the comment, or the bindings, or nothing.
+    CString GetLabelText() const;
+    // Where the connector can lie once laid out with the context's font, its ends
+    // attached to elements within the given bounds; found without measuring.
+    CRect EstimatePaintBounds(const TEXTMETRIC& tm, const CRect& startBounds, const CRect& endBounds) const;
 
     CElement* m_pStart = nullptr;   // not owned
     CElement* m_pEnd = nullptr;     // not owned
@@ -110,6 +118,11 @@ private:
     void ClearTwinsBack(CElement* pFrom, CElement* pTo);
 };
 
+// The drawable as a connector, or null (a run-time class test).
+inline CConnector* AsConnector(CDrawable* p) {
+    return p && p->IsKindOf(RUNTIME_CLASS(CConnector)) ? static_cast<CConnector*>(p) : nullptr;
+}
+
 class CConnectorComposite : public CDrawableComposite {
     DECLARE_DYNAMIC(CConnectorComposite)
 
@@ -123,6 +136,11 @@ public:
     CRect UnionHandleBounds(CRect rect, bool bOnlySelected) const;
     void UpdateTwins();
     void RerouteAll();
+    // Routes again the connectors that start or end at one of the elements.
+    void RerouteAttachedTo(const std::vector<CElement*>& elements);
+    // Whether a draw since the last call laid out a connector, and forgets it.
+    bool TakeLaidOut() { return std::exchange(m_bLaidOut, false); }
+    void DrawChild(CDrawable& child, CDC* pDC) override;
     bool HasSelectedDangling() const;
     bool NeedsLayout() const;
     bool HasNoIncoming(const CElement* pElement) const;
@@ -132,7 +150,18 @@ public:
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas);
 
     std::vector<CConnector*> GetConnectors() const;
+    // The elements whose index says where connectors' ends can be.
+    void SetEnds(CDrawableComposite* pElements) { m_pEnds = pElements; }
 
 protected:
     const CRuntimeClass* GetChildClass() const override;
+    // Connectors still to be laid out are indexed where a route between their ends
+    // can lie, so that a frame lays out only what it shows.
+    CRect GetIndexBounds(CDrawable& child, const TEXTMETRIC* pMetrics) override;
+    // The ends' index first, as it is now.
+    void PrepareIndex(CDC* pDC) override;
+
+private:
+    bool m_bLaidOut = false;
+    CDrawableComposite* m_pEnds = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/DrawContext.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <set>
 
@@ -14,6 +15,16 @@ IMPLEMENT_DYNAMIC(CDrawableComposite, CDrawable)
 
 namespace {
 bool s_bSelectionMode = false;
+// Behaviours may be read on several threads at once; each counts its changes here.
+std::atomic<uint64_t> s_nCanvasChanges{1};
+}  // namespace
+
+void NoteCanvasChange() {
+    s_nCanvasChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+uint64_t GetCanvasChangeStamp() {
+    return s_nCanvasChanges.load(std::memory_order_relaxed);
 }
 
 bool IsSelectionMode() {
@@ -58,7 +69,7 @@ CDrawable* CDrawable::HitTest(CPoint) { return nullptr; }
 bool CDrawable::HitTestRect(const CRect&) { return false; }
 void CDrawable::Offset(int, int, bool) {}
 CRect CDrawable::UnionBounds(CRect rect, bool) { return rect; }
-CRect CDrawable::GetPaintBounds() { return CRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2); }
+CRect CDrawable::GetPaintBounds() { return kUnboundedRect; }
 CPoint CDrawable::GetCenter() { return CPoint(0, 0); }
 bool CDrawable::IsSelected() const { return m_bSelected; }
 void CDrawable::Select(bool bSelect) { m_bSelected = bSelect; }
@@ -124,6 +135,7 @@ void CDrawableComposite::Serialize(CArchive& ar) {
             owned->m_bSelected = true;
         m_children.push_back(std::move(owned));
     }
+    NoteCanvasChange();
 }
 
 void CDrawableComposite::SerializeSelected(CArchive& ar) {
@@ -136,16 +148,65 @@ void CDrawableComposite::SerializeSelected(CArchive& ar) {
 void CDrawableComposite::Draw(CDC* pDC) {
     if (!pDC->HasClip()) {
         for (const auto& pChild : m_children)
-            pChild->Draw(pDC);
+            DrawChild(*pChild, pDC);
         return;
     }
     // Only what meets the exposed part is painted: a scroll step costs what it
     // shows, not what the canvas holds.
     const CRect clip = pDC->GetClipBox();
-    for (const auto& pChild : m_children) {
+    for (const int32_t i : ChildrenNear(clip, pDC)) {
+        CDrawable* pChild = m_children[size_t(i)].get();
         const CRect bounds = pChild->GetPaintBounds();
         if (bounds.left < clip.right && clip.left < bounds.right && bounds.top < clip.bottom && clip.top < bounds.bottom)
-            pChild->Draw(pDC);
+            DrawChild(*pChild, pDC);
+    }
+}
+
+void CDrawableComposite::DrawChild(CDrawable& child, CDC* pDC) {
+    child.Draw(pDC);
+}
+
+CRect CDrawableComposite::GetIndexBounds(CDrawable& child, const TEXTMETRIC*) {
+    return child.GetPaintBounds();
+}
+
+const std::vector<int32_t>& CDrawableComposite::ChildrenNear(const CRect& rect, CDC* pDC) {
+    m_near.clear();
+    if (m_children.size() < kIndexFrom) {
+        for (size_t i = 0; i < m_children.size(); ++i)
+            m_near.push_back(int32_t(i));
+        return m_near;
+    }
+    UpdateIndex(pDC);
+    m_index.Query(rect, m_near);
+    return m_near;
+}
+
+void CDrawableComposite::PrepareIndex(CDC*) {}
+
+void CDrawableComposite::UpdateIndex(CDC* pDC) {
+    // Without the metrics of a context's font the children still to be laid out
+    // are unbounded: right for a hit test, but a frame would lay them all out. A
+    // hit test (no context) uses the last frame's.
+    const bool bOtherFont = pDC && (!m_bIndexEstimated || !(m_indexFont == pDC->GetCurrentFont()));
+    const bool bStale = m_nIndexStamp != GetCanvasChangeStamp() || m_indexBounds.size() != m_children.size() || bOtherFont;
+    if (bStale) {
+        if (bOtherFont) {
+            m_indexFont = pDC->GetCurrentFont();
+            pDC->GetTextMetrics(m_indexMetrics);
+            m_bIndexEstimated = true;
+        }
+        PrepareIndex(pDC);
+        // A change while it is built leaves it stale.
+        const uint64_t nStamp = GetCanvasChangeStamp();
+        m_indexBounds.clear();
+        m_indexBounds.reserve(m_children.size());
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            m_children[i]->m_nIndexPos = int32_t(i);
+            m_indexBounds.push_back(GetIndexBounds(*m_children[i], m_bIndexEstimated ? &m_indexMetrics : nullptr));
+        }
+        m_index.Build(m_indexBounds);
+        m_nIndexStamp = nStamp;
     }
 }
 
@@ -159,11 +220,22 @@ void CDrawableComposite::DrawSelection(CDC* pDC) {
         pChild->DrawSelection(pDC);
 }
 
+bool CDrawableComposite::GetIndexedBounds(const CDrawable& child, CRect& bounds) const {
+    const int32_t i = child.m_nIndexPos;
+    if (m_nIndexStamp != GetCanvasChangeStamp() || i < 0 || size_t(i) >= m_indexBounds.size() ||
+        m_indexBounds.size() != m_children.size() || m_children[size_t(i)].get() != &child)
+        return false;
+    bounds = m_indexBounds[size_t(i)];
+    return true;
+}
+
 CDrawable* CDrawableComposite::HitTest(CPoint point) {
-    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
-        CDrawable* pHit = (*it)->HitTest(point);
-        if (pHit)
-            return (*it)->IsComposite() ? pHit : it->get();
+    // Top first; a hit lies inside the child's paint bounds.
+    const std::vector<int32_t>& near = ChildrenNear(CRect(point.x, point.y, point.x + 1, point.y + 1));
+    for (auto it = near.rbegin(); it != near.rend(); ++it) {
+        CDrawable* pChild = m_children[size_t(*it)].get();
+        if (CDrawable* pHit = pChild->HitTest(point))
+            return pChild->IsComposite() ? pHit : pChild;
     }
     return nullptr;
 }
@@ -225,6 +297,7 @@ void CDrawableComposite::BringSelectedToFront() {
     const auto firstSelected =
         std::stable_partition(m_children.begin(), m_children.end(),
                               [](const std::unique_ptr<CDrawable>& pChild) { return !pChild->IsSelected(); });
+    NoteCanvasChange();
     for (auto it = firstSelected; it != m_children.end(); ++it)
         (*it)->BringSelectedToFront();
 }
@@ -266,6 +339,7 @@ bool CDrawableComposite::AddChild(std::unique_ptr<CDrawable> pChild) {
     if (!pChild)
         return false;
     m_children.push_back(std::move(pChild));
+    NoteCanvasChange();
     return true;
 }
 
@@ -277,6 +351,7 @@ bool CDrawableComposite::Contains(const CDrawable* pDrawable) const {
 }
 
 void CDrawableComposite::DeleteSelected() {
+    NoteCanvasChange();
     for (size_t i = 0; i < m_children.size();) {
         CDrawable* pChild = m_children[i].get();
         if (!pChild->IsComposite() && pChild->IsSelected()) {
@@ -367,6 +442,7 @@ std::unique_ptr<CDrawable> CDrawableComposite::RemoveChild(const CDrawable* pChi
         return nullptr;
     std::unique_ptr<CDrawable> owned = std::move(m_children[size_t(i)]);
     m_children.erase(m_children.begin() + i);
+    NoteCanvasChange();
     return owned;
 }
 

@@ -15,11 +15,14 @@
 // always off again, so a failed read or write never leaves it on (the next save
 // would then write only the selection).
 #include "model/canvas/CanvasLimits.h"
+#include "model/canvas/SpatialIndex.h"
+#include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -45,6 +48,16 @@ private:
 // The BTN version the records being read come from: the reader of the file or
 // image sets it (CurrentFileVersions), and the bindings read by the same rule.
 int32_t GetCanvasReadVersion();
+
+// Counts every change that can move, resize, add, remove or reorder canvas
+// objects: the composites' spatial indexes are built anew after one. Anything
+// that changes an object's bounds from outside the object's own operations
+// (a field set directly) calls NoteCanvasChange.
+void NoteCanvasChange();
+uint64_t GetCanvasChangeStamp();
+
+// The paint bounds of an object that may paint anywhere (one still to be laid out).
+constexpr CRect kUnboundedRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
 
 class CDrawable : public CObject {
     DECLARE_DYNAMIC(CDrawable)
@@ -102,6 +115,7 @@ public:
     bool m_bSavedSelection = false;   // m_bSelected when a Ctrl rubber band started
     int32_t m_nId = -1;               // within its composite and class; -1 none
     int32_t m_nPrevId = -1;           // before the last renumbering that changed it; -1 unchanged
+    int32_t m_nIndexPos = -1;         // its position when its composite's index was built
 
 protected:
     CDrawable() = default;
@@ -167,7 +181,37 @@ public:
 
     std::vector<std::unique_ptr<CDrawable>> m_children;   // z-order: last on top
 
+    // The positions of the children that may meet the rect, ascending: those whose
+    // bounds meet it and those whose bounds are not known yet. The context, when
+    // given, lets children still to be laid out be placed by where laying out can
+    // put them. The answer lives until the next call.
+    const std::vector<int32_t>& ChildrenNear(const CRect& rect, CDC* pDC = nullptr);
+    // The bounds the child was indexed by, while the index is that of the canvas
+    // as it is now; false otherwise.
+    bool GetIndexedBounds(const CDrawable& child, CRect& bounds) const;
+    // Builds the index anew when the canvas changed since (or, given a context,
+    // when it was built without one or with another font).
+    void UpdateIndex(CDC* pDC);
+
 protected:
     // The class every child read from an archive must have.
     virtual const CRuntimeClass* GetChildClass() const;
+    // Draws one child that meets the clip (or every child, unclipped).
+    virtual void DrawChild(CDrawable& child, CDC* pDC);
+    // The bounds a child is indexed by: its paint bounds, or, for a child still to
+    // be laid out and the metrics of the font to lay it out with, where it can end up.
+    virtual CRect GetIndexBounds(CDrawable& child, const TEXTMETRIC* pMetrics);
+    // Called before the index is built anew.
+    virtual void PrepareIndex(CDC* pDC);
+
+private:
+    // Composites smaller than this are walked whole.
+    static constexpr size_t kIndexFrom = 32;
+    CSpatialIndex m_index;
+    std::vector<CRect> m_indexBounds;
+    uint64_t m_nIndexStamp = 0;      // the change count it was built at; 0 never
+    CFont m_indexFont;               // the font of the last context, whose metrics estimates use
+    TEXTMETRIC m_indexMetrics;
+    bool m_bIndexEstimated = false;  // a context's metrics are known
+    std::vector<int32_t> m_near;
 };

@@ -183,5 +183,6 @@ void LowerRaised(CNetwork& network, const CRaisedObjects& raised) {
                 merged.push_back(std::move(children[nRest++]));
         }
         children = std::move(merged);
+        NoteCanvasChange();
     }
 }

@@ -16,6 +16,7 @@
 #include "platform/DrawContext.h"
 
 #include <algorithm>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CElement, CDrawable)
 IMPLEMENT_DYNAMIC(CElementComposite, CDrawableComposite)
@@ -163,6 +164,7 @@ void CElement::Serialize(CArchive& ar) {
     if (nVersion > 12)
         m_pOwnerFrame = ar.ReadObjectAs<CSubBehavior>();
     m_bNeedsLayout = true;
+    NoteCanvasChange();
     if (bSelection)   // connectors left out of the image leave gaps
         RenumberPriorities();
 }
@@ -180,30 +182,43 @@ CString CElement::GetLabelText() const {
 // far out of the box.
 constexpr int kPaintMargin = 20;
 
-void CElement::LayoutLabel(CDC* pDC) {
-    const CPoint c = GetCenter();
-    const CString t = GetLabelText();
-    if (m_nLabelMode == kLabelFull) {
-        m_strDisplay = t;
-    } else if (m_nLabelMode == kLabelTruncated) {
-        m_strDisplay = TruncateLabel(t);
-    } else {
-        m_strDisplay = GetCommentText();
-        if (m_strDisplay.IsEmpty())
-            m_strDisplay = "(no user comment)";
-    }
-    CRect r(c.x, c.y, c.x, c.y);
-    pDC->DrawText(m_strDisplay, r, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
+CString CElement::GetDisplayText() const {
+    if (m_nLabelMode == kLabelFull)
+        return GetLabelText();
+    if (m_nLabelMode == kLabelTruncated)
+        return TruncateLabel(GetLabelText());
+    const CString strComment = GetCommentText();
+    return strComment.IsEmpty() ? CString("(no user comment)") : strComment;
+}
+
+namespace {
+
+// The box around a label of the given size, centred on c.
+CRect BoxAroundLabel(CPoint c, int nWidth, int nHeight, bool bCondition) {
+    CRect r(c.x, c.y, c.x + nWidth, c.y + nHeight);
     r.bottom -= 7;
     if (r.Width() < 19)
         r.right = r.left + 19;
     r.InflateRect(15, 15);
-    if (IsKindOf(RUNTIME_CLASS(CCondition)) && r.Height() > 37)
+    if (bCondition && r.Height() > 37)
         r.InflateRect(4, 2);
+    return r;
+}
+
+}  // namespace
+
+void CElement::LayoutLabel(CDC* pDC) {
+    const CPoint c = GetCenter();
+    m_strDisplay = GetDisplayText();
+    CRect text(c.x, c.y, c.x, c.y);
+    pDC->DrawText(m_strDisplay, text, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
+    CRect r = BoxAroundLabel(c, text.Width(), text.Height(), IsKindOf(RUNTIME_CLASS(CCondition)));
     // A box that keeps its size stays where it is: laying out again never moves it.
+    // The box stays within where its composite's index expects it (no change to
+    // note): laying out only ever follows the estimate or an unbounded entry.
     if (r.Width() != m_rect.Width() || r.Height() != m_rect.Height()) {
         m_rect = r;
-        MoveCenterTo(c);
+        CenterOn(c);
         m_rect = ClampStoredRect(m_rect);
     }
     m_bNeedsLayout = false;
@@ -242,14 +257,57 @@ void CElement::DrawReminder(CDC* pDC, const CRect& box) const {
 }
 
 void CElement::Offset(int dx, int dy, bool bOnlySelected) {
-    if (!bOnlySelected || m_bSelected)
+    if (!bOnlySelected || m_bSelected) {
         m_rect.OffsetRect(dx, dy);
+        NoteCanvasChange();
+    }
 }
 
 CRect CElement::UnionBounds(CRect rect, bool bOnlySelected) {
     if (!bOnlySelected || m_bSelected)
         rect.UnionRect(rect, m_rect);
     return rect;
+}
+
+CRect CElement::EstimatePaintBounds(const TEXTMETRIC& tm) const {
+    // A compound action takes its label from its entries only as it is drawn.
+    if (IsKindOf(RUNTIME_CLASS(CMultiNode)))
+        return kUnboundedRect;
+    // Lines as the layout splits them (CR LF, LF, a lone CR); a tab counts as a
+    // run of blanks. Without bindings and comments the label is the expression,
+    // whose lines truncating only shortens (unless it opens a bracket, where it
+    // may break lines): the expression itself is measured then, without copies.
+    const bool bExpressionOnly = m_bindings.IsEmpty() && m_nLabelMode != kLabelComment &&
+                                 !m_strExpression.IsEmpty() && m_strExpression.str()[0] != '[';
+    const CString strDisplay = bExpressionOnly ? CString() : GetDisplayText();
+    const std::string& s = bExpressionOnly ? m_strExpression.str() : strDisplay.str();
+    int nLines = 1, nLongest = 0, nLine = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char ch = s[i];
+        if (ch == '\r' || ch == '\n') {
+            if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                ++i;
+            ++nLines;
+            nLine = 0;
+            continue;
+        }
+        nLine += ch == '\t' ? 8 : 1;
+        nLongest = std::max(nLongest, nLine);
+    }
+    const int64_t nWidth = int64_t(nLongest) * std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth * 2) + 8;
+    const int64_t nHeight = int64_t(nLines) * tm.tmHeight;
+    CRect r = m_rect;
+    if (nWidth < kMaxStoredCoordinate && nHeight < kMaxStoredCoordinate) {
+        const CPoint c = m_rect.CenterPoint();
+        const CRect box = BoxAroundLabel(c, int(nWidth), int(nHeight), IsKindOf(RUNTIME_CLASS(CCondition)));
+        // Centred on the box's centre as laying out centres it, whatever the rounding.
+        r.UnionRect(r, CRect(c.x - box.Width() / 2 - 1, c.y - box.Height() / 2 - 1, c.x + box.Width() / 2 + 1,
+                             c.y + box.Height() / 2 + 1));
+    } else {
+        return kUnboundedRect;
+    }
+    r.InflateRect(kPaintMargin, kPaintMargin);
+    return r;
 }
 
 CRect CElement::GetPaintBounds() {
@@ -326,6 +384,7 @@ void CElement::RenumberPriorities() {
         if (pConnector->m_nPriority != int32_t(i + 1)) {
             pConnector->m_nPriority = int32_t(i + 1);
             pConnector->m_bNeedsLayout = true;
+            NoteCanvasChange();
         }
     }
 }
@@ -337,6 +396,11 @@ CRect CElement::GetSelectionRect() const {
 }
 
 void CElement::MoveCenterTo(CPoint point) {
+    CenterOn(point);
+    NoteCanvasChange();
+}
+
+void CElement::CenterOn(CPoint point) {
     CPoint c = m_rect.CenterPoint();
     m_rect.OffsetRect(point.x - c.x, point.y - c.y);
     // Halving rounds towards zero, so an odd-sized box left of or above the
@@ -377,6 +441,7 @@ bool CElement::SetTwinTo(CElement* pElement, bool bTwin) {
 void CElement::SetExpression(const CString& strExpression) {
     m_strExpression = strExpression;
     m_bNeedsLayout = true;
+    NoteCanvasChange();
 }
 
 int CElement::HasWildcardArgument() const {
@@ -432,7 +497,7 @@ const CRuntimeClass* CElementComposite::GetChildClass() const {
 std::vector<CElement*> CElementComposite::GetElements() const {
     std::vector<CElement*> out;
     for (const auto& pChild : m_children)
-        if (auto* pElement = dynamic_cast<CElement*>(pChild.get()))
+        if (CElement* pElement = AsElement(pChild.get()))
             out.push_back(pElement);
     return out;
 }
@@ -487,6 +552,29 @@ bool CElementComposite::EnsureInitialNode(const CConnectorComposite& connectors)
     return false;
 }
 
+void CElementComposite::DrawChild(CDrawable& child, CDC* pDC) {
+    CElement* pElement = AsElement(&child);
+    if (!pElement || !pElement->m_bNeedsLayout) {
+        child.Draw(pDC);
+        return;
+    }
+    const CRect before = pElement->m_rect;
+    pElement->Draw(pDC);
+    if (pElement->m_rect != before)
+        m_resized.push_back(pElement);
+}
+
+CRect CElementComposite::GetIndexBounds(CDrawable& child, const TEXTMETRIC* pMetrics) {
+    CElement* pElement = AsElement(&child);
+    if (!pElement || !pElement->m_bNeedsLayout || !pMetrics)
+        return child.GetPaintBounds();
+    return pElement->EstimatePaintBounds(*pMetrics);
+}
+
+std::vector<CElement*> CElementComposite::TakeResized() {
+    return std::exchange(m_resized, {});
+}
+
 bool CElementComposite::NeedsLayout() const {
     for (CElement* pElement : GetElements())
         if (pElement->m_bNeedsLayout)
@@ -495,6 +583,7 @@ bool CElementComposite::NeedsLayout() const {
 }
 
 void CElementComposite::SetNeedsLayout(bool bNeeds) {
+    NoteCanvasChange();
     for (CElement* pElement : GetElements())
         pElement->m_bNeedsLayout = bNeeds;
 }

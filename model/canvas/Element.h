@@ -86,21 +86,35 @@ public:
     // The label text before the label mode applies: the bindings summary, a line
     // feed and the expression (one blank when both are empty).
     CString GetLabelText() const;
+    // The label as drawn: the label text in the label mode.
+    CString GetDisplayText() const;
     // Lays the label out with the context's font and fits m_rect around it.
     void LayoutLabel(CDC* pDC);
+    // Where the box and its marks can lie once laid out with the context's font,
+    // found without measuring: no character is wider than the font's widest.
+    CRect EstimatePaintBounds(const TEXTMETRIC& tm) const;
 
     CRect m_rect{0, 0, 100, 75};
     CString m_strExpression;
     CString m_strDisplay;                   // the label as drawn
     std::vector<CConnector*> m_outgoing;    // priority order; not owned
+    bool m_bRouteMark = false;              // while the connectors attached to it are sought
 
 protected:
     CElement() = default;
+    // MoveCenterTo without noting a change.
+    void CenterOn(CPoint point);
     // Draws the breakpoint dot in the box when the element has a breakpoint.
     void DrawBreakpoint(CDC* pDC, const CRect& box) const;
     // The reminder marker square when there is a reminder.
     void DrawReminder(CDC* pDC, const CRect& box) const;
 };
+
+// The drawable as an element, or null: a run-time class test, cheaper than a
+// dynamic_cast in walks over a whole canvas.
+inline CElement* AsElement(CDrawable* p) {
+    return p && p->IsKindOf(RUNTIME_CLASS(CElement)) ? static_cast<CElement*>(p) : nullptr;
+}
 
 class CElementComposite : public CDrawableComposite {
     DECLARE_DYNAMIC(CElementComposite)
@@ -122,6 +136,12 @@ public:
     // true when two (of those selected, when asked) share one of the roles.
     bool HasRoleTwice(bool bOnlySelected) const;
 
+    // The elements the draws since the last call resized, and forgets them.
+    std::vector<CElement*> TakeResized();
+    // Elements still to be laid out are indexed where laying out can put them,
+    // so that a frame lays out only what it shows.
+    CRect GetIndexBounds(CDrawable& child, const TEXTMETRIC* pMetrics) override;
+
     bool NeedsLayout() const;
     void SetNeedsLayout(bool bNeeds);
     void RelinkNodes(CCatalog& catalog);
@@ -139,6 +159,12 @@ public:
 
 protected:
     const CRuntimeClass* GetChildClass() const override;
+
+    // Keeps the elements whose box laying out changed for TakeResized.
+    void DrawChild(CDrawable& child, CDC* pDC) override;
+
+private:
+    std::vector<CElement*> m_resized;
 };
 
 // Writes one int32 (the record marks of SerializeBreakpoints).

@@ -23,6 +23,7 @@ template <class T>
 T* AddOwned(CDrawableComposite& composite, std::unique_ptr<T> pChild) {
     T* p = pChild.get();
     composite.m_children.push_back(std::move(pChild));
+    NoteCanvasChange();
     return p;
 }
 
@@ -34,6 +35,7 @@ CNetwork::CNetwork() {
     m_pFrames = AddOwned(*this, std::make_unique<CSubBehaviorComposite>());
     m_pElements = AddOwned(*this, std::make_unique<CElementComposite>());
     m_pConnectors = AddOwned(*this, std::make_unique<CConnectorComposite>());
+    m_pConnectors->SetEnds(m_pElements);
 }
 
 CNetwork::~CNetwork() {
@@ -177,14 +179,15 @@ void CNetwork::SerializeBreakpoints(CArchive& ar, CBreakpointContext& context) {
 // Drawing and the composite protocol
 
 void CNetwork::Draw(CDC* pDC) {
+    // Only what is drawn is laid out: boxes whose labels were measured anew take
+    // their connectors along, and the frames follow their members.
     m_pTexts->Draw(pDC);
-    const bool bElementsLaidOut = m_pElements->NeedsLayout();
     m_pElements->Draw(pDC);
-    if (bElementsLaidOut)
-        m_pConnectors->RerouteAll();
-    const bool bConnectorsLaidOut = m_pConnectors->NeedsLayout();
+    const std::vector<CElement*> resized = m_pElements->TakeResized();
+    m_pConnectors->RerouteAttachedTo(resized);
+    m_pConnectors->TakeLaidOut();
     m_pConnectors->Draw(pDC);
-    if (bElementsLaidOut || bConnectorsLaidOut)
+    if (m_pConnectors->TakeLaidOut() || !resized.empty())
         m_pFrames->UpdateBounds();
     m_pFrames->Draw(pDC);
 }
@@ -241,6 +244,22 @@ CSubBehavior* CNetwork::AddSubBehavior(std::unique_ptr<CSubBehavior> pFrame, int
         pFrame->m_nId = nPosition;
     }
     return AddOwned(*m_pFrames, std::move(pFrame));
+}
+
+void CNetwork::MoveSelected(int dx, int dy) {
+    // Which boxes move is the objects' own rule (frames take members along), so
+    // it is read off the boxes rather than worked out again here.
+    std::vector<std::pair<CElement*, CRect>> boxes;
+    boxes.reserve(m_pElements->m_children.size());
+    for (const auto& pChild : m_pElements->m_children)
+        if (CElement* pElement = AsElement(pChild.get()))
+            boxes.emplace_back(pElement, pElement->m_rect);
+    Offset(dx, dy, true);
+    std::vector<CElement*> moved;
+    for (const auto& [pElement, rect] : boxes)
+        if (pElement->m_rect != rect)
+            moved.push_back(pElement);
+    m_pConnectors->RerouteAttachedTo(moved);
 }
 
 void CNetwork::ResetIds() {
@@ -367,6 +386,8 @@ void CNetwork::MarkUsedTypes(CCatalog& catalog) {
 void CNetwork::AddCommand(std::unique_ptr<CCommand> pCommand) {
     if (!pCommand)
         return;
+    // What the command did may have set fields directly.
+    NoteCanvasChange();
     m_history.erase(m_history.begin() + m_nHistoryPos, m_history.end());
     if (int(m_history.size()) >= kMaxHistory)
         m_history.erase(m_history.begin());
@@ -379,6 +400,7 @@ void CNetwork::Undo() {
         return;
     --m_nHistoryPos;
     m_history[size_t(m_nHistoryPos)]->Undo();
+    NoteCanvasChange();
 }
 
 void CNetwork::Redo() {
@@ -386,6 +408,7 @@ void CNetwork::Redo() {
         return;
     m_history[size_t(m_nHistoryPos)]->Do();
     ++m_nHistoryPos;
+    NoteCanvasChange();
 }
 
 CCommand* CNetwork::GetCurrentCommand() const {
@@ -604,6 +627,7 @@ void CNetwork::CheckLoaded() {
     for (size_t i = 0; i < connectorOwner.size(); ++i)
         static_cast<CConnector*>(m_pConnectors->m_children[i].get())->m_pOwnerFrame = connectorOwner[i];
 
+    NoteCanvasChange();
     RepairIds(*m_pTexts, RUNTIME_CLASS(CText));
     RepairIds(*m_pElements, RUNTIME_CLASS(CNode));
     RepairIds(*m_pElements, RUNTIME_CLASS(CCondition));

@@ -86,6 +86,10 @@ public:
     // nPosition -1: at the end; else the frame takes that id and the frames at or
     // after it move up by one.
     CSubBehavior* AddSubBehavior(std::unique_ptr<CSubBehavior> pFrame, int nPosition = -1);
+    // Moves the selected objects by (dx, dy) (a frame moves whole once it or one of
+    // its members is selected) and routes again only the connectors whose ends
+    // moved with them.
+    void MoveSelected(int dx, int dy);
     void ResetIds();
     bool EnsureInitialNode();
     bool HasMovableSelection() const;

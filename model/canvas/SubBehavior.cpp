@@ -51,6 +51,7 @@ void CSubBehavior::Serialize(CArchive& ar) {
     ar >> m_rect >> m_nExecMode >> m_nId;
     if (!IsExecMode(m_nExecMode) || !IsStoredRect(m_rect))
         ar.Fail(CArchiveException::badValue);
+    NoteCanvasChange();
 }
 
 void CSubBehavior::Draw(CDC* pDC) {
@@ -91,6 +92,7 @@ bool CSubBehavior::HitTestRect(const CRect& rect) {
 }
 
 void CSubBehavior::Offset(int dx, int dy, bool bOnlySelected) {
+    NoteCanvasChange();
     if (!bOnlySelected) {
         // Everything moves, each member in its own composite.
         m_rect.OffsetRect(dx, dy);
@@ -128,7 +130,10 @@ void CSubBehavior::UpdateBounds() {
     for (CDrawable* pMember : m_members)
         r = pMember->UnionBounds(r, false);
     r.InflateRect(10, 10);
-    m_rect = ClampStoredRect(r);
+    r = ClampStoredRect(r);
+    if (r != m_rect)
+        NoteCanvasChange();
+    m_rect = r;
 }
 
 void CSubBehavior::Dissolve() {

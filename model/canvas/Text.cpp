@@ -30,6 +30,7 @@ void CText::Serialize(CArchive& ar) {
     // editor wrote (undo, paste) keeps the box as it was, so undoing a delete
     // gives the text back exactly.
     m_bNeedsSize = !IsSelectionMode();
+    NoteCanvasChange();
 }
 
 void CText::Draw(CDC* pDC) {
@@ -84,8 +85,10 @@ bool CText::HitTestRect(const CRect& rect) {
 }
 
 void CText::Offset(int dx, int dy, bool bOnlySelected) {
-    if (!bOnlySelected || m_bSelected)
+    if (!bOnlySelected || m_bSelected) {
         m_rect.OffsetRect(dx, dy);
+        NoteCanvasChange();
+    }
 }
 
 CRect CText::UnionBounds(CRect rect, bool bOnlySelected) {
@@ -127,6 +130,7 @@ void CText::TrackWidthHandle(int x) {
         return;
     }
     m_bNeedsSize = true;
+    NoteCanvasChange();
 }
 
 void CText::SizeToText(CDC* pDC) {
@@ -153,6 +157,7 @@ void CText::MeasureText(CDC* pDC) {
     } else {
         m_rect = r;
     }
+    // Nothing to note: a text to be measured is indexed as unbounded.
     m_rect = ClampStoredRect(m_rect);
     m_bNeedsSize = false;
 }

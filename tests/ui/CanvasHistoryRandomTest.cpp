@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -54,6 +55,38 @@ std::vector<uint8_t> CanvasBytes(CNetwork& net) {
     net.Serialize(ar);
     ar.Close();
     return file.Detach();
+}
+
+// What the view paints of the canvas: the window's part only, as an expose or a
+// scroll step does, so that only what it shows is laid out.
+void PaintWindow(CNetwork& net, const CRect& window) {
+    static QImage image(400, 300, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.translate(-window.left, -window.top);
+    CPainterDC dc(painter);
+    dc.SelectObject(CFont("Arial", 14));
+    dc.IntersectClipRect(window);
+    net.Draw(&dc);
+}
+
+// Every object whose bounds meet the rect is among the candidates its
+// composite's index answers (a frame painting the rect would otherwise leave it
+// out); empty when so.
+std::string CheckIndexes(CNetwork& net, const CRect& rect) {
+    const std::pair<const char*, CDrawableComposite*> composites[] = {
+        {"text", &net.Texts()}, {"element", &net.Elements()}, {"connector", &net.Connectors()}, {"frame", &net.Frames()}};
+    for (const auto& [pszKind, pComposite] : composites) {
+        const std::vector<int32_t> near = pComposite->ChildrenNear(rect);
+        for (size_t i = 0; i < pComposite->m_children.size(); ++i) {
+            const CRect b = pComposite->m_children[i]->GetPaintBounds();
+            const bool bMeets = b.left < rect.right && rect.left < b.right && b.top < rect.bottom && rect.top < b.bottom;
+            if (bMeets && !std::binary_search(near.begin(), near.end(), int32_t(i)))
+                return std::string("the index left out ") + pszKind + " " + std::to_string(pComposite->m_children[i]->m_nId) +
+                       " meeting (" + std::to_string(rect.left) + "," + std::to_string(rect.top) + ")-(" +
+                       std::to_string(rect.right) + "," + std::to_string(rect.bottom) + ")";
+        }
+    }
+    return std::string();
 }
 
 std::unique_ptr<CBehavior> ReadSampleBehavior(const char* pszFile) {
@@ -119,7 +152,7 @@ std::vector<T*> ObjectsOf(CDrawableComposite& composite) {
 // One run: the sample canvas, a fake view over it, and the images of the history.
 class CRandomSession {
 public:
-    CRandomSession(CNetwork& net, uint32_t nSeed) : m_net(net), m_rng(nSeed) {
+    CRandomSession(CNetwork& net, uint32_t nSeed) : m_net(net), m_rng(nSeed), m_viewRng(nSeed ^ 0x9E3779B9u) {
         m_host.client = CSize(net.m_nWidth, net.m_nHeight);   // no auto-scroll
         m_host.width = net.m_nWidth;
         m_host.height = net.m_nHeight;
@@ -134,6 +167,7 @@ public:
         const int nPos = m_net.GetHistoryPos();
         const CCommand* pBefore = m_net.GetCurrentCommand();
         const int nSize = m_net.GetHistorySize();
+        PaintWindow(m_net, RandomWindow());
         const std::vector<uint8_t> before = CanvasBytes(m_net);
         const int nKind = Pick(100);
         std::string strOp;
@@ -163,6 +197,8 @@ public:
         const bool bRecorded = m_net.GetCurrentCommand() != pBefore || m_net.GetHistorySize() != nSize ||
                                m_net.GetHistoryPos() != nPos;
         const std::vector<uint8_t> after = CanvasBytes(m_net);
+        if (std::string s = CheckIndexes(m_net, RandomWindow()); !s.empty())
+            return Describe(nStep, strOp, s);
         if (!bRecorded) {
             if (after != before)
                 return Describe(nStep, strOp, "changed the canvas without recording a command");
@@ -207,6 +243,13 @@ public:
 
 private:
     int Pick(int n) { return n <= 0 ? 0 : std::uniform_int_distribution<int>(0, n - 1)(m_rng); }
+    // A part of the canvas as a window shows it; its own numbers, so that the
+    // steps stay those each seed has always made.
+    CRect RandomWindow() {
+        auto pick = [this](int n) { return std::uniform_int_distribution<int>(0, std::max(0, n))(m_viewRng); };
+        const int x = pick(m_net.m_nWidth) - 100, y = pick(m_net.m_nHeight) - 100;
+        return CRect(x, y, x + 1 + pick(400), y + 1 + pick(300));
+    }
     CPoint RandomPoint() { return CPoint(20 + Pick(m_net.m_nWidth - 40), 20 + Pick(m_net.m_nHeight - 40)); }
     template <typename T>
     T* Any(CDrawableComposite& composite) {
@@ -389,7 +432,10 @@ private:
         const size_t i = size_t(nPos - m_nOldest);
         if (i >= m_states.size())
             return Describe(nStep, strOp, "history position outside what was recorded");
-        if (CanvasBytes(m_net) != m_states[i])
+        const std::vector<uint8_t> bytes = CanvasBytes(m_net);
+        if (std::string s = CheckIndexes(m_net, RandomWindow()); !s.empty())
+            return Describe(nStep, strOp, s);
+        if (bytes != m_states[i])
             return Describe(nStep, strOp,
                             "did not give back the canvas of history point " + std::to_string(nPos) + ":\n" +
                                 m_dumps[i] + "but:\n" + DescribeCanvas(m_net));
@@ -403,6 +449,7 @@ private:
 
     CNetwork& m_net;
     std::mt19937 m_rng;
+    std::mt19937 m_viewRng;
     CFakeHost m_host;
     CGraphInteraction m_gi{m_host};
     std::vector<std::vector<uint8_t>> m_states;   // the image at each history point still held

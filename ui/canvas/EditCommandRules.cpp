@@ -20,7 +20,6 @@
 namespace {
 
 CElemConnData* AsData(CDrawable* p) { return dynamic_cast<CElemConnData*>(p); }
-CConnector* AsConnector(CDrawable* p) { return dynamic_cast<CConnector*>(p); }
 CNode* AsNode(CDrawable* p) { return dynamic_cast<CNode*>(p); }
 CSubBehavior* AsFrame(CDrawable* p) { return dynamic_cast<CSubBehavior*>(p); }
 

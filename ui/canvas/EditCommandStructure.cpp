@@ -83,8 +83,7 @@ void CMoveCommand::Undo() {
 }
 
 void CMoveCommand::Apply(int dx, int dy) {
-    m_pNetwork->Offset(dx, dy, true);
-    m_pNetwork->Connectors().RerouteAll();
+    m_pNetwork->MoveSelected(dx, dy);
 }
 
 CStartPointCommand::CStartPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& start, int dx, int dy,

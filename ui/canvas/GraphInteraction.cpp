@@ -441,8 +441,7 @@ void CGraphInteraction::DragBy(CPoint p, int dx, int dy) {
     switch (State()) {
     case STATE_MOVING:
     case STATE_COPY_DRAG:
-        net.Offset(dx, dy, true);
-        net.Connectors().RerouteAll();
+        net.MoveSelected(dx, dy);
         m_host.Redraw();
         break;
     case STATE_DRAG_START:
