@@ -14,6 +14,9 @@
 
 namespace {
 
+// Device pixels a line of text needs to be drawn as glyphs.
+constexpr double kSmallestReadableText = 4.0;
+
 QString FamilyFor(const CString& face) {
     if (face.CompareNoCase("Courier") == 0 || face.CompareNoCase("Courier New") == 0)
         return QStringLiteral("Liberation Mono");
@@ -238,7 +241,7 @@ int CPainterDC::LineWidth(const CResolvedFont& f, const CString& str) const {
     auto it = f.pWidths->find(str.str());
     if (it != f.pWidths->end())
         return it->second;
-    if (f.pWidths->size() >= 50000)   // texts typed and gone: start afresh
+    if (f.pWidths->size() >= 250000)   // texts typed and gone: start afresh
         f.pWidths->clear();
     const int nWidth = f.metrics.horizontalAdvance(ToDisplay(str));
     f.pWidths->emplace(str.str(), nWidth);
@@ -250,6 +253,17 @@ void CPainterDC::DoText(CPoint ptTopLeft, const CString& str) {
     if (GetBkMode() == OPAQUE)
         m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y, LineWidth(f, str), f.font.GetCellHeight()),
                            ToQColor(GetBkColor()));
+    // Text scaled below a few pixels (the whole canvas zoomed into one window) is
+    // a smudge no one reads, and laying its glyphs out costs more than the rest
+    // of the picture: a faint bar stands in for it.
+    const QTransform t = m_painter.combinedTransform();
+    if (std::hypot(t.m21(), t.m22()) * f.font.GetCellHeight() < kSmallestReadableText) {
+        QColor bar = ToQColor(GetTextColor());
+        bar.setAlpha(96);
+        const int nCell = f.font.GetCellHeight();
+        m_painter.fillRect(QRect(ptTopLeft.x, ptTopLeft.y + nCell / 3, LineWidth(f, str), std::max(1, nCell / 3)), bar);
+        return;
+    }
     if (m_pPainterFont != &f) {
         m_painter.setFont(f.qfont);
         m_pPainterFont = &f;
