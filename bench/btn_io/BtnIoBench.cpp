@@ -3,17 +3,21 @@
 //     (MB/s and elements per second),
 //   - drawing it through the recording context, first with every label laid out
 //     and then unchanged (elements per second),
-//   - painting a 1,000-element canvas: the part a 1600 x 1200 view shows (how
-//     many objects meet it), and the whole canvas scaled into one frame;
-//   - on a 50,000-element canvas: one scroll step (only the exposed band is
-//     painted), a rubber-band selection of 1,000 elements, and the undo of
-//     moving them. The target of each is one 60 Hz frame, 16 ms.
+//   - a 1,000-element canvas read as a file brings it, every label its own text:
+//     the first paint of a 1600 x 1200 view against a later frame (target 2x),
+//     and each frame, the whole canvas scaled into one included (target 16 ms);
+//   - the same on 50,000 elements: a scroll step (target: within 1.5x of the step
+//     on 1,000), a hit test, a rubber band over 1,000 elements, and the undo alone
+//     of moving them (target 16 ms), its redo and the frame after it.
+// Each figure is printed beside its target, "met" or "MISSED".
 // Run: bench_btn_io [repetitions]
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
+#include "model/canvas/SubBehavior.h"
+#include "model/canvas/Text.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/RecordingDC.h"
@@ -40,7 +44,9 @@ double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::d
 // A grid of elements, every third a condition, each with connectors back to the
 // two elements before it, so that the file nests shallowly. (A forward chain nests
 // two levels per element: ChainBehavior below.)
-std::unique_ptr<CBehavior> MakeBehavior(int nElements, int nConnectorsPerElement) {
+// nVariant >= 0: every label its own text (as on a user's canvas), and other
+// texts for each variant; else two texts for the whole canvas.
+std::unique_ptr<CBehavior> MakeBehavior(int nElements, int nConnectorsPerElement, int nVariant = -1) {
     auto behavior = std::make_unique<CBehavior>();
     behavior->SetName("Large");
     auto pNet = std::make_unique<CNetwork>();
@@ -50,6 +56,7 @@ std::unique_ptr<CBehavior> MakeBehavior(int nElements, int nConnectorsPerElement
     net.m_nHeight = (nElements / nColumns + 1) * 120 + 100;
     std::vector<CElement*> elements;
     elements.reserve(size_t(nElements));
+    int nIds[2] = {0, 0};   // rectangles, conditions: ids as adding gives them, without its count of the class
     for (int i = 0; i < nElements; ++i) {
         std::unique_ptr<CElement> p;
         if (i % 3 == 2)
@@ -59,8 +66,16 @@ std::unique_ptr<CBehavior> MakeBehavior(int nElements, int nConnectorsPerElement
         const int x = 50 + (i % nColumns) * 150;
         const int y = 50 + (i / nColumns) * 120;
         p->m_rect = CRect(x, y, x + 100, y + 60);
-        p->SetExpression(i % 3 == 2 ? "IsNear(target, 12.5)" : "MoveTo(target, \"fast\")");
-        elements.push_back(net.AddElement(std::move(p)));
+        CString strExpression(i % 3 == 2 ? "IsNear(target, 12.5)" : "MoveTo(target, \"fast\")");
+        if (nVariant >= 0)
+            strExpression.Format(i % 3 == 2 ? "IsNear(target%d, %d.5)" : "MoveTo(target%d, \"fast%d\")",
+                                 i + nVariant * nElements, i % 97);
+        p->SetExpression(strExpression);
+        p->m_nId = nIds[i % 3 == 2]++;
+        if (i == 0)
+            static_cast<CNode*>(p.get())->m_bInitial = 1;
+        elements.push_back(p.get());
+        net.Elements().m_children.push_back(std::move(p));
     }
     for (int i = 0; i < nElements; ++i) {
         for (int k = 1; k <= nConnectorsPerElement; ++k) {
@@ -108,6 +123,144 @@ double Best(int nRuns, F&& f) {
         best = std::min(best, Seconds(t0, Clock::now()));
     }
     return best;
+}
+
+
+const char* Verdict(bool bMet) { return bMet ? "met" : "MISSED"; }
+
+constexpr int kScrollStep = 160;   // one scroll-bar step: a tenth of the view
+
+struct CanvasFigures {
+    double firstPaint = 0;       // the view's first frame, labels laid out as drawn
+    double frame = 0;            // the same view again
+    double whole = 0;            // the whole canvas scaled into one frame
+    double scroll = 0;           // one scroll step: the exposed band
+    double hit = 0;              // a hit test at a point of the view
+    double select = 0;           // a rubber band over ten rows
+    double undo = 0;             // undo alone of moving them
+    double redo = 0;
+    double frameAfterUndo = 0;   // the view painted after that undo
+    int nPainted = 0;
+    int nScrollPainted = 0;
+    int nSelected = 0;
+};
+
+int CountMeeting(CNetwork& net, const CRect& r) {
+    int n = 0;
+    for (CDrawableComposite* pComposite :
+         {static_cast<CDrawableComposite*>(&net.Elements()), static_cast<CDrawableComposite*>(&net.Connectors())})
+        for (const auto& pChild : pComposite->m_children) {
+            // Objects never laid out (never shown) have no bounds yet.
+            const CRect b = pChild->GetPaintBounds();
+            n += b != kUnboundedRect && b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom;
+        }
+    return n;
+}
+
+// What the view does: the canvas painted into the exposed rectangle (canvas
+// coordinates, scrolled by origin), the objects outside it skipped.
+void PaintRect(QImage& image, CNetwork& net, const CRect& exposed, CPoint origin) {
+    QPainter painter(&image);
+    painter.translate(-origin.x, -origin.y);
+    painter.fillRect(QRect(exposed.left, exposed.top, exposed.Width(), exposed.Height()), Qt::white);
+    CPainterDC dc(painter);
+    dc.SelectObject(CFont("Arial", 14));
+    dc.IntersectClipRect(exposed);
+    net.Draw(&dc);
+}
+
+// A canvas as a file brings it (nothing laid out), shown in a 1600 x 1200 view
+// scrolled into its middle rows; then a scroll step, a hit test, a rubber band
+// over ten rows, their move and its undo and redo.
+// The canvas written and read back as a file brings it, taken by the view.
+std::unique_ptr<CBehavior> ReadAsFile(CBehavior& written) {
+    CMemFile out;
+    {
+        CArchive ar(&out, CArchive::store);
+        ar.WriteObject(&written);
+        ar.Close();
+    }
+    CMemFile in(out.Detach());
+    std::unique_ptr<CBehavior> behavior = ReadBehaviorImage(in);
+    CNetwork& net = *behavior->GetPolymorphism(0);
+    net.Connectors().UpdateTwins();   // as the view does when it takes the canvas
+    net.Connectors().RerouteAll();
+    return behavior;
+}
+
+CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstPaints) {
+    CanvasFigures f;
+    const int nRows = nElements / 100;
+    const CPoint origin(3000, std::max(0, (nRows / 2) * 120 - 600));
+    const CRect view(origin.x, origin.y, origin.x + 1600, origin.y + 1200);
+    // The best of several first paints, each of a canvas with texts of its own, so
+    // that none finds its labels measured already.
+    std::unique_ptr<CBehavior> behavior;
+    f.firstPaint = 1e30;
+    for (int k = 0; k < nFirstPaints; ++k) {
+        behavior = ReadAsFile(*MakeBehavior(nElements, 2, k));
+        const auto t0 = Clock::now();
+        PaintRect(image, *behavior->GetPolymorphism(0), view, origin);
+        f.firstPaint = std::min(f.firstPaint, Seconds(t0, Clock::now()));
+    }
+    CNetwork& net = *behavior->GetPolymorphism(0);
+    f.frame = Best(nRuns, [&] { PaintRect(image, net, view, origin); });
+    f.nPainted = CountMeeting(net, view);
+
+    if (nElements <= 1000)
+        f.whole = Best(nRuns, [&] {
+            image.fill(Qt::gray);
+            QPainter painter(&image);
+            const double scale = std::min(1600.0 / net.m_nWidth, 1200.0 / net.m_nHeight);
+            painter.scale(scale, scale);
+            painter.fillRect(QRect(0, 0, net.m_nWidth, net.m_nHeight), Qt::white);
+            CPainterDC dc(painter);
+            dc.SelectObject(CFont("Arial", 14));
+            net.Draw(&dc);
+        });
+
+    // One step to the right: the band of one column.
+    const CRect band(view.right, view.top, view.right + kScrollStep, view.bottom);
+    const CPoint scrolled(origin.x + kScrollStep, origin.y);
+    PaintRect(image, net, band, scrolled);   // laid out as it first comes into view
+    f.scroll = Best(nRuns, [&] { PaintRect(image, net, band, scrolled); });
+    f.nScrollPainted = CountMeeting(net, band);
+
+    const CPoint point = view.CenterPoint();
+    CDrawable* pHit = nullptr;
+    f.hit = Best(nRuns, [&] {
+        for (int i = 0; i < 100; ++i)
+            pHit = net.HitTest(point + CPoint(i, 0));
+    }) / 100;
+    (void)pHit;
+
+    // Ten rows of the 100-column grid: 1,000 elements in the band.
+    const CRect rubber(0, 0, net.m_nWidth, 10 * 120 + 40);
+    f.select = Best(nRuns, [&] {
+        net.Select(false);
+        net.SaveSelection();
+        net.SelectInRectXorSaved(rubber);
+        net.FindSelected();
+        f.nSelected = net.Elements().HasSelection();
+    });
+
+    // Moving them as a drag leaves them, then undo alone and redo alone, in turn.
+    net.MoveSelected(20, 20);
+    net.AddCommand(std::make_unique<CMoveCommand>(&net, 20, 20));
+    f.undo = 1e30;
+    f.redo = 1e30;
+    for (int i = 0; i < nRuns; ++i) {
+        const auto u0 = Clock::now();
+        net.Undo();
+        f.undo = std::min(f.undo, Seconds(u0, Clock::now()));
+        const auto p0 = Clock::now();
+        PaintRect(image, net, CRect(0, 0, 1600, 1200), CPoint());
+        f.frameAfterUndo = i == 0 ? Seconds(p0, Clock::now()) : std::min(f.frameAfterUndo, Seconds(p0, Clock::now()));
+        const auto r0 = Clock::now();
+        net.Redo();
+        f.redo = std::min(f.redo, Seconds(r0, Clock::now()));
+    }
+    return f;
 }
 
 }  // namespace
@@ -175,90 +328,40 @@ int main(int argc, char** argv) {
                 nElements / firstDraw);
     std::printf("Draw (recording), unchanged: %.1f ms, %.0f elements/s\n", redraw * 1e3, nElements / redraw);
 
-    std::unique_ptr<CBehavior> small = MakeBehavior(1000, 2);
-    CNetwork& smallNet = *small->GetPolymorphism(0);
+    // The font system comes up with the editor's window, before any canvas is
+    // shown: one label drawn first, so that the first paint below measures the
+    // canvas and not the font files being opened.
     QImage image(1600, 1200, QImage::Format_RGB32);
-    // What the view does: the canvas painted into the exposed rectangle (canvas
-    // coordinates, scrolled by origin), the objects outside it skipped.
-    auto paintRect = [&image](CNetwork& net, const CRect& exposed, CPoint origin) {
+    {
         QPainter painter(&image);
-        painter.translate(-origin.x, -origin.y);
-        painter.fillRect(QRect(exposed.left, exposed.top, exposed.Width(), exposed.Height()), Qt::white);
         CPainterDC dc(painter);
         dc.SelectObject(CFont("Arial", 14));
-        dc.IntersectClipRect(exposed);
-        net.Draw(&dc);
-    };
-    auto countMeeting = [](CNetwork& net, const CRect& r) {
-        int n = 0;
-        for (CDrawableComposite* pComposite :
-             {static_cast<CDrawableComposite*>(&net.Elements()), static_cast<CDrawableComposite*>(&net.Connectors())})
-            for (const auto& pChild : pComposite->m_children) {
-                const CRect b = pChild->GetPaintBounds();
-                n += b.left < r.right && r.left < b.right && b.top < r.bottom && r.top < b.bottom;
-            }
-        return n;
-    };
-    const CRect view(0, 0, 1600, 1200);
-    const auto t1 = Clock::now();
-    paintRect(smallNet, view, CPoint());
-    const double firstFrame = Seconds(t1, Clock::now());
-    const double frame = Best(nRuns, [&] { paintRect(smallNet, view, CPoint()); });
-    std::printf("View frame 1600x1200 of a 1000-element, 2000-connector canvas: %d of 3000 objects painted, "
-                "first %.1f ms, then %.1f ms (target 16 ms)%s\n",
-                countMeeting(smallNet, view), firstFrame * 1e3, frame * 1e3, frame <= 0.016 ? "" : "  OVER TARGET");
+        dc.TextOut(0, 0, "Orvalent");
+    }
+    const CanvasFigures small = MeasureCanvas(image, 1000, nRuns, nRuns);
+    std::printf("1000-element canvas, 2000 connectors (every label its own text), view 1600x1200:\n");
+    std::printf("  first paint %.2f ms, then %.2f ms a frame: %.2fx (target <= 2x) %s; %d of 3000 objects painted\n",
+                small.firstPaint * 1e3, small.frame * 1e3, small.firstPaint / small.frame,
+                Verdict(small.firstPaint <= 2 * small.frame), small.nPainted);
+    std::printf("  every frame <= 16 ms: first paint %.2f ms %s, later frame %.2f ms %s, whole canvas scaled into one "
+                "frame %.2f ms %s\n",
+                small.firstPaint * 1e3, Verdict(small.firstPaint <= 0.016), small.frame * 1e3,
+                Verdict(small.frame <= 0.016), small.whole * 1e3, Verdict(small.whole <= 0.016));
 
-    // (a) The whole canvas in one frame, scaled down as the overview shows it.
-    const double whole = Best(nRuns, [&] {
-        image.fill(Qt::gray);
-        QPainter painter(&image);
-        const double scale = std::min(1600.0 / smallNet.m_nWidth, 1200.0 / smallNet.m_nHeight);
-        painter.scale(scale, scale);
-        painter.fillRect(QRect(0, 0, smallNet.m_nWidth, smallNet.m_nHeight), Qt::white);
-        CPainterDC dc(painter);
-        dc.SelectObject(CFont("Arial", 14));
-        smallNet.Draw(&dc);
-    });
-    std::printf("Whole canvas in one frame (%dx%d scaled into 1600x1200): 3000 objects painted, %.1f ms "
-                "(target 16 ms)%s\n",
-                smallNet.m_nWidth, smallNet.m_nHeight, whole * 1e3, whole <= 0.016 ? "" : "  OVER TARGET");
-
-    // (b) 50,000 elements, 100,000 connectors.
-    std::unique_ptr<CBehavior> huge = MakeBehavior(50000, 2);
-    CNetwork& hugeNet = *huge->GetPolymorphism(0);
-    CRecordingDC layout;
-    hugeNet.Draw(&layout);   // every label laid out once, as the first look at the canvas does
-    const CPoint scroll(3000, 2400);
-    paintRect(hugeNet, CRect(scroll.x, scroll.y, scroll.x + 1600, scroll.y + 1200), scroll);
-    const int nStep = 120;   // one scroll-bar step: a tenth of the view
-    const CRect band(scroll.x, scroll.y + 1200, scroll.x + 1600, scroll.y + 1200 + nStep);
-    const double scrollStep = Best(nRuns, [&] { paintRect(hugeNet, band, CPoint(scroll.x, scroll.y + nStep)); });
-    std::printf("50000 elements: one scroll step of %d px paints the exposed band, %d objects: %.2f ms "
-                "(target 16 ms)%s\n",
-                nStep, countMeeting(hugeNet, band), scrollStep * 1e3, scrollStep <= 0.016 ? "" : "  OVER TARGET");
-
-    // Ten rows of the 100-column grid: 1,000 elements in the band.
-    const CRect rubber(0, 0, hugeNet.m_nWidth, 10 * 120 + 40);
-    int nSelected = 0;
-    const double select = Best(nRuns, [&] {
-        hugeNet.Select(false);
-        hugeNet.SaveSelection();
-        hugeNet.SelectInRectXorSaved(rubber);
-        hugeNet.FindSelected();
-        nSelected = hugeNet.Elements().HasSelection();
-    });
-    std::printf("50000 elements: rubber band over %d elements: %.2f ms (target 16 ms)%s\n", nSelected,
-                select * 1e3, select <= 0.016 ? "" : "  OVER TARGET");
-
-    // Moving them (as a drag leaves them), then its undo; redo between the runs.
-    hugeNet.Offset(20, 20, true);
-    hugeNet.Connectors().RerouteAll();
-    hugeNet.AddCommand(std::make_unique<CMoveCommand>(&hugeNet, 20, 20));
-    const double undo = Best(nRuns, [&] {
-        hugeNet.Undo();
-        hugeNet.Redo();
-    });
-    std::printf("50000 elements: undo of moving %d elements (redo timed with it): %.2f ms (target 16 ms)%s\n",
-                nSelected, undo * 1e3, undo <= 0.016 ? "" : "  OVER TARGET");
+    const CanvasFigures huge = MeasureCanvas(image, 50000, nRuns, 1);
+    std::printf("50000-element canvas, 100000 connectors:\n");
+    std::printf("  first paint of the view %.2f ms, then %.2f ms a frame\n", huge.firstPaint * 1e3, huge.frame * 1e3);
+    std::printf("  scroll step of %d px: %.3f ms (%d objects painted), on 1000 elements %.3f ms (%d): %.2fx "
+                "(target <= 1.5x) %s\n",
+                kScrollStep, huge.scroll * 1e3, huge.nScrollPainted, small.scroll * 1e3, small.nScrollPainted,
+                huge.scroll / small.scroll, Verdict(huge.scroll <= 1.5 * small.scroll));
+    std::printf("  hit test of a point in the view: %.2f us (on 1000 elements %.2f us)\n", huge.hit * 1e6,
+                small.hit * 1e6);
+    std::printf("  rubber band over %d elements: %.2f ms (target 16 ms) %s\n", huge.nSelected, huge.select * 1e3,
+                Verdict(huge.select <= 0.016));
+    std::printf("  undo alone of moving %d elements: %.2f ms (target <= 16 ms) %s; its redo %.2f ms; the frame "
+                "after the undo %.2f ms\n",
+                huge.nSelected, huge.undo * 1e3, Verdict(huge.undo <= 0.016), huge.redo * 1e3,
+                huge.frameAfterUndo * 1e3);
     return 0;
 }
