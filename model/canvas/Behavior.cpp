@@ -63,7 +63,7 @@ void CBehavior::ReadCanvases(CArchive& ar) {
 void CBehavior::ReadExecModes(CArchive& ar, int32_t nVersion) {
     int32_t nExecMode = 0;
     ar >> nExecMode;
-    if (nVersion > 10) {
+    if (nVersion >= kBtnInterruptModeFrom) {
         m_nExecMode = nExecMode;
         ar >> m_nInterruptMode;
     } else {
@@ -98,9 +98,9 @@ void CBehavior::Serialize(CArchive& ar) {
     // The declaration part is the same in every version: read it as the current
     // one, so that the parameters' type ids are taken as they stand.
     CFileVersions& versions = CurrentFileVersions();
-    versions.nBtn = kCurrentBtnVersion;
+    versions.nBtn = kBtnDeclarationVersion;
     CFunction::Serialize(ar);
-    int32_t nVersion = kCurrentBtnVersion;
+    int32_t nVersion = kBtnDeclarationVersion;
     if (!g_bReadingEmbedded) {
         ar >> nVersion;
         if (nVersion > kCurrentBtnVersion)
@@ -110,18 +110,16 @@ void CBehavior::Serialize(CArchive& ar) {
     }
     versions.nBtn = nVersion;
     m_nBtnVersion = nVersion;
-    if (nVersion < kCurrentBtnVersion) {
-        for (const auto& pParam : m_params)
-            pParam->m_nType = CTypeManager::ConvertOldTypeId(pParam->m_nType);
-    }
-    if (nVersion > 6) {
+    for (const auto& pParam : m_params)
+        pParam->m_nType = ConvertBtnTypeId(pParam->m_nType, nVersion);
+    if (nVersion >= kBtnDescriptionsFrom) {
         for (const auto& pParam : m_params)
             ar >> pParam->m_strDescription;
     }
 
     ReadCanvases(ar);
     ReadExecModes(ar, nVersion);
-    if (nVersion > 11)
+    if (nVersion >= kBtnPackageFrom)
         ar >> m_strPackage;
     else
         m_strPackage = kMainSimPackage;

@@ -1,4 +1,5 @@
 #include "model/canvas/Connector.h"
+#include "model/project/FileVersions.h"
 #include "model/decl/CheckingContext.h"
 
 #include "model/canvas/Element.h"
@@ -111,20 +112,20 @@ void CConnector::Serialize(CArchive& ar) {
     if (!IsStoredPoint(m_ptStart) || !IsStoredPoint(m_ptEnd))
         ar.Fail(CArchiveException::badValue);
     m_nElbow = kElbowNone;
-    if (nVersion > 1)
+    if (nVersion >= kBtnElbowFrom)
         ar >> m_nElbow;
     if (m_nElbow != kElbowNone && !IsElbow(m_nElbow))
         ar.Fail(CArchiveException::badValue);
     m_bindings.Serialize(ar);
     ar >> m_nId;
     m_strComment.Empty();
-    if (nVersion > 7)
+    if (nVersion >= kBtnConnectorCommentFrom)
         ar >> m_strComment;
     m_strReminder.Empty();
-    if (nVersion > 9)
+    if (nVersion >= kBtnRemindersFrom)
         ar >> m_strReminder;
     m_pOwnerFrame = nullptr;
-    if (nVersion > 12)
+    if (nVersion >= kBtnFramesFrom)
         m_pOwnerFrame = ar.ReadObjectAs<CSubBehavior>();
     if (!m_pStart)
         m_nPriority = -1;

@@ -1,5 +1,6 @@
 #include "model/canvas/Element.h"
 
+#include "model/project/FileVersions.h"
 #include "model/canvas/Behavior.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
@@ -138,7 +139,7 @@ void CElement::Serialize(CArchive& ar) {
     if (!IsStoredRect(m_rect))
         ar.Fail(CArchiveException::badValue);
     m_strReminder.Empty();
-    if (nVersion > 9)
+    if (nVersion >= kBtnRemindersFrom)
         ar >> m_strReminder;
     ar >> m_strExpression;
     m_bindings.Serialize(ar);
@@ -156,12 +157,12 @@ void CElement::Serialize(CArchive& ar) {
     if (bSelection)
         ar >> m_nPrevId;
     m_nLabelMode = kLabelTruncated;
-    if (nVersion > 5)
+    if (nVersion >= kBtnLabelModeFrom)
         ar >> m_nLabelMode;
     if (m_nLabelMode != kLabelFull && m_nLabelMode != kLabelTruncated && m_nLabelMode != kLabelComment)
         ar.Fail(CArchiveException::badValue);
     m_pOwnerFrame = nullptr;
-    if (nVersion > 12)
+    if (nVersion >= kBtnFramesFrom)
         m_pOwnerFrame = ar.ReadObjectAs<CSubBehavior>();
     m_bNeedsLayout = true;
     NoteCanvasChange();

@@ -61,16 +61,16 @@ void CNetwork::Serialize(CArchive& ar) {
     ar >> m_nWidth >> m_nHeight;
     if (!IsCanvasSize(m_nWidth, m_nHeight))
         ar.Fail(CArchiveException::badValue);
-    if (v > 3)
+    if (v >= kBtnTextsFrom)
         m_pTexts->Serialize(ar);
     m_pElements->Serialize(ar);
     m_pConnectors->Serialize(ar);
-    if (v > 12)
+    if (v >= kBtnFramesFrom)
         m_pFrames->Serialize(ar);
     if (m_pElements->HasRoleTwice(false))
         ar.Fail(CArchiveException::badValue);
     m_locals.Serialize(ar);
-    if (v < 9)
+    if (v < kBtnSortedLocalsFrom)
         m_locals.SortByName();
     ar.ReadStringArray(m_indices);
 }

@@ -1,5 +1,6 @@
 #include "model/canvas/Node.h"
 
+#include "model/project/FileVersions.h"
 #include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
@@ -59,7 +60,7 @@ void CNode::Serialize(CArchive& ar) {
     ar >> m_bInitial >> m_bFinal;
     m_bCatch = 0;
     m_bAlways = 0;
-    if (GetCanvasReadVersion() >= 14)
+    if (GetCanvasReadVersion() >= kBtnCatchAlwaysFrom)
         ar >> m_bCatch >> m_bAlways;
 }
 

@@ -84,7 +84,7 @@ void CBinding::Serialize(CArchive& ar) {
     }
     m_variable.SetName(ar.ReadCString());
     m_strMember.Empty();
-    if (CurrentFileVersions().nBtn > 14)   // older files bind whole variables only
+    if (CurrentFileVersions().nBtn >= kBtnBindingMembersFrom)   // older files bind whole variables only
         m_strMember = ar.ReadCString();
     m_strExpression = ar.ReadCString();
 }

@@ -1,5 +1,6 @@
 #include "model/decl/TypeManager.h"
 
+#include "model/project/FileVersions.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/OutputWindow.h"
@@ -426,7 +427,7 @@ void CTypeManager::Serialize(CArchive& ar) {
 bool ReadTypeId(std::istream& in, int nApdVersion, int& id) {
     if (!ReadNumber(in, id))
         return false;
-    if (nApdVersion <= 10 && !(nApdVersion <= 3 && id == 5))
+    if (nApdVersion < kApdNewTypeIdsFrom && !(nApdVersion <= kApdAnyKeptUntil && id == 5))
         id = CTypeManager::ConvertOldTypeId(id);
     return true;
 }
@@ -434,17 +435,20 @@ bool ReadTypeId(std::istream& in, int nApdVersion, int& id) {
 bool ReadTypeIdTpd(std::istream& in, int nTpdVersion, int& id) {
     if (!ReadNumber(in, id))
         return false;
-    if (nTpdVersion < 4)
+    if (nTpdVersion < kTpdNewTypeIdsFrom)
         id = CTypeManager::ConvertOldTypeId(id);
     return true;
 }
 
 int ReadTypeIdDqx(CArchive& ar, int nDqxVersion) {
     const int id = ar.ReadInt32();
-    return nDqxVersion < 18 ? CTypeManager::ConvertOldTypeId(id) : id;
+    return nDqxVersion < kDqxNewTypeIdsFrom ? CTypeManager::ConvertOldTypeId(id) : id;
 }
 
 int ReadTypeIdBtn(CArchive& ar, int nBtnVersion) {
-    const int id = ar.ReadInt32();
-    return nBtnVersion < 16 ? CTypeManager::ConvertOldTypeId(id) : id;
+    return ConvertBtnTypeId(ar.ReadInt32(), nBtnVersion);
+}
+
+int ConvertBtnTypeId(int id, int nBtnVersion) {
+    return nBtnVersion < kBtnNewTypeIdsFrom ? CTypeManager::ConvertOldTypeId(id) : id;
 }

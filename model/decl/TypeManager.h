@@ -160,3 +160,5 @@ bool ReadTypeId(std::istream& in, int nApdVersion, int& id);   // APD
 bool ReadTypeIdTpd(std::istream& in, int nTpdVersion, int& id);
 int ReadTypeIdDqx(CArchive& ar, int nDqxVersion);
 int ReadTypeIdBtn(CArchive& ar, int nBtnVersion);
+// A type id of a BTN file of that version in the current numbering.
+int ConvertBtnTypeId(int id, int nBtnVersion);

@@ -75,6 +75,10 @@ int32_t CVariable::ReadingVersion() const {
     return IsGlobal() ? CurrentFileVersions().nDqx : CurrentFileVersions().nBtn;
 }
 
+bool CVariable::ReadsDescription() const {
+    return ReadingVersion() >= (IsGlobal() ? kDqxGlobalDescriptionsFrom : kBtnDescriptionsFrom);
+}
+
 void CVariable::ReadType(CArchive& ar) {
     m_nType = IsGlobal() ? ReadTypeIdDqx(ar, ReadingVersion()) : ReadTypeIdBtn(ar, ReadingVersion());
 }
@@ -86,7 +90,7 @@ void CVariable::Serialize(CArchive& ar) {
     }
     ar >> m_strName;
     ReadType(ar);
-    if (ReadingVersion() > 6)
+    if (ReadsDescription())
         ar >> m_strDescription;
 }
 
@@ -157,7 +161,7 @@ void CMemberVariable::Serialize(CArchive& ar) {
     }
     ar >> m_strName;
     ReadType(ar);
-    if (ReadingVersion() > 6)
+    if (ReadsDescription())
         ar >> m_strDescription;
     ar >> m_bStatic;
 }

@@ -88,6 +88,7 @@ protected:
     // Version of the file the record comes from: globals live in the project
     // file, everything else in behaviour files.
     int32_t ReadingVersion() const;
+    bool ReadsDescription() const;
     void ReadType(CArchive& ar);
 };
 

@@ -42,7 +42,7 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
         return false;
     if (!bPredicate)
         pDecl->m_nReturnType = kTypeVoid;
-    else if (nVersion < 3)
+    else if (nVersion < kApdPredicateTypeFrom)
         pDecl->m_nReturnType = kTypeBoolean;
     else if (!ReadTypeIdApd(in, nVersion, pDecl->m_nReturnType))
         return false;
@@ -56,7 +56,7 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
             return false;
         if (pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
             return false;
-        if (nVersion >= 7 && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription))
             return false;
         pDecl->m_params.Add(std::move(pParam));
     }
@@ -66,7 +66,7 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
         return false;
     pDecl->m_bCore = bEditable ? 0 : 1;
     pDecl->m_nId = nId;
-    if (bPredicate && nVersion <= 2 && !bEditable)
+    if (bPredicate && nVersion < kApdPredicateTypeFrom && !bEditable)
         pDecl->m_nReturnType = OldCorePredicateType(pDecl->m_strName);
     // The core file supplies the core declarations; copies of them elsewhere go.
     if (kind == EApdKind::core || bEditable)
@@ -105,7 +105,7 @@ bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersi
         if (!ReadDecimal(in, nVersion))
             return false;
     }
-    if (nVersion >= kCurrentApdVersion) {
+    if (nVersion >= kApdBinaryFrom) {
         text = bytes;
         return true;
     }
@@ -126,11 +126,11 @@ bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersi
 
 bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body) {
     // Files of versions 10 and 11 counted every line end inside a string as two.
-    const CLineEndCompensationScope compensation(nVersion == 10 || nVersion == 11);
+    const CLineEndCompensationScope compensation(nVersion >= kApdLineEndsCountedTwiceFrom && nVersion < kApdBinaryFrom);
     if (!ReadSection(in, nVersion, kind, false, body.actions) ||
         !ReadSection(in, nVersion, kind, true, body.predicates))
         return false;
-    if (nVersion < 4 || (kind == EApdKind::core && nVersion >= 9))
+    if (nVersion < kApdConstantsFrom || (kind == EApdKind::core && nVersion >= kApdCoreApartFrom))
         return true;
     int32_t n = 0;
     if (!ReadRecordCount(in, n))
@@ -142,7 +142,7 @@ bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& bo
             !ReadTypeIdApd(in, nVersion, pConstant->m_nType) || !ReadLengthPrefixedString(in, value))
             return false;
         pConstant->SetInitialValue(value);
-        if (nVersion >= 7 && !ReadLengthPrefixedString(in, pConstant->m_strDescription))
+        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pConstant->m_strDescription))
             return false;
         if (kind == EApdKind::project)
             body.constants.push_back(std::move(pConstant));

@@ -2,6 +2,7 @@
 // edits, lookups from items to model objects, modified flags and read-only guards.
 #include "model/project/CatalogTree.h"
 
+#include "model/project/FileVersions.h"
 #include "model/decl/Catalog.h"
 #include "model/TextHelpers.h"
 #include "platform/TreeIterator.h"
@@ -143,7 +144,7 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
     SelectItem(GetRootItem());
 
     CModuleComposite& modules = pCatalog->GetModules();
-    if (nProjectApdVersion == 1) {   // no action and predicate folders stored
+    if (nProjectApdVersion < kApdLayoutsFrom) {   // no action and predicate folders stored
         AddFunctionItems(m_hActions, modules.GetCore().GetActions());
         AddFunctionItems(m_hActions, modules.GetProject().GetActions());
         SortChildren(m_hActions);
@@ -151,9 +152,9 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         AddFunctionItems(m_hPredicates, modules.GetProject().GetPredicates());
         SortChildren(m_hPredicates);
     }
-    if (nProjectApdVersion <= 2)   // predicates had no type in their text
+    if (nProjectApdVersion < kApdPredicateTypeFrom)   // predicates had no type in their text
         RetextPredicateItems();
-    if (nDqxVersion < 2) {         // no behaviour folders stored
+    if (nDqxVersion < kDqxBehaviorFoldersFrom) {         // no behaviour folders stored
         AddFunctionItems(m_hBehaviors, pCatalog->GetBehaviorList());
         SortChildren(m_hBehaviors);
     }
@@ -165,9 +166,9 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
     if (!strMainBehavior.IsEmpty())
         if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
             SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
-    if (nDqxVersion >= 4)
+    if (nDqxVersion >= kDqxBehaviorFilesFrom)
         ReconcileBehaviorItems();
-    if (nProjectApdVersion <= 3) {
+    if (nProjectApdVersion < kApdConstantsFrom) {
         RefreshFunctionParameters(m_hActions, FALSE);
         RefreshFunctionParameters(m_hPredicates, TRUE);
     }
@@ -176,7 +177,7 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         if (IsFolderItem(it.GetItem()))
             SetItemImage(it.GetItem(), kCatFolderClosed, kCatFolderClosed);
 
-    if (nDqxVersion < 8) {         // no globals folders stored
+    if (nDqxVersion < kDqxGlobalFoldersFrom) {         // no globals folders stored
         AddGlobalItems();
         SortItemChildren(m_hGlobals);
     } else {
@@ -190,29 +191,29 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
             m_hPolymorphic = hLoaded;
         }
     }
-    if (nDqxVersion <= 5) {        // string values were stored without quotes
+    if (nDqxVersion < kDqxQuotedStringsFrom) {   // string values were stored without quotes
         for (CVariables<CGlobal>* pList : {&pCatalog->GetGlobals(), &pCatalog->GetPolymorphicGlobals()})
             for (int i = 0; i < pList->GetSize(); ++i)
                 if (pList->GetAt(i)->GetType() == kTypeString)
                     Quote(*pList->GetAt(i));
     }
-    if (nProjectApdVersion >= 4) {
-        if (nProjectApdVersion <= 7) {   // no constants folders stored
+    if (nProjectApdVersion >= kApdConstantsFrom) {
+        if (nProjectApdVersion < kApdConstantsLayoutFrom) {   // no constants folders stored
             AddConstantItems();
             SortItemChildren(m_hConstants);
         }
-        if (nDqxVersion <= 5) {
+        if (nDqxVersion < kDqxQuotedStringsFrom) {
             CVariables<CConstant>& constants = pCatalog->GetConstants();
             for (int i = 0; i < constants.GetSize(); ++i)
                 if (constants.GetAt(i)->GetType() == kTypeString)
                     Quote(*constants.GetAt(i));
         }
     }
-    if (nCoreApdVersion <= 8) {
+    if (nCoreApdVersion < kApdCoreApartFrom) {
         LiftOldCoreItem(m_hCoreActions, m_hActions);
         LiftOldCoreItem(m_hCorePredicates, m_hPredicates);
     }
-    if (nProjectApdVersion <= 8) {   // old project files kept a copy of the core items
+    if (nProjectApdVersion < kApdCoreApartFrom) {   // old project files kept a copy of the core items
         for (HTREEITEM h = GetChildItem(m_hActions); h; h = GetNextSiblingItem(h))
             if (h != m_hCoreActions && GetItemText(h) == "Core Actions") {
                 DeleteItem(h);

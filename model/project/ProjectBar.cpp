@@ -339,7 +339,7 @@ void CProjectBar::ReadDeclarationFiles(const CString& strDir, const CString& str
     if (!ReadApd(GetBaseApdPath(), true, false))
         m_catTree.ClearFunctionSections();
     const CString strProjectApd =
-        PathJoin(strDir, versions.nDqx > 11 ? CString("Project.apd") : strTitle + ".apd");
+        PathJoin(strDir, versions.nDqx >= kDqxModuleFilesFrom ? CString("Project.apd") : strTitle + ".apd");
     CString strFound;
     if (ResolveStoredFileName(strDir, PathFileName(strProjectApd), strFound) != StoredNameResult::found)
         strFound = strProjectApd;
@@ -348,7 +348,7 @@ void CProjectBar::ReadDeclarationFiles(const CString& strDir, const CString& str
     ReadModuleFiles(strDir);
     if (!ReadTpd(GetBaseTpdPath(), true))
         m_catTree.ClearTypes(TRUE);
-    if (versions.nDqx > 16) {
+    if (versions.nDqx >= kDqxProjectTpdFrom) {
         CString strTpd;
         if (ResolveStoredFileName(strDir, strTitle + ".tpd", strTpd) != StoredNameResult::found)
             strTpd = PathJoin(strDir, strTitle + ".tpd");
@@ -372,7 +372,7 @@ void CProjectBar::ReadModuleFiles(const CString& strDir) {
 
 void CProjectBar::DefaultCompileTarget(const CString& strDir, const CString& strTitle) {
     // 10. Very old files named no compile target.
-    if (CurrentFileVersions().nDqx < 3) {
+    if (CurrentFileVersions().nDqx < kDqxSimSettingsFrom) {
         m_settings.strExecutable.Empty();
         m_settings.strArguments.Empty();
         m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
@@ -430,7 +430,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     m_polyTree.UpdatePolyGlobals();
 
     // 8.
-    if (versions.nDqx > 11) {
+    if (versions.nDqx >= kDqxModuleFilesFrom) {
         bool bProjectApdReadOnly = m_bProjectApdReadOnly != FALSE;
         m_pCatalog->GetModules().CheckReadOnlyFiles(strDir, &bProjectApdReadOnly);
         m_bProjectApdReadOnly = bProjectApdReadOnly;
@@ -518,7 +518,7 @@ bool CProjectBar::ReadDeclarationLayouts(std::istream& in, bool bCore, bool bPro
         if (!m_catInterface.LoadText(in, m_catTree.m_hProjectActions, TRUE) ||
             !m_catInterface.LoadText(in, m_catTree.m_hProjectPredicates, TRUE))
             return false;
-        if (nVersion >= 8 && !m_catInterface.LoadText(in, m_catTree.m_hConstants, FALSE))
+        if (nVersion >= kApdConstantsLayoutFrom && !m_catInterface.LoadText(in, m_catTree.m_hConstants, FALSE))
             return false;
         std::vector<CTreeCtrlInterface::Record> records;
         if (!CTreeCtrlInterface::ReadTextRecords(in, records))
@@ -589,7 +589,7 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
         m_catTree.InsertModuleItems(strName);
     }
 
-    if (nFileVersion > 1 && !ReadDeclarationLayouts(in, bCore, bProject, strName, nFileVersion)) {
+    if (nFileVersion >= kApdLayoutsFrom && !ReadDeclarationLayouts(in, bCore, bProject, strName, nFileVersion)) {
         if (!bCore && !bProject) {
             // A damaged import leaves nothing of the module behind.
             for (HTREEITEM hSection : {m_catTree.m_hActions, m_catTree.m_hPredicates})

@@ -94,27 +94,27 @@ CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-onl
 
 // The compile and server settings, each from the file version that added it.
 void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& settings) {
-    if (nVersion >= 3)
+    if (nVersion >= kDqxSimSettingsFrom)
         ar >> settings.strExecutable >> settings.strArguments >> settings.strSimPath;
-    if (nVersion >= 11) {
+    if (nVersion >= kDqxPackagesFrom) {
         ar >> settings.nPackagingMode;
         const int32_t n = ar.ReadCount32(kMinStringBytes);
         for (int32_t i = 0; i < n; ++i)
             settings.packages.push_back(ar.ReadCString());
     }
-    if (nVersion >= 5)
+    if (nVersion >= kDqxServerAddressFrom)
         ar >> settings.strServerAddress;
-    if (nVersion >= 10)
+    if (nVersion >= kDqxTimeoutFrom)
         ar >> settings.nTimeout;
-    if (nVersion >= 14)
+    if (nVersion >= kDqxDisplayOnlyErrorsFrom)
         ar >> settings.bDisplayOnlyErrors;
-    if (nVersion >= 9)
+    if (nVersion >= kDqxSuppressWarningsFrom)
         ar >> settings.bSuppressWarnings;
-    if (nVersion >= 15)
+    if (nVersion >= kDqxEnableModulesFrom)
         ar >> settings.bEnableModules;
-    if (nVersion >= 16)
+    if (nVersion >= kDqxEnableClassesFrom)
         ar >> settings.bEnableClasses;
-    if (nVersion >= 19)
+    if (nVersion >= kDqxFullBindingsFrom)
         ar >> settings.bFullBindings;
     // The five options are switches: any other value is damage.
     for (const int32_t nOption : {settings.bDisplayOnlyErrors, settings.bSuppressWarnings, settings.bEnableModules,
@@ -141,11 +141,11 @@ std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFil
             int32_t nVersion = CurrentFileVersions().nDqx;
             if (nVersion == -1)
                 nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
-            if (nVersion <= 3 || nVersion > kCurrentDqxVersion)
+            if (nVersion < kDqxBehaviorFilesFrom || nVersion > kCurrentDqxVersion)
                 return files;   // no name list
-            if (nVersion > 1)
+            if (nVersion >= kDqxBehaviorFoldersFrom)
                 SkipFolderLayout(ar);
-            if (nVersion > 7)
+            if (nVersion >= kDqxGlobalFoldersFrom)
                 SkipFolderLayout(ar);
             ar.ReadStringArray(names);
         } catch (const CException&) {
@@ -196,13 +196,13 @@ int32_t CProjectBar::ReadDqxVersion(CArchive& ar) {
 
 // The folder layouts of the behaviour and global sections, then the behaviour files.
 void CProjectBar::LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion) {
-    if (nVersion > 1) {
+    if (nVersion >= kDqxBehaviorFoldersFrom) {
         m_catTree.BuildSkeleton();
         m_catInterface.LoadArchive(ar, m_catTree.m_hBehaviors);
     }
-    if (nVersion > 7)
+    if (nVersion >= kDqxGlobalFoldersFrom)
         m_catInterface.LoadArchive(ar, m_catTree.m_hGlobals);
-    if (nVersion > 3) {
+    if (nVersion >= kDqxBehaviorFilesFrom) {
         if (m_pHost)
             m_pHost->DetachCanvasView();
         const CMissingBehaviorWatch watch(*this);
@@ -235,12 +235,12 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
 
     CProjectSettings settings;
     ReadProjectSettings(ar, nVersion, settings);
-    if (nVersion >= 12) {
+    if (nVersion >= kDqxModuleFilesFrom) {
         const int32_t n = ar.ReadCount32(kMinStringBytes);
         for (int32_t i = 0; i < n; ++i)
             m_modulesToLoad.push_back(ar.ReadCString());
     }
-    if (nVersion >= 20)
+    if (nVersion >= kDqxDeletedClassesFrom)
         m_pTypes->Serialize(ar);
     settings.strHtmlPath.Empty();
     const bool bModified = m_bModified != 0;
@@ -298,7 +298,7 @@ void CProjectBar::MarkSaveTargets(const CString& strTarget, const CString& strDo
         SetModified(true);
     }
     // 3. Files of this age kept their behaviours inside the project file.
-    if (GetDqxVersion() < 4) {
+    if (GetDqxVersion() < kDqxBehaviorFilesFrom) {
         behaviors.SetModifiedAll(true);
         SetModified(true);
     }
@@ -346,7 +346,7 @@ bool CProjectBar::WriteDeclarationFiles(const CString& strDir, const CString& st
         bResult = bWritten && bResult;
         // Project files of versions 13 to 19 did not depend on the type file.
         const int32_t nDqx = GetDqxVersion();
-        if (bWritten && (nDqx < 13 || nDqx >= 20))
+        if (bWritten && (nDqx < kDqxWithoutTypesFrom || nDqx >= kDqxDeletedClassesFrom))
             SetModified(true);
     }
     return bResult;

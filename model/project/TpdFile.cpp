@@ -28,7 +28,7 @@ bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
     if (!ReadLengthPrefixedString(in, type.m_strName) || !ReadType(in, nVersion, type.m_nTypeId) ||
         !ReadDecimal(in, type.m_bInteger))
         return false;
-    if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
+    if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, type.m_strDescription))
         return false;
     int32_t n = 0;
     if (!ReadRecordCount(in, n))
@@ -52,7 +52,7 @@ bool ReadParams(std::istream& in, int32_t nVersion, CVariables<CParam>& params) 
         if (!ReadLengthPrefixedString(in, pParam->m_strName) || !ReadType(in, nVersion, pParam->m_nType) ||
             !ReadDecimal(in, pParam->m_nDirection) || pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
             return false;
-        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription))
             return false;
         params.Add(std::move(pParam));
     }
@@ -62,9 +62,9 @@ bool ReadParams(std::istream& in, int32_t nVersion, CVariables<CParam>& params) 
 bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
     if (!ReadLengthPrefixedString(in, type.m_strName) || !ReadType(in, nVersion, type.m_nTypeId))
         return false;
-    if (nVersion >= 3 && !ReadLengthPrefixedString(in, type.m_strJavaName))
+    if (nVersion >= kTpdJavaNamesFrom && !ReadLengthPrefixedString(in, type.m_strJavaName))
         return false;
-    if (nVersion >= 5 && !ReadLengthPrefixedString(in, type.m_strDescription))
+    if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, type.m_strDescription))
         return false;
     int32_t n = 0;
     if (!ReadRecordCount(in, n))
@@ -74,7 +74,7 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
         if (!ReadLengthPrefixedString(in, pMember->m_strName) || !ReadType(in, nVersion, pMember->m_nType) ||
             !ReadFlag(in, pMember->m_bStatic))
             return false;
-        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pMember->m_strDescription))
+        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pMember->m_strDescription))
             return false;
         type.m_members.Add(std::move(pMember));
     }
@@ -85,7 +85,7 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
         if (!ReadLengthPrefixedString(in, pMethod->m_strName) || !ReadType(in, nVersion, pMethod->m_nReturnType) ||
             !ReadFlag(in, pMethod->m_bStatic))
             return false;
-        if (nVersion >= 5 && !ReadLengthPrefixedString(in, pMethod->m_strDescription))
+        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pMethod->m_strDescription))
             return false;
         if (!ReadParams(in, nVersion, pMethod->m_params))
             return false;
@@ -119,7 +119,7 @@ bool ReadTpdBody(std::istream& in, int32_t nVersion, bool bCore, std::vector<std
     for (int32_t i = 0; i < n; ++i) {
         // The first files held enumerated types only, without kind lines.
         int32_t nKind = kKindEnum;
-        if (nVersion >= 2 && !ReadDecimal(in, nKind))
+        if (nVersion >= kTpdKindsFrom && !ReadDecimal(in, nKind))
             return false;
         std::unique_ptr<CUserType> pType;
         if (nKind == kKindEnum) {
