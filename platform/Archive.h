@@ -54,6 +54,13 @@ public:
     CString m_strFileName;
 };
 
+// What the readers of one archive share beyond its bytes (the versions of the
+// file being read, the reader's flags). The layers above derive their own.
+class CArchiveContext {
+public:
+    virtual ~CArchiveContext() = default;
+};
+
 class CArchive {
 public:
     enum Mode : UINT { store = 0, load = 1, bNoFlushOnDelete = 2 };
@@ -133,6 +140,16 @@ public:
     void CheckAllAdopted() const;           // badIndex while objects are left unowned
     void SetMaxObjectDepth(int nDepth) { m_nMaxDepth = nDepth; }
 
+    // The readers' context: one set by whoever starts the read (not owned), or
+    // one handed over to the archive.
+    void SetContext(CArchiveContext* pContext) { m_pContext = pContext; }
+    CArchiveContext* GetContext() const { return m_pContext; }
+    CArchiveContext& AdoptContext(std::unique_ptr<CArchiveContext> pContext) {
+        m_pOwnedContext = std::move(pContext);
+        m_pContext = m_pOwnedContext.get();
+        return *m_pContext;
+    }
+
     // Stream operators.
     CArchive& operator<<(uint8_t v) { WriteByte(v); return *this; }
     CArchive& operator<<(char v) { WriteByte(uint8_t(v)); return *this; }
@@ -209,6 +226,8 @@ private:
     size_t m_nUnadopted = 0;
     int m_nDepth = 0;
     int m_nMaxDepth = kDefaultMaxObjectDepth;
+    CArchiveContext* m_pContext = nullptr;
+    std::unique_ptr<CArchiveContext> m_pOwnedContext;
 
     void SerializeNested(CObject* pOb);
 };

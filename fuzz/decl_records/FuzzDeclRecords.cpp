@@ -4,7 +4,7 @@
 // clean read is a fault.
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
-#include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CMessageBoxRecorder* s_boxes = new CMessageBoxRecorder;   // old ids may ask
     s_boxes->Clear();
     const uint8_t selector = data[0];
-    CFileVersionsScope versions;
-    CurrentFileVersions().nDqx = (selector & 0x10) ? 20 : 5;
-    CurrentFileVersions().nBtn = (selector & 0x20) ? 16 : 6;
+    CLoadContext context;
+    context.versions.nDqx = (selector & 0x10) ? 20 : 5;
+    context.versions.nBtn = (selector & 0x20) ? 16 : 6;
 
     CTypeManager types;
     types.AddBuiltInTypes();
@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         CMemFile file(data + 1, size - 1);
         CArchive ar(&file, CArchive::load);
+        ar.SetContext(&context);
         switch (selector & 0x07) {
         case 0: {
             auto root = ar.ReadNewObject<CFunctionComposite>();

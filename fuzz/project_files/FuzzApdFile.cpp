@@ -1,6 +1,7 @@
 // A declaration file's bytes: the version, then the body as each kind of file
 // reads it, and the folder layouts after it.
 #include "model/project/ApdFile.h"
+#include "model/project/LoadContext.h"
 #include "model/project/CatalogTree.h"
 #include "model/project/TreeCtrlInterface.h"
 #include "platform/MessageBox.h"
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         int32_t skipped = 0;
         in >> skipped;
         CApdBody body;
-        if (!ReadApdBody(in, nVersion, kind, body))
+        CLoadContext context;
+        if (!ReadApdBody(in, nVersion, kind, body, context))
             continue;
         CCatTreeCtrl tree;
         tree.BuildSkeleton();

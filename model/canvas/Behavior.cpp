@@ -1,6 +1,7 @@
 #include "model/canvas/Behavior.h"
 
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/ModelHooks.h"
 #include "model/canvas/Network.h"
@@ -18,16 +19,17 @@ const char* const kMainSimPackage = "<sim file>";
 
 namespace {
 
-bool g_bReadingEmbedded = false;
-
 // A canvas record takes at least its size, the element and connector counts, the
 // local count and an empty index list.
 constexpr size_t kMinCanvasRecordBytes = 8 + 4 + 4 + 4 + 2;
 
 }  // namespace
 
-CEmbeddedBehaviorScope::CEmbeddedBehaviorScope() : m_bSaved(g_bReadingEmbedded) { g_bReadingEmbedded = true; }
-CEmbeddedBehaviorScope::~CEmbeddedBehaviorScope() { g_bReadingEmbedded = m_bSaved; }
+CEmbeddedBehaviorScope::CEmbeddedBehaviorScope(CArchive& ar)
+    : m_bFlag(LoadContextOf(ar).bReadingEmbedded), m_bSaved(m_bFlag) {
+    m_bFlag = true;
+}
+CEmbeddedBehaviorScope::~CEmbeddedBehaviorScope() { m_bFlag = m_bSaved; }
 
 CBehavior::CBehavior() : m_strPackage(kMainSimPackage) {}
 
@@ -93,22 +95,21 @@ void CBehavior::Serialize(CArchive& ar) {
         return;
     }
 
-    // The version is published to the record readers for this read only.
-    const CFileVersionsScope restoreVersions;
-    // The declaration part is the same in every version: read it as the current
-    // one, so that the parameters' type ids are taken as they stand.
-    CFileVersions& versions = CurrentFileVersions();
-    versions.nBtn = kBtnDeclarationVersion;
+    // The version is published to the record readers for this read only. The
+    // declaration part is the same in every version: read it as the one that
+    // takes the parameters' type ids as they stand.
+    CLoadContext& context = LoadContextOf(ar);
+    const CVersionScope restoreVersion(context.versions.nBtn, kBtnDeclarationVersion);
     CFunction::Serialize(ar);
     int32_t nVersion = kBtnDeclarationVersion;
-    if (!g_bReadingEmbedded) {
+    if (!context.bReadingEmbedded) {
         ar >> nVersion;
         if (nVersion > kCurrentBtnVersion)
             throw CLoadException("Orvalent must be updated to open BTN file.   ");
         if (nVersion < 1)
             ar.Fail(CArchiveException::badSchema);
     }
-    versions.nBtn = nVersion;
+    context.versions.nBtn = nVersion;
     m_nBtnVersion = nVersion;
     for (const auto& pParam : m_params)
         pParam->m_nType = ConvertBtnTypeId(pParam->m_nType, nVersion);
@@ -137,6 +138,8 @@ CString CBehavior::MakeLoadLine(int32_t nVersion, const CString& strPath) {
 
 std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFileName) {
     CArchive ar(&file, CArchive::load, 4096);
+    CLoadContext context;   // this file's read alone: others may run beside it
+    ar.SetContext(&context);
     ar.SetFileName(strFileName);
     std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
     ar.CheckAllAdopted();

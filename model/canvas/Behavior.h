@@ -143,11 +143,12 @@ std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFile
 // version of their own; the project reader reads them inside this scope.
 class CEmbeddedBehaviorScope {
 public:
-    CEmbeddedBehaviorScope();
+    explicit CEmbeddedBehaviorScope(CArchive& ar);
     ~CEmbeddedBehaviorScope();
     CEmbeddedBehaviorScope(const CEmbeddedBehaviorScope&) = delete;
     CEmbeddedBehaviorScope& operator=(const CEmbeddedBehaviorScope&) = delete;
 
 private:
+    bool& m_bFlag;
     bool m_bSaved;
 };

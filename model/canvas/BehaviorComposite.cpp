@@ -3,6 +3,7 @@
 #include "model/canvas/Behavior.h"
 #include "model/decl/Catalog.h"
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/canvas/Network.h"
 #include "model/OutputWindow.h"
@@ -62,12 +63,11 @@ void CBehaviorComposite::SetPrereadFiles(std::map<CString, std::unique_ptr<CBeha
 }
 
 void CBehaviorComposite::Serialize(CArchive& ar) {
-    CFileVersions& versions = CurrentFileVersions();
     if (ar.IsStoring()) {
         ar << int32_t(-1) << int32_t(kCurrentDqxVersion);
-        versions.nDqx = kCurrentDqxVersion;
         return;
     }
+    CFileVersions& versions = LoadContextOf(ar).versions;
     const int32_t nMarker = ar.ReadInt32();
     if (nMarker < 0) {
         const int32_t nVersion = ar.ReadInt32();
@@ -82,7 +82,7 @@ void CBehaviorComposite::Serialize(CArchive& ar) {
     // version of their own.
     if (size_t(nMarker) > ar.Remaining() / kMinBehaviorObjectBytes)
         ar.Fail(CArchiveException::endOfFile);
-    const CEmbeddedBehaviorScope embedded;
+    const CEmbeddedBehaviorScope embedded(ar);
     for (int32_t i = 0; i < nMarker; ++i) {
         std::unique_ptr<CBehavior> pBehavior = ar.ReadNewObject<CBehavior>();
         ar.CheckAllAdopted();

@@ -105,7 +105,7 @@ void CConnector::Serialize(CArchive& ar) {
         ar.WriteObject(kept(m_pOwnerFrame));
         return;
     }
-    const int32_t nVersion = GetCanvasReadVersion();
+    const int32_t nVersion = GetCanvasReadVersion(ar);
     m_pStart = ar.ReadObjectAs<CElement>();
     m_pEnd = ar.ReadObjectAs<CElement>();
     ar >> m_ptStart >> m_ptEnd >> m_nPriority >> m_bInterrupt;

@@ -1,5 +1,6 @@
 #include "model/canvas/Drawable.h"
 
+#include "model/project/LoadContext.h"
 #include "model/project/FileVersions.h"
 #include "model/project/SerialClasses.h"
 #include "platform/Archive.h"
@@ -39,8 +40,8 @@ CSelectionModeScope::~CSelectionModeScope() {
     s_bSelectionMode = m_bSaved;
 }
 
-int32_t GetCanvasReadVersion() {
-    return CurrentFileVersions().nBtn;
+int32_t GetCanvasReadVersion(CArchive& ar) {
+    return LoadContextOf(ar).versions.nBtn;
 }
 
 // ---------------------------------------------------------------- CDrawable

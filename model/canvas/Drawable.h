@@ -46,8 +46,8 @@ private:
 };
 
 // The BTN version the records being read come from: the reader of the file or
-// image sets it (CurrentFileVersions), and the bindings read by the same rule.
-int32_t GetCanvasReadVersion();
+// image sets it in the archive's load context, and the bindings read by the same rule.
+int32_t GetCanvasReadVersion(CArchive& ar);
 
 // Counts every change that can move, resize, add, remove or reorder canvas
 // objects: the composites' spatial indexes are built anew after one. Anything

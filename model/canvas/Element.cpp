@@ -134,7 +134,7 @@ void CElement::Serialize(CArchive& ar) {
         return;
     }
 
-    const int32_t nVersion = GetCanvasReadVersion();
+    const int32_t nVersion = GetCanvasReadVersion(ar);
     ar >> m_rect >> m_strComment;
     if (!IsStoredRect(m_rect))
         ar.Fail(CArchiveException::badValue);

@@ -1,5 +1,6 @@
 #include "model/canvas/Network.h"
 
+#include "model/project/LoadContext.h"
 #include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
@@ -57,7 +58,7 @@ void CNetwork::Serialize(CArchive& ar) {
         ar.WriteStringArray(m_indices);
         return;
     }
-    const int32_t v = CurrentFileVersions().nBtn;
+    const int32_t v = LoadContextOf(ar).versions.nBtn;
     ar >> m_nWidth >> m_nHeight;
     if (!IsCanvasSize(m_nWidth, m_nHeight))
         ar.Fail(CArchiveException::badValue);
@@ -109,8 +110,8 @@ void CNetwork::ReadSelected(CArchive& ar) {
     std::vector<CDrawable*> before;
     CollectSelected(before);
     Select(false);
-    const CFileVersionsScope restoreVersions;
-    CurrentFileVersions().nBtn = kCurrentBtnVersion;
+    // Images are written by this program, at the current version.
+    const CVersionScope imageVersion(LoadContextOf(ar).versions.nBtn, kCurrentBtnVersion);
     try {
         m_pTexts->SerializeSelected(ar);
         m_pElements->SerializeSelected(ar);
@@ -143,9 +144,7 @@ std::unique_ptr<CNetwork> CNetwork::Duplicate() {
     }
     file.SeekToBegin();
     auto pCopy = std::make_unique<CNetwork>();
-    const CFileVersionsScope restoreVersions;
-    CurrentFileVersions().nBtn = kCurrentBtnVersion;
-    CArchive ar(&file, CArchive::load);
+    CArchive ar(&file, CArchive::load);   // at the current versions
     pCopy->Serialize(ar);
     ar.CheckAllAdopted();
     pCopy->CheckLoaded();

@@ -60,7 +60,7 @@ void CNode::Serialize(CArchive& ar) {
     ar >> m_bInitial >> m_bFinal;
     m_bCatch = 0;
     m_bAlways = 0;
-    if (GetCanvasReadVersion() >= kBtnCatchAlwaysFrom)
+    if (GetCanvasReadVersion(ar) >= kBtnCatchAlwaysFrom)
         ar >> m_bCatch >> m_bAlways;
 }
 

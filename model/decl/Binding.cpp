@@ -1,5 +1,6 @@
 #include "model/decl/Binding.h"
 
+#include "model/project/LoadContext.h"
 #include "expr/ParseNode.h"
 #include "model/canvas/CanvasContext.h"
 #include "model/project/FileVersions.h"
@@ -84,7 +85,7 @@ void CBinding::Serialize(CArchive& ar) {
     }
     m_variable.SetName(ar.ReadCString());
     m_strMember.Empty();
-    if (CurrentFileVersions().nBtn >= kBtnBindingMembersFrom)   // older files bind whole variables only
+    if (LoadContextOf(ar).versions.nBtn >= kBtnBindingMembersFrom)   // older files bind whole variables only
         m_strMember = ar.ReadCString();
     m_strExpression = ar.ReadCString();
 }

@@ -17,8 +17,9 @@ struct ExpressionParser {
         : pFactory(pOwn.get()), parser(std::move(pOwn)) {}
 };
 
+// One per thread: expressions are checked on the threads that read behaviours.
 ExpressionParser& TheParser() {
-    static ExpressionParser parser;
+    thread_local ExpressionParser parser;
     return parser;
 }
 

@@ -3,6 +3,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/OutputWindow.h"
+#include "model/project/LoadContext.h"
 #include "model/project/SerialClasses.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -250,16 +251,17 @@ void CFunctionComposite::Serialize(CArchive& ar) {
     RegisterSerialClasses();   // the file names its classes
     // A damaged file can name a composite that is still being read as its own
     // descendant; adopting it would make it own itself.
-    static std::vector<const CFunction*> s_reading;
+    std::vector<const CFunction*>& reading = LoadContextOf(ar).reading;
     struct ReadingGuard {
-        explicit ReadingGuard(const CFunction* p) { s_reading.push_back(p); }
-        ~ReadingGuard() { s_reading.pop_back(); }
-    } guard(this);
+        std::vector<const CFunction*>& list;
+        ReadingGuard(std::vector<const CFunction*>& l, const CFunction* p) : list(l) { list.push_back(p); }
+        ~ReadingGuard() { list.pop_back(); }
+    } guard(reading, this);
     // Every child is at least a two-byte class or object tag.
     const int32_t n = ar.ReadCount32(2);
     for (int32_t i = 0; i < n; ++i) {
         CFunction* pChild = ar.ReadObjectAs<CFunction>();
-        if (!pChild || std::find(s_reading.begin(), s_reading.end(), pChild) != s_reading.end())
+        if (!pChild || std::find(reading.begin(), reading.end(), pChild) != reading.end())
             ar.Fail(CArchiveException::badIndex);
         m_children.push_back(ar.Adopt(pChild));
     }

@@ -1,5 +1,6 @@
 #include "model/decl/Variable.h"
 
+#include "model/project/LoadContext.h"
 #include "model/project/FileVersions.h"
 #include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -71,16 +72,17 @@ bool CVariable::OnEndEdit(int nColumn, CString& text) {
     return RowHandler() ? RowHandler()->OnEndEdit(*this, nColumn, text) : false;
 }
 
-int32_t CVariable::ReadingVersion() const {
-    return IsGlobal() ? CurrentFileVersions().nDqx : CurrentFileVersions().nBtn;
+int32_t CVariable::ReadingVersion(CArchive& ar) const {
+    const CFileVersions& versions = LoadContextOf(ar).versions;
+    return IsGlobal() ? versions.nDqx : versions.nBtn;
 }
 
-bool CVariable::ReadsDescription() const {
-    return ReadingVersion() >= (IsGlobal() ? kDqxGlobalDescriptionsFrom : kBtnDescriptionsFrom);
+bool CVariable::ReadsDescription(CArchive& ar) const {
+    return ReadingVersion(ar) >= (IsGlobal() ? kDqxGlobalDescriptionsFrom : kBtnDescriptionsFrom);
 }
 
 void CVariable::ReadType(CArchive& ar) {
-    m_nType = IsGlobal() ? ReadTypeIdDqx(ar, ReadingVersion()) : ReadTypeIdBtn(ar, ReadingVersion());
+    m_nType = IsGlobal() ? ReadTypeIdDqx(ar, ReadingVersion(ar)) : ReadTypeIdBtn(ar, ReadingVersion(ar));
 }
 
 void CVariable::Serialize(CArchive& ar) {
@@ -90,7 +92,7 @@ void CVariable::Serialize(CArchive& ar) {
     }
     ar >> m_strName;
     ReadType(ar);
-    if (ReadsDescription())
+    if (ReadsDescription(ar))
         ar >> m_strDescription;
 }
 
@@ -161,7 +163,7 @@ void CMemberVariable::Serialize(CArchive& ar) {
     }
     ar >> m_strName;
     ReadType(ar);
-    if (ReadsDescription())
+    if (ReadsDescription(ar))
         ar >> m_strDescription;
     ar >> m_bStatic;
 }

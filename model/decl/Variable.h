@@ -87,8 +87,8 @@ public:
 protected:
     // Version of the file the record comes from: globals live in the project
     // file, everything else in behaviour files.
-    int32_t ReadingVersion() const;
-    bool ReadsDescription() const;
+    int32_t ReadingVersion(CArchive& ar) const;
+    bool ReadsDescription(CArchive& ar) const;
     void ReadType(CArchive& ar);
 };
 

@@ -1,6 +1,7 @@
 #include "model/project/ApdFile.h"
 
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/decl/Module.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -36,9 +37,10 @@ bool ReadTypeIdApd(std::istream& in, int32_t nVersion, int32_t& id) {
 }
 
 bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredicate,
-                     std::unique_ptr<CFunction>& result) {
+                     std::unique_ptr<CFunction>& result, CLoadContext& context) {
+    bool* pCompensation = &context.bLineEndCompensation;
     auto pDecl = std::make_unique<CFunction>();
-    if (!ReadLengthPrefixedString(in, pDecl->m_strName))
+    if (!ReadLengthPrefixedString(in, pDecl->m_strName, pCompensation))
         return false;
     if (!bPredicate)
         pDecl->m_nReturnType = kTypeVoid;
@@ -51,17 +53,17 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
         return false;
     for (int32_t i = 0; i < nParams; ++i) {
         auto pParam = std::make_unique<CParam>();
-        if (!ReadLengthPrefixedString(in, pParam->m_strName) || !ReadTypeIdApd(in, nVersion, pParam->m_nType) ||
+        if (!ReadLengthPrefixedString(in, pParam->m_strName, pCompensation) || !ReadTypeIdApd(in, nVersion, pParam->m_nType) ||
             !ReadDecimal(in, pParam->m_nDirection))
             return false;
         if (pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
             return false;
-        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription, pCompensation))
             return false;
         pDecl->m_params.Add(std::move(pParam));
     }
     int32_t bEditable = 0, nId = 0, nTerminator = 0;
-    if (!ReadLengthPrefixedString(in, pDecl->m_strDescription) || !ReadDecimal(in, bEditable) ||
+    if (!ReadLengthPrefixedString(in, pDecl->m_strDescription, pCompensation) || !ReadDecimal(in, bEditable) ||
         !ReadDecimal(in, nId) || !ReadDecimal(in, nTerminator) || nTerminator != 1)
         return false;
     pDecl->m_bCore = bEditable ? 0 : 1;
@@ -75,7 +77,7 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
 }
 
 bool ReadSection(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredicates,
-                 std::vector<std::unique_ptr<CFunction>>& list) {
+                 std::vector<std::unique_ptr<CFunction>>& list, CLoadContext& context) {
     // The keyword ("Actions", "Predicates") is one word and is not checked.
     CString keyword;
     in >> std::ws;
@@ -89,7 +91,7 @@ bool ReadSection(std::istream& in, int32_t nVersion, EApdKind kind, bool bPredic
         return false;
     for (int32_t i = 0; i < n; ++i) {
         std::unique_ptr<CFunction> pDecl;
-        if (!ReadDeclaration(in, nVersion, kind, bPredicates, pDecl))
+        if (!ReadDeclaration(in, nVersion, kind, bPredicates, pDecl, context))
             return false;
         if (pDecl)
             list.push_back(std::move(pDecl));
@@ -124,11 +126,12 @@ bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersi
     return ReadDecimal(in, nVersion);
 }
 
-bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body) {
+bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body, CLoadContext& context) {
     // Files of versions 10 and 11 counted every line end inside a string as two.
-    const CLineEndCompensationScope compensation(nVersion >= kApdLineEndsCountedTwiceFrom && nVersion < kApdBinaryFrom);
-    if (!ReadSection(in, nVersion, kind, false, body.actions) ||
-        !ReadSection(in, nVersion, kind, true, body.predicates))
+    context.bLineEndCompensation = nVersion >= kApdLineEndsCountedTwiceFrom && nVersion < kApdBinaryFrom;
+    bool* pCompensation = &context.bLineEndCompensation;
+    if (!ReadSection(in, nVersion, kind, false, body.actions, context) ||
+        !ReadSection(in, nVersion, kind, true, body.predicates, context))
         return false;
     if (nVersion < kApdConstantsFrom || (kind == EApdKind::core && nVersion >= kApdCoreApartFrom))
         return true;
@@ -138,11 +141,11 @@ bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& bo
     for (int32_t i = 0; i < n; ++i) {
         auto pConstant = std::make_unique<CConstant>();
         CString value;
-        if (!ReadLengthPrefixedString(in, pConstant->m_strName) ||
-            !ReadTypeIdApd(in, nVersion, pConstant->m_nType) || !ReadLengthPrefixedString(in, value))
+        if (!ReadLengthPrefixedString(in, pConstant->m_strName, pCompensation) ||
+            !ReadTypeIdApd(in, nVersion, pConstant->m_nType) || !ReadLengthPrefixedString(in, value, pCompensation))
             return false;
         pConstant->SetInitialValue(value);
-        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pConstant->m_strDescription))
+        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pConstant->m_strDescription, pCompensation))
             return false;
         if (kind == EApdKind::project)
             body.constants.push_back(std::move(pConstant));

@@ -18,6 +18,7 @@
 #include <vector>
 
 class CModule;
+struct CLoadContext;
 
 enum class EApdKind {
     core,       // base.dat: every declaration is taken, no constants from version 9 on
@@ -42,7 +43,7 @@ bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersi
 // Declarations a project or module file holds for the core (not editable) are
 // dropped. Old files are read with line-end compensation (versions 10 and 11)
 // and their type ids converted.
-bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body);
+bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body, CLoadContext& context);
 
 // Writes version 12: the module's declarations whose core flag matches the file
 // (core file: core ones; others: the rest), in list order, then the constants

@@ -1,12 +1,9 @@
 #pragma once
-// Versions of the files being read. Record readers deep inside an archive or a
-// text body test the version of the file they come from, so the file readers
-// publish it here while they read. -1 means "not known yet" (no file of that kind
-// read). Writers always write the current versions.
-//
-// Single UI thread only. A reader that sets a version for the length of one read
-// (a clipboard image, a behaviour file) uses CFileVersionsScope so that an
-// exception cannot leave a stale version behind.
+// Versions of the files being read, and the readers' thresholds. Record readers
+// deep inside an archive or a text body test the version of the file they come
+// from; the load context of the read (LoadContext.h) carries it. -1 means "not
+// known yet" (no file of that kind read). Writers always write the current
+// versions.
 #include <cstdint>
 
 constexpr int32_t kCurrentDqxVersion = 20;
@@ -81,19 +78,10 @@ struct CFileVersions {
     int32_t nBaseApd = -1;      // base.dat
     int32_t nProjectApd = -1;   // Project.apd (and the module file being read)
     int32_t nTpd = -1;          // the type file being read
-};
 
-// The process-wide reading state.
-CFileVersions& CurrentFileVersions();
-
-// Restores every version on leaving the scope.
-class CFileVersionsScope {
-public:
-    CFileVersionsScope() : m_saved(CurrentFileVersions()) {}
-    ~CFileVersionsScope() { CurrentFileVersions() = m_saved; }
-    CFileVersionsScope(const CFileVersionsScope&) = delete;
-    CFileVersionsScope& operator=(const CFileVersionsScope&) = delete;
-
-private:
-    CFileVersions m_saved;
+    // What a read assumes when nobody says otherwise: images and copies made by
+    // this program are at the current versions.
+    static CFileVersions Current() {
+        return {kCurrentDqxVersion, kCurrentBtnVersion, kCurrentApdVersion, kCurrentApdVersion, kCurrentTpdVersion};
+    }
 };

@@ -8,6 +8,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/canvas/DebugMode.h"
 #include "model/ModelHooks.h"
@@ -146,7 +147,7 @@ CString CProjectBar::GetProjectDirectory() const { return PathDirectory(m_strPro
 CString CProjectBar::GetProjectTitle() const { return PathFileTitle(m_strProjectPath); }
 CString CProjectBar::GetBaseApdPath() const { return PathJoin(m_strProgramDir, "base.dat"); }
 CString CProjectBar::GetBaseTpdPath() const { return PathJoin(m_strProgramDir, "base.tpd"); }
-int32_t CProjectBar::GetDqxVersion() const { return CurrentFileVersions().nDqx; }
+int32_t CProjectBar::GetDqxVersion() const { return m_versions.nDqx; }
 
 CString CProjectBar::GetPackageName(int i) const {
     return i >= 0 && size_t(i) < m_settings.packages.size() ? m_settings.packages[size_t(i)] : CString();
@@ -242,7 +243,7 @@ void CProjectBar::NewProject() {
     if (m_pHost)
         m_pHost->DetachCanvasView();
 
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = m_versions;
     try {
         if (!ReadApd(GetBaseApdPath(), true, false))
             m_catTree.ClearFunctionSections();
@@ -335,7 +336,7 @@ bool CProjectBar::OpenProject(const CString& strPath) {
 
 // Steps 3 to 6 of an open: the declaration and type files, in this order.
 void CProjectBar::ReadDeclarationFiles(const CString& strDir, const CString& strTitle) {
-    const CFileVersions& versions = CurrentFileVersions();
+    const CFileVersions& versions = m_versions;
     if (!ReadApd(GetBaseApdPath(), true, false))
         m_catTree.ClearFunctionSections();
     const CString strProjectApd =
@@ -372,7 +373,7 @@ void CProjectBar::ReadModuleFiles(const CString& strDir) {
 
 void CProjectBar::DefaultCompileTarget(const CString& strDir, const CString& strTitle) {
     // 10. Very old files named no compile target.
-    if (CurrentFileVersions().nDqx < kDqxSimSettingsFrom) {
+    if (m_versions.nDqx < kDqxSimSettingsFrom) {
         m_settings.strExecutable.Empty();
         m_settings.strArguments.Empty();
         m_settings.strSimPath = PathJoin(strDir, strTitle + ".sim");
@@ -397,7 +398,7 @@ void CProjectBar::StartMainBehaviorAfresh(const CString& strMain) {
 
 void CProjectBar::OpenProjectFiles(const CString& strPath) {
     m_strProjectPath = strPath;
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = m_versions;
     const CString strDir = GetProjectDirectory();
     const CString strTitle = GetProjectTitle();
     GetBehaviorComposite(*m_pCatalog).SetProjectDirectory(strDir);
@@ -532,7 +533,7 @@ bool CProjectBar::ReadDeclarationLayouts(std::istream& in, bool bCore, bool bPro
 
 bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, bool bImport,
                           const CString& strModuleName) {
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = m_versions;
     // A module file has a version of its own; the project's counter stays.
     int32_t nModuleVersion = 0;
     int32_t& nVersion = bCore ? versions.nBaseApd : bProject ? versions.nProjectApd : nModuleVersion;
@@ -570,7 +571,8 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
     ReadDecimal(in, nSkipped);
     const EApdKind kind = bCore ? EApdKind::core : bProject ? EApdKind::project : EApdKind::module;
     CApdBody body;
-    if (!ReadApdBody(in, nFileVersion, kind, body))
+    CLoadContext context;
+    if (!ReadApdBody(in, nFileVersion, kind, body, context))
         throw CLoadException(strFormatError);
     nVersion = nFileVersion;
 
@@ -709,7 +711,7 @@ bool CProjectBar::WriteApd(const CString& strPath, bool bCore, bool bProject, co
 // ---- type files ----
 
 bool CProjectBar::ReadTpd(const CString& strPath, bool bCore) {
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = m_versions;
     if (!FileExists(strPath.GetString())) {
         AfxMessageBox(CannotFind(strPath));
         return false;

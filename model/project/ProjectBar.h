@@ -16,6 +16,7 @@
 // windows it asks of a CProjectBarHost; without one those steps are skipped.
 #include "model/project/CatalogTree.h"
 #include "model/project/DescriptorTree.h"
+#include "model/project/FileVersions.h"
 #include "model/project/TreeCtrlInterface.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/String.h"
@@ -165,6 +166,8 @@ public:
     CString GetBaseTpdPath() const;
     // The DQX version of the open project (1 for a new project).
     int32_t GetDqxVersion() const;
+    // The versions of the open project's files (-1 for a kind not read).
+    const CFileVersions& GetFileVersions() const { return m_versions; }
 
     // CReadOnlyFlagsSource
     BOOL IsBaseDatReadOnly() const override { return m_bBaseApdReadOnly; }
@@ -242,7 +245,8 @@ private:
     std::unique_ptr<CCatalog> m_pCatalog;
     CTreeCtrlInterface m_catInterface;
     CProjectSettings m_settings;
-    std::map<CString, std::unique_ptr<CBehavior>> m_preread;   // behaviour files read ahead by OpenProject
+    std::map<CString, std::unique_ptr<CBehavior>> m_preread;
+    CFileVersions m_versions;          // of the open project's files   // behaviour files read ahead by OpenProject
     bool m_bKeptOpenProject = false;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles
     CString m_strProgramDir;

@@ -5,7 +5,9 @@
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
+#include "model/project/LoadThreads.h"
 #include "model/OutputWindow.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
@@ -17,6 +19,8 @@
 
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,15 +134,16 @@ std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFil
     std::map<CString, std::unique_ptr<CBehavior>> files;
     CStringArray names;
     {
-        const CFileVersionsScope keepVersions;
         try {
             CMemFile file(bytes.data(), bytes.size());
             CArchive ar(&file, CArchive::load);
+            CLoadContext context;
+            context.versions.nDqx = -1;
+            ar.SetContext(&context);
             ar.ReadCString();
-            CurrentFileVersions().nDqx = -1;
             CCatalog scratch;
             scratch.SerializeBehaviorsAndGlobals(ar);
-            int32_t nVersion = CurrentFileVersions().nDqx;
+            int32_t nVersion = context.versions.nDqx;
             if (nVersion == -1)
                 nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
             if (nVersion < kDqxBehaviorFilesFrom || nVersion > kCurrentDqxVersion)
@@ -156,14 +161,24 @@ std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFil
     for (const CString& strEntry : names)
         if (!seen.insert(strEntry).second)
             throw CLoadException("Format error in " + strPath);
+    // Each file is read once, under the first name that lists it; the files are
+    // read side by side, each with a load context of its own.
     const CString strDir = PathDirectory(strPath);
+    std::vector<std::pair<CString, CString>> toRead;   // path, title
+    std::set<CString> paths;
     for (const CString& strEntry : names) {
         CString strFile;
         if (ResolveStoredFileName(strDir, strEntry + ".btn", strFile) != StoredNameResult::found)
             continue;
-        if (!files.count(strFile))
-            files[strFile] = CBehaviorComposite::ReadBehaviorImageFile(strFile, strEntry);
+        if (paths.insert(strFile).second)
+            toRead.emplace_back(strFile, strEntry);
     }
+    std::vector<std::unique_ptr<CBehavior>> read(toRead.size());
+    RunLoadJobs(toRead.size(), [&](size_t i) {
+        read[i] = CBehaviorComposite::ReadBehaviorImageFile(toRead[i].first, toRead[i].second);
+    });
+    for (size_t i = 0; i < toRead.size(); ++i)
+        files[toRead[i].first] = std::move(read[i]);
     return files;
 }
 
@@ -177,7 +192,7 @@ void CProjectBar::Serialize(CArchive& ar) {
 // The version marker (or, in the oldest files, the behaviours themselves),
 // then the globals, read with the version known so far.
 int32_t CProjectBar::ReadDqxVersion(CArchive& ar) {
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = LoadContextOf(ar).versions;
     m_pCatalog->SerializeBehaviorsAndGlobals(ar);
     if (versions.nDqx == -1) {
         if (ar.Remaining() == 0) {
@@ -211,9 +226,10 @@ void CProjectBar::LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion) {
 }
 
 void CProjectBar::SerializeLoad(CArchive& ar) {
-    CFileVersions& versions = CurrentFileVersions();
+    CFileVersions& versions = LoadContextOf(ar).versions;
     const CString strMain = ar.ReadCString();
     versions.nDqx = -1;
+    m_versions.nDqx = -1;
     ResetModel(strMain);
     PublishCurrent();
     CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
@@ -224,6 +240,7 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
     m_bModified = 0;
 
     const int32_t nVersion = ReadDqxVersion(ar);
+    m_versions.nDqx = nVersion;
 
     GetBuildPage().AddLine("   *   *   *   *   *");
     CString line;
@@ -250,6 +267,7 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
 }
 
 void CProjectBar::SerializeStore(CArchive& ar) {
+    m_versions.nDqx = kCurrentDqxVersion;   // what the project is once written (a failed write restores it)
     ar << m_catTree.GetMainBehaviorName();
     m_pCatalog->SerializeBehaviorsAndGlobals(ar);
     SaveFolders(ar, m_catInterface, m_catTree.m_hBehaviors, TRUE);
@@ -372,7 +390,7 @@ bool CProjectBar::WriteProjectFile(const CString& strTarget, bool bResult) {
     }, &strReason);
     if (!bWritten) {
         // The old project file stays; so does what it said of its age.
-        CurrentFileVersions().nDqx = nDqxBefore;
+        m_versions.nDqx = nDqxBefore;
         AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strTarget : strReason, MB_OK);
         return false;
     }

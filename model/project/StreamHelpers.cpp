@@ -7,21 +7,11 @@
 
 namespace {
 
-bool g_bLineEndCompensation = false;
-
 bool IsStreamSpace(int c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
 
 }  // namespace
-
-void SetLineEndCompensation(bool bOn) {
-    g_bLineEndCompensation = bOn;
-}
-
-bool GetLineEndCompensation() {
-    return g_bLineEndCompensation;
-}
 
 bool ReadDecimal(std::istream& in, int32_t& value) {
     using Traits = std::char_traits<char>;
@@ -60,7 +50,7 @@ void WriteLengthPrefixedString(std::ostream& out, const CString& text) {
     WriteString(out, text);
 }
 
-bool ReadLengthPrefixedString(std::istream& in, CString& text) {
+bool ReadLengthPrefixedString(std::istream& in, CString& text, bool* pbLineEndCompensation) {
     text.Empty();
     int32_t n = 0;
     if (!ReadDecimal(in, n) || n < 0)
@@ -68,7 +58,7 @@ bool ReadLengthPrefixedString(std::istream& in, CString& text) {
     if (in.get() != ' ')
         return false;
     std::string& s = text.str();
-    if (!g_bLineEndCompensation) {
+    if (!pbLineEndCompensation || !*pbLineEndCompensation) {
         // In chunks: a damaged length must not make us allocate it up front.
         char chunk[4096];
         for (int32_t left = n; left > 0;) {
@@ -89,8 +79,8 @@ bool ReadLengthPrefixedString(std::istream& in, CString& text) {
         s += char(c);
         --left;
         if (c == '\r')
-            g_bLineEndCompensation = false;
-        else if (c == '\n' && g_bLineEndCompensation)
+            *pbLineEndCompensation = false;
+        else if (c == '\n' && *pbLineEndCompensation)
             --left;
     }
     return true;

@@ -16,24 +16,12 @@ void WriteLengthPrefixedString(std::ostream& out, const CString& text);
 // Skips white space, reads the length and the blank after it, then the characters.
 // False when there is no number, no blank right after it, or the stream ends
 // before all characters arrived (the text then holds what could be read).
-bool ReadLengthPrefixedString(std::istream& in, CString& text);
-
+//
 // Old APD files (versions 10 and 11) counted each line end as two characters
-// where only one arrives. While this is on, every line feed read counts twice;
-// a carriage return read shows the file has real CR LF pairs and switches it off.
-void SetLineEndCompensation(bool bOn);
-bool GetLineEndCompensation();
-// Sets the compensation for one read and restores it however the read ends.
-class CLineEndCompensationScope {
-public:
-    explicit CLineEndCompensationScope(bool bOn) : m_bSaved(GetLineEndCompensation()) { SetLineEndCompensation(bOn); }
-    ~CLineEndCompensationScope() { SetLineEndCompensation(m_bSaved); }
-    CLineEndCompensationScope(const CLineEndCompensationScope&) = delete;
-    CLineEndCompensationScope& operator=(const CLineEndCompensationScope&) = delete;
-
-private:
-    bool m_bSaved;
-};
+// where only one arrives. While *pbLineEndCompensation is set, every line feed
+// read counts twice; a carriage return read shows the file has real CR LF pairs
+// and clears it (for the rest of that file's read).
+bool ReadLengthPrefixedString(std::istream& in, CString& text, bool* pbLineEndCompensation = nullptr);
 
 // A decimal integer after white space, optional sign; false when none could be
 // read or it does not fit in 32 bits.

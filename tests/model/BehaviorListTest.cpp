@@ -7,6 +7,7 @@
 #include "BtnTestWriter.h"
 #include "model/canvas/Behavior.h"
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/ModelHooks.h"
 #include "model/canvas/Network.h"
@@ -351,8 +352,8 @@ TEST_F(BehaviorList, NameListKeepsTheFileTitleOfReadOnlyBehaviours) {
 // The behaviour-list piece of the project file: the version marker, or in files
 // older than the marker the behaviours themselves, without a version of their own.
 TEST_F(BehaviorList, ProjectFilePiece) {
-    CFileVersions& versions = CurrentFileVersions();
-    const CFileVersionsScope restore;
+    CLoadContext context;
+    CFileVersions& versions = context.versions;
     {
         CMemFile file;
         {
@@ -364,6 +365,7 @@ TEST_F(BehaviorList, ProjectFilePiece) {
         versions.nDqx = -1;
         file.SeekToBegin();
         CArchive ar(&file, CArchive::load);
+        ar.SetContext(&context);
         m_list.Serialize(ar);
         EXPECT_EQ(versions.nDqx, 20);
     }
@@ -373,6 +375,7 @@ TEST_F(BehaviorList, ProjectFilePiece) {
         b.Int(21);
         CMemFile file(b.Bytes());
         CArchive ar(&file, CArchive::load);
+        ar.SetContext(&context);
         try {
             m_list.Serialize(ar);
             FAIL() << "a newer project file was read";
@@ -396,6 +399,7 @@ TEST_F(BehaviorList, ProjectFilePiece) {
         versions.nDqx = -1;
         CMemFile file(bytes);
         CArchive ar(&file, CArchive::load);
+        ar.SetContext(&context);
         m_list.Serialize(ar);
         ASSERT_EQ(m_list.GetBehaviorCount(), 1);
         EXPECT_EQ(m_list.GetBehavior(0)->GetName(), "Patrol");

@@ -1,6 +1,6 @@
 #include "model/decl/Binding.h"
 
-#include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/OutputWindow.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -26,12 +26,11 @@ CBindings MakeList(std::initializer_list<CBinding> bindings) {
     return list;
 }
 
-// Restores the reading versions and empties the Find page around each test.
+// Empties the Find page around each test.
 class BindingTest : public ::testing::Test {
 protected:
     void SetUp() override { GetFindPage().Clear(); }
     void TearDown() override { GetFindPage().Clear(); }
-    CFileVersionsScope m_versions;
 };
 
 std::vector<uint8_t> Store(CBindings& list) {
@@ -44,9 +43,12 @@ std::vector<uint8_t> Store(CBindings& list) {
     return file.GetData();
 }
 
-void Load(const std::vector<uint8_t>& bytes, CBindings& list) {
+void Load(const std::vector<uint8_t>& bytes, CBindings& list, int32_t nBtnVersion = kCurrentBtnVersion) {
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
+    CLoadContext context;
+    context.versions.nBtn = nBtnVersion;
+    ar.SetContext(&context);
     list.Serialize(ar);
 }
 
@@ -121,7 +123,6 @@ TEST_F(BindingTest, RecordRoundTripsAtTheCurrentVersion) {
         1, 'p', 1, 'x', 3, '1', '.', '5',
     };
     EXPECT_EQ(bytes, expected);
-    CurrentFileVersions().nBtn = kCurrentBtnVersion;
     CBindings read;
     Load(bytes, read);
     EXPECT_FALSE(read != list);
@@ -130,9 +131,8 @@ TEST_F(BindingTest, RecordRoundTripsAtTheCurrentVersion) {
 TEST_F(BindingTest, VersionFourteenFilesHaveNoMembers) {
     // Version 14 records: name and expression only.
     const std::vector<uint8_t> bytes = {1, 0, 0, 0, 1, 'n', 2, '4', '2'};
-    CurrentFileVersions().nBtn = 14;
     CBindings read;
-    Load(bytes, read);
+    Load(bytes, read, 14);
     ASSERT_EQ(read.GetSize(), 1);
     EXPECT_EQ(read.GetAt(0)->GetVariable().GetName(), "n");
     EXPECT_EQ(read.GetAt(0)->GetMember(), "");
@@ -140,7 +140,6 @@ TEST_F(BindingTest, VersionFourteenFilesHaveNoMembers) {
 }
 
 TEST_F(BindingTest, DamagedListsAreRefusedAndLeaveTheOldList) {
-    CurrentFileVersions().nBtn = kCurrentBtnVersion;
     CBindings list = MakeList({MakeBinding("keep", "", "1")});
     const std::vector<std::vector<uint8_t>> damaged = {
         {0xFF, 0xFF, 0xFF, 0xFF},              // negative count

@@ -338,11 +338,9 @@ bool Refused(const std::vector<uint8_t>& bytes) {
 
 TEST(BtnDamaged, CorpusIsRefused) {
     CMessageBoxRecorder messages;
-    const int32_t nBtnBefore = CurrentFileVersions().nBtn;
     for (const DamagedCase& c : Corpus()) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(Refused(c.build()));
-        EXPECT_EQ(CurrentFileVersions().nBtn, nBtnBefore);
         EXPECT_FALSE(IsSelectionMode());
     }
 }

@@ -117,12 +117,10 @@ TEST(BtnFile, RoundTripIsByteIdentical) {
 // version that added it, and what is missing takes its default.
 TEST(BtnFile, ReadsEveryOlderVersion) {
     CMessageBoxRecorder messages;
-    const int32_t nBtnBefore = CurrentFileVersions().nBtn;
     for (int32_t v = 1; v <= 16; ++v) {
         SCOPED_TRACE(v);
         std::unique_ptr<CBehavior> b = ReadBehavior(CBtnFixture::Build(v));
         EXPECT_EQ(b->GetBtnVersion(), v);
-        EXPECT_EQ(CurrentFileVersions().nBtn, nBtnBefore);   // published for the read only
         // Parameters: read the same way in every version, type ids converted.
         ASSERT_EQ(b->GetParams().GetSize(), 2);
         EXPECT_EQ(b->GetParams().GetAt(0)->GetType(), 2);
@@ -200,14 +198,12 @@ TEST(BtnFile, LoadLineMarksConvertedFiles) {
 }
 
 TEST(BtnFile, NewerVersionIsRefused) {
-    const int32_t nBtnBefore = CurrentFileVersions().nBtn;
     try {
         ReadBehavior(CBtnFixture::Build(17));
         FAIL() << "a newer file was read";
     } catch (const CLoadException& e) {
         EXPECT_EQ(e.GetErrorMessage().Left(33), "Orvalent must be updated to open ");
     }
-    EXPECT_EQ(CurrentFileVersions().nBtn, nBtnBefore);
 }
 
 // Duplicating a polymorphism copies the canvas record: same size, locals and

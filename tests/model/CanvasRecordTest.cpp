@@ -4,7 +4,7 @@
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
-#include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/canvas/Node.h"
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/Text.h"
@@ -63,10 +63,11 @@ Bytes Write(CParts& parts, bool bSelection = false) {
 }
 
 void Read(const Bytes& bytes, CParts& parts, int32_t nVersion, bool bSelection = false) {
-    CFileVersionsScope versions;
-    CurrentFileVersions().nBtn = nVersion;
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
+    CLoadContext context;
+    context.versions.nBtn = nVersion;
+    ar.SetContext(&context);
     if (bSelection)
         parts.SerializeSelected(ar);
     else

@@ -183,10 +183,11 @@ TEST_F(CatalogTest, ProjectFilePieceBytes) {
 
     // Files older than the version marker: no behaviours inline here, then the
     // globals in their first form (no description, old type numbering).
-    CurrentFileVersions().nDqx = -1;
+    CFileVersions unknown = CFileVersions::Current();
+    unknown.nDqx = -1;
     CCatalog old;
     Load(CBytes().I32(0).I32(1).Str("g").I32(5).Str("1").bytes(),
-         [&](CArchive& ar) { old.SerializeBehaviorsAndGlobals(ar); });
+         [&](CArchive& ar) { old.SerializeBehaviorsAndGlobals(ar); }, unknown);
     ASSERT_EQ(old.GetGlobals().GetSize(), 1);
     EXPECT_EQ(old.GetGlobals().GetAt(0)->m_nType, kTypeInteger);
     EXPECT_EQ(old.GetGlobals().GetAt(0)->m_strInitialValue, "1");

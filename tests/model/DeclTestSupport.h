@@ -5,7 +5,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/OutputWindow.h"
-#include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
@@ -62,21 +62,23 @@ inline std::vector<uint8_t> Store(const std::function<void(CArchive&)>& write) {
     return file.GetData();
 }
 
-inline void Load(const std::vector<uint8_t>& bytes, const std::function<void(CArchive&)>& read) {
+// Reads as a file of those versions would be read.
+inline void Load(const std::vector<uint8_t>& bytes, const std::function<void(CArchive&)>& read,
+                 const CFileVersions& versions = CFileVersions::Current()) {
     CMemFile file(bytes);
     CArchive ar(&file, CArchive::load);
+    CLoadContext context;
+    context.versions = versions;
+    ar.SetContext(&context);
     read(ar);
 }
 
-// A project's registry and catalog, published for the test's life; the file
-// versions are those of current files.
+// A project's registry and catalog, published for the test's life.
 class CDeclFixtureBase {
 public:
     CDeclFixtureBase() : m_scope(&catalog, &types, nullptr) {
         types.AddBuiltInTypes();
         types.SetCatalog(&catalog);
-        CurrentFileVersions().nDqx = kCurrentDqxVersion;
-        CurrentFileVersions().nBtn = kCurrentBtnVersion;
     }
 
     CTypeManager types;
@@ -86,6 +88,5 @@ public:
     CCheckEnvironment Env() { return CCheckEnvironment{CCheckingContext{&catalog, &types, nullptr}, GetBuildPage()}; }
 
 private:
-    CFileVersionsScope m_versions;
     CCheckingContextScope m_scope;
 };

@@ -3,6 +3,7 @@
 #include "model/project/ApdFile.h"
 #include "model/decl/Catalog.h"
 #include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/decl/Module.h"
 #include "model/project/ProjectBar.h"
@@ -60,7 +61,8 @@ CApdBody ReadBody(const std::string& text, EApdKind kind, bool bExpectOk = true)
     int32_t skipped = 0;
     in >> skipped;
     CApdBody body;
-    EXPECT_EQ(ReadApdBody(in, nVersion, kind, body), bExpectOk);
+    CLoadContext context;
+    EXPECT_EQ(ReadApdBody(in, nVersion, kind, body, context), bExpectOk);
     return body;
 }
 
@@ -380,7 +382,7 @@ TEST_F(DeclarationFileRead, WritesTheLoadLines) {
     EXPECT_EQ(projtest::BuildLines("Loaded"),
               (std::vector<std::string>{"Loaded APD file (v11 *converted*) [" + std::string(m_dir.Path("Project.apd")) + "]",
                                         "Loaded TPD file (v5) [" + std::string(m_dir.Path("Demo.tpd")) + "]"}));
-    EXPECT_EQ(CurrentFileVersions().nProjectApd, 11);
+    EXPECT_EQ(m_bar.GetFileVersions().nProjectApd, 11);
 }
 
 TEST_F(DeclarationFileRead, ImportMakesNamesUniqueAndKeepsFreeIds) {

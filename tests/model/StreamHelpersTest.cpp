@@ -50,24 +50,23 @@ TEST(LengthPrefixedString, RefusesMalformedInput) {
 TEST(LengthPrefixedString, CompensationCountsLineFeedsTwiceUntilACarriageReturn) {
     {
         // Written as "a\r\nb" (4 characters), stored with the line end as one.
-        CLineEndCompensationScope on(true);
+        bool bCompensation = true;
         std::istringstream in("4 a\nbREST");
         CString text;
-        ASSERT_TRUE(ReadLengthPrefixedString(in, text));
+        ASSERT_TRUE(ReadLengthPrefixedString(in, text, &bCompensation));
         EXPECT_EQ(text, "a\nb");
-        EXPECT_TRUE(GetLineEndCompensation());
+        EXPECT_TRUE(bCompensation);
         EXPECT_EQ(in.get(), 'R');
     }
     {
         // A CR shows the pairs are really there: counting goes back to normal.
-        CLineEndCompensationScope on(true);
+        bool bCompensation = true;
         std::istringstream in("6 a\r\nb\ncREST");
         CString text;
-        ASSERT_TRUE(ReadLengthPrefixedString(in, text));
+        ASSERT_TRUE(ReadLengthPrefixedString(in, text, &bCompensation));
         EXPECT_EQ(text, "a\r\nb\nc");
-        EXPECT_FALSE(GetLineEndCompensation());
+        EXPECT_FALSE(bCompensation);
     }
-    EXPECT_FALSE(GetLineEndCompensation());   // each scope restored it
     // Off: a line feed is one character.
     std::istringstream in("3 a\nbc");
     CString text;

@@ -97,13 +97,17 @@ TEST_F(VariableTest, OldRecordsFollowTheirFilesVersion) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CurrentFileVersions().nDqx = c.dqx;
-        CurrentFileVersions().nBtn = c.btn;
+        CFileVersions versions = CFileVersions::Current();
+        versions.nDqx = c.dqx;
+        versions.nBtn = c.btn;
         std::unique_ptr<CVariable> v = c.make();
-        Load(c.bytes, [&](CArchive& ar) {
-            v->Serialize(ar);
-            EXPECT_EQ(ar.Remaining(), 0u);
-        });
+        Load(
+            c.bytes,
+            [&](CArchive& ar) {
+                v->Serialize(ar);
+                EXPECT_EQ(ar.Remaining(), 0u);
+            },
+            versions);
         EXPECT_EQ(v->m_nType, c.type);
         EXPECT_EQ(v->m_strDescription, c.description);
         if (c.initial) {

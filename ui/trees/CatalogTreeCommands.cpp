@@ -9,7 +9,6 @@
 #include "model/decl/ConstantFile.h"
 #include "model/canvas/DebugMode.h"
 #include "model/decl/ExprCheck.h"
-#include "model/project/FileVersions.h"
 #include "model/project/LoadException.h"
 #include "model/decl/Module.h"
 #include "model/canvas/Network.h"
@@ -612,9 +611,7 @@ void CCatTreeCommands::Duplicate(HTREEITEM hItem) {
     file.SeekToBegin();
     auto pCopy = std::make_unique<CBehavior>();
     try {
-        const CFileVersionsScope restoreVersions;
-        CurrentFileVersions().nBtn = kCurrentBtnVersion;
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load);   // read at the current versions
         pCopy->Serialize(ar);
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage(), MB_OK);

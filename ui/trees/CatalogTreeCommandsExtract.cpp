@@ -9,7 +9,6 @@
 #include "model/decl/CheckingContext.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/DebugMode.h"
-#include "model/project/FileVersions.h"
 #include "model/canvas/Network.h"
 #include "model/project/ProjectBar.h"
 #include "platform/Archive.h"
@@ -43,9 +42,7 @@ CBehavior* CCatTreeCommands::ExtractBehavior(CNetwork& canvas, int nExecMode) {
             ar.Close();
         }
         file.SeekToBegin();
-        const CFileVersionsScope restoreVersions;
-        CurrentFileVersions().nBtn = kCurrentBtnVersion;
-        CArchive ar(&file, CArchive::load);
+        CArchive ar(&file, CArchive::load);   // read at the current versions
         pNetwork->SerializeSelected(ar);
     } catch (const CException& e) {
         AfxMessageBox(e.GetErrorMessage(), MB_OK);

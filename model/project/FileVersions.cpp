@@ -1,6 +1,0 @@
-#include "model/project/FileVersions.h"
-
-CFileVersions& CurrentFileVersions() {
-    static CFileVersions versions;
-    return versions;
-}
