@@ -173,16 +173,26 @@ void PaintRect(QImage& image, CNetwork& net, const CRect& exposed, CPoint origin
 // scrolled into its middle rows; then a scroll step, a hit test, a rubber band
 // over ten rows, their move and its undo and redo.
 // The canvas written and read back as a file brings it, taken by the view.
+// A file holds a canvas of at most the largest size, so the grid's own size is
+// given back after the read (its objects lie past the stored edge).
 std::unique_ptr<CBehavior> ReadAsFile(CBehavior& written) {
+    CNetwork& source = *written.GetPolymorphism(0);
+    const CSize grid(source.m_nWidth, source.m_nHeight);
+    source.m_nWidth = std::min(source.m_nWidth, kMaxCanvasSize);
+    source.m_nHeight = std::min(source.m_nHeight, kMaxCanvasSize);
     CMemFile out;
     {
         CArchive ar(&out, CArchive::store);
         ar.WriteObject(&written);
         ar.Close();
     }
+    source.m_nWidth = grid.cx;
+    source.m_nHeight = grid.cy;
     CMemFile in(out.Detach());
     std::unique_ptr<CBehavior> behavior = ReadBehaviorImage(in);
     CNetwork& net = *behavior->GetPolymorphism(0);
+    net.m_nWidth = grid.cx;
+    net.m_nHeight = grid.cy;
     net.Connectors().UpdateTwins();   // as the view does when it takes the canvas
     net.Connectors().RerouteAll();
     return behavior;
