@@ -26,6 +26,7 @@ CPackageListDlg::CPackageListDlg(std::vector<CString>& workingList, QWidget* pPa
     m_pDelete = pToolBar->addAction("Delete");
     m_pDelete->setToolTip("Delete");
     m_pGrid = new QTableWidget(0, 1, this);
+    m_pGrid->setAccessibleName("Packages");   // the list has no label
     m_pGrid->horizontalHeader()->hide();
     m_pGrid->verticalHeader()->hide();
     m_pGrid->horizontalHeader()->setStretchLastSection(true);
@@ -98,6 +99,7 @@ void CPackageListDlg::accept() {
 CPackagingDlg::CPackagingDlg(CProjectBar& bar, QWidget* pParent) : QDialog(pParent), m_state(bar) {
     setWindowTitle("Behavior Packaging");
     m_pGrid = new QTableWidget(0, 2, this);
+    m_pGrid->setAccessibleName("Behaviors and where each is compiled to");   // the grid has no label
     m_pGrid->setHorizontalHeaderLabels({"Behavior", "Compile To"});
     m_pGrid->verticalHeader()->hide();
     m_pGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);

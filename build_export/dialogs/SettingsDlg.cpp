@@ -47,6 +47,7 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     auto* pBuildGrid = new QGridLayout(pBuild);
     m_pSimPath = new QLineEdit;
     m_pBrowseSimPath = new QPushButton("...");
+    m_pBrowseSimPath->setAccessibleName("Browse for the SIM file");
     m_pPackagingMode = new QComboBox;
     m_pPackagingMode->addItems({"All behaviors in sim file", "All behaviors in individual bim files",
                                 "User-specified behavior packaging"});
@@ -74,6 +75,7 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     auto* pDebugGrid = new QGridLayout(pDebug);
     m_pExecutable = new QLineEdit;
     m_pBrowseExecutable = new QPushButton("...");
+    m_pBrowseExecutable->setAccessibleName("Browse for the simulation executable");
     m_pArguments = new QLineEdit;
     m_pIpAddress = new QLineEdit;
     m_pLoopback = new QCheckBox("Loopback");
