@@ -12,6 +12,7 @@ CArrayBar::CArrayBar(QWidget* pParent) : QDockWidget("Array/Table", pParent) {
     setProperty("controlId", kControlId);
     m_pGrid = new QTableWidget(this);
     m_pGrid->setObjectName("Grid");
+    m_pGrid->setAccessibleName(windowTitle());   // the grid is the whole bar
     m_pGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pGrid->horizontalHeader()->hide();
     m_pGrid->verticalHeader()->hide();
@@ -26,6 +27,7 @@ void CArrayBar::ShowVariable(CVariable* pVariable) {
     if (!pVariable)
         return;
     setWindowTitle(ToDisplay(pVariable->GetName()));
+    m_pGrid->setAccessibleName(windowTitle());
     int nColumns = 0;
     const auto grid = ArrayGridCells(pVariable->GetValueText(), nColumns);
     if (grid.empty())

@@ -17,6 +17,7 @@ CBreakpointsBar::CBreakpointsBar(CBreakpointList& list, CEntryNavigator& navigat
     pLayout->setContentsMargins(5, 7, 5, 5);
     m_pList = new CXListCtrl(this);
     m_pList->setObjectName("List");
+    m_pList->setAccessibleName(windowTitle());   // the list is the whole window
     m_pList->setProperty("controlId", kListId);
     pLayout->addWidget(m_pList);
     for (int i = 0; i < 5; ++i)

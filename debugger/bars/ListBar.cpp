@@ -17,6 +17,7 @@ CListBar::CListBar(const QString& title, int nControlId, QWidget* pParent)
     pLayout->setContentsMargins(5, 7, 5, 5);
     m_pList = new CXListCtrl(m_pBody);
     m_pList->setObjectName("List");
+    m_pList->setAccessibleName(title);   // the list is the whole bar
     m_pList->columnWidened = [this] { UpdateMinimumWidth(); };
     pLayout->addWidget(m_pList);
     setWidget(m_pBody);
