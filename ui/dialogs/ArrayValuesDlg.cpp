@@ -20,17 +20,20 @@ CDlgInitialArrayValues::CDlgInitialArrayValues(QWidget* pParent) : QDialog(pPare
     setWindowTitle("Initial Array Values");
     setMinimumSize(270, 236);
     auto* pLayout = new QGridLayout(this);
-    m_pRowsLabel = new QLabel("Number of array entries:", this);
     m_pRows = new QLineEdit(this);
     m_pRows->setObjectName("rows");
-    m_pColumnsLabel = new QLabel("Number of columns:", this);
+    m_pRowsLabel = new QLabel("Number of array entries:", this);
+    m_pRowsLabel->setBuddy(m_pRows);   // names the field, also once it reads "Number of rows:"
     m_pColumns = new QLineEdit(this);
     m_pColumns->setObjectName("columns");
+    m_pColumnsLabel = new QLabel("Number of columns:", this);
+    m_pColumnsLabel->setBuddy(m_pColumns);
     m_pResize = new QPushButton("&Resize", this);
     m_pResize->setObjectName("resize");
     m_pResize->setAutoDefault(false);
     m_pGrid = new QTableWidget(this);
     m_pGrid->setObjectName("grid");
+    m_pGrid->setAccessibleName("Initial values");   // the grid has no label
     m_pGrid->setContextMenuPolicy(Qt::DefaultContextMenu);
     m_pGrid->viewport()->installEventFilter(this);
     pLayout->addWidget(m_pRowsLabel, 0, 0);

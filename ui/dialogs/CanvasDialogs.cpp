@@ -159,6 +159,7 @@ void CCanvasSizeDlg::OnOK() {
 CTooltipDlg::CTooltipDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle("Edit Comment");
     m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setAccessibleName("Comment");   // the field has no label
     m_pEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPushButton* pOk = nullptr;
@@ -174,8 +175,10 @@ void CTooltipDlg::OnInitDialog() {
     if (m_bInitialized)
         return;
     m_bInitialized = true;
-    if (m_bReminder)
+    if (m_bReminder) {
         setWindowTitle("Edit Reminder");
+        m_pEdit->setAccessibleName("Reminder");
+    }
     // Stored comments break lines with CR LF; the edit wants LF.
     CString shown = m_strText;
     shown.Replace("\r\n", "\n");

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/ClassChecks.h"
+#include "ui/dialogs/DialogLabels.h"
 #include "ui/dialogs/GridCells.h"
 #include "ui/dialogs/ParamsDlg.h"
 #include "ui/dialogs/StringDlg.h"
@@ -40,25 +41,25 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     : QDialog(pParent), m_pClass(pClass), m_pTypes(pTypes) {
     setWindowTitle("Edit Class");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Orvalent Class Name:", this), 0, 0);
     m_pName = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("Orvalent Class Name:", m_pName, this), 0, 0);
     m_pName->setObjectName("name");
     m_pName->setMaxLength(249);
     pLayout->addWidget(m_pName, 0, 1);
-    pLayout->addWidget(new QLabel("Fully-Qualified Java Class Name:", this), 1, 0);
     m_pJavaName = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("Fully-Qualified Java Class Name:", m_pJavaName, this), 1, 0);
     m_pJavaName->setObjectName("javaName");
     m_pJavaName->setMaxLength(249);
     m_pJavaName->installEventFilter(this);
     pLayout->addWidget(m_pJavaName, 1, 1);
-    pLayout->addWidget(new QLabel("Description:", this), 2, 0, Qt::AlignTop);
     m_pDescription = new QPlainTextEdit(this);
+    pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 2, 0, Qt::AlignTop);
     m_pDescription->setObjectName("description");
     m_pDescription->setMaximumHeight(60);
     pLayout->addWidget(m_pDescription, 2, 1);
 
-    pLayout->addWidget(new QLabel("Member Variables:", this), 3, 0, 1, 2);
     m_pMembers = new QTableWidget(this);
+    pLayout->addWidget(BuddyLabel("Member Variables:", m_pMembers, this), 3, 0, 1, 2);
     m_pMembers->setObjectName("members");
     pLayout->addWidget(m_pMembers, 4, 0, 1, 2);
     auto* pMemberButtons = new QVBoxLayout;
@@ -70,8 +71,8 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     pMemberButtons->addStretch(1);
     pLayout->addLayout(pMemberButtons, 4, 2);
 
-    pLayout->addWidget(new QLabel("Methods:", this), 5, 0, 1, 2);
     m_pMethods = new QTableWidget(this);
+    pLayout->addWidget(BuddyLabel("Methods:", m_pMethods, this), 5, 0, 1, 2);
     m_pMethods->setObjectName("methods");
     pLayout->addWidget(m_pMethods, 6, 0, 1, 2);
     auto* pMethodButtons = new QVBoxLayout;
@@ -403,14 +404,14 @@ void CClassDlg::accept() {
 CClassNameDlg::CClassNameDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle("New Class");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Fully-Qualified Java Class Name:", this), 0, 0);
     m_pJavaName = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("Fully-Qualified Java Class Name:", m_pJavaName, this), 0, 0);
     m_pJavaName->setObjectName("javaName");
     m_pJavaName->setMaxLength(249);
     m_pJavaName->installEventFilter(this);
     pLayout->addWidget(m_pJavaName, 0, 1);
-    pLayout->addWidget(new QLabel("Orvalent Class Name:", this), 1, 0);
     m_pName = new QLineEdit(this);
+    pLayout->addWidget(BuddyLabel("Orvalent Class Name:", m_pName, this), 1, 0);
     m_pName->setObjectName("name");
     m_pName->setMaxLength(249);
     pLayout->addWidget(m_pName, 1, 1);
@@ -454,15 +455,16 @@ CImportClass::CImportClass(QWidget* pParent, const CString& classNames, const CS
     : QDialog(pParent), m_strClassName(classNames), m_strClassPath(classPath) {
     setWindowTitle("Import Java Class");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Java classpath:", this), 0, 0);
     m_pClassPath = new QLineEdit(QString::fromLocal8Bit(m_strClassPath.GetString()), this);
+    pLayout->addWidget(BuddyLabel("Java classpath:", m_pClassPath, this), 0, 0);
     m_pClassPath->setObjectName("classPath");
     m_pClassPath->setMaxLength(511);
     pLayout->addWidget(m_pClassPath, 0, 1);
     auto* pBrowse = CreateGridButton(this, "...", "browse");
+    pBrowse->setAccessibleName("Browse for the Java classpath");
     pLayout->addWidget(pBrowse, 0, 2);
-    pLayout->addWidget(new QLabel("Fully-specified Java class name:", this), 1, 0);
     m_pClassName = new QLineEdit(ToDisplay(m_strClassName), this);
+    pLayout->addWidget(BuddyLabel("Fully-specified Java class name:", m_pClassName, this), 1, 0);
     m_pClassName->setObjectName("className");
     pLayout->addWidget(m_pClassName, 1, 1, 1, 2);
     QPushButton* pOk = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/EnumTypeChecks.h"
+#include "ui/dialogs/DialogLabels.h"
 #include "ui/dialogs/GridCells.h"
 #include "ui/dialogs/VariableChecks.h"
 
@@ -24,13 +25,13 @@
 CEnumTypeDlg::CEnumTypeDlg(CEnumType* pType, QWidget* pParent) : QDialog(pParent), m_pType(pType) {
     setWindowTitle("Edit Enumerated Type");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Type Name:", this), 0, 0);
     m_pName = new QLineEdit(this);
     m_pName->setObjectName("name");
+    pLayout->addWidget(BuddyLabel("Type Name:", m_pName, this), 0, 0);
     pLayout->addWidget(m_pName, 0, 1, 1, 2);
-    pLayout->addWidget(new QLabel("Description:", this), 1, 0, Qt::AlignTop);
     m_pDescription = new QPlainTextEdit(this);
     m_pDescription->setObjectName("description");
+    pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 1, 0, Qt::AlignTop);
     m_pDescription->setMaximumHeight(70);
     pLayout->addWidget(m_pDescription, 1, 1, 1, 2);
     m_pInteger = new QRadioButton("Integer", this);
@@ -39,9 +40,9 @@ CEnumTypeDlg::CEnumTypeDlg(CEnumType* pType, QWidget* pParent) : QDialog(pParent
     m_pString->setObjectName("string");
     pLayout->addWidget(m_pInteger, 2, 1);
     pLayout->addWidget(m_pString, 2, 2);
-    pLayout->addWidget(new QLabel("Values:", this), 3, 0, Qt::AlignTop);
     m_pGrid = new QTableWidget(this);
     m_pGrid->setObjectName("grid");
+    pLayout->addWidget(BuddyLabel("Values:", m_pGrid, this), 3, 0, Qt::AlignTop);
     pLayout->addWidget(m_pGrid, 3, 1, 1, 2);
     auto* pSide = new QVBoxLayout;
     m_pInsert = CreateGridButton(this, "&Insert", "insert");

@@ -66,6 +66,7 @@ void CExprDlg::Build() {
     m_pEquals = new QLabel("=", this);
     m_pSetValue = new QPushButton("Set Value", this);
     m_pString = new QPushButton("...", this);
+    m_pString->setAccessibleName("Edit String");   // what "..." opens
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName("expression");
     m_pDeclLabel = new QLabel("Predicate List:", this);

@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/ClassChecks.h"
+#include "ui/dialogs/DialogLabels.h"
 #include "ui/dialogs/GridCells.h"
 #include "ui/dialogs/VariableChecks.h"
 
@@ -25,9 +26,9 @@ CParamsDlg::CParamsDlg(CClass* pClass, CMethod* pMethod, CVariables<CParam>* pPa
     : QDialog(pParent), m_pClass(pClass), m_pMethod(pMethod), m_pParams(pParams), m_pTypes(pTypes) {
     setWindowTitle("Edit Method");
     auto* pLayout = new QGridLayout(this);
-    pLayout->addWidget(new QLabel("Parameters:", this), 0, 0, 1, 2);
     m_pGrid = new QTableWidget(this);
     m_pGrid->setObjectName("grid");
+    pLayout->addWidget(BuddyLabel("Parameters:", m_pGrid, this), 0, 0, 1, 2);
     pLayout->addWidget(m_pGrid, 1, 0);
     auto* pSide = new QVBoxLayout;
     auto makeButton = [this, pSide](const char* pszText, const char* pszName) {
@@ -41,9 +42,9 @@ CParamsDlg::CParamsDlg(CClass* pClass, CMethod* pMethod, CVariables<CParam>* pPa
     m_pDown = makeButton("D&own", "down");
     pSide->addStretch(1);
     pLayout->addLayout(pSide, 1, 1);
-    pLayout->addWidget(new QLabel("Description:", this), 2, 0, 1, 2);
     m_pDescription = new QPlainTextEdit(this);
     m_pDescription->setObjectName("description");
+    pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 2, 0, 1, 2);
     m_pDescription->setMaximumHeight(90);
     pLayout->addWidget(m_pDescription, 3, 0, 1, 2);
     QPushButton* pCancel = nullptr;

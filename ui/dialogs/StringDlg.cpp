@@ -13,6 +13,7 @@ CStringDlg::CStringDlg(QWidget* pParent) : QDialog(pParent) {
     auto* pLayout = new QVBoxLayout(this);
     m_pEdit = new QPlainTextEdit(this);
     m_pEdit->setObjectName("text");
+    m_pEdit->setAccessibleName("Text");   // the field has no label; the caption says what it holds
     m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pLayout->addWidget(m_pEdit, 1);
     auto* pButtons = new QHBoxLayout;

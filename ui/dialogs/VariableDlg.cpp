@@ -62,6 +62,7 @@ void CVariableDlg::Build() {
     m_pSetInitial = new QPushButton("Set Initial Values", this);
     m_pSetInitial->setObjectName("setInitialValues");
     m_pEllipsis = new QPushButton("...", this);
+    m_pEllipsis->setAccessibleName("Edit String");   // what "..." opens
     m_pEllipsis->setObjectName("ellipsis");
     auto* pDescLabel = new QLabel("&Description:", this);
     m_pDescription = new QPlainTextEdit(this);
