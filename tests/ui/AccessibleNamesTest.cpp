@@ -1,42 +1,50 @@
-// What a screen reader hears: every input field, combo, tree, list and the canvas
-// of the started editor, and of each dialog its commands open, has a name.
+// What a screen reader hears: every widget that takes the focus in the started
+// editor, in build and in debug mode, and in every dialog the program opens
+// (also the ones opened from other dialogs), has a name that says something.
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
+#include "ScriptedEngine.h"
 #include "StartedFrameTest.h"
+#include "debugger/DebugMessage.h"
+#include "debugger/DebugSession.h"
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Network.h"
+#include "model/project/CatalogTree.h"
 #include "platform/MessageBox.h"
+#include "debugger/bars/ArrayBar.h"
+#include "debugger/bars/BreakpointsBar.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
+#include "ui/trees/LocalsPanelWindow.h"
+#include "ui/trees/CatalogTreeCommands.h"
 
-#include <QAbstractScrollArea>
+#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 namespace {
 
-bool IsField(const QWidget* pWidget) {
-    if (qobject_cast<const QLineEdit*>(pWidget))
-        return !qobject_cast<const QComboBox*>(pWidget->parentWidget()) &&
-               !qobject_cast<const QAbstractSpinBox*>(pWidget->parentWidget());
-    return qobject_cast<const QComboBox*>(pWidget) || qobject_cast<const QAbstractSpinBox*>(pWidget) ||
-           qobject_cast<const QAbstractScrollArea*>(pWidget);
-}
-
 std::string Describe(const QWidget* pWidget) {
     std::string text = pWidget->metaObject()->className();
     if (!pWidget->objectName().isEmpty())
         text += " '" + pWidget->objectName().toStdString() + "'";
-    for (const QWidget* p = pWidget->parentWidget(); p; p = p->parentWidget())
+    for (const QWidget* p = pWidget->parentWidget(); p && p != pWidget->window(); p = p->parentWidget())
         if (!p->objectName().isEmpty()) {
             text += " in " + p->objectName().toStdString();
             break;
@@ -44,16 +52,135 @@ std::string Describe(const QWidget* pWidget) {
     return text;
 }
 
-// The focusable fields shown in the window that a screen reader finds no name for.
-std::vector<std::string> UnnamedFields(QWidget* pRoot) {
+// A name of dots or signs ("...") tells a listener nothing.
+bool SaysSomething(const QString& name) {
+    return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// The edit inside a combo or a spin box is read with its owner.
+bool IsPartOfOwner(const QWidget* pWidget) {
+    return qobject_cast<const QLineEdit*>(pWidget) &&
+           (qobject_cast<const QComboBox*>(pWidget->parentWidget()) ||
+            qobject_cast<const QAbstractSpinBox*>(pWidget->parentWidget()));
+}
+
+// The widgets of the window that take the focus and that a screen reader finds
+// no name for, each with the window's title: those shown, and those on the
+// other pages of its tabs.
+std::vector<std::string> UnnamedWidgets(QWidget* pRoot) {
     std::vector<std::string> unnamed;
-    for (QWidget* pWidget : pRoot->findChildren<QWidget*>()) {
-        if (!pWidget->isVisibleTo(pRoot) || pWidget->focusPolicy() == Qt::NoFocus || !IsField(pWidget))
+    std::set<QWidget*> found;
+    const auto collect = [&] {
+        for (QWidget* pWidget : pRoot->findChildren<QWidget*>()) {
+            if (pWidget->window() != pRoot->window() || !pWidget->isVisibleTo(pRoot) ||
+                pWidget->focusPolicy() == Qt::NoFocus || pWidget->focusProxy() || IsPartOfOwner(pWidget) ||
+                found.count(pWidget))
+                continue;
+            QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pWidget);
+            if (!pAccessible || !SaysSomething(pAccessible->text(QAccessible::Name))) {
+                found.insert(pWidget);
+                unnamed.push_back(pRoot->windowTitle().toStdString() + ": " + Describe(pWidget));
+            }
+        }
+    };
+    collect();
+    for (QTabWidget* pTabs : pRoot->findChildren<QTabWidget*>()) {
+        if (pTabs->window() != pRoot->window() || !pTabs->isVisibleTo(pRoot))
             continue;
-        QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pWidget);
-        if (!pAccessible || pAccessible->text(QAccessible::Name).trimmed().isEmpty())
-            unnamed.push_back(Describe(pWidget));
+        const int nShown = pTabs->currentIndex();
+        for (int i = 0; i < pTabs->count(); ++i) {
+            pTabs->setCurrentIndex(i);
+            collect();
+        }
+        pTabs->setCurrentIndex(nShown);
     }
+    return unnamed;
+}
+
+void AddNew(std::vector<std::string>& list, const std::vector<std::string>& more) {
+    for (const std::string& item : more)
+        if (std::find(list.begin(), list.end(), item) == list.end())
+            list.push_back(item);
+}
+
+// A way to a dialog: how the user opens the first from the started frame, and
+// what they do in each dialog to open the next one inside it.
+struct CDialogWay {
+    const char* pszWhat;
+    std::function<void(CMainFrame&)> open;
+    std::vector<std::function<void(QDialog&)>> steps;
+};
+
+// The button of that object name, else of that text.
+QAbstractButton* ButtonOf(QDialog& dialog, const char* pszButton) {
+    if (auto* pButton = dialog.findChild<QAbstractButton*>(pszButton))
+        return pButton;
+    for (QAbstractButton* pButton : dialog.findChildren<QAbstractButton*>())
+        if (pButton->text().remove('&') == QString::fromLatin1(pszButton))
+            return pButton;
+    return nullptr;
+}
+
+std::function<void(QDialog&)> Click(const char* pszButton) {
+    return [pszButton](QDialog& dialog) {
+        if (QAbstractButton* pButton = ButtonOf(dialog, pszButton))
+            return QTest::mouseClick(pButton, Qt::LeftButton);
+        ADD_FAILURE() << "no button " << pszButton << " in " << dialog.windowTitle().toStdString();
+        dialog.reject();
+    };
+}
+
+// Chooses the type in the variable dialog, then clicks the button it shows.
+std::function<void(QDialog&)> WithType(const char* pszType, const char* pszButton) {
+    return [pszType, pszButton](QDialog& dialog) {
+        auto* pType = dialog.findChild<QComboBox*>("type");
+        if (!pType)
+            return Click("type")(dialog);   // reports and closes
+        pType->setCurrentIndex(pType->findText(pszType));
+        Click(pszButton)(dialog);
+    };
+}
+
+std::function<void(CMainFrame&)> Command(UINT nId) {
+    return [nId](CMainFrame& frame) {
+        frame.UpdateCommandUI();
+        QAction* pAction = frame.GetAction(nId);
+        ASSERT_TRUE(pAction && pAction->isEnabled()) << nId;
+        pAction->trigger();
+    };
+}
+
+std::function<void(CMainFrame&)> CatalogCommand(int nId, HTREEITEM CCatTreeCtrl::*phItem) {
+    return [nId, phItem](CMainFrame& frame) {
+        CCatTreeCtrl& tree = frame.GetProjectBar().GetCatalogTree();
+        frame.GetCatalogCommands().Run(nId, tree.*phItem);
+    };
+}
+
+// Opens the way's dialogs one inside the other, walks each as it comes up, then
+// cancels them from the innermost out. The unnamed widgets, and how many
+// dialogs came up.
+std::vector<std::string> WalkWay(CMainFrame& frame, const CDialogWay& way, int& nShown) {
+    std::vector<std::string> unnamed;
+    std::set<QWidget*> seen;
+    size_t nStep = 0;
+    CModalDriver driver([&](QWidget* pModal) {
+        auto* pDialog = qobject_cast<QDialog*>(pModal);
+        if (!pDialog)
+            return;
+        // Again on the way back: the step may have shown more of it.
+        AddNew(unnamed, UnnamedWidgets(pDialog));
+        if (!seen.insert(pDialog).second) {   // back from the one inside: done here too
+            CModalDriver::QueueAfter(pDialog, [pDialog] { pDialog->reject(); });
+            return;
+        }
+        if (nStep < way.steps.size())
+            CModalDriver::QueueAfter(pDialog, [pDialog, step = way.steps[nStep++]] { step(*pDialog); });
+        else
+            CModalDriver::QueueAfter(pDialog, [pDialog] { pDialog->reject(); });
+    });
+    way.open(frame);
+    nShown = int(seen.size());
     return unnamed;
 }
 
@@ -64,44 +191,144 @@ protected:
         SetDebugModeFlag(false);
         StartFrame(true);
     }
+    void SelectFirstElement() {
+        CGraphView* pView = m_frame->GetActiveGraphView();
+        pView->ShowObject(pView->GetNetwork()->Elements().GetChild(0), true, false);
+        pView->setFocus();
+    }
 };
 
-TEST_F(AccessibleNamesTest, TheStartedFrameNamesEveryField) {
-    EXPECT_EQ(UnnamedFields(m_frame.get()), std::vector<std::string>{});
+TEST_F(AccessibleNamesTest, TheStartedFrameAndItsLocalsWindowNameEveryWidget) {
+    std::vector<std::string> unnamed = UnnamedWidgets(m_frame.get());
+    m_frame->ExecuteCommand(ID_LOCALS);
+    QWidget* pLocals = m_frame->GetLocalsPanel();
+    ASSERT_TRUE(pLocals && QTest::qWaitForWindowExposed(pLocals));
+    AddNew(unnamed, UnnamedWidgets(pLocals));
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 
-TEST_F(AccessibleNamesTest, EveryDialogNamesEveryField) {
-    const UINT dialogs[] = {ID_NEW_ACTION,  ID_NEW_GLOBAL,    ID_NEW_LOCAL,          ID_PROJECT_SETTINGS,
-                            ID_EDIT_FIND,   ID_EDIT_REPLACE,  ID_CANVAS_SIZE,
-                            ID_TIP_OF_THE_DAY, ID_APP_ABOUT,  ID_EXPORT_SKELETON, ID_EXPRESSION,
-                            ID_BINDINGS};
-    // The expression and bindings dialogs edit the selected rectangle.
-    CGraphView* pView = m_frame->GetActiveGraphView();
-    pView->ShowObject(pView->GetNetwork()->Elements().GetChild(0), true, false);
+TEST_F(AccessibleNamesTest, EveryDialogNamesEveryWidget) {
+    using T = CCatTreeCtrl;
+    const CDialogWay ways[] = {
+        {"New Action", Command(ID_NEW_ACTION), {}},
+        {"New Predicate", Command(ID_NEW_PREDICATE), {}},
+        {"New Behavior, its parameter", Command(ID_NEW_BEHAVIOR), {Click("Insert")}},
+        {"New Global, its initial values", Command(ID_NEW_GLOBAL), {WithType("array", "Set Initial Values")}},
+        {"New Global, its string", Command(ID_NEW_GLOBAL), {WithType("string", "...")}},
+        {"New Local", Command(ID_NEW_LOCAL), {}},
+        {"New Constant", CatalogCommand(kCatCmdInsertConstant, &T::m_hConstants), {}},
+        {"New Enumeration", CatalogCommand(kCatCmdInsertEnumType, &T::m_hTypes), {}},
+        {"New Class, its method's parameters",
+         CatalogCommand(kCatCmdInsertClass, &T::m_hTypes),
+         {[](QDialog& dialog) {
+              QTest::keyClicks(dialog.findChild<QLineEdit*>("javaName"), "geo.Point");
+              QTest::keyClicks(dialog.findChild<QLineEdit*>("name"), "Point");
+              Click("OK")(dialog);
+          },
+          [](QDialog& dialog) {
+              Click("insertMethod")(dialog);
+              Click("editMethod")(dialog);
+          }}},
+        {"New Class, its member's description",
+         CatalogCommand(kCatCmdInsertClass, &T::m_hTypes),
+         {[](QDialog& dialog) {
+              QTest::keyClicks(dialog.findChild<QLineEdit*>("javaName"), "geo.Line");
+              QTest::keyClicks(dialog.findChild<QLineEdit*>("name"), "Line");
+              Click("OK")(dialog);
+          },
+          [](QDialog& dialog) {
+              Click("insertMember")(dialog);
+              Click("editMember")(dialog);
+          }}},
+        {"Import Java Class", CatalogCommand(kCatCmdImportJavaClass, &T::m_hTypes), {}},
+        {"Packaging, its package list",
+         CatalogCommand(kCatCmdPackaging, &T::m_hBehaviors),
+         {Click("Package List...")}},
+        {"Project Settings", Command(ID_PROJECT_SETTINGS), {}},
+        {"Export Skeleton Code", Command(ID_EXPORT_SKELETON), {}},
+        {"Find", Command(ID_EDIT_FIND), {}},
+        {"Replace", Command(ID_EDIT_REPLACE), {}},
+        {"Canvas Size", Command(ID_CANVAS_SIZE), {}},
+        {"Tip of the Day", Command(ID_TIP_OF_THE_DAY), {}},
+        {"About", Command(ID_APP_ABOUT), {}},
+        {"Expression", Command(ID_EXPRESSION), {}},
+        {"Comment", Command(ID_COMMENT), {}},
+        {"Reminder", Command(ID_REMINDER), {}},
+        {"Bindings, a new binding", Command(ID_BINDINGS), {Click("Insert")}},
+        {"Quick-Zoom", Command(ID_QUICK_ZOOM), {}},
+        {"Compound Action, a new action",
+         [](CMainFrame& frame) {
+             Command(ID_NEW_COMPOUND)(frame);
+             Command(ID_EXPRESSION)(frame);
+         },
+         {Click("New Action")}},
+    };
+    m_frame->GetProjectBar().GetSettings().bEnableClasses = 1;
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    for (const UINT nId : dialogs) {
-        SCOPED_TRACE(nId);
-        std::vector<std::string> unnamed;
-        QString title;
-        CModalDriver driver([&](QWidget* pModal) {
-            auto* pDialog = qobject_cast<QDialog*>(pModal);
-            if (!pDialog || !title.isEmpty())
-                return;
-            title = pDialog->windowTitle();
-            unnamed = UnnamedFields(pDialog);
-            CModalDriver::QueueAfter(pDialog, [pDialog] { pDialog->reject(); });
-        });
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-        m_frame->GetActiveGraphView()->setFocus();
-        m_frame->UpdateCommandUI();
-        QAction* pAction = m_frame->GetAction(nId);
-        ASSERT_TRUE(pAction && pAction->isEnabled());
-        pAction->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }));
-        EXPECT_EQ(unnamed, std::vector<std::string>{}) << title.toStdString();
+    for (const CDialogWay& way : ways) {
+        SCOPED_TRACE(way.pszWhat);
+        SelectFirstElement();
+        int nShown = 0;
+        const std::vector<std::string> unnamed = WalkWay(*m_frame, way, nShown);
+        EXPECT_EQ(nShown, int(way.steps.size()) + 1);
+        EXPECT_EQ(unnamed, std::vector<std::string>{});
     }
+}
+
+// The debugging frame against the scripted engine: its bars, the Breakpoint
+// List and the window shown while the engine is waited for.
+class AccessibleNamesInDebugTest : public AccessibleNamesTest {
+protected:
+    void SetUp() override {
+        AccessibleNamesTest::SetUp();
+        QX_DebugMessage::InitSchema();
+        m_frame->GetDebugSession().SetPort(m_engine.Port());
+    }
+    void TearDown() override {
+        if (IsDebugMode()) {
+            m_frame->ExecuteCommand(ID_STOP);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !IsDebugMode(); }));
+        }
+        AccessibleNamesTest::TearDown();
+    }
+    ScriptedEngine m_engine;
+};
+
+TEST_F(AccessibleNamesInDebugTest, TheDebuggingFrameAndItsWindowsNameEveryWidget) {
+    QX_DebugMessage ok(QX_DM::eng_init_ok);
+    ok.SetString("engineVersion", "test");
+    m_engine.Answer(QX_DM::gui_init, {&ok});
+    m_frame->ExecuteCommand(ID_CONNECT);
+    ASSERT_TRUE(IsDebugMode());
+    m_frame->GetArrayBar()->show();   // as for an array variable of the Variables bar
+    std::vector<std::string> unnamed = UnnamedWidgets(m_frame.get());
+    m_frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    QWidget* pList = m_frame->GetBreakpointsWindow();
+    ASSERT_TRUE(pList && QTest::qWaitForWindowExposed(pList));
+    AddNew(unnamed, UnnamedWidgets(pList));
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
+}
+
+TEST_F(AccessibleNamesInDebugTest, TheWaitWindowNamesEveryWidget) {
+    // The engine never answers the handshake: the wait window shows until Cancel.
+    std::vector<std::string> unnamed;
+    bool bShown = false;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDialog = m_frame->findChild<QProgressDialog*>("DebugWaitDialog");
+        if (bShown || !pDialog || !pDialog->isVisible())
+            return;
+        bShown = true;
+        unnamed = UnnamedWidgets(pDialog);
+        if (auto* pCancel = pDialog->findChild<QPushButton*>())
+            QTest::mouseClick(pCancel, Qt::LeftButton);
+    });
+    timer.start(20);
+    CMessageBoxRecorder messages;
+    m_frame->ExecuteCommand(ID_CONNECT);
+    EXPECT_TRUE(bShown);
+    EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 
 }  // namespace
