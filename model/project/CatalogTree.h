@@ -109,7 +109,8 @@ public:
     CCatItemRef DescribeItem(HTREEITEM hItem, bool bContents = true) const;
     ECatItemKind GetItemKind(HTREEITEM hItem) const;
 
-    // Filling and refreshing from the catalog.
+    // Filling and refreshing from the catalog. Filling reads the catalog and
+    // changes none of its stored values (MigrateOldStoredValues does that first).
     void FillFromCatalog(CCatalog* pCatalog, const CString& strMainBehavior, int32_t nCoreApdVersion,
                          int32_t nProjectApdVersion, int32_t nDqxVersion);
     void SetTypeManager(CTypeManager* pTypeManager) { m_pTypeManager = pTypeManager; }

@@ -11,14 +11,9 @@
 
 namespace {
 
-constexpr int kTypeString = 1;
 constexpr int kFirstUserType = 128;
 constexpr int kFunctionTipWidth = 250;
 constexpr int kVariableTipWidth = 1000;
-
-void Quote(CGlobal& global) {
-    global.SetInitialValue("\"" + global.GetInitialValue() + "\"");
-}
 
 }  // namespace
 
@@ -191,23 +186,10 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
             m_hPolymorphic = hLoaded;
         }
     }
-    if (nDqxVersion < kDqxQuotedStringsFrom) {   // string values were stored without quotes
-        for (CVariables<CGlobal>* pList : {&pCatalog->GetGlobals(), &pCatalog->GetPolymorphicGlobals()})
-            for (int i = 0; i < pList->GetSize(); ++i)
-                if (pList->GetAt(i)->GetType() == kTypeString)
-                    Quote(*pList->GetAt(i));
-    }
-    if (nProjectApdVersion >= kApdConstantsFrom) {
-        if (nProjectApdVersion < kApdConstantsLayoutFrom) {   // no constants folders stored
-            AddConstantItems();
-            SortItemChildren(m_hConstants);
-        }
-        if (nDqxVersion < kDqxQuotedStringsFrom) {
-            CVariables<CConstant>& constants = pCatalog->GetConstants();
-            for (int i = 0; i < constants.GetSize(); ++i)
-                if (constants.GetAt(i)->GetType() == kTypeString)
-                    Quote(*constants.GetAt(i));
-        }
+    if (nProjectApdVersion >= kApdConstantsFrom && nProjectApdVersion < kApdConstantsLayoutFrom) {
+        // constants, but no constants folders stored
+        AddConstantItems();
+        SortItemChildren(m_hConstants);
     }
     if (nCoreApdVersion < kApdCoreApartFrom) {
         LiftOldCoreItem(m_hCoreActions, m_hActions);

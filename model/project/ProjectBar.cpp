@@ -9,6 +9,7 @@
 #include "model/decl/CheckingContext.h"
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
+#include "model/project/OldStoredValues.h"
 #include "model/project/LoadException.h"
 #include "model/canvas/DebugMode.h"
 #include "model/ModelHooks.h"
@@ -421,6 +422,7 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     // does so when the tree has its item); the project must then be saved.
     CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
     const bool bMainListed = strMain.IsEmpty() || behaviors.FindBehavior(strMain);
+    MigrateOldStoredValues(*m_pCatalog, versions);
     m_catTree.FillFromCatalog(m_pCatalog.get(), strMain, versions.nBaseApd, versions.nProjectApd, versions.nDqx);
     if (!bMainListed) {
         if (!behaviors.FindBehavior(strMain))

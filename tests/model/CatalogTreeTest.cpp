@@ -227,24 +227,20 @@ TEST_F(CatalogTree, OldFilesGetTheItemsTheyNeverStored) {
     EXPECT_EQ(tree.GetItemImage(tree.FindItem("Near : boolean", tree.m_hPredicates)), kCatPredicate);
 }
 
-TEST_F(CatalogTree, StringValuesGetQuotesBeforeDqxSix) {
-    struct Case { int32_t nDqx; const char* global; const char* poly; const char* constant; } cases[] = {
-        {5, "\"abc\"", "\"x\"", "\"t\""},
-        {6, "abc", "x", "t"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.nDqx);
+// Old values are brought up to date before the filling (MigrateOldStoredValues);
+// filling an old project's tree must not quote them a second time.
+TEST_F(CatalogTree, FillingLeavesStoredValuesAsTheyAre) {
+    for (int32_t nDqx : {5, 6}) {
+        SCOPED_TRACE(nDqx);
         CCatalog fresh;
-        AddVariable(fresh.GetGlobals(), "strName", 1, "abc");
-        AddVariable(fresh.GetGlobals(), "n", 6, "1");
-        AddVariable(fresh.GetPolymorphicGlobals(), "gMood", 1, "x");
-        AddVariable(fresh.GetConstants(), "TITLE", 1, "t");
+        AddVariable(fresh.GetGlobals(), "strName", 1, "\"abc\"");
+        AddVariable(fresh.GetPolymorphicGlobals(), "gMood", 1, "\"x\"");
+        AddVariable(fresh.GetConstants(), "TITLE", 1, "\"t\"");
         tree.BuildSkeleton();
-        tree.FillFromCatalog(&fresh, "Main", 12, 12, c.nDqx);
-        EXPECT_EQ(fresh.GetGlobals().GetAt(0)->GetInitialValue(), c.global);
-        EXPECT_EQ(fresh.GetGlobals().GetAt(1)->GetInitialValue(), "1");
-        EXPECT_EQ(fresh.GetPolymorphicGlobals().GetAt(0)->GetInitialValue(), c.poly);
-        EXPECT_EQ(fresh.GetConstants().GetAt(0)->GetInitialValue(), c.constant);
+        tree.FillFromCatalog(&fresh, "Main", 12, 12, nDqx);
+        EXPECT_EQ(fresh.GetGlobals().GetAt(0)->GetInitialValue(), "\"abc\"");
+        EXPECT_EQ(fresh.GetPolymorphicGlobals().GetAt(0)->GetInitialValue(), "\"x\"");
+        EXPECT_EQ(fresh.GetConstants().GetAt(0)->GetInitialValue(), "\"t\"");
     }
 }
 

@@ -524,12 +524,12 @@ TEST_F(ProjectBarTest, AppliedSettingsMarkTheProjectFile) {
 
 namespace {
 
-// A project file of the given version with the fields that version holds: no
-// globals, no folders, no behaviours; server "10.0.0.1", time-out 60, every
-// option set.
-std::vector<uint8_t> ProjectFileOfVersion(int32_t v) {
+// A project file of the given version with the fields that version holds: the
+// given globals (none by default), no folders, no behaviours; server
+// "10.0.0.1", time-out 60, every option set.
+std::vector<uint8_t> ProjectFileOfVersion(int32_t v, const CBytes& globals = CBytes().I32(0)) {
     CBytes b;
-    b.Str("Main").I32(-1).I32(v).I32(0);
+    b.Str("Main").I32(-1).I32(v).Append(globals);
     if (v > 1)
         b.I32(0);
     if (v > 7)
@@ -586,6 +586,30 @@ TEST_F(ProjectBarTest, ReadsEveryProjectFileVersion) {
         EXPECT_EQ(s.bFullBindings, v >= 19 ? 1 : 0);
         EXPECT_TRUE(s.strHtmlPath.IsEmpty());
     }
+}
+
+TEST_F(ProjectBarTest, OldStringValuesAreQuotedOnceAndSavedSo) {
+    const CString dir = m_dir.MakeDir("quotes");
+    const CString path = PathJoin(dir, "Demo.dqx");
+    // Version 5 stored string values bare: a string global "abc" and, in the
+    // declaration file of its time, a string constant "t".
+    WriteFile(path, ProjectFileOfVersion(5, CBytes().I32(1).Str("strName").I32(1).Str("abc")));
+    WriteFile(PathJoin(dir, "Demo.apd"), std::string("12\nActions\n0\nPredicates\n0\n1\n5 Title 1 1 t0 \n0\n0\n0\n0\n"));
+    auto old = Reopen(path);
+    ASSERT_EQ(old->GetCatalog().GetGlobals().GetSize(), 1);
+    ASSERT_EQ(old->GetCatalog().GetConstants().GetSize(), 1);
+    EXPECT_EQ(old->GetCatalog().GetGlobals().GetAt(0)->GetInitialValue(), "\"abc\"");
+    EXPECT_EQ(old->GetCatalog().GetConstants().GetAt(0)->GetInitialValue(), "\"t\"");
+
+    // Saved as a current file and read again: the quotes are not doubled.
+    old->SetModified(true);
+    old->GetCatalog().SetProjectApdModified(true);
+    ASSERT_TRUE(old->SaveProject(path, path));
+    old.reset();
+    auto current = Reopen(path);
+    EXPECT_EQ(current->GetDqxVersion(), kCurrentDqxVersion);
+    EXPECT_EQ(current->GetCatalog().GetGlobals().GetAt(0)->GetInitialValue(), "\"abc\"");
+    EXPECT_EQ(current->GetCatalog().GetConstants().GetAt(0)->GetInitialValue(), "\"t\"");
 }
 
 TEST_F(ProjectBarTest, OlderTypeFilesAreConverted) {
