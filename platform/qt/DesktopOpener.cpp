@@ -1,5 +1,7 @@
 #include "platform/qt/DesktopOpener.h"
 
+#include "platform/MessageBox.h"
+
 #include <QObject>
 #include <QProcess>
 #include <QStringList>
@@ -23,4 +25,11 @@ void OpenWithDesktop(const QString& strPath, QObject* pContext, std::function<vo
                              onFailure();
                      });
     pProcess->start();
+}
+
+CString CannotOpenText(const CString& strPath) { return "Cannot open " + strPath + "     "; }
+
+void OpenWithDesktopOrSay(const CString& strPath, QObject* pContext) {
+    OpenWithDesktop(QString::fromLocal8Bit(strPath.GetString()), pContext,
+                    [strPath] { AfxMessageBox(CannotOpenText(strPath), MB_OK); });
 }

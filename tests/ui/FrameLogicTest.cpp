@@ -3,6 +3,7 @@
 #include "ui/frame/FrameLogic.h"
 
 #include "platform/Profile.h"
+#include "platform/qt/DesktopOpener.h"
 
 #include <gtest/gtest.h>
 
@@ -128,7 +129,7 @@ TEST(Help, MessagesNameThePath) {
     const CString strPath = HelpFilePath("/opt/orvalent");
     EXPECT_EQ(strPath, "/opt/orvalent/Orvalent Help.html");
     EXPECT_EQ(HelpMissingText(strPath), "Cannot find /opt/orvalent/Orvalent Help.html     ");
-    EXPECT_EQ(HelpCannotOpenText(strPath), "Cannot open /opt/orvalent/Orvalent Help.html     ");
+    EXPECT_EQ(CannotOpenText(strPath), "Cannot open /opt/orvalent/Orvalent Help.html     ");
 }
 
 }  // namespace

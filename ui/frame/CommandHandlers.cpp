@@ -236,7 +236,7 @@ void Help(CMainFrame& frame, UINT) {
         return;
     }
     // The opener tells by its exit status whether a browser took the manual.
-    OpenWithDesktop(DisplayPath(strPath), &frame, [strPath] { AfxMessageBox(HelpCannotOpenText(strPath), MB_OK); });
+    OpenWithDesktopOrSay(strPath, &frame);
 }
 
 void TipOfTheDay(CMainFrame& frame, UINT) { frame.OnTipOfTheDay(false); }

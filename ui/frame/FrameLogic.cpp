@@ -169,7 +169,6 @@ void CRecentFileList::Remove(int nIndex) {
 
 CString HelpFilePath(const CString& strProgramDir) { return PathJoin(strProgramDir, "Orvalent Help.html"); }
 CString HelpMissingText(const CString& strPath) { return "Cannot find " + strPath + "     "; }
-CString HelpCannotOpenText(const CString& strPath) { return "Cannot open " + strPath + "     "; }
 
 CBindingsComboState MakeBindingsComboState(const CBindings* pBindings, bool bDebugMode, bool bReadOnly) {
     CBindingsComboState state;

@@ -95,7 +95,6 @@ CString FirstEditLine(const CString& strText);
 // The help file in the program's folder, and the message when it cannot be shown.
 CString HelpFilePath(const CString& strProgramDir);
 CString HelpMissingText(const CString& strPath);     // "Cannot find " + path + five blanks
-CString HelpCannotOpenText(const CString& strPath);  // "Cannot open " + path + five blanks
 
 // The warnings of the activation check for a modified file that became read-only.
 extern const char* const kDqxNowReadOnly;
