@@ -1,10 +1,10 @@
 #include "build_export/dialogs/SkeletonDlg.h"
 
 #include "platform/MessageBox.h"
+#include "platform/qt/DesktopOpener.h"
 #include "platform/qt/QtText.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 CSkeletonDlg::CSkeletonDlg(const CCodeProject& project, const CString& strProjectPath, QWidget* pParent)
@@ -152,9 +151,8 @@ void CSkeletonDlg::accept() {
 
 void RunSkeletonDialog(CProjectBar& bar, const CString& strProjectPath, QWidget* pParent) {
     CCodeProject project = MakeCodeProject(bar);
-    project.openFile = [](const CString& strPath) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(strPath.GetString())));
-    };
+    // The opener runs on after the dialog: the parent hears how it ended.
+    project.openFile = [pParent](const CString& strPath) { OpenWithDesktopOrSay(strPath, pParent); };
     CSkeletonDlg dialog(project, strProjectPath, pParent);
     dialog.exec();
 }

@@ -1,23 +1,33 @@
 // Help opens the manual beside the program through the desktop's opener, and
-// says so when the manual is missing or the opener cannot show it. The tests put
-// a stand-in opener first on the PATH.
+// says so when the manual is missing or the opener cannot show it; the skeleton
+// export opens what it wrote the same way. The tests put a stand-in opener first
+// on the PATH.
 #include "ui/frame/MainFrame.h"
 
+#include "ModalDriver.h"
 #include "UiTestSupport.h"
+#include "build_export/SkeletonExport.h"
+#include "build_export/dialogs/SkeletonDlg.h"
+#include "model/decl/Module.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -67,6 +77,21 @@ protected:
     }
     std::filesystem::path ProgramManual() const { return m_root / "program" / kManual; }
     std::filesystem::path OpenerDir() const { return m_root / "opener"; }
+    std::vector<std::string> ProjectFiles() const {
+        std::vector<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / "project"))
+            files.push_back(entry.path().string());
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    std::vector<std::string> OpenedFiles() const {
+        std::ifstream in(OpenedList());
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
     std::filesystem::path OpenedList() const { return m_root / "opened.txt"; }
     // A stand-in xdg-open: notes its argument, then ends with the status given.
     void InstallOpener(int nExitStatus) {
@@ -117,6 +142,64 @@ TEST_F(HelpCommandTest, AMissingManualIsNamedInTheMessage) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text, CString("Cannot find " + ProgramManual().string() + "     "));
     EXPECT_FALSE(std::filesystem::exists(OpenedList()));
+}
+
+// The user ticks every action, keeps "Open files after export" and exports C++
+// into the project's folder: each file written goes to the opener, and each one
+// it cannot show is named in a message.
+TEST_F(HelpCommandTest, ExportedSkeletonFilesGoToTheOpenerWhichMayFail) {
+    auto walk = std::make_unique<CFunction>();
+    walk->SetName("Walk");
+    walk->SetId(1);
+    m_frame->GetProjectBar().GetCatalog().GetModules().GetProject().AddAction(std::move(walk));
+    const std::string header = (m_root / "project" / "Demo_Interface.h").string();
+    const std::vector<std::string> before = ProjectFiles();
+    for (const int nExitStatus : {0, 3}) {
+        SCOPED_TRACE(nExitStatus);
+        std::filesystem::remove(OpenedList());
+        for (const std::string& path : ProjectFiles())   // what the last round wrote: no overwrite prompt
+            if (std::count(before.begin(), before.end(), path) == 0)
+                std::filesystem::remove(path);
+        InstallOpener(nExitStatus);
+        GetSkeletonChoices() = CSkeletonChoices();   // the first export of the run
+        CMessageBoxRecorder messages;
+        {
+            CModalDriver driver([&](QWidget* pModal) {
+                if (auto* pDialog = dynamic_cast<CSkeletonDlg*>(pModal)) {
+                    CModalDriver::QueueAfter(pDialog, [pDialog] {
+                        ASSERT_TRUE(pDialog->m_pOpenFiles->isChecked());
+                        pDialog->m_pTree->topLevelItem(0)->setCheckState(0, Qt::Checked);   // "Actions"
+                        pDialog->accept();
+                    });
+                } else if (auto* pFiles = qobject_cast<QFileDialog*>(pModal)) {
+                    CModalDriver::QueueAfter(pFiles, [pFiles, header] {
+                        pFiles->selectFile(QString::fromStdString(header));
+                        static_cast<QDialog*>(pFiles)->accept();   // the Save button's way
+                    });
+                }
+            });
+            m_frame->ExecuteCommand(ID_EXPORT_SKELETON);
+        }
+        ASSERT_TRUE(std::filesystem::exists(header));
+        std::vector<std::string> written = ProjectFiles();
+        written.erase(std::remove_if(written.begin(), written.end(),
+                                     [&](const std::string& path) {
+                                         return std::count(before.begin(), before.end(), path) != 0;
+                                     }),
+                      written.end());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_frame->findChildren<QProcess*>().isEmpty(); }));
+        EXPECT_EQ(OpenedFiles(), written);
+        std::vector<std::string> expected;
+        if (nExitStatus != 0)
+            for (const std::string& path : written)
+                expected.push_back("Cannot open " + path + "     ");
+        std::vector<std::string> shown;
+        for (const auto& m : messages.Messages())
+            shown.push_back(m.text.str());
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, expected);
+    }
+    GetSkeletonChoices() = CSkeletonChoices();
 }
 
 TEST(HelpManual, IsBuiltBesideTheProgramAndCoversTheUsersQuestions) {
