@@ -3,6 +3,8 @@
 // and the frame faked and every message recorded.
 #include "ui/trees/CatalogTreeCommands.h"
 
+#include "ui/trees/CatalogTreeCommandTable.h"
+
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
@@ -22,7 +24,10 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include <unistd.h>
 
@@ -287,6 +292,79 @@ TEST_F(CatTreeCommandsTest, MenuEntriesByKindFlagsAndDebugMode) {
     EXPECT_TRUE(menu[0].bEnabled);
     Mark({hPatrol, hMain});
     EXPECT_FALSE(Commands().MenuFor(hPatrol)[0].bEnabled);
+}
+
+// Every id of the menus has one row, and the table has no row the menus lack.
+TEST(CatTreeCommandTable, EveryMenuIdHasOneRow) {
+    const UINT ids[] = {
+        kCatCmdDeleteSelection, kCatCmdInsertAction, kCatCmdInsertBehavior, kCatCmdInsertPredicate,
+        kCatCmdEditFunction, kCatCmdDeleteFunction, kCatCmdFindFunction, kCatCmdEditVariable,
+        kCatCmdDeleteVariable, kCatCmdInsertGlobal, kCatCmdMoveUp, kCatCmdMoveDown, kCatCmdFindVariable,
+        kCatCmdEditDeclaration, kCatCmdOnCanvas, kCatCmdDeleteBehavior, kCatCmdFindBehavior, kCatCmdNewFolder,
+        kCatCmdDeleteFolder, kCatCmdRenameFolder, kCatCmdImportBehaviors, kCatCmdInsertConstant,
+        kCatCmdBreakpoint, kCatCmdDuplicate, kCatCmdPackaging, kCatCmdNewModule, kCatCmdImportModule,
+        kCatCmdDeleteModule, kCatCmdRenameModule, kCatCmdInsertEnumType, kCatCmdEditType, kCatCmdDeleteType,
+        kCatCmdInsertClass, kCatCmdImportClassSpec, kCatCmdImportJavaClass, kCatCmdImportConstants,
+    };
+    std::set<UINT> rows;
+    for (const CCatCommandRow& row : GetCatalogCommandTable()) {
+        EXPECT_TRUE(rows.insert(row.nId).second) << row.nId;
+        EXPECT_TRUE(row.run && row.enabled) << row.nId;
+    }
+    EXPECT_EQ(rows, std::set<UINT>(std::begin(ids), std::end(ids)));
+}
+
+// Run carries out each row's own command on the clicked item.
+TEST_F(CatTreeCommandsTest, RunReachesEachRowsCommand) {
+    const HTREEITEM hFolder = NewFolder(Tree().m_hBehaviors);
+    const HTREEITEM hEmpty = NewFolder(Tree().m_hGlobals);
+    NewBehavior("Patrol", nullptr, {"a", "b"});
+    NewBehavior("Gone");
+    auto patrol = [&] { return Tree().FindBehaviorItem("Patrol"); };
+    struct Case {
+        const char* pWhat;
+        UINT nId;
+        std::function<HTREEITEM()> item;
+        std::vector<CString> names;   // what the dialogs answer
+        std::function<bool()> done;
+    } cases[] = {
+        {"insert behaviour", kCatCmdInsertBehavior, [&] { return hFolder; }, {"Guard"},
+         [&] { return Tree().GetParentItem(Tree().FindBehaviorItem("Guard")) == hFolder; }},
+        {"insert global", kCatCmdInsertGlobal, [&] { return Tree().m_hGlobals; }, {"gHealth"},
+         [&] { return Catalog().GetGlobals().FindByName("gHealth") != nullptr; }},
+        {"insert constant", kCatCmdInsertConstant, [&] { return Tree().m_hConstants; }, {"MAX"},
+         [&] { return Catalog().GetConstants().FindByName("MAX") != nullptr; }},
+        {"insert enum type", kCatCmdInsertEnumType, [&] { return Tree().m_hTypes; }, {"Color"},
+         [&] { return Catalog().FindEnumType("Color") != nullptr; }},
+        {"edit type", kCatCmdEditType, [&] { return Find("Color", Tree().m_hTypes); }, {"Hue"},
+         [&] { return Catalog().FindEnumType("Hue") && Find("Hue", Tree().m_hTypes); }},
+        {"edit variable", kCatCmdEditVariable, [&] { return Tree().GetChildItem(patrol()); }, {"speed"},
+         [&] { return Tree().GetItemText(Tree().GetChildItem(patrol())).Left(5) == "speed"; }},
+        {"move down", kCatCmdMoveDown, [&] { return Tree().GetChildItem(patrol()); }, {},
+         [&] { return Tree().GetItemText(Tree().GetChildItem(patrol())).Left(1) == "b"; }},
+        {"duplicate", kCatCmdDuplicate, patrol, {},
+         [&] { return Behaviors().FindBehavior("Patrol1") != nullptr; }},
+        {"on canvas", kCatCmdOnCanvas, patrol, {},
+         [&] { return m_frame.pCurrent == Behaviors().FindBehavior("Patrol"); }},
+        {"new folder", kCatCmdNewFolder, [&] { return Tree().m_hConstants; }, {},
+         [&] { return Tree().IsFolderItem(Tree().GetChildItem(Tree().m_hConstants)); }},
+        {"rename folder", kCatCmdRenameFolder, [&] { return hFolder; }, {},
+         [&] { return m_listener.hEdited == hFolder; }},
+        {"delete folder", kCatCmdDeleteFolder, [&] { return hEmpty; }, {},
+         [&] { return !Tree().ItemExists(hEmpty); }},
+        {"delete behaviour", kCatCmdDeleteBehavior, [&] { return Tree().FindBehaviorItem("Gone"); }, {},
+         [&] { return !Behaviors().FindBehavior("Gone"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pWhat);
+        m_dialogs.names.assign(c.names.begin(), c.names.end());
+        m_messages.Answer(IDYES);
+        const HTREEITEM hItem = c.item();
+        ASSERT_TRUE(Tree().ItemExists(hItem));
+        EXPECT_FALSE(c.done());
+        Commands().Run(c.nId, hItem);
+        EXPECT_TRUE(c.done());
+    }
 }
 
 // Each guarded command with its read-only file: the exact text, and no change.

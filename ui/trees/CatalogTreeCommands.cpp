@@ -1,6 +1,8 @@
 // The catalog tree's insert, edit, duplicate and move commands.
 #include "ui/trees/CatalogTreeCommands.h"
 
+#include "ui/trees/CatalogTreeCommandTable.h"
+
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
@@ -32,10 +34,10 @@ CCatMenuContext CCatTreeCommands::MenuContext() const {
     context.bEnableClasses = m_bar.GetSettings().bEnableClasses != 0;
     context.nPackagingMode = m_bar.GetSettings().nPackagingMode;
     context.hasBreakpoint = [this](HTREEITEM hItem) {
-        CVariable* pVariable = m_tree.IsParameter(hItem) ? static_cast<CVariable*>(m_tree.GetParamOfItem(hItem))
-                                                         : static_cast<CVariable*>(m_tree.GetGlobalOfItem(hItem));
+        const CVariable* pVariable = BreakpointVariableOf(hItem);
         return pVariable && m_frame.HasBreakpoint(*pVariable);
     };
+    context.canDeleteSelection = [this] { return CanDeleteSelection(); };
     return context;
 }
 
@@ -44,7 +46,7 @@ std::vector<CCatMenuItem> CCatTreeCommands::MenuFor(HTREEITEM hItem) const {
     for (HTREEITEM h = m_tree.GetFirstSelectedItem(); h; h = m_tree.GetNextSelectedItem(h))
         ++nVisibleSelected;
     if (nVisibleSelected >= 2)
-        return CatalogMenuForSelection(CanDeleteSelection());
+        return CatalogMenuForSelection(m_tree, hItem, MenuContext());
     return CatalogMenuForItem(m_tree, hItem, MenuContext());
 }
 
@@ -69,70 +71,45 @@ void CCatTreeCommands::SelectNew(HTREEITEM hItem, bool bExpand) {
 }
 
 void CCatTreeCommands::Run(UINT nId, HTREEITEM hItem) {
-    switch (nId) {
-    case kCatCmdDeleteSelection: DeleteSelection(); break;
-    case kCatCmdNewModule: NewModule(m_tree.IsInPredicates(hItem) ? m_tree.m_hPredicates : m_tree.m_hActions); break;
-    case kCatCmdImportModule: ImportModule(hItem); break;
-    case kCatCmdInsertAction: InsertAction(hItem); break;
-    case kCatCmdInsertPredicate: InsertPredicate(hItem); break;
-    case kCatCmdInsertBehavior: InsertBehavior(hItem); break;
-    case kCatCmdImportBehaviors: ImportBehaviors(hItem); break;
-    case kCatCmdInsertGlobal: InsertGlobal(hItem); break;
-    case kCatCmdInsertConstant: InsertConstant(hItem); break;
-    case kCatCmdImportConstants: ImportConstants(hItem); break;
-    case kCatCmdInsertEnumType: InsertEnumType(hItem); break;
-    case kCatCmdInsertClass: InsertClass(hItem); break;
-    case kCatCmdPackaging: Packaging(); break;
-    case kCatCmdImportJavaClass:
-    case kCatCmdImportClassSpec:
-        if (!DebugRefused())
-            m_frame.ImportClass(nId == kCatCmdImportJavaClass, hItem);
-        break;
-    case kCatCmdEditFunction: EditFunction(hItem); break;
-    case kCatCmdEditDeclaration: EditBehaviorDeclaration(hItem); break;
-    case kCatCmdOnCanvas:
-        if (CBehavior* pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(m_tree.GetItemText(hItem)))
-            m_frame.SetCurrentBehavior(pBehavior);
-        break;
-    case kCatCmdEditVariable:
-        if (m_tree.IsParameter(hItem))
-            EditParameter(hItem);
-        else if (m_tree.IsConstant(hItem))
-            EditConstant(hItem);
-        else
-            EditGlobal(hItem);
-        break;
-    case kCatCmdEditType:
-        if (m_tree.IsClass(hItem))
-            EditClass(hItem);
-        else
-            EditEnumType(hItem);
-        break;
-    case kCatCmdDuplicate: Duplicate(hItem); break;
-    case kCatCmdMoveUp: MoveParameter(hItem, true); break;
-    case kCatCmdMoveDown: MoveParameter(hItem, false); break;
-    case kCatCmdBreakpoint: {
-        CVariable* pVariable = m_tree.IsParameter(hItem) ? static_cast<CVariable*>(m_tree.GetParamOfItem(hItem))
-                                                         : static_cast<CVariable*>(m_tree.GetGlobalOfItem(hItem));
-        if (pVariable)
-            m_frame.ToggleBreakpoint(*pVariable);
-        break;
-    }
-    case kCatCmdFindFunction:
-    case kCatCmdFindBehavior:
-    case kCatCmdFindVariable: Find(hItem); break;
-    case kCatCmdDeleteFunction:
-    case kCatCmdDeleteBehavior:
-    case kCatCmdDeleteVariable:
-    case kCatCmdDeleteType:
-    case kCatCmdDeleteModule:
-    case kCatCmdDeleteFolder: DeleteCatalogItem(hItem, true); break;
-    case kCatCmdNewFolder: NewFolder(hItem); break;
-    case kCatCmdRenameFolder: RenameFolder(hItem); break;
-    case kCatCmdRenameModule: RenameModule(hItem); break;
-    default: break;
-    }
+    if (const CCatCommandRow* pRow = FindCatalogCommand(nId))
+        pRow->run(*this, hItem);
     m_frame.FocusTree();
+}
+
+void CCatTreeCommands::EditVariable(HTREEITEM hItem) {
+    if (m_tree.IsParameter(hItem))
+        EditParameter(hItem);
+    else if (m_tree.IsConstant(hItem))
+        EditConstant(hItem);
+    else
+        EditGlobal(hItem);
+}
+
+void CCatTreeCommands::EditType(HTREEITEM hItem) {
+    if (m_tree.IsClass(hItem))
+        EditClass(hItem);
+    else
+        EditEnumType(hItem);
+}
+
+void CCatTreeCommands::ShowOnCanvas(HTREEITEM hItem) {
+    if (CBehavior* pBehavior = GetBehaviorComposite(m_bar.GetCatalog()).FindBehavior(m_tree.GetItemText(hItem)))
+        m_frame.SetCurrentBehavior(pBehavior);
+}
+
+CVariable* CCatTreeCommands::BreakpointVariableOf(HTREEITEM hItem) const {
+    return m_tree.IsParameter(hItem) ? static_cast<CVariable*>(m_tree.GetParamOfItem(hItem))
+                                     : static_cast<CVariable*>(m_tree.GetGlobalOfItem(hItem));
+}
+
+void CCatTreeCommands::ToggleBreakpoint(HTREEITEM hItem) {
+    if (CVariable* pVariable = BreakpointVariableOf(hItem))
+        m_frame.ToggleBreakpoint(*pVariable);
+}
+
+void CCatTreeCommands::ImportClass(HTREEITEM hTarget, bool bJava) {
+    if (!DebugRefused())
+        m_frame.ImportClass(bJava, hTarget);
 }
 
 bool CCatTreeCommands::OnDoubleClick(HTREEITEM hItem) {

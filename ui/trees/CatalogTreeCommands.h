@@ -84,11 +84,17 @@ struct CCatMenuContext {
     bool bEnableClasses = false;
     int nPackagingMode = 0;                        // 2: user-specified packages
     std::function<bool(HTREEITEM)> hasBreakpoint;  // parameters and globals
+    std::function<bool()> canDeleteSelection;      // the multi-selection menu
 };
 
-// The menu of one item (empty for the root and unknown kinds). The caller uses
-// MenuForSelection when two or more visible items are marked.
+// The menu of one item (empty for the root and unknown kinds), its entries'
+// texts and states from the command table. The caller uses
+// CatalogMenuForSelection when two or more visible items are marked.
 std::vector<CCatMenuItem> CatalogMenuForItem(const CCatTreeCtrl& tree, HTREEITEM hItem, const CCatMenuContext& context);
+std::vector<CCatMenuItem> CatalogMenuForSelection(const CCatTreeCtrl& tree, HTREEITEM hItem,
+                                                  const CCatMenuContext& context);
+// The same "Delete" menu for the descriptor and locals trees, which decide
+// themselves whether their selection may go.
 std::vector<CCatMenuItem> CatalogMenuForSelection(bool bCanDelete);
 
 // How a variable dialog is opened.
@@ -147,7 +153,8 @@ public:
     CCatMenuContext MenuContext() const;
     // The menu a right click on hItem shows (after the caret rule of the tree).
     std::vector<CCatMenuItem> MenuFor(HTREEITEM hItem) const;
-    // Carries out a menu command on the clicked item; the tree gets the focus back.
+    // Carries out a menu command (a row of CatalogTreeCommandTable.h) on the
+    // clicked item; the tree gets the focus back.
     void Run(UINT nId, HTREEITEM hItem);
     // A double click on an item's icon or label; false when the tree's own
     // handling (expand or collapse) should run.
@@ -180,6 +187,15 @@ public:
     void Duplicate(HTREEITEM hItem);
     void MoveParameter(HTREEITEM hItem, bool bUp);
     void Find(HTREEITEM hItem);
+    // Edit on a parameter, global or constant; on an enumerated type or class.
+    void EditVariable(HTREEITEM hItem);
+    void EditType(HTREEITEM hItem);
+    // The behaviour of the item becomes the one shown.
+    void ShowOnCanvas(HTREEITEM hItem);
+    // A behaviour parameter's or global's breakpoint goes or comes.
+    void ToggleBreakpoint(HTREEITEM hItem);
+    // The Java class or class-specification import below the item.
+    void ImportClass(HTREEITEM hTarget, bool bJava);
     // A new behaviour from the canvas's selection (the contents of a sub-behaviour
     // frame), named "Sub" + the owner's name; the source canvas stays as it is.
     // Returns the new behaviour, null when refused.
@@ -238,6 +254,8 @@ public:
 
 private:
     void Refuse(const CString& strText, UINT nType = 0) const;
+    // The variable a Breakpoint entry on the item stands for (parameter or global).
+    CVariable* BreakpointVariableOf(HTREEITEM hItem) const;
     bool DebugRefused() const;
     HTREEITEM InsertFunction(HTREEITEM hTarget, bool bPredicate);
     void SelectNew(HTREEITEM hItem, bool bExpand);
