@@ -2,6 +2,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/CanvasLocals.h"
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Network.h"
 #include "model/TextHelpers.h"
@@ -86,7 +87,7 @@ void CLocalsTreeCtrl::Run(UINT nId, HTREEITEM hItem) {
     case kCatCmdDeleteSelection: DeleteSelection(); break;
     case kLocalsCmdInsert: InsertLocal(); break;
     case kCatCmdEditVariable: EditLocal(hItem); break;
-    case kCatCmdDeleteVariable: DeleteLocal(hItem, true); break;
+    case kCatCmdDeleteVariable: DeleteLocal(hItem); break;
     case kCatCmdBreakpoint:
         if (CVariable* pLocal = GetLocalOfItem(hItem))
             m_frame.ToggleBreakpoint(*pLocal);
@@ -121,71 +122,58 @@ bool CLocalsTreeCtrl::CanDragLocal(HTREEITEM hItem) const {
     return nSelected < 2 && !IsDebugMode() && !IsBehaviorReadOnly() && IsLocal(hItem) && m_pLocals;
 }
 
-bool CLocalsTreeCtrl::IsBehaviorReadOnly() const {
-    const CBehavior* pBehavior = m_pNetwork ? m_pNetwork->m_pBehavior : nullptr;
-    return pBehavior && pBehavior->IsReadOnly();
-}
+bool CLocalsTreeCtrl::IsBehaviorReadOnly() const { return m_pNetwork && CCanvasLocals(*m_pNetwork).IsReadOnly(); }
 
 CString CLocalsTreeCtrl::DropName(HTREEITEM hItem) const { return GetNameBeforeColon(GetItemText(hItem)); }
 
-void CLocalsTreeCtrl::MarkBehaviorModified() {
-    if (CBehavior* pBehavior = m_pNetwork ? m_pNetwork->m_pBehavior : m_frame.GetCurrentBehavior())
-        pBehavior->SetModified(true);
-}
-
-void CLocalsTreeCtrl::SortAll() {
-    SortChildrenFolderFirst(GetRootItem());
-    m_pLocals->SortByName();
+bool CLocalsTreeCtrl::Refused(const CLocalsChange& change) {
+    if (!change.bRefused)
+        return false;
+    if (!change.strRefusal.IsEmpty()) {
+        AfxMessageBox(change.strRefusal, MB_OK);
+        m_frame.FocusTree();
+    }
+    return true;
 }
 
 void CLocalsTreeCtrl::InsertLocal() {
-    if (!m_pLocals || IsDebugMode())
+    if (!m_pNetwork)
         return;
-    if (IsBehaviorReadOnly()) {
-        AfxMessageBox("BTN file is read-only.  Cannot insert new local.   ", MB_OK);
-        m_frame.FocusTree();
+    CCanvasLocals locals(*m_pNetwork);
+    if (Refused(locals.CheckAdd()))
         return;
-    }
     auto pLocal = std::make_unique<CVariable>();
     if (!m_dialogs.EditVariable(*pLocal, ECatVariableMode::local, m_frame.GetCurrentBehavior(), false))
         return;
-    CVariable* pAdded = m_pLocals->Add(std::move(pLocal));
-    const HTREEITEM hItem = InsertItem(pAdded->GetDisplayText(), kCatLocal, kCatLocal, GetRootItem(), TVI_LAST);
-    SortAll();
+    const CLocalsChange change = locals.Add(std::move(pLocal));
+    if (Refused(change))
+        return;
+    const HTREEITEM hItem = InsertItem(change.pAdded->GetDisplayText(), kCatLocal, kCatLocal, GetRootItem(), TVI_LAST);
+    SortChildrenFolderFirst(GetRootItem());
     SelectItem(hItem);
     EnsureVisible(hItem);
-    MarkBehaviorModified();
 }
 
 void CLocalsTreeCtrl::EditLocal(HTREEITEM hItem) {
     CVariable* pLocal = GetLocalOfItem(hItem);
-    if (!pLocal)
+    if (!pLocal || !m_pNetwork)
         return;
-    const bool bReadOnly = IsBehaviorReadOnly() || IsDebugMode();
+    CCanvasLocals locals(*m_pNetwork);
+    const bool bReadOnly = !locals.MayChange();
     if (!m_dialogs.EditVariable(*pLocal, ECatVariableMode::local, m_frame.GetCurrentBehavior(), bReadOnly) ||
         bReadOnly)
         return;
-    if (pLocal->GetDisplayText() != GetItemText(hItem)) {
-        SetItemText(hItem, pLocal->GetDisplayText());
-        SortAll();
-        EnsureVisible(hItem);
-    }
-    MarkBehaviorModified();
+    const bool bRenamed = pLocal->GetDisplayText() != GetItemText(hItem);
+    if (Refused(locals.Edited(bRenamed)) || !bRenamed)
+        return;
+    SetItemText(hItem, pLocal->GetDisplayText());
+    SortChildrenFolderFirst(GetRootItem());
+    EnsureVisible(hItem);
 }
 
-void CLocalsTreeCtrl::DeleteLocal(HTREEITEM hItem, bool bInteractive) {
-    if (!m_pLocals || !IsLocal(hItem) || IsDebugMode())
-        return;
-    if (bInteractive && IsBehaviorReadOnly()) {
-        AfxMessageBox("BTN file is read-only.  Cannot delete local.   ", MB_OK);
-        m_frame.FocusTree();
-        return;
-    }
-    if (CVariable* pLocal = GetLocalOfItem(hItem))
-        m_pLocals->Remove(pLocal);
-    DeleteItem(hItem);
-    SelectItem(nullptr);
-    MarkBehaviorModified();
+void CLocalsTreeCtrl::DeleteLocal(HTREEITEM hItem) {
+    if (m_pNetwork && IsLocal(hItem))
+        RemoveItems({hItem});
 }
 
 bool CLocalsTreeCtrl::CanDeleteLocals() const {
@@ -198,18 +186,22 @@ void CLocalsTreeCtrl::DeleteSelection() {
         return;
     std::vector<HTREEITEM> selected;
     for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
-        selected.push_back(h);
-    if (selected.size() == 1) {
-        DeleteLocal(selected.front(), true);
+        if (IsLocal(h))
+            selected.push_back(h);
+    RemoveItems(selected);
+}
+
+void CLocalsTreeCtrl::RemoveItems(const std::vector<HTREEITEM>& items) {
+    if (!m_pNetwork || items.empty())
         return;
-    }
-    if (IsBehaviorReadOnly()) {
-        AfxMessageBox("BTN file is read-only.  Cannot delete selection.   ", MB_OK);
-        m_frame.FocusTree();
+    std::vector<CString> texts;
+    for (HTREEITEM h : items)
+        texts.push_back(GetItemText(h));
+    if (Refused(CCanvasLocals(*m_pNetwork).Remove(texts)))
         return;
-    }
-    for (HTREEITEM h : selected)
-        DeleteLocal(h, false);
+    for (HTREEITEM h : items)
+        DeleteItem(h);
+    SelectItem(nullptr);
 }
 
 bool CLocalsBar::Refresh(CNetwork* pNetwork, bool bShow, bool bFocus) {

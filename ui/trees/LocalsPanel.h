@@ -9,6 +9,7 @@
 #include "ui/trees/CatalogTreeCommands.h"
 
 class CBehavior;
+struct CLocalsChange;
 class CNetwork;
 class CVariable;
 template <class T>
@@ -47,9 +48,12 @@ public:
     CString DropName(HTREEITEM hItem) const;
     static constexpr int kDropOffsetX = 25;
 
+    // The edits go through CCanvasLocals, which keeps the list sorted, marks
+    // the behaviour modified and refuses while its file is read-only; the tree
+    // follows what changed.
     void InsertLocal();
     void EditLocal(HTREEITEM hItem);
-    void DeleteLocal(HTREEITEM hItem, bool bInteractive);
+    void DeleteLocal(HTREEITEM hItem);
     void DeleteSelection();
     bool CanDeleteLocals() const;
 
@@ -62,8 +66,9 @@ public:
     BOOL m_bReadOnly = FALSE;   // the state the caption shows
 
 private:
-    void MarkBehaviorModified();
-    void SortAll();
+    // Shows a refusal and gives the tree the focus back; true when refused.
+    bool Refused(const CLocalsChange& change);
+    void RemoveItems(const std::vector<HTREEITEM>& items);
 
     CCatalogDialogs& m_dialogs;
     CCatalogFrame& m_frame;
