@@ -2,6 +2,7 @@
 
 #include "model/project/FileVersions.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/SubBehavior.h"
 #include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
 #include "model/TextHelpers.h"
@@ -189,8 +190,15 @@ CString CNode::GetLabel() const {
 void CNode::LinkToFunction(CCatalog& catalog) {
     CFunction* pFound = catalog.GetBehaviorList().FindByName(GetNameBeforeParen(m_strExpression));
     const auto* pBehavior = dynamic_cast<const CBehavior*>(pFound);
+    const int32_t bWasCalling = m_bCallsBehavior;
     m_bCallsBehavior = pBehavior ? 1 : 0;
     m_bCallsNonMultiTick = (pBehavior && pBehavior->GetExecMode() != kExecMultiTick) ? 1 : 0;
+    // The thick border widens the box's bounds: the frame follows now, not at
+    // whatever layout comes next (which may be an undo's).
+    if (m_bCallsBehavior != bWasCalling && m_pOwnerFrame) {
+        NoteCanvasChange();
+        m_pOwnerFrame->UpdateBounds();
+    }
 }
 
 // ---------------------------------------------------------------- entries

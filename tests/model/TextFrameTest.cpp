@@ -2,11 +2,13 @@
 // frames (which selections make one, moving, removing).
 #include "model/canvas/SubBehavior.h"
 
+#include "model/canvas/Behavior.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Node.h"
 #include "model/canvas/Text.h"
+#include "model/decl/Catalog.h"
 #include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>
@@ -208,4 +210,30 @@ TEST(SubBehaviorFrame, MovesAsOne) {
     EXPECT_EQ(a->m_rect.left, 6);
     EXPECT_EQ(pFrame->HitTest(CPoint(-7, 0)), pFrame);
     EXPECT_EQ(pFrame->HitTest(CPoint(-8, 0)), nullptr);
+}
+
+TEST(SubBehaviorFrame, FollowsAMemberThatStartsOrStopsCallingABehaviour) {
+    CCanvasParts canvas;
+    CNode* a = canvas.Add<CNode>(CRect(0, 0, 50, 30));
+    CNode* b = canvas.Add<CNode>(CRect(100, 0, 150, 30));
+    a->SetExpression("Patrol(2)");
+    a->Select(true);
+    b->Select(true);
+    std::unique_ptr<CSubBehavior> frame = CSubBehavior::CreateFromSelection(canvas);
+    CSubBehavior* pFrame = frame.get();
+    canvas.frames->AddChild(std::move(frame));
+    ASSERT_EQ(pFrame->m_rect, CRect(-10, -10, 160, 40));
+
+    // Linked to a catalog that has the behaviour: the thick border reaches one
+    // further at left and top, and the frame grows without waiting for a layout.
+    CCatalog catalog;
+    auto pPatrol = std::make_unique<CBehavior>();
+    pPatrol->SetName("Patrol");
+    const CFunction* pAdded = pPatrol.get();
+    ASSERT_TRUE(catalog.GetBehaviorList().Add(std::move(pPatrol)));
+    a->LinkToFunction(catalog);
+    EXPECT_EQ(pFrame->m_rect, CRect(-11, -11, 160, 40));
+    ASSERT_TRUE(catalog.GetBehaviorList().Remove(pAdded));
+    a->LinkToFunction(catalog);
+    EXPECT_EQ(pFrame->m_rect, CRect(-10, -10, 160, 40));
 }
