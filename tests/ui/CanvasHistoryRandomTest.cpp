@@ -22,6 +22,12 @@
 #include "platform/File.h"
 #include "platform/qt/PainterDC.h"
 #include "tests/ui/FakeGraphHost.h"
+#ifdef ORVALENT_GENERATED_CANVASES
+#include "bench/generator/ProjectGenerator.h"
+#include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/project/ProjectBar.h"
+#endif
 #include "tests/ui/UiTestSupport.h"
 
 #include <QImage>
@@ -132,7 +138,8 @@ std::string DescribeCanvas(CNetwork& net) {
     }
     for (const auto& p : net.Frames().m_children) {
         auto* f = static_cast<CSubBehavior*>(p.get());
-        out << "  frame " << f->m_nId << " mode " << f->m_nExecMode << " members";
+        out << "  frame " << f->m_nId << " (" << f->m_rect.left << "," << f->m_rect.top << "," << f->m_rect.right << ","
+            << f->m_rect.bottom << ") mode " << f->m_nExecMode << " members";
         for (CDrawable* m : f->m_members)
             out << " " << m->GetRuntimeClass()->m_lpszClassName << m->m_nId;
         out << "\n";
@@ -493,6 +500,55 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CanvasHistoryRandomTest,
                          ::testing::Values(1u, 2u, 3u, 7u, 12u, 42u, 60u, 114u, 303u, 390u, 601u, 2026u));
 
 }  // namespace
+
+#ifdef ORVALENT_GENERATED_CANVASES
+namespace {
+
+// The same random histories on canvases shaped like users' own, from the
+// benchmarks' project generator: compound actions, twin pairs, loops, frames,
+// texts with CR LF and connectors with bindings and priorities.
+class CanvasHistoryGeneratedTest : public ::testing::TestWithParam<uint32_t> {
+protected:
+    void SetUp() override {
+        UiApp();
+        SetDebugModeFlag(false);
+        CanvasViewState() = CCanvasViewState();
+    }
+    void TearDown() override { CanvasViewState() = CCanvasViewState(); }
+};
+
+TEST_P(CanvasHistoryGeneratedTest, UndoAndRedoGiveBackEveryCanvasOfTheHistory) {
+    CProjectBar bar(CString(ORVALENT_TEST_DATA_DIR));
+    CGeneratedShape shape;
+    shape.nBehaviors = 3;
+    shape.nElementsEach = 90;
+    shape.nDeclarations = 10;
+    shape.nGlobals = 8;
+    shape.nSeed = GetParam();
+    GenerateProject(bar, shape);
+    CBehaviorComposite& behaviors = GetBehaviorComposite(bar.GetCatalog());
+    ASSERT_GE(behaviors.GetBehaviorCount(), 2);
+    CBehavior& behavior = *behaviors.GetBehavior(1);
+    // As the editor does when it shows a behaviour: rectangles that call one get
+    // their thick border (and their frames a pixel more) before any edit.
+    behavior.RelinkNodes(bar.GetCatalog());
+    for (int p = 0; p < behavior.GetPolymorphismCount(); ++p) {
+        CNetwork& net = *behavior.GetPolymorphism(p);
+        CRandomSession session(net, GetParam() + uint32_t(p));
+        for (int nStep = 0; nStep < 300; ++nStep) {
+            const std::string problem = session.Step(nStep);
+            ASSERT_TRUE(problem.empty()) << "seed " << GetParam() << ", polymorphism " << p << ", " << problem
+                                         << "\n" << session.Log();
+        }
+        const std::string problem = session.UnwindAndReplay();
+        EXPECT_TRUE(problem.empty()) << "seed " << GetParam() << ", polymorphism " << p << ", " << problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CanvasHistoryGeneratedTest, ::testing::Values(1u, 2u, 3u, 4u));
+
+}  // namespace
+#endif
 
 namespace {
 
