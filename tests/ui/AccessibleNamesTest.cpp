@@ -3,33 +3,27 @@
 // (also the ones opened from other dialogs), has a name that says something.
 #include "ui/frame/MainFrame.h"
 
-#include "ModalDriver.h"
+#include "DialogWay.h"
 #include "ScriptedEngine.h"
 #include "StartedFrameTest.h"
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugSession.h"
-#include "model/canvas/DebugMode.h"
-#include "model/canvas/Network.h"
-#include "model/project/CatalogTree.h"
-#include "platform/MessageBox.h"
 #include "debugger/bars/ArrayBar.h"
 #include "debugger/bars/BreakpointsBar.h"
+#include "model/canvas/DebugMode.h"
+#include "model/canvas/Network.h"
+#include "platform/MessageBox.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
 #include "ui/trees/LocalsPanelWindow.h"
-#include "ui/trees/CatalogTreeCommands.h"
 
-#include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QAccessible>
-#include <QAction>
 #include <QComboBox>
-#include <QDialog>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -103,33 +97,6 @@ void AddNew(std::vector<std::string>& list, const std::vector<std::string>& more
             list.push_back(item);
 }
 
-// A way to a dialog: how the user opens the first from the started frame, and
-// what they do in each dialog to open the next one inside it.
-struct CDialogWay {
-    const char* pszWhat;
-    std::function<void(CMainFrame&)> open;
-    std::vector<std::function<void(QDialog&)>> steps;
-};
-
-// The button of that object name, else of that text.
-QAbstractButton* ButtonOf(QDialog& dialog, const char* pszButton) {
-    if (auto* pButton = dialog.findChild<QAbstractButton*>(pszButton))
-        return pButton;
-    for (QAbstractButton* pButton : dialog.findChildren<QAbstractButton*>())
-        if (pButton->text().remove('&') == QString::fromLatin1(pszButton))
-            return pButton;
-    return nullptr;
-}
-
-std::function<void(QDialog&)> Click(const char* pszButton) {
-    return [pszButton](QDialog& dialog) {
-        if (QAbstractButton* pButton = ButtonOf(dialog, pszButton))
-            return QTest::mouseClick(pButton, Qt::LeftButton);
-        ADD_FAILURE() << "no button " << pszButton << " in " << dialog.windowTitle().toStdString();
-        dialog.reject();
-    };
-}
-
 // Chooses the type in the variable dialog, then clicks the button it shows.
 std::function<void(QDialog&)> WithType(const char* pszType, const char* pszButton) {
     return [pszType, pszButton](QDialog& dialog) {
@@ -141,46 +108,10 @@ std::function<void(QDialog&)> WithType(const char* pszType, const char* pszButto
     };
 }
 
-std::function<void(CMainFrame&)> Command(UINT nId) {
-    return [nId](CMainFrame& frame) {
-        frame.UpdateCommandUI();
-        QAction* pAction = frame.GetAction(nId);
-        ASSERT_TRUE(pAction && pAction->isEnabled()) << nId;
-        pAction->trigger();
-    };
-}
-
-std::function<void(CMainFrame&)> CatalogCommand(int nId, HTREEITEM CCatTreeCtrl::*phItem) {
-    return [nId, phItem](CMainFrame& frame) {
-        CCatTreeCtrl& tree = frame.GetProjectBar().GetCatalogTree();
-        frame.GetCatalogCommands().Run(nId, tree.*phItem);
-    };
-}
-
-// Opens the way's dialogs one inside the other, walks each as it comes up, then
-// cancels them from the innermost out. The unnamed widgets, and how many
-// dialogs came up.
+// The unnamed widgets of the way's dialogs, and how many dialogs came up.
 std::vector<std::string> WalkWay(CMainFrame& frame, const CDialogWay& way, int& nShown) {
     std::vector<std::string> unnamed;
-    std::set<QWidget*> seen;
-    size_t nStep = 0;
-    CModalDriver driver([&](QWidget* pModal) {
-        auto* pDialog = qobject_cast<QDialog*>(pModal);
-        if (!pDialog)
-            return;
-        // Again on the way back: the step may have shown more of it.
-        AddNew(unnamed, UnnamedWidgets(pDialog));
-        if (!seen.insert(pDialog).second) {   // back from the one inside: done here too
-            CModalDriver::QueueAfter(pDialog, [pDialog] { pDialog->reject(); });
-            return;
-        }
-        if (nStep < way.steps.size())
-            CModalDriver::QueueAfter(pDialog, [pDialog, step = way.steps[nStep++]] { step(*pDialog); });
-        else
-            CModalDriver::QueueAfter(pDialog, [pDialog] { pDialog->reject(); });
-    });
-    way.open(frame);
-    nShown = int(seen.size());
+    nShown = FollowWay(frame, way, [&](QDialog& dialog) { AddNew(unnamed, UnnamedWidgets(&dialog)); });
     return unnamed;
 }
 
