@@ -126,8 +126,8 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
 
 namespace {
 
-bool PrintToChosenPdf(CNetwork& network, QWidget* pParent) {
-    const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), QString(),
+bool PrintToChosenPdf(CNetwork& network, QWidget* pParent, const QString& strFolder) {
+    const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), strFolder,
                                                          QStringLiteral("PDF files (*.pdf)"));
     if (strPath.isEmpty())
         return false;
@@ -140,9 +140,9 @@ bool PrintToChosenPdf(CNetwork& network, QWidget* pParent) {
 
 }  // namespace
 
-bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder) {
     if (QPrinterInfo::availablePrinters().isEmpty())
-        return PrintToChosenPdf(network, pParent);
+        return PrintToChosenPdf(network, pParent, strFolder);
     QPrinter& printer = CanvasPrinter();
     QPrintDialog dialog(&printer, pParent);
     if (dialog.exec() != QDialog::Accepted)
@@ -151,9 +151,9 @@ bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent) {
     return true;
 }
 
-bool PrintCanvasDirect(CNetwork& network, QWidget* pParent) {
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder) {
     if (QPrinterInfo::defaultPrinter().isNull())
-        return PrintToChosenPdf(network, pParent);
+        return PrintToChosenPdf(network, pParent, strFolder);
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
     PrintCanvas(network, printer);
     return true;

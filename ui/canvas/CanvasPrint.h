@@ -28,11 +28,12 @@ void DrawCanvasUnselected(CNetwork& network, CDC* pDC);
 void PrintCanvas(CNetwork& network, QPrinter& printer);
 // Writes the page to a PDF file; false when the file could not be written.
 bool PrintCanvasToPdf(CNetwork& network, const QString& strPath);
-// The print dialog when the system has printers, else a file dialog for a PDF.
+// The print dialog when the system has printers, else a file dialog for a PDF
+// that starts in strFolder (the project's; empty: the current one).
 // False when the user cancelled or the output failed (a message says which).
-bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent);
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder);
 // Printing without the dialog: the default printer, else a file dialog for a PDF.
-bool PrintCanvasDirect(CNetwork& network, QWidget* pParent);
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder);
 // The print preview window, modal.
 void PreviewCanvasPrint(CNetwork& network, QWidget* pParent);
 // The printer and page that Print, Print Preview and the PDF output use; Print

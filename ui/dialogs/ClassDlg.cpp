@@ -477,7 +477,8 @@ CImportClass::CImportClass(QWidget* pParent, const CString& classNames, const CS
 }
 
 void CImportClass::OnBrowseClasspath() {
-    const QString folder = QFileDialog::getExistingDirectory(nullptr, "Select Java classpath");
+    const QString folder = QFileDialog::getExistingDirectory(this, "Select Java classpath",
+                                                             QString::fromLocal8Bit(m_strProjectFolder.GetString()));
     if (folder.isEmpty())
         return;
     m_pClassPath->setText(folder);

@@ -113,12 +113,14 @@ protected:
     bool eventFilter(QObject* pObject, QEvent* pEvent) override;
 };
 
-// "Import Java Class". Results m_strClassName and GetClassPath() after OK; no
-// check is made.
+// "Import Java Class". Input m_strProjectFolder, where the classpath chooser
+// starts (empty: the current folder). Results m_strClassName and GetClassPath()
+// after OK; no check is made.
 class CImportClass : public QDialog {
 public:
     CImportClass(QWidget* pParent, const CString& classNames, const CString& classPath);
 
+    CString m_strProjectFolder;
     CString m_strClassName;
     CString GetClassPath() const { return m_strClassPath; }
 

@@ -108,7 +108,7 @@ void ExportHtml(CMainFrame& frame, UINT) {
 
 void Print(CMainFrame& frame, UINT) {
     if (CNetwork* pNetwork = frame.GetCurrentNetwork())
-        PrintCanvasInteractive(*pNetwork, &frame);
+        PrintCanvasInteractive(*pNetwork, &frame, DisplayPath(frame.GetProjectBar().GetProjectDirectory()));
 }
 
 void PrintSetup(CMainFrame& frame, UINT) { frame.GetDialogEntryPoints().runPrintSetup(&frame); }

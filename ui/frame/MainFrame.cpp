@@ -43,6 +43,16 @@
 #include <QToolBar>
 #include <QUrl>
 
+namespace {
+
+// A proposed file name without a folder ("Demo.xml") is offered in the project's
+// folder (the current one for a new project).
+CString InFolder(const CString& strFolder, const CString& strProposed) {
+    return LastSeparator(strProposed) < 0 ? PathJoin(strFolder, strProposed) : strProposed;
+}
+
+}  // namespace
+
 std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile) {
     return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile));
 }
@@ -120,7 +130,8 @@ void CMainFrame::InstallDocumentHooks() {
         return strPath;
     });
     m_chooseExportPath = [this](const CString& strTitle, const CString& strProposed, const CString& strFilter) {
-        const QString path = QFileDialog::getSaveFileName(this, ToDisplay(strTitle), DisplayPath(strProposed),
+        const CString strStart = InFolder(m_pProjectBar->GetProjectDirectory(), strProposed);
+        const QString path = QFileDialog::getSaveFileName(this, ToDisplay(strTitle), DisplayPath(strStart),
                                                           ToDisplay(ShownFilter(strFilter)));
         if (path.isEmpty())
             return CString();

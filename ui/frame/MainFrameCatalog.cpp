@@ -192,6 +192,7 @@ void ImportJavaClassFromTree(CProjectBar& bar, HTREEITEM hTarget, QWidget* pPare
     }
     CCatTreeCtrl& tree = bar.GetCatalogTree();
     CImportClass dialog(pParent, tree.m_strJavaClassNames, tree.m_strJavaClassPath);
+    dialog.m_strProjectFolder = bar.GetProjectDirectory();
     if (dialog.exec() != QDialog::Accepted)
         return;
     tree.m_strJavaClassNames = dialog.m_strClassName;
