@@ -1,7 +1,9 @@
 #include "build_export/SettingsDlgState.h"
 
 #include "build_export/Packaging.h"
+#include "build_export/SimPaths.h"
 #include "model/project/ProjectBar.h"
+#include "platform/Path.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -127,4 +129,12 @@ bool RunProjectSettings(CProjectBar& bar, const std::function<bool(CSettingsDlgS
     }
     ResetPackages(bar);
     return bOk;
+}
+
+CString ExecutableChooserStart(const CString& strExecutable, const CString& strProjectPath) {
+    return PathIsAbsolute(strExecutable) ? strExecutable : PathDirectory(strProjectPath);
+}
+
+CString SimPathChooserStart(const CString& strSimSetting, const CString& strProjectPath) {
+    return MakeSimPaths(strSimSetting, strProjectPath).strSimPath;
 }

@@ -22,6 +22,13 @@ CString IpFieldsToText(const CIpFields& fields);   // "%d.%d.%d.%d"
 // (then in nTimeout), else the message to show; the dialog stays open.
 CString CheckTimeoutText(const CString& strText, int32_t& nTimeout);
 
+// Where the browse buttons' file dialogs start (strProjectPath: the project
+// file, empty for a new project). An executable given with its whole path is
+// offered as it stands, else the project's folder; the compiled file as the
+// compile derives it, so an empty or relative setting lies in the project's folder.
+CString ExecutableChooserStart(const CString& strExecutable, const CString& strProjectPath);
+CString SimPathChooserStart(const CString& strSimSetting, const CString& strProjectPath);
+
 class CSettingsDlgState {
 public:
     static constexpr const char* kLoopbackAddress = "127.0.0.1";

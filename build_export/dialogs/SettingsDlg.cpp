@@ -47,6 +47,7 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     auto* pBuildGrid = new QGridLayout(pBuild);
     m_pSimPath = new QLineEdit;
     m_pBrowseSimPath = new QPushButton("...");
+    m_pBrowseSimPath->setObjectName("browseSimPath");
     m_pBrowseSimPath->setAccessibleName("Browse for the SIM file");
     m_pPackagingMode = new QComboBox;
     m_pPackagingMode->addItems({"All behaviors in sim file", "All behaviors in individual bim files",
@@ -75,6 +76,7 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     auto* pDebugGrid = new QGridLayout(pDebug);
     m_pExecutable = new QLineEdit;
     m_pBrowseExecutable = new QPushButton("...");
+    m_pBrowseExecutable->setObjectName("browseExecutable");
     m_pBrowseExecutable->setAccessibleName("Browse for the simulation executable");
     m_pArguments = new QLineEdit;
     m_pIpAddress = new QLineEdit;
@@ -178,8 +180,9 @@ void CSettingsDlg::UpdatePackagingButton() {
 void CSettingsDlg::OnBrowseExecutable() {
     TakeValues();
     // Programs here have no extension to filter on: every file is offered.
-    const QString strPath = QFileDialog::getOpenFileName(this, "Simulation Executable",
-                                                         ToDisplay(m_state.m_strExecutable), "All Files (*)");
+    const QString strPath = QFileDialog::getOpenFileName(
+        this, "Simulation Executable", ToDisplay(ExecutableChooserStart(m_state.m_strExecutable, m_strProjectPath)),
+        "All Files (*)");
     if (strPath.isEmpty())
         return;
     m_state.m_strExecutable = FromDisplay(strPath);
@@ -188,7 +191,8 @@ void CSettingsDlg::OnBrowseExecutable() {
 
 void CSettingsDlg::OnBrowseSimPath() {
     TakeValues();
-    QFileDialog dialog(this, "SIM File Pathname", ToDisplay(m_state.m_strSimPath), "SIM File (*.sim)");
+    const CString strStart = SimPathChooserStart(m_state.m_strSimPath, m_strProjectPath);
+    QFileDialog dialog(this, "SIM File Pathname", ToDisplay(strStart), "SIM File (*.sim)");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("sim");
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -221,6 +225,7 @@ void CSettingsDlg::accept() {
 bool RunProjectSettingsDialog(CProjectBar& bar, QWidget* pParent, bool bReadOnly) {
     return RunProjectSettings(bar, [&](CSettingsDlgState& state) {
         CSettingsDlg dialog(state, pParent);
+        dialog.m_strProjectPath = bar.GetProjectPath();
         dialog.m_onPackaging = [&] {
             CPackagingDlg packaging(bar, &dialog);
             packaging.exec();

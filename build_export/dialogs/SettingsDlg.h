@@ -21,6 +21,8 @@ public:
 
     // "Packaging...": runs the packaging dialog on the open packaging edit.
     std::function<void()> m_onPackaging;
+    // The project file (empty for a new project): the browse buttons start beside it.
+    CString m_strProjectPath;
     // The project file cannot be written: the title says so and nothing can be changed.
     void SetReadOnly(bool bReadOnly);
 
