@@ -1,9 +1,9 @@
 // The small windows of the started editor: the About box shows the program's
-// image and room for its whole caption, the tip dialog its picture, and the
-// Open dialog starts in the open project's folder.
+// image and room for its whole caption, the tip dialog its picture, and every
+// file dialog starts in the open project's folder.
 #include "ui/frame/MainFrame.h"
 
-#include "ModalDriver.h"
+#include "DialogWay.h"
 #include "StartedFrameTest.h"
 #include "platform/MessageBox.h"
 #include "ui/frame/CommandIcons.h"
@@ -16,9 +16,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QPrinterInfo>
 #include <QTest>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -72,13 +75,42 @@ TEST_F(SmallWindowsTest, TheTipDialogPaintsItsPicture) {
     });
 }
 
-TEST_F(SmallWindowsTest, OpenStartsInTheProjectsFolder) {
-    WithDialogOf(ID_FILE_OPEN, [this](QDialog& dialog) {
-        auto* pFiles = qobject_cast<QFileDialog*>(&dialog);
-        ASSERT_NE(pFiles, nullptr);
-        EXPECT_EQ(std::filesystem::canonical(pFiles->directory().absolutePath().toStdString()),
-                  std::filesystem::canonical(m_root / "project"));
-    });
+// Every file dialog the program shows starts where the project's files are,
+// not in the folder the program was started from.
+TEST_F(SmallWindowsTest, EveryFileDialogStartsInTheProjectsFolder) {
+    using T = CCatTreeCtrl;
+    const CDialogWay ways[] = {
+        {"Open", Command(ID_FILE_OPEN), {}},
+        {"Save As", Command(ID_FILE_SAVE_AS), {}},
+        {"Print to PDF", Command(ID_FILE_PRINT), {}},
+        {"Export XML", Command(ID_EXPORT_XML), {}},
+        {"Export HTML", Command(ID_EXPORT_HTML), {}},
+        {"Export C++ constants", Command(ID_EXPORT_CPP_CONSTANTS), {}},
+        {"Export Java constants", Command(ID_EXPORT_JAVA_CONSTANTS), {}},
+        {"Export Skeleton Code", Command(ID_EXPORT_SKELETON), {[](QDialog& dialog) { dialog.accept(); }}},
+        {"Import AP Module", Command(ID_IMPORT_MODULE), {}},
+        {"Import constants", CatalogCommand(kCatCmdImportConstants, &T::m_hConstants), {}},
+        {"Import class specification", CatalogCommand(kCatCmdImportClassSpec, &T::m_hTypes), {}},
+        {"Java classpath", CatalogCommand(kCatCmdImportJavaClass, &T::m_hTypes), {Click("browse")}},
+        {"Simulation executable", Command(ID_PROJECT_SETTINGS), {Click("browseExecutable")}},
+        {"Compiled file", Command(ID_PROJECT_SETTINGS), {Click("browseSimPath")}},
+    };
+    m_frame->GetProjectBar().GetSettings().bEnableClasses = 1;
+    m_frame->GetProjectBar().GetSettings().bEnableModules = 1;
+    const bool bPrinters = !QPrinterInfo::availablePrinters().isEmpty();   // then Print shows its own dialog
+    CMessageBoxRecorder messages;
+    for (const CDialogWay& way : ways) {
+        SCOPED_TRACE(way.pszWhat);
+        if (bPrinters && std::string(way.pszWhat) == "Print to PDF")
+            continue;
+        std::vector<std::string> folders;
+        FollowWay(*m_frame, way, [&](QDialog& dialog) {
+            if (auto* pFiles = qobject_cast<QFileDialog*>(&dialog))
+                folders.push_back(std::filesystem::canonical(pFiles->directory().absolutePath().toStdString()));
+        });
+        EXPECT_EQ(folders, std::vector<std::string>{std::filesystem::canonical(m_root / "project").string()});
+    }
+    EXPECT_EQ(MessageTexts(messages), std::vector<std::string>{});
 }
 
 }  // namespace
