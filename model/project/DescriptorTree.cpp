@@ -417,11 +417,17 @@ BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
     for (const CDescriptorItem* pItem : items)
         names.push_back(pItem->GetName());
     const CString strTarget = pTarget->GetName();
-    auto move = [&names, &strTarget](CDescriptorHierarchies& h) {
+    const bool bToRoot = pTarget->IsRoot();
+    // The trial runs on a copy of the layout, whose root has no project title:
+    // the root is found as the root, everything else by its (unique) name.
+    auto move = [&names, &strTarget, bToRoot](CDescriptorHierarchies& h) {
+        CDescriptorItem* pCopyTarget = bToRoot ? &h.GetRoot() : h.FindItem(strTarget, h.GetRoot());
         std::vector<CDescriptorItem*> copies;
         for (const CString& strName : names)
-            copies.push_back(h.FindItem(strName, h.GetRoot()));
-        h.MoveUnder(copies, *h.FindItem(strTarget, h.GetRoot()));
+            if (CDescriptorItem* pCopy = h.FindItem(strName, h.GetRoot()))
+                copies.push_back(pCopy);
+        if (pCopyTarget)
+            h.MoveUnder(copies, *pCopyTarget);
     };
     CDescriptorShape before, after;
     if (!TryShapeChange(move, "move selection", before, after))

@@ -337,6 +337,19 @@ TEST_F(Descriptors, AChangeThatWouldMakeTwoCanvasesAlikeIsRefused) {
     EXPECT_EQ(host.active, (Texts{"Angry", "Speed"}));
 }
 
+// A descriptor dropped on the root becomes a hierarchy; the trial of the new
+// shape runs on a copy whose root has no title of its own.
+TEST_F(Descriptors, ADescriptorDroppedOnTheRootBecomesAHierarchy) {
+    tree.SelectItem(hFurious);
+    ASSERT_TRUE(tree.BeginDrag(hFurious));
+    EXPECT_TRUE(tree.DropOn(hRoot));
+    tree.EndDrag();
+    EXPECT_EQ(tree.GetParentItem(tree.FindItem("Furious", hRoot)), hRoot);
+    EXPECT_EQ(tree.GetChildCount(hRoot), 3);
+    EXPECT_EQ(host.changes, (Texts{"shape"}));
+    EXPECT_EQ(host.active.size(), 3u);
+}
+
 TEST_F(Descriptors, ReadOnlyProjectApdRefusesEveryCommand) {
     flags.projectApd = TRUE;
     CMessageBoxRecorder boxes;

@@ -272,3 +272,41 @@ TEST_F(TreeDragTest, TheDescriptorTreeFollowsADragThatEntersOnItsOwnItem) {
     ASSERT_TRUE(hMoved);
     EXPECT_EQ(tree.GetParentItem(hMoved), hEmpty);
 }
+
+// A descriptor dropped on the root becomes a hierarchy of its own; every
+// canvas follows the new shape.
+TEST_F(TreeDragTest, ADescriptorDroppedOnTheDescriptorRootBecomesAHierarchy) {
+    CTreeView* pView = m_frame->GetDescriptorView();
+    m_frame->GetProjectTabs()->setCurrentWidget(pView);
+    CPolyTreeCtrl& tree = m_frame->GetProjectBar().GetDescriptorTree();
+    const HTREEITEM hRoot = tree.GetRootItem();
+    const HTREEITEM hMood = tree.InsertDescriptorCategory();
+    tree.OnEndLabelEdit(hMood, nullptr);
+    const HTREEITEM hCalm = tree.InsertDescriptor(hMood);
+    ASSERT_TRUE(hCalm);
+    tree.OnEndLabelEdit(hCalm, nullptr);
+    const CString strCalm = tree.GetItemText(hCalm);
+    tree.Expand(hMood, TVE_EXPAND);
+    pView->SyncExpansion();
+    auto centre = [pView](HTREEITEM h) {
+        pView->scrollTo(pView->GetModel()->IndexOf(h));
+        return pView->visualRect(pView->GetModel()->IndexOf(h)).center();
+    };
+    QTest::mouseClick(pView->viewport(), Qt::LeftButton, Qt::NoModifier, centre(hCalm));
+    m_boxes.Clear();   // the click ended the new items' label edits, which say the name is taken
+    ASSERT_TRUE(tree.BeginDrag(hCalm));
+    DragPlayer drag(*pView, tree, tree.m_draggedItems);
+    drag.Enter(centre(hCalm));
+    EXPECT_TRUE(drag.Move(centre(hRoot)));
+    drag.Drop(centre(hRoot));
+    tree.EndDrag();
+    const HTREEITEM hMoved = tree.FindItem(strCalm, hRoot);
+    ASSERT_TRUE(hMoved);
+    EXPECT_EQ(tree.GetParentItem(hMoved), hRoot);
+    EXPECT_EQ(tree.GetChildCount(hMood), 0);
+    EXPECT_EQ(Texts(), std::vector<std::string>{});
+    // The shown canvas gained a value for the new hierarchy.
+    const CNetwork* pCanvas = m_frame->GetCurrentNetwork();
+    ASSERT_TRUE(pCanvas);
+    EXPECT_EQ(pCanvas->GetIndices().GetSize(), tree.GetChildCount(hRoot));
+}
