@@ -39,6 +39,7 @@ CDebugSession::CDebugSession(CDebugFrame& frame, CCanvasEnvironment& environment
     QX_DebugMessage::InitSchema();
     m_netInterface->Start();
     m_breakpoints.SetSender(this);
+    m_breakpoints.SetCatalogSource([this] { return m_frame.GetCatalog(); });
 }
 
 CDebugSession::~CDebugSession() {

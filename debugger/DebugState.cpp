@@ -1,6 +1,7 @@
 #include "debugger/DebugState.h"
 
 #include "debugger/DebugSession.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/Node.h"

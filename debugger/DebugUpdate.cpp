@@ -593,9 +593,12 @@ void CDebugSession::SendAdd(CBreakpoint& breakpoint) {
             pCatalog->SubstituteEnumValues(strConstraint);
         }
         const CString strEntity = CBreakpoint::EntityText(breakpoint.m_nEntity);
-        const CNetwork* pCanvas = breakpoint.GetCanvas();
+        const CBreakpointTarget target = breakpoint.Locate();
+        const CNetwork* pCanvas = target.pCanvas;
         if (breakpoint.IsVariable()) {
-            const CVariable& variable = *breakpoint.m_pVariable;
+            if (!target.pVariable)
+                return;   // the variable went: there is nothing to stop at
+            const CVariable& variable = *target.pVariable;
             const bool bGlobal = variable.IsGlobal();
             const bool bLocal = !bGlobal && !variable.IsParam();
             auto pMessage = std::make_unique<QX_DebugMessage>(QX_DM::gui_add_break_var);
@@ -613,7 +616,7 @@ void CDebugSession::SendAdd(CBreakpoint& breakpoint) {
                      kBlack);
             return;
         }
-        CDrawable* pElement = breakpoint.GetElement();
+        CDrawable* pElement = target.pElement;
         if (!pElement || !pCanvas)
             return;
         const int nType = breakpoint.IsCondition() ? 1 : 0;

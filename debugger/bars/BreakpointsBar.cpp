@@ -75,9 +75,14 @@ void CBreakpointsBar::OnRowDoubleClicked(int nRow) {
 void CBreakpointsBar::OnHeaderClicked(int nColumn) { m_list.SetSortColumn(nColumn); }
 
 void CBreakpointsBar::ShowTarget(CBreakpoint& breakpoint) {
-    CVariable* pVariable = breakpoint.m_pVariable;
+    // A breakpoint whose target went shows nothing; its row goes at the next
+    // save or session.
+    const CBreakpointTarget target = breakpoint.Locate();
+    if (!target.pElement && !target.pVariable)
+        return;
+    CVariable* pVariable = target.pVariable;
     if (!pVariable || !pVariable->IsGlobal())
-        CEntry::ShowInCanvas(m_navigator, breakpoint.GetCanvas(), pVariable ? nullptr : breakpoint.GetElement(), true);
+        CEntry::ShowInCanvas(m_navigator, target.pCanvas, target.pElement, true);
     if (!pVariable || !m_showVariable)
         return;
     if (QWidget* pTree = m_showVariable(breakpoint))

@@ -4,6 +4,7 @@
 #include "debugger/bars/ArrayBar.h"
 #include "debugger/bars/BarSource.h"
 #include "debugger/bars/XListCtrl.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/decl/Catalog.h"

@@ -28,7 +28,7 @@ DebugTestProject& Project() {
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (const char* pszSeed = std::getenv("ORV_FUZZ_WRITE_SEED")) {
         DebugTestProject& project = Project();
-        CBreakpointList list;
+        CBreakpointList list([&project] { return &project.catalog; });
         list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[1]));
         list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.condition));
         list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.local));
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const CString strFolder(s_dir.string());
     CCatalog& catalog = Project().catalog;
-    CBreakpointList list;
+    CBreakpointList list([&catalog] { return &catalog; });
     CString reason;
     list.Load(strFolder, catalog, &reason);
     list.SortRows();
@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // file is read again.
     const int nCount = list.GetCount();
     list.RemoveAll();
-    CBreakpointList reread;
+    CBreakpointList reread([&catalog] { return &catalog; });
     if (!reread.Load(strFolder, catalog, &reason) || reread.GetCount() != nCount)
         std::abort();   // what we write we must read
     reread.RemoveAll();

@@ -2,6 +2,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/CheckingContext.h"
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
@@ -53,6 +54,13 @@ CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
     if (!pList)
         throw std::logic_error("the catalog holds no behaviour list");
     return *pList;
+}
+
+bool IsCanvasInProject(const CNetwork* pCanvas) {
+    if (!pCanvas)
+        return false;
+    CCatalog* pCatalog = GetCurrentCatalog();
+    return !pCatalog || GetBehaviorComposite(*pCatalog).ContainsPolymorphism(pCanvas);
 }
 
 CBehaviorComposite::CBehaviorComposite() = default;
@@ -297,13 +305,14 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
                     AfxMessageBox(e.GetErrorMessage());
                 }
                 if (pNew) {
+                    // Told while the old behaviour still stands first under its
+                    // name, so that what refers to it by name finds it.
+                    if (g_pHost)
+                        g_pHost->BeforeBehaviorReload(*pBehavior);
                     std::unique_ptr<CFunction> pOld = Detach(pBehavior);
                     --nEnd;
-                    if (g_pHost) {
-                        g_pHost->BeforeBehaviorReload(*pBehavior);
-                        if (g_pHost->GetCurrentBehavior() == pBehavior)
-                            g_pHost->SetCurrentBehavior(pNew);
-                    }
+                    if (g_pHost && g_pHost->GetCurrentBehavior() == pBehavior)
+                        g_pHost->SetCurrentBehavior(pNew);
                     pOld.reset();
                     if (g_pHost) {
                         g_pHost->AfterBehaviorReload(*pNew);

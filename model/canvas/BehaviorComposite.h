@@ -127,3 +127,8 @@ private:
 
 // The catalog's behaviour list.
 CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog);
+
+// Whether the canvas still belongs to the current project, compared by address
+// only, so that a canvas deleted since is never followed. True without a
+// current catalog (a canvas on its own).
+bool IsCanvasInProject(const CNetwork* pCanvas);

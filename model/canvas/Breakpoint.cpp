@@ -49,13 +49,6 @@ void AddDebugPageLine(const CString& strText, COLORREF crText) {
 
 void CBreakpointSender::LogLine(const CString& strText, COLORREF crText) { AddDebugPageLine(strText, crText); }
 
-bool IsCanvasInProject(const CNetwork* pCanvas) {
-    if (!pCanvas)
-        return false;
-    CCatalog* pCatalog = GetCurrentCatalog();
-    return !pCatalog || GetBehaviorComposite(*pCatalog).ContainsPolymorphism(pCanvas);
-}
-
 bool ReadBreakpointCount(const CString& text, int32_t& nValue) {
     const std::string& s = text.str();
     size_t i = 0;
@@ -79,59 +72,170 @@ bool ReadBreakpointCount(const CString& text, int32_t& nValue) {
 
 CBreakpointSender* CBreakpoint::GetSender() const { return m_pOwner ? m_pOwner->GetSender() : nullptr; }
 
-CBreakpoint::CBreakpoint(CNetwork* pCanvas, CDrawable* pElement) : m_pCanvas(pCanvas), m_elemRef(pElement) {}
+CCatalog* CBreakpoint::GetCatalog() const { return m_pOwner ? m_pOwner->GetCatalog() : nullptr; }
 
-CBreakpoint::CBreakpoint(CNetwork* pCanvas, CVariable* pVariable) : m_pCanvas(pCanvas), m_pVariable(pVariable) {}
+CBreakpoint::CBreakpoint(CNetwork* pCanvas, CDrawable* pElement) : m_canvas(pCanvas), m_elemRef(pElement) {}
 
-CDrawable* CBreakpoint::GetElement() const {
-    CNetwork* pCanvas = GetCanvas();
-    if (!pCanvas || m_elemRef.IsNull())
-        return nullptr;
-    CDrawable* pObject = m_elemRef.Resolve(*pCanvas);
-    CElemConnData* pData = ConnData(pObject);
-    if (pData && (pData->m_pBreakpoint == this || !pData->m_pBreakpoint))
-        return pObject;
-    // Ids were renumbered since: the back pointer tells which one is ours.
-    if (CDrawable* pOurs = FindByBackPointer(*pCanvas, this)) {
-        m_elemRef.Set(pOurs);
-        return pOurs;
+CBreakpoint::CBreakpoint(CNetwork* pCanvas, CVariable* pVariable) : m_canvas(pCanvas) { SetVariable(pVariable); }
+
+void CBreakpoint::SetVariable(const CVariable* pVariable) {
+    m_variableKind = EBreakVariable::none;
+    m_strVariable.Empty();
+    if (!pVariable)
+        return;
+    m_variableKind = pVariable->IsGlobal() ? EBreakVariable::global
+                     : pVariable->IsParam() ? EBreakVariable::param
+                                            : EBreakVariable::local;
+    m_strVariable = pVariable->GetName();
+}
+
+CVariable* CBreakpoint::FindVariable(CCatalog& catalog, CBehavior* pBehavior, CNetwork* pCanvas) const {
+    switch (m_variableKind) {
+    case EBreakVariable::local:
+        return pCanvas ? pCanvas->m_locals.FindByName(m_strVariable) : nullptr;
+    case EBreakVariable::param:
+        return pBehavior ? pBehavior->GetParams().FindByName(m_strVariable) : nullptr;
+    case EBreakVariable::global:
+        if (CVariable* pGlobal = catalog.GetPolymorphicGlobals().FindByName(m_strVariable))
+            return pGlobal;
+        return catalog.GetGlobals().FindByName(m_strVariable);
+    case EBreakVariable::none:
+        break;
     }
     return nullptr;
+}
+
+namespace {
+
+template <typename T>
+CVariable* FindWatching(const CVariables<T>& variables, const CBreakpoint* pBreakpoint) {
+    for (int i = 0; i < variables.GetSize(); ++i)
+        if (variables.GetAt(i)->GetWatchBreakpoint() == pBreakpoint)
+            return variables.GetAt(i);
+    return nullptr;
+}
+
+}  // namespace
+
+CBreakpointTarget CBreakpoint::FindLinkedTarget(CCatalog& catalog) const {
+    CBreakpointTarget target;
+    if (!m_bLinked)
+        return target;
+    if (m_variableKind == EBreakVariable::global) {
+        target.pVariable = FindWatching(catalog.GetPolymorphicGlobals(), this);
+        if (!target.pVariable)
+            target.pVariable = FindWatching(catalog.GetGlobals(), this);
+        if (target.pVariable)
+            m_strVariable = target.pVariable->GetName();
+        target.pCanvas = m_canvas.Resolve(&catalog);
+        target.pBehavior = target.pCanvas ? target.pCanvas->m_pBehavior : nullptr;
+        return target;
+    }
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    for (int b = 0; b < behaviors.GetBehaviorCount(); ++b) {
+        CBehavior* pBehavior = behaviors.GetBehavior(b);
+        if (m_variableKind == EBreakVariable::param) {
+            if (CVariable* pParam = FindWatching(pBehavior->GetParams(), this)) {
+                m_strVariable = pParam->GetName();
+                m_canvas.SetBehaviorName(pBehavior->GetName());
+                target.pBehavior = pBehavior;
+                target.pCanvas = m_canvas.Resolve(&catalog);
+                target.pVariable = pParam;
+                return target;
+            }
+            continue;
+        }
+        for (const auto& pCanvas : pBehavior->GetPolymorphisms()) {
+            CDrawable* pElement = IsElement() ? FindByBackPointer(*pCanvas, this) : nullptr;
+            CVariable* pLocal = IsVariable() ? FindWatching(pCanvas->m_locals, this) : nullptr;
+            if (!pElement && !pLocal)
+                continue;
+            m_canvas = CCanvasRef(pCanvas.get());
+            if (pElement)
+                m_elemRef.Set(pElement);
+            if (pLocal)
+                m_strVariable = pLocal->GetName();
+            return CBreakpointTarget{pBehavior, pCanvas.get(), pElement, pLocal};
+        }
+    }
+    return target;
+}
+
+CBreakpointTarget CBreakpoint::Locate() const {
+    CCatalog* pCatalog = GetCatalog();
+    if (!pCatalog)
+        return CBreakpointTarget();
+    CBreakpointTarget target;
+    target.pCanvas = m_canvas.Resolve(pCatalog);
+    target.pBehavior = target.pCanvas ? target.pCanvas->m_pBehavior : m_canvas.ResolveBehavior(pCatalog);
+    if (IsElement()) {
+        if (target.pCanvas) {
+            CDrawable* pObject = m_elemRef.Resolve(*target.pCanvas);
+            if (CElemConnData* pData = ConnData(pObject); pData && Owns(pData->m_pBreakpoint)) {
+                target.pElement = pObject;
+                return target;
+            }
+        }
+    } else if (IsVariable()) {
+        CVariable* pVariable = FindVariable(*pCatalog, target.pBehavior, target.pCanvas);
+        if (pVariable && Owns(pVariable->GetWatchBreakpoint())) {
+            target.pVariable = pVariable;
+            return target;
+        }
+    }
+    // Renumbered, renamed or given other indices since: the pointer back tells
+    // which one is ours.
+    CBreakpointTarget linked = FindLinkedTarget(*pCatalog);
+    if (linked.pElement || linked.pVariable)
+        return linked;
+    target.pElement = nullptr;
+    target.pVariable = nullptr;
+    return target;
+}
+
+bool CBreakpoint::IsResolved() const {
+    const CBreakpointTarget target = Locate();
+    return target.pElement || target.pVariable;
 }
 
 CElemConnData* CBreakpoint::GetElementData() const { return ConnData(GetElement()); }
 
 void CBreakpoint::LinkTarget(bool bLink) {
-    if (m_pVariable) {
+    const CBreakpointTarget target = Locate();
+    if (target.pVariable) {
         if (bLink)
-            m_pVariable->SetWatchBreakpoint(this);
-        else if (m_pVariable->GetWatchBreakpoint() == this)
-            m_pVariable->SetWatchBreakpoint(nullptr);
-        return;
-    }
-    if (CElemConnData* pData = GetElementData()) {
+            target.pVariable->SetWatchBreakpoint(this);
+        else if (target.pVariable->GetWatchBreakpoint() == this)
+            target.pVariable->SetWatchBreakpoint(nullptr);
+    } else if (CElemConnData* pData = ConnData(target.pElement)) {
         if (bLink)
             pData->m_pBreakpoint = this;
         else if (pData->m_pBreakpoint == this)
             pData->m_pBreakpoint = nullptr;
     }
+    m_bLinked = bLink && (target.pVariable || target.pElement);
 }
 
 CString CBreakpoint::GetBehaviorName() const {
-    if (CNetwork* pCanvas = GetCanvas(); pCanvas && pCanvas->m_pBehavior)
-        return pCanvas->m_pBehavior->GetName();
+    const CBreakpointTarget target = Locate();
+    // A parameter belongs to its behaviour; anything else to the canvas.
+    if (m_variableKind == EBreakVariable::param && target.pVariable && target.pBehavior)
+        return target.pBehavior->GetName();
+    if (target.pCanvas && target.pCanvas->m_pBehavior)
+        return target.pCanvas->m_pBehavior->GetName();
     return CString();
 }
 
 CString CBreakpoint::GetDescription() const {
-    if (m_pVariable) {
-        if (m_pVariable->IsGlobal())
-            return "Global " + m_pVariable->GetName();
-        const char* pszKind = m_pVariable->IsParam() ? "Param " : "Local ";
-        return "Behavior " + GetBehaviorName() + " : " + pszKind + m_pVariable->GetName();
+    const CString strBehavior = GetBehaviorName();   // follows a rename first
+    if (IsVariable()) {
+        if (m_variableKind == EBreakVariable::global)
+            return "Global " + m_strVariable;
+        const char* pszKind = m_variableKind == EBreakVariable::param ? "Param " : "Local ";
+        return "Behavior " + strBehavior + " : " + pszKind + m_strVariable;
     }
     CDrawable* pElement = GetElement();
-    return "Behavior " + GetBehaviorName() + " : " + (pElement ? pElement->GetLabel() : CString());
+    return "Behavior " + strBehavior + " : " + (pElement ? pElement->GetLabel() : CString());
 }
 
 CString CBreakpoint::EntityText(int32_t nEntity) {
@@ -148,7 +252,7 @@ bool CBreakpoint::CheckConstraint(const CString& strText) const {
     if (strText.IsEmpty())
         return true;
     CString text = strText;
-    if (CCatalog* pCatalog = GetCurrentCatalog())
+    if (CCatalog* pCatalog = GetCatalog())
         pCatalog->SubstituteConstants(text);
     CCurrentCanvasScope scope(GetCanvas());
     QX_ParseNodePtr pTree = ParseExpression(text);
@@ -176,20 +280,20 @@ void CBreakpoint::ValidateConstraint() {
 
 bool CBreakpoint::Serialize(CArchive& ar, bool bPrevId, CCatalog* pCatalog, CNetwork* pCanvas) {
     if (ar.IsStoring()) {
+        const CBreakpointTarget target = Locate();
         ar.WriteCString(GetBehaviorName());
-        const CNetwork* pCanvas = GetCanvas();
-        ar.WriteStringArray(pCanvas ? pCanvas->GetIndices() : CStringArray());
-        const bool bElement = m_pVariable == nullptr;
+        ar.WriteStringArray(target.pCanvas ? target.pCanvas->GetIndices() : CStringArray());
+        const bool bElement = !IsVariable();
         ar.WriteInt32(bElement ? 1 : 0);
         if (bElement) {
-            CDrawable* pElement = GetElement();
             ar.WriteInt32(m_elemRef.m_nType == CElemRef::kRectangle || m_elemRef.m_nType == CElemRef::kMultiNode ? 1 : 0);
+            const CDrawable* pElement = target.pElement;
             int32_t nId = pElement ? pElement->m_nId : m_elemRef.m_nId;
             if (bPrevId && pElement && pElement->m_nPrevId != -1)
                 nId = pElement->m_nPrevId;
             ar.WriteInt32(nId);
         } else {
-            ar.WriteCString(m_pVariable->GetDisplayText());
+            ar.WriteCString(target.pVariable ? target.pVariable->GetDisplayText() : m_strVariable);
         }
         ar.WriteInt32(m_nEntity);
         ar.WriteInt32(m_nIterations);
@@ -219,38 +323,45 @@ bool CBreakpoint::Serialize(CArchive& ar, bool bPrevId, CCatalog* pCatalog, CNet
     m_bEnabled = ar.ReadInt32() ? 1 : 0;
 
     CBehavior* pBehavior = nullptr;
+    CNetwork* pFound = nullptr;
     if (pCanvas) {
-        m_pCanvas = pCanvas;
+        pFound = pCanvas;
         pBehavior = pCanvas->m_pBehavior;
     } else if (pCatalog) {
         pBehavior = GetBehaviorComposite(*pCatalog).FindBehavior(strBehavior);
-        m_pCanvas = pBehavior ? pBehavior->FindPolymorphismByIndices(indices) : nullptr;
+        pFound = pBehavior ? pBehavior->FindPolymorphismByIndices(indices) : nullptr;
     }
-    m_pVariable = nullptr;
+    m_canvas = pFound ? CCanvasRef(pFound) : CCanvasRef(strBehavior, indices);
     m_elemRef = CElemRef();
+    SetVariable(nullptr);
+    m_bLinked = false;
     if (bElement) {
-        if (!m_pCanvas)
+        if (!pFound)
             return false;
         const CElemRef ref(bRectangle ? CElemRef::kRectangle : CElemRef::kCondition, nElementId);
-        CElemConnData* pData = ConnData(ref.Resolve(*m_pCanvas));
+        CElemConnData* pData = ConnData(ref.Resolve(*pFound));
         if (!pData || pData->m_pBreakpoint)
             return false;
         m_elemRef = ref;
         return true;
     }
-    if (m_pCanvas)
-        m_pVariable = m_pCanvas->m_locals.FindByDisplayText(strDisplay);
-    if (!m_pVariable && pBehavior)
-        m_pVariable = pBehavior->GetParams().FindByDisplayText(strDisplay);
-    if (!m_pVariable && pCatalog) {
-        m_pVariable = pCatalog->GetPolymorphicGlobals().FindByDisplayText(strDisplay);
-        if (!m_pVariable)
-            m_pVariable = pCatalog->GetGlobals().FindByDisplayText(strDisplay);
+    CVariable* pVariable = nullptr;
+    if (pFound)
+        pVariable = pFound->m_locals.FindByDisplayText(strDisplay);
+    if (!pVariable && pBehavior)
+        pVariable = pBehavior->GetParams().FindByDisplayText(strDisplay);
+    if (!pVariable && pCatalog) {
+        pVariable = pCatalog->GetPolymorphicGlobals().FindByDisplayText(strDisplay);
+        if (!pVariable)
+            pVariable = pCatalog->GetGlobals().FindByDisplayText(strDisplay);
     }
     // A variable carries one breakpoint at most.
-    if (m_pVariable && m_pVariable->GetWatchBreakpoint())
-        m_pVariable = nullptr;
-    return m_pVariable != nullptr;
+    if (!pVariable || pVariable->GetWatchBreakpoint())
+        return false;
+    SetVariable(pVariable);
+    if (m_variableKind == EBreakVariable::param && pBehavior)
+        m_canvas.SetBehaviorName(pBehavior->GetName());
+    return true;
 }
 
 void CBreakpoint::FillRow(CEntryList& list, int nRow) {

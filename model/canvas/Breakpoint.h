@@ -2,14 +2,18 @@
 // CBreakpoint: asks the engine to stop an entity at a rectangle or a condition of
 // a canvas, or at a variable. It is also its own row of the breakpoint list.
 //
-// The element is named by a reference (kind and id) and found again on the
-// canvas when used; the element's m_pBreakpoint back pointer decides when ids
-// were renumbered since. The variable is held by pointer: a variable's
-// destructor takes its breakpoint off the list (SetWatchRemovedHandler).
+// The breakpoint holds no pointer into the project. Its canvas is named by
+// behaviour and indices, its element by kind and id, its variable by kind and
+// name; each use resolves them in the catalog of the list holding the
+// breakpoint. The target's pointer back to its breakpoint (an element's
+// m_pBreakpoint, a variable's watch breakpoint) must name this breakpoint, so a
+// renumbered or renamed target is found again by it and one that went resolves
+// to nothing. Pointers back are compared, never followed from here.
 //
 // Sending belongs to the debugger: the list holding the breakpoint has the
 // session's CBreakpointSender; without one (no session, tests of the file, a
 // breakpoint in no list) nothing is sent.
+#include "model/canvas/CanvasRef.h"
 #include "model/canvas/Command.h"
 #include "model/decl/Entry.h"
 #include "platform/Color.h"
@@ -19,6 +23,7 @@
 #include <cstdint>
 
 class CArchive;
+class CBehavior;
 class CBreakpoint;
 class CBreakpointList;
 class CCatalog;
@@ -48,11 +53,17 @@ public:
     // session has one open).
     virtual void LogLine(const CString& strText, COLORREF crText);
 };
-// Whether the canvas still belongs to the current project, compared by address
-// only, so that a canvas deleted since is never followed. True without a
-// current catalog (a canvas on its own).
-bool IsCanvasInProject(const CNetwork* pCanvas);
+// The kinds of variable a breakpoint can watch.
+enum class EBreakVariable : int32_t { none, local, param, global };
 
+// What a breakpoint names, as found in the catalog now; null where it names
+// nothing that is there.
+struct CBreakpointTarget {
+    CBehavior* pBehavior = nullptr;
+    CNetwork* pCanvas = nullptr;
+    CDrawable* pElement = nullptr;
+    CVariable* pVariable = nullptr;
+};
 
 class CBreakpoint : public CEntry {
 public:
@@ -63,21 +74,34 @@ public:
     CBreakpoint(const CBreakpoint&) = delete;
     CBreakpoint& operator=(const CBreakpoint&) = delete;
 
+    // The target in the catalog of the list holding the breakpoint; all null
+    // outside a list or when the target went.
+    CBreakpointTarget Locate() const;
     // The canvas while it is in the project, else null.
-    CNetwork* GetCanvas() const { return IsCanvasInProject(m_pCanvas) ? m_pCanvas : nullptr; }
+    CNetwork* GetCanvas() const { return Locate().pCanvas; }
     // The element on the canvas now, or null (a variable breakpoint, or the
-    // element is gone). Follows renumbering through the back pointer.
-    CDrawable* GetElement() const;
+    // element is gone).
+    CDrawable* GetElement() const { return Locate().pElement; }
+    // The variable now, or null (an element breakpoint, or the variable is gone).
+    CVariable* GetVariable() const { return Locate().pVariable; }
     // The shared data of the element (its m_pBreakpoint), or null.
     CElemConnData* GetElementData() const;
+    // Whether the target is still there: a breakpoint whose target went is
+    // taken off its list.
+    bool IsResolved() const;
     bool IsElement() const { return !m_elemRef.IsNull(); }
     bool IsConnector() const { return m_elemRef.m_nType == CElemRef::kConnector; }
     bool IsCondition() const { return m_elemRef.m_nType == CElemRef::kCondition; }
-    bool IsVariable() const { return m_pVariable != nullptr; }
+    bool IsVariable() const { return m_variableKind != EBreakVariable::none; }
+    EBreakVariable GetVariableKind() const { return m_variableKind; }
+    const CString& GetVariableName() const { return m_strVariable; }
     // The sender of the list holding this breakpoint, or null.
     CBreakpointSender* GetSender() const;
+    // The catalog of the list holding this breakpoint, or null.
+    CCatalog* GetCatalog() const;
     // Sets or clears the target's pointer back to this breakpoint.
     void LinkTarget(bool bLink);
+    bool IsLinked() const { return m_bLinked; }
 
     // "Behavior <name> : <label>", "Global <name>", "Behavior <name> : Param <name>"
     // or "... : Local <name>".
@@ -107,14 +131,27 @@ public:
     void OnEditAccepted(int nColumn) override;
 
     int32_t m_bEnabled = 1;
-    CNetwork* m_pCanvas = nullptr;     // not owned; for a global the canvas it was set from
+    mutable CCanvasRef m_canvas;       // for a global the canvas it was set from
     mutable CElemRef m_elemRef;        // the element, or none
-    CVariable* m_pVariable = nullptr;  // not owned
     int32_t m_nEntity = kBreakAnyEntity;
     int32_t m_nIterations = 0;
     CString m_strConstraint;
     int32_t m_nId = -1;
     CBreakpointList* m_pOwner = nullptr;   // the list holding the row; set when added
+
+private:
+    void SetVariable(const CVariable* pVariable);
+    CVariable* FindVariable(CCatalog& catalog, CBehavior* pBehavior, CNetwork* pCanvas) const;
+    // Whether a target whose pointer back names that breakpoint is ours.
+    bool Owns(const void* pBackPointer) const { return pBackPointer == this || (!m_bLinked && !pBackPointer); }
+    // The target found by its pointer back to this breakpoint, anywhere in the
+    // catalog (renamed, renumbered or given other indices); the references
+    // follow it.
+    CBreakpointTarget FindLinkedTarget(CCatalog& catalog) const;
+
+    EBreakVariable m_variableKind = EBreakVariable::none;
+    mutable CString m_strVariable;     // the variable's name
+    bool m_bLinked = false;            // the target points back at this breakpoint
 };
 
 // Parses a non-negative decimal count as the list's in-place edits read it:

@@ -18,7 +18,7 @@ CBreakpointList* g_pInstalled = nullptr;
 
 void OnWatchRemoved(CEntry* pEntry) {
     if (g_pInstalled)
-        g_pInstalled->RemoveBreakpoint(dynamic_cast<CBreakpoint*>(pEntry));
+        g_pInstalled->RemoveForGoneVariable(pEntry);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void CBreakpointList::Install(CBreakpointList* pList) {
     }
     env.removeBreakpoint = [](CBreakpoint* pBreakpoint) {
         if (g_pInstalled)
-            g_pInstalled->RemoveBreakpoint(pBreakpoint);
+            g_pInstalled->RemoveForGoneTarget(pBreakpoint);
     };
     env.isBreakpointEnabled = [](const CBreakpoint& breakpoint) { return breakpoint.m_bEnabled != 0; };
     SetWatchRemovedHandler(&OnWatchRemoved);
@@ -57,10 +57,12 @@ CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakp
     if (!pBreakpoint)
         return nullptr;
     CBreakpoint* p = pBreakpoint.get();
-    p->m_nId = GetFreeId();
     p->m_pOwner = this;
-    m_rows.push_back(std::move(pBreakpoint));
     p->LinkTarget(true);
+    if (!p->IsLinked())
+        return nullptr;   // nothing to stop at, or the target has its breakpoint
+    p->m_nId = GetFreeId();
+    m_rows.push_back(std::move(pBreakpoint));
     m_pSelected = p;
     SortRows();
     if (CBreakpointSender* pSender = m_pSender) {
@@ -72,7 +74,12 @@ CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakp
     return p;
 }
 
-std::unique_ptr<CBreakpoint> CBreakpointList::Take(CBreakpoint* pBreakpoint) {
+bool CBreakpointList::Contains(const CBreakpoint* pBreakpoint) const {
+    return pBreakpoint &&
+           std::any_of(m_rows.begin(), m_rows.end(), [&](const auto& p) { return p.get() == pBreakpoint; });
+}
+
+std::unique_ptr<CBreakpoint> CBreakpointList::Take(const CBreakpoint* pBreakpoint, bool bUnlink) {
     auto it = std::find_if(m_rows.begin(), m_rows.end(), [&](const auto& p) { return p.get() == pBreakpoint; });
     if (it == m_rows.end())
         return nullptr;
@@ -80,14 +87,15 @@ std::unique_ptr<CBreakpoint> CBreakpointList::Take(CBreakpoint* pBreakpoint) {
     m_rows.erase(it);
     if (m_pSelected == pBreakpoint)
         m_pSelected = nullptr;
-    owned->LinkTarget(false);
+    if (bUnlink)
+        owned->LinkTarget(false);
     owned->m_pOwner = nullptr;
     return owned;
 }
 
 bool CBreakpointList::RemoveElementBreakpoint(CElemConnData& element) {
     CBreakpoint* p = element.m_pBreakpoint;
-    if (!p || !FindById(p->m_nId))
+    if (!Contains(p))
         return false;
     if (CBreakpointSender* pSender = m_pSender)
         pSender->SendRemove(*p);
@@ -98,9 +106,21 @@ bool CBreakpointList::RemoveElementBreakpoint(CElemConnData& element) {
     return true;
 }
 
+namespace {
+
+// The row of the list that the variable watches with, found by comparing.
+CBreakpoint* FindWatchRow(const std::vector<std::unique_ptr<CBreakpoint>>& rows, const CEntry* pWatch) {
+    for (const auto& p : rows)
+        if (static_cast<const CEntry*>(p.get()) == pWatch)
+            return p.get();
+    return nullptr;
+}
+
+}  // namespace
+
 bool CBreakpointList::RemoveVariableBreakpoint(CVariable& variable) {
-    auto* p = dynamic_cast<CBreakpoint*>(variable.GetWatchBreakpoint());
-    if (!p || FindById(p->m_nId) != p)
+    CBreakpoint* p = FindWatchRow(m_rows, variable.GetWatchBreakpoint());
+    if (!p)
         return false;
     if (CBreakpointSender* pSender = m_pSender)
         pSender->SendRemove(*p);
@@ -112,15 +132,35 @@ bool CBreakpointList::RemoveVariableBreakpoint(CVariable& variable) {
 }
 
 void CBreakpointList::RemoveBreakpoint(CBreakpoint* pBreakpoint) {
-    if (!pBreakpoint)
-        return;
-    // The target is going: its back pointer must not be followed any more.
-    if (pBreakpoint->m_pVariable && pBreakpoint->m_pVariable->GetWatchBreakpoint() == pBreakpoint)
-        pBreakpoint->m_pVariable->SetWatchBreakpoint(nullptr);
     if (Take(pBreakpoint)) {
         m_bDirty = true;
         Changed();
     }
+}
+
+void CBreakpointList::RemoveForGoneTarget(const CBreakpoint* pBreakpoint) {
+    if (Take(pBreakpoint, false)) {
+        m_bDirty = true;
+        Changed();
+    }
+}
+
+void CBreakpointList::RemoveForGoneVariable(const CEntry* pWatchBreakpoint) {
+    RemoveForGoneTarget(FindWatchRow(m_rows, pWatchBreakpoint));
+}
+
+int CBreakpointList::Prune() {
+    std::vector<const CBreakpoint*> gone;
+    for (const auto& p : m_rows)
+        if (!p->IsResolved())
+            gone.push_back(p.get());
+    for (const CBreakpoint* p : gone)
+        Take(p);
+    if (!gone.empty()) {
+        m_bDirty = true;
+        Changed();
+    }
+    return int(gone.size());
 }
 
 void CBreakpointList::RemoveAll() {
@@ -138,7 +178,7 @@ void CBreakpointList::RemoveCanvas(const CNetwork* pCanvas) {
         return;
     std::vector<CBreakpoint*> doomed;
     for (const auto& p : m_rows)
-        if (p->m_pCanvas == pCanvas)
+        if (p->GetCanvas() == pCanvas)
             doomed.push_back(p.get());
     for (CBreakpoint* p : doomed)
         RemoveBreakpoint(p);
@@ -146,7 +186,7 @@ void CBreakpointList::RemoveCanvas(const CNetwork* pCanvas) {
 
 bool CBreakpointList::SelectElementBreakpoint(CElemConnData& element) {
     CBreakpoint* p = element.m_pBreakpoint;
-    if (!p || FindById(p->m_nId) != p)
+    if (!Contains(p))
         return false;
     m_pSelected = p;
     if (m_pView)
@@ -156,8 +196,8 @@ bool CBreakpointList::SelectElementBreakpoint(CElemConnData& element) {
 }
 
 bool CBreakpointList::SelectVariableBreakpoint(CVariable& variable) {
-    auto* p = dynamic_cast<CBreakpoint*>(variable.GetWatchBreakpoint());
-    if (!p || FindById(p->m_nId) != p)
+    CBreakpoint* p = FindWatchRow(m_rows, variable.GetWatchBreakpoint());
+    if (!p)
         return false;
     m_pSelected = p;
     if (m_pView)
@@ -184,6 +224,7 @@ int32_t CBreakpointList::GetFreeId() const {
 }
 
 void CBreakpointList::ResendAll() {
+    Prune();
     CBreakpointSender* pSender = m_pSender;
     for (const auto& p : m_rows) {
         if (p->m_nEntity >= 0)
@@ -274,7 +315,10 @@ bool CBreakpointList::Load(const CString& strFolder, CCatalog& catalog, CString*
 }
 
 bool CBreakpointList::Save(const CString& strFolder, CString* pReason) {
-    if (strFolder.IsEmpty() || !m_bDirty)
+    if (strFolder.IsEmpty())
+        return true;
+    Prune();   // a breakpoint whose target went has no record to write
+    if (!m_bDirty)
         return true;
     const CString strPath = GetFilePath(strFolder);
     CFileStatus status;
@@ -308,8 +352,12 @@ bool CBreakpointList::Save(const CString& strFolder, CString* pReason) {
 
 // ---------------------------------------------------------------- canvas images
 
+bool CBreakpointImageContext::HasBreakpoint(const CElement& element) const {
+    return m_list.Contains(element.m_pBreakpoint);
+}
+
 void CBreakpointImageContext::WriteBreakpoint(CArchive& ar, const CElement& element) {
-    if (element.m_pBreakpoint)
+    if (m_list.Contains(element.m_pBreakpoint))
         element.m_pBreakpoint->Serialize(ar, true, nullptr);
 }
 

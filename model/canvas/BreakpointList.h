@@ -13,6 +13,7 @@
 #include "platform/String.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -33,7 +34,7 @@ class CBreakpointList {
 public:
     static constexpr const char* kFileName = "brkpts.dat";
 
-    CBreakpointList() = default;
+    explicit CBreakpointList(std::function<CCatalog*()> catalogSource = {}) : m_catalogSource(std::move(catalogSource)) {}
     ~CBreakpointList();
     CBreakpointList(const CBreakpointList&) = delete;
     CBreakpointList& operator=(const CBreakpointList&) = delete;
@@ -48,9 +49,16 @@ public:
     // that owns the list); none: nothing is sent.
     void SetSender(CBreakpointSender* pSender) { m_pSender = pSender; }
     CBreakpointSender* GetSender() const { return m_pSender; }
+    // The catalog the breakpoints are resolved in: the open project's, asked
+    // at each use (a project opened since has another one). None: every
+    // breakpoint resolves to nothing.
+    void SetCatalogSource(std::function<CCatalog*()> source) { m_catalogSource = std::move(source); }
+    CCatalog* GetCatalog() const { return m_catalogSource ? m_catalogSource() : nullptr; }
 
     // Takes the breakpoint: the smallest free id, the target's back pointer, the
-    // row selected, the rows sorted, sent to the engine; dirty.
+    // row selected, the rows sorted, sent to the engine; dirty. Null (and the
+    // breakpoint dropped) when its target is not in the catalog or carries a
+    // breakpoint already.
     CBreakpoint* AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakpoint);
     // The target's breakpoint: removed at the engine, deleted, dirty; false when
     // the target has none.
@@ -58,11 +66,21 @@ public:
     bool RemoveVariableBreakpoint(CVariable& variable);
     // Deletes the breakpoint without telling the engine (its target is going).
     void RemoveBreakpoint(CBreakpoint* pBreakpoint);
+    // The target that carries this breakpoint is being destroyed: the row goes
+    // without the target being looked at again. Anything but a row of this
+    // list is ignored; the pointer is compared, never followed.
+    void RemoveForGoneTarget(const CBreakpoint* pBreakpoint);
+    void RemoveForGoneVariable(const CEntry* pWatchBreakpoint);
+    // Drops the breakpoints whose target is no longer in the catalog (deleted,
+    // or its behaviour closed or reloaded); dirty when one went. The number dropped.
+    int Prune();
     // Deletes every breakpoint; no messages, the dirty flag stays.
     void RemoveAll();
     bool SelectElementBreakpoint(CElemConnData& element);
     bool SelectVariableBreakpoint(CVariable& variable);
     CBreakpoint* FindById(int32_t nId) const;
+    // Whether that is a row of this list (compared, never followed).
+    bool Contains(const CBreakpoint* pBreakpoint) const;
     int32_t GetFreeId() const;
     // Debug mode starts: every breakpoint goes to the engine again, for any entity.
     void ResendAll();
@@ -96,7 +114,8 @@ public:
     void Changed();
 
 private:
-    std::unique_ptr<CBreakpoint> Take(CBreakpoint* pBreakpoint);
+    // The row out of the list; with bUnlink the target's pointer back is cleared.
+    std::unique_ptr<CBreakpoint> Take(const CBreakpoint* pBreakpoint, bool bUnlink = true);
 
     std::vector<std::unique_ptr<CBreakpoint>> m_rows;
     CBreakpoint* m_pSelected = nullptr;
@@ -104,6 +123,7 @@ private:
     int32_t m_nSortColumn = 1;
     CBreakpointListView* m_pView = nullptr;
     CBreakpointSender* m_pSender = nullptr;
+    std::function<CCatalog*()> m_catalogSource;
 };
 
 // The records of a canvas image (undo of a delete): elements named by their
@@ -111,6 +131,7 @@ private:
 class CBreakpointImageContext : public CBreakpointContext {
 public:
     explicit CBreakpointImageContext(CBreakpointList& list) : m_list(list) {}
+    bool HasBreakpoint(const CElement& element) const override;
     void WriteBreakpoint(CArchive& ar, const CElement& element) override;
     void ReadBreakpoint(CArchive& ar, CNetwork& network) override;
 

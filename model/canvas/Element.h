@@ -173,7 +173,7 @@ void WriteBreakpointMark(CArchive& ar, int32_t nMark);
 template <class Context>
 void CElementComposite::SerializeBreakpoints(CArchive& ar, Context& context) {
     for (CElement* pElement : GetElements()) {
-        if (!pElement->m_pBreakpoint)
+        if (!context.HasBreakpoint(*pElement))
             continue;
         WriteBreakpointMark(ar, 1);
         context.WriteBreakpoint(ar, *pElement);

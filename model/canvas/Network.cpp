@@ -161,6 +161,8 @@ std::unique_ptr<CNetwork> CNetwork::Duplicate() {
     return pCopy;
 }
 
+bool CBreakpointContext::HasBreakpoint(const CElement& element) const { return element.m_pBreakpoint != nullptr; }
+
 void CNetwork::SerializeBreakpoints(CArchive& ar, CBreakpointContext& context) {
     if (ar.IsStoring()) {
         m_pElements->SerializeBreakpoints(ar, context);

@@ -42,6 +42,9 @@ struct CHierarchyEdit;
 class CBreakpointContext {
 public:
     virtual ~CBreakpointContext() = default;
+    // Whether the element carries a breakpoint that has a record; by default
+    // any it points at.
+    virtual bool HasBreakpoint(const CElement& element) const;
     // Writes the record of the element's breakpoint, naming the element by its
     // previous id when it has one, else by its id.
     virtual void WriteBreakpoint(CArchive& ar, const CElement& element) = 0;

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -98,9 +99,14 @@ protected:
         return f.b;
     }
 
+    // A list resolving its breakpoints in the fixture's project.
+    std::function<CCatalog*()> Catalog() {
+        return [this] { return &project.catalog; };
+    }
+
     DebugTestProject project;
     TempFolder folder;
-    CBreakpointList list;
+    CBreakpointList list{Catalog()};
 };
 
 TEST_F(BreakpointsTest, FileLoadsAndSavesBackByteForByte) {
@@ -116,7 +122,7 @@ TEST_F(BreakpointsTest, FileLoadsAndSavesBackByteForByte) {
     EXPECT_EQ(pRect->m_nIterations, 3);
     EXPECT_EQ(pRect->m_strConstraint, "count > 2");
     EXPECT_EQ(list.FindById(1)->GetElement(), project.condition);
-    EXPECT_EQ(list.FindById(3)->m_pVariable, project.speed);
+    EXPECT_EQ(list.FindById(3)->GetVariable(), project.speed);
     EXPECT_EQ(list.FindById(3)->m_bEnabled, 0);
     EXPECT_EQ(project.speed->GetWatchBreakpoint(), list.FindById(3));
     // Every added breakpoint marks the list: the file is written back at close.
@@ -172,7 +178,7 @@ TEST_F(BreakpointsTest, DamagedFilesKeepWhatWasReadAndSayWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CBreakpointList fresh;
+        CBreakpointList fresh(Catalog());
         folder.Write(c.bytes);
         CString reason;
         EXPECT_FALSE(fresh.Load(folder.Folder(), project.catalog, &reason));
@@ -195,7 +201,7 @@ TEST_F(BreakpointsTest, EveryCutAndDamagedByteOfTheFileIsSurvived) {
         variants.push_back(damaged);
     }
     for (const Bytes& bytes : variants) {
-        CBreakpointList fresh;
+        CBreakpointList fresh(Catalog());
         folder.Write(bytes);
         fresh.Load(folder.Folder(), project.catalog);
         EXPECT_LE(fresh.GetCount(), 3);
@@ -233,7 +239,7 @@ TEST_F(BreakpointsTest, ConnectorBreakpointsAreNotWritten) {
     list.AddBreakpoint(std::move(pConnector));
     list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[2]));
     ASSERT_TRUE(list.Save(folder.Folder()));
-    CBreakpointList reread;
+    CBreakpointList reread(Catalog());
     ASSERT_TRUE(reread.Load(folder.Folder(), project.catalog));
     ASSERT_EQ(reread.GetCount(), 0);   // nodes[2] already carries the first list's breakpoint
     list.RemoveAll();
@@ -272,7 +278,11 @@ TEST_F(BreakpointsTest, TargetsThatGoAwayTakeTheirBreakpointsWith) {
 
 TEST_F(BreakpointsTest, AGlobalOutlivesTheCanvasItWasSetFrom) {
     CBehavior* pIdle = GetBehaviorComposite(project.catalog).FindBehavior("Idle");
-    CNetwork* pSecond = pIdle->AddPolymorphism(std::make_unique<CNetwork>());
+    auto pCanvas = std::make_unique<CNetwork>();
+    CStringArray indices;
+    indices.Add("Rest");   // two polymorphisms of one behaviour differ in their indices
+    pCanvas->SetIndices(indices);
+    CNetwork* pSecond = pIdle->AddPolymorphism(std::move(pCanvas));
     CBreakpoint* p = list.AddBreakpoint(std::make_unique<CBreakpoint>(pSecond, static_cast<CVariable*>(project.speed)));
     pIdle->DeletePolymorphism(1);
     EXPECT_EQ(p->GetCanvas(), nullptr);
@@ -285,7 +295,7 @@ TEST_F(BreakpointsTest, AGlobalOutlivesTheCanvasItWasSetFrom) {
     list.RemoveAll();
     ASSERT_TRUE(list.Load(folder.Folder(), project.catalog));
     ASSERT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetAt(0)->m_pVariable, project.speed);
+    EXPECT_EQ(list.GetAt(0)->GetVariable(), project.speed);
 }
 
 TEST_F(BreakpointsTest, ElementIsFoundAgainAfterRenumbering) {
@@ -296,14 +306,12 @@ TEST_F(BreakpointsTest, ElementIsFoundAgainAfterRenumbering) {
 }
 
 TEST_F(BreakpointsTest, DescriptionsNameTheTarget) {
-    CBreakpoint global(project.pPatrolCanvas, static_cast<CVariable*>(project.speed));
-    CBreakpoint param(project.pPatrolCanvas, static_cast<CVariable*>(project.steps()));
-    CBreakpoint local(project.pPatrolCanvas, project.local);
-    EXPECT_EQ(global.GetDescription(), "Global speed");
-    EXPECT_EQ(param.GetDescription(), "Behavior Patrol : Param steps");
-    EXPECT_EQ(local.GetDescription(), "Behavior Patrol : Local count");
-    CBreakpoint rect(project.pPatrolCanvas, project.nodes[0]);
-    EXPECT_EQ(rect.GetDescription(), "Behavior Patrol : " + project.nodes[0]->GetLabel());
+    auto add = [&](auto* pTarget) { return list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, pTarget)); };
+    EXPECT_EQ(add(static_cast<CVariable*>(project.speed))->GetDescription(), "Global speed");
+    EXPECT_EQ(add(static_cast<CVariable*>(project.steps()))->GetDescription(), "Behavior Patrol : Param steps");
+    EXPECT_EQ(add(project.local)->GetDescription(), "Behavior Patrol : Local count");
+    EXPECT_EQ(add(static_cast<CDrawable*>(project.nodes[0]))->GetDescription(),
+              "Behavior Patrol : " + project.nodes[0]->GetLabel());
 }
 
 TEST_F(BreakpointsTest, SortsByDescriptionThenEntityOrTheOtherWay) {
@@ -420,3 +428,127 @@ TEST_F(BreakpointsTest, CanvasImagesNameElementsByTheirPreviousIds) {
 }
 
 }  // namespace
+
+// Each way a target can go without the list being told (as when it goes with
+// its canvas, its behaviour or its project). The targets are freed before the
+// list is used again: a breakpoint that kept a pointer to one would read freed
+// memory here.
+TEST_F(BreakpointsTest, BreakpointsWhoseTargetsWentResolveToNothing) {
+    struct Case {
+        const char* what;
+        bool bElement;
+        std::function<void(DebugTestProject&)> remove;
+    };
+    auto detachPatrol = [](DebugTestProject& p) { GetBehaviorComposite(p.catalog).Detach(p.patrol); };
+    const Case cases[] = {
+        {"rectangle deleted", true, [](DebugTestProject& p) {
+             p.nodes[1]->Select(true);
+             p.pPatrolCanvas->DetachSelected();
+             p.pPatrolCanvas->DeleteSelected();
+         }},
+        {"local deleted", false, [](DebugTestProject& p) { p.pPatrolCanvas->m_locals.Remove(p.local); }},
+        {"parameter deleted", false, [](DebugTestProject& p) { p.patrol->GetParams().Remove(p.steps()); }},
+        {"global deleted", false, [](DebugTestProject& p) { p.catalog.GetGlobals().Remove(p.speed); }},
+        {"behaviour deleted", true, detachPatrol},
+        {"behaviour reloaded", true, [&](DebugTestProject& p) {
+             detachPatrol(p);
+             // The same file read again: the same names and ids, other objects.
+             DebugTestProject reread;
+             std::unique_ptr<CFunction> pRead = GetBehaviorComposite(reread.catalog).Detach(reread.patrol);
+             GetBehaviorComposite(p.catalog).AddBehavior(std::unique_ptr<CBehavior>(static_cast<CBehavior*>(pRead.release())));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto pProject = std::make_unique<DebugTestProject>();
+        DebugTestProject& p = *pProject;
+        CBreakpointList loose([&p] { return &p.catalog; });   // installed nowhere: nobody tells it
+        CountingSender sender;
+        loose.SetSender(&sender);
+        CVariable* pVariable = nullptr;
+        if (std::string(c.what).starts_with("local"))
+            pVariable = p.local;
+        else if (std::string(c.what).starts_with("parameter"))
+            pVariable = p.steps();
+        else if (std::string(c.what).starts_with("global"))
+            pVariable = p.speed;
+        CBreakpoint* pBreakpoint =
+            c.bElement ? loose.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, p.nodes[1]))
+                       : loose.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, pVariable));
+        ASSERT_NE(pBreakpoint, nullptr);
+        ASSERT_TRUE(pBreakpoint->IsResolved());
+        ASSERT_TRUE(loose.Save(folder.Folder()));   // the file holds its record
+        c.remove(p);
+
+        EXPECT_FALSE(pBreakpoint->IsResolved());
+        EXPECT_EQ(pBreakpoint->GetElement(), nullptr);
+        EXPECT_EQ(pBreakpoint->GetVariable(), nullptr);
+        EXPECT_FALSE(pBreakpoint->GetDescription().IsEmpty());
+        EXPECT_FALSE(pBreakpoint->CheckConstraint("count >"));
+        // What has no target is neither sent again nor written.
+        loose.ResendAll();
+        EXPECT_EQ(loose.GetCount(), 0);
+        EXPECT_EQ(sender.adds, 1);
+        EXPECT_TRUE(loose.IsDirty());
+        ASSERT_TRUE(loose.Save(folder.Folder()));
+        FileBytes empty;
+        empty.Int(1).Int(1).Int(0);
+        EXPECT_EQ(folder.Read(), empty.b);
+        fs::remove(folder.File());
+        loose.RemoveAll();
+    }
+}
+
+// The open project is replaced under a list that still holds breakpoints: they
+// name nothing in the new one, and nothing of the old one is looked at.
+TEST_F(BreakpointsTest, BreakpointsOfAClosedProjectResolveToNothing) {
+    auto pOld = std::make_unique<DebugTestProject>();
+    DebugTestProject* pOpen = pOld.get();
+    CBreakpointList loose([&pOpen] { return pOpen ? &pOpen->catalog : nullptr; });
+    CBreakpoint* pRect = loose.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->nodes[0]));
+    CBreakpoint* pLocal = loose.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->local));
+    ASSERT_NE(pRect, nullptr);
+    ASSERT_NE(pLocal, nullptr);
+    pOpen = nullptr;
+    pOld.reset();
+    EXPECT_FALSE(pRect->IsResolved());
+    EXPECT_FALSE(pLocal->IsResolved());
+    EXPECT_EQ(pRect->GetCanvas(), nullptr);
+    EXPECT_FALSE(pLocal->GetDescription().IsEmpty());
+    // The project opened next has the same names: the old breakpoints are not
+    // its breakpoints, so nothing there is marked as having one.
+    DebugTestProject next;
+    pOpen = &next;
+    EXPECT_FALSE(pRect->IsResolved());
+    EXPECT_FALSE(pLocal->IsResolved());
+    loose.RemoveAll();
+    EXPECT_EQ(next.nodes[0]->m_pBreakpoint, nullptr);
+    EXPECT_EQ(next.local->GetWatchBreakpoint(), nullptr);
+}
+
+// Renaming a behaviour or a variable, or giving the canvas other indices,
+// keeps the breakpoint on its target: the target points back at it.
+TEST_F(BreakpointsTest, RenamedTargetsKeepTheirBreakpoints) {
+    CBreakpoint* pRect = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[2]));
+    CBreakpoint* pLocal = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.local));
+    CBreakpoint* pParam = list.AddBreakpoint(
+        std::make_unique<CBreakpoint>(project.pPatrolCanvas, static_cast<CVariable*>(project.steps())));
+    CBreakpoint* pGlobal = list.AddBreakpoint(
+        std::make_unique<CBreakpoint>(project.pPatrolCanvas, static_cast<CVariable*>(project.speed)));
+    project.patrol->SetName("Guard");
+    CStringArray indices;
+    indices.Add("Watch");
+    project.pPatrolCanvas->SetIndices(indices);
+    project.local->SetName("total");
+    project.steps()->SetName("laps");
+    project.speed->SetName("pace");
+    EXPECT_EQ(pRect->GetElement(), project.nodes[2]);
+    EXPECT_EQ(pRect->GetCanvas(), project.pPatrolCanvas);
+    EXPECT_EQ(pLocal->GetDescription(), "Behavior Guard : Local total");
+    EXPECT_EQ(pParam->GetDescription(), "Behavior Guard : Param laps");
+    EXPECT_EQ(pGlobal->GetDescription(), "Global pace");
+    ASSERT_TRUE(list.Save(folder.Folder()));
+    list.RemoveAll();
+    ASSERT_TRUE(list.Load(folder.Folder(), project.catalog));
+    EXPECT_EQ(list.GetCount(), 4);
+}

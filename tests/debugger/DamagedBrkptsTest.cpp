@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -38,10 +39,14 @@ protected:
         CString reason;
         ASSERT_TRUE(list.Save(Folder(), &reason)) << reason.str();
         list.RemoveAll();   // each target carries one breakpoint at most
-        CBreakpointList reread;
+        CBreakpointList reread(CatalogSource());
         ASSERT_TRUE(reread.Load(Folder(), project.catalog, &reason)) << reason.str();
         EXPECT_EQ(reread.GetCount(), nKept);
         reread.RemoveAll();
+    }
+
+    std::function<CCatalog*()> CatalogSource() {
+        return [this] { return &project.catalog; };
     }
 
     DebugTestProject project;
@@ -64,7 +69,7 @@ TEST_F(DamagedBrkptsTest, KeepsWhatWasReadBeforeTheDamage) {
     for (const DamagedCase& c : cases) {
         SCOPED_TRACE(c.file);
         Place(DamagedDir() / c.file);
-        CBreakpointList list;
+        CBreakpointList list(CatalogSource());
         CString reason;
         EXPECT_EQ(list.Load(Folder(), project.catalog, &reason), c.bLoads);
         EXPECT_EQ(list.GetCount(), c.nKept);
@@ -83,7 +88,7 @@ TEST_F(DamagedBrkptsTest, EveryDamagedFileLoadsWithoutHarm) {
         SCOPED_TRACE(entry.path().filename().string());
         ++nFiles;
         Place(entry.path());
-        CBreakpointList list;
+        CBreakpointList list(CatalogSource());
         list.Load(Folder(), project.catalog);
         list.SetDirty(true);
         ExpectKeptRecordsSaveWhole(list);

@@ -41,6 +41,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -359,6 +360,94 @@ TEST_F(DebuggerFrameTest, TheBreakpointListShowsItsElementOnTheCanvas) {
     pList->setFocus();
     QTest::keyClick(pList, Qt::Key_Return);
     EXPECT_TRUE(Shows(pPatrolCanvas, *pMoveTo));
+}
+
+// A breakpoint through the edits that take its element away and give it
+// back: deleted, undone, its behaviour reloaded from the file. Each time the
+// list, the engine, brkpts.dat and the canvas see the element that is there;
+// the one that went is never looked at again.
+TEST_F(DebuggerFrameTest, ABreakpointFollowsItsElementThroughDeleteUndoAndReload) {
+    CBreakpointList& list = frame->GetBreakpoints();
+    const auto key = [&](int nKey, Qt::KeyboardModifiers modifiers) {
+        frame->UpdateCommandUI();
+        QTest::keyClick(frame->GetActiveGraphView()->viewport(), Qt::Key(nKey), modifiers);
+    };
+    Click(*pNode);
+    PressF9();
+    Click(*pCondition);
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 2);
+
+    // Delete takes the rectangle's breakpoint with it. Undo gives the
+    // rectangle back and rebuilds the canvas: the condition is a new object
+    // that keeps its breakpoint.
+    Click(*pNode);
+    key(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(frame->GetCurrentNetwork()->Elements().GetChildCount(), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetElement(), pCondition);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_EQ(frame->GetCurrentNetwork()->Elements().GetChildCount(), 2);
+    ASSERT_EQ(list.GetCount(), 1);
+    auto* pRebuilt = dynamic_cast<CCondition*>(list.GetAt(0)->GetElement());
+    ASSERT_NE(pRebuilt, nullptr);
+    EXPECT_EQ(pRebuilt->m_pBreakpoint, list.GetAt(0));
+    pNode = dynamic_cast<CNode*>(frame->GetCurrentNetwork()->Elements().FindById(0, RUNTIME_CLASS(CNode)));
+    ASSERT_NE(pNode, nullptr);
+    EXPECT_EQ(pNode->m_pBreakpoint, nullptr);
+    Click(*pNode);
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 2);
+
+    // The file changed outside the editor is read again: other objects, the
+    // same rectangle id, and no condition (it was never saved).
+    const std::filesystem::path btn = m_root / "project" / "Main.btn";
+    std::filesystem::last_write_time(btn, std::filesystem::last_write_time(btn) + std::chrono::seconds(30));
+    {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDYES);
+        frame->OnActivateApp();
+    }
+    pCanvas = nullptr;
+    pCondition = nullptr;
+    CNetwork* pMain = frame->GetCurrentNetwork();
+    ASSERT_NE(pMain, nullptr);
+    ASSERT_EQ(list.GetCount(), 1);
+    CBreakpoint* pBreakpoint = list.GetAt(0);
+    auto* pReloaded = dynamic_cast<CNode*>(pBreakpoint->GetElement());
+    ASSERT_NE(pReloaded, nullptr);
+    EXPECT_EQ(pBreakpoint->GetCanvas(), pMain);
+    EXPECT_EQ(pReloaded->m_pBreakpoint, pBreakpoint);
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    CXListCtrl* pList = pWindow->GetList();
+    ASSERT_EQ(pList->GetItemCount(), 1);
+    EXPECT_EQ(pList->GetItemText(0, 1), "Behavior Main : " + pReloaded->GetLabel());
+
+    // Written to brkpts.dat: one record, the rectangle of Main by its id.
+    list.SetDirty(true);
+    ASSERT_TRUE(list.Save(CString((m_root / "project").string())));
+    std::ifstream in(m_root / "project" / "brkpts.dat", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Behaviour "Main", its one index "Empty", an element, a rectangle, its id.
+    std::string record("\x04" "Main" "\1\0" "\x05" "Empty" "\1\0\0\0" "\1\0\0\0", 21);
+    record.append(reinterpret_cast<const char*>(&pReloaded->m_nId), 4);
+    EXPECT_EQ(bytes.substr(8, 4), std::string("\1\0\0\0", 4));   // the count
+    EXPECT_EQ(bytes.substr(12, record.size()), record);
+
+    // Shown from the list, and sent to the engine when a session starts.
+    PreparePatrol();
+    frame->Navigator().SetCurrent(pPatrol, true);
+    QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(0, 1)).center());
+    EXPECT_TRUE(Shows(pMain, *pReloaded));
+    Connect();
+    size_t nSeen = 1;   // gui_init
+    auto sent = NextMessages(nSeen, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_add_break_elem);
+    EXPECT_EQ(sent[0]->GetString("behavior"), "Main");
+    EXPECT_EQ(sent[0]->GetInt("elemId"), pReloaded->m_nId);
 }
 
 // A hit at MoveTo shows it; the stack's rows mark where the entity stands in

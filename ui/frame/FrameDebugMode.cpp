@@ -194,7 +194,7 @@ void CFrameDebugMode::RedrawVariable(CVariable* pVariable) {
 }
 
 QWidget* CFrameDebugMode::ShowVariableTarget(CBreakpoint& breakpoint) {
-    CVariable* pVariable = breakpoint.m_pVariable;
+    CVariable* pVariable = breakpoint.GetVariable();
     if (!pVariable)
         return nullptr;
     if (m_pVarBar)

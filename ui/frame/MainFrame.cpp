@@ -261,7 +261,7 @@ void CMainFrame::paintEvent(QPaintEvent* pEvent) {
 bool CMainFrame::HasBreakpoint(const CVariable& variable) {
     CBreakpointList& list = GetBreakpoints();
     for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetAt(i)->m_pVariable == &variable)
+        if (list.GetAt(i)->GetVariable() == &variable)
             return true;
     return false;
 }

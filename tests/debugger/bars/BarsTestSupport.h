@@ -74,7 +74,8 @@ public:
     // What the session does with a pick: it tells the frame, which refreshes the bars.
     std::function<void(int, int)> onPick;
     std::vector<std::pair<int, bool>> watches;
-    CBreakpointList breakpoints;
+    CCatalog* pCatalog = nullptr;   // the breakpoints resolve in it
+    CBreakpointList breakpoints{[this] { return pCatalog; }};
     std::vector<std::unique_ptr<QX_DebugMessage>> sent;
     std::vector<std::string> log;
     std::vector<COLORREF> logColours;

@@ -61,7 +61,7 @@ protected:
 
     CBarsAppGuard app;
     DebugTestProject project;
-    CBreakpointList list;
+    CBreakpointList list{[this] { return &project.catalog; }};
     CRecordingSender sender;
     CRecordingNavigator navigator;
     std::unique_ptr<CBreakpointsBar> window;

@@ -224,6 +224,7 @@ protected:
         source.nSelectedEntity = 5;
         source.nSelectedLevel = 1;
         source.nStep = 4;
+        source.pCatalog = &project.catalog;
     }
     int Row(const char* pszName) const {
         for (int r = 0; r < bar.GetList()->GetItemCount(); ++r)
@@ -368,7 +369,7 @@ TEST_F(VariablesTest, TheBreakpointBoxSetsEnablesAndRemoves) {
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, nRow, 4));
     ASSERT_EQ(source.breakpoints.GetCount(), 1);
     CBreakpoint* pBreakpoint = source.breakpoints.GetAt(0);
-    EXPECT_EQ(pBreakpoint->m_pVariable, project.local);
+    EXPECT_EQ(pBreakpoint->GetVariable(), project.local);
     EXPECT_EQ(list.GetCheckbox(nRow, 4), 1);
 
     // A disabled breakpoint shows grey and is enabled by the click, not removed.
