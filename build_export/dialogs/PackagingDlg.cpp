@@ -144,6 +144,7 @@ void CPackagingDlg::FillGrid() {
         auto* pName = new QTableWidgetItem(ToDisplay(rows[size_t(i)].pBehavior->GetName()));
         m_pGrid->setItem(i, 0, pName);
         auto* pCombo = new QComboBox;
+        pCombo->setAccessibleName(pName->text() + ": Compile To");   // the cell has no label of its own
         pCombo->addItems(items);
         const auto it = std::find(entries.begin(), entries.end(), rows[size_t(i)].strCompileTo);
         if (it != entries.end()) {

@@ -50,6 +50,7 @@ CSettingsDlg::CSettingsDlg(CSettingsDlgState& state, QWidget* pParent) : QDialog
     m_pBrowseSimPath->setObjectName("browseSimPath");
     m_pBrowseSimPath->setAccessibleName("Browse for the SIM file");
     m_pPackagingMode = new QComboBox;
+    m_pPackagingMode->setObjectName("packagingMode");
     m_pPackagingMode->addItems({"All behaviors in sim file", "All behaviors in individual bim files",
                                 "User-specified behavior packaging"});
     m_pPackaging = new QPushButton("Packaging...");
