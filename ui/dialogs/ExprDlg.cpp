@@ -63,6 +63,8 @@ void CExprDlg::Build() {
     m_pMemberLabel = new QLabel("Member:", this);
     m_pMember = new QComboBox(this);
     m_pMember->setObjectName("member");
+    m_pVariableTitle->setBuddy(m_pVariable);   // labels name the combos for screen readers
+    m_pMemberLabel->setBuddy(m_pMember);
     m_pEquals = new QLabel("=", this);
     m_pSetValue = new QPushButton("Set Value", this);
     m_pString = new QPushButton("...", this);
