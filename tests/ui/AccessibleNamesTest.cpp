@@ -51,6 +51,14 @@ bool SaysSomething(const QString& name) {
     return std::any_of(name.begin(), name.end(), [](QChar c) { return c.isLetterOrNumber(); });
 }
 
+// A combo's name here is the entry it shows, a value: what it is for comes from
+// its label (the buddy a screen reader finds as its label) or a name of its own.
+bool HasOwnName(QWidget* pWidget, QAccessibleInterface& accessible) {
+    if (!qobject_cast<QComboBox*>(pWidget))
+        return SaysSomething(accessible.text(QAccessible::Name));
+    return SaysSomething(pWidget->accessibleName()) || !accessible.relations(QAccessible::Label).isEmpty();
+}
+
 // The edit inside a combo or a spin box is read with its owner.
 bool IsPartOfOwner(const QWidget* pWidget) {
     return qobject_cast<const QLineEdit*>(pWidget) &&
@@ -71,7 +79,7 @@ std::vector<std::string> UnnamedWidgets(QWidget* pRoot) {
                 found.count(pWidget))
                 continue;
             QAccessibleInterface* pAccessible = QAccessible::queryAccessibleInterface(pWidget);
-            if (!pAccessible || !SaysSomething(pAccessible->text(QAccessible::Name))) {
+            if (!pAccessible || !HasOwnName(pWidget, *pAccessible)) {
                 found.insert(pWidget);
                 unnamed.push_back(pRoot->windowTitle().toStdString() + ": " + Describe(pWidget));
             }
@@ -172,10 +180,16 @@ TEST_F(AccessibleNamesTest, EveryDialogNamesEveryWidget) {
               Click("editMember")(dialog);
           }}},
         {"Import Java Class", CatalogCommand(kCatCmdImportJavaClass, &T::m_hTypes), {}},
-        {"Packaging, its package list",
-         CatalogCommand(kCatCmdPackaging, &T::m_hBehaviors),
-         {Click("Package List...")}},
-        {"Project Settings", Command(ID_PROJECT_SETTINGS), {}},
+        {"Project Settings, packaging, its package list",
+         Command(ID_PROJECT_SETTINGS),
+         {[](QDialog& dialog) {
+              auto* pMode = dialog.findChild<QComboBox*>("packagingMode");
+              if (!pMode)
+                  return Click("packagingMode")(dialog);   // reports and closes
+              pMode->setCurrentIndex(2);                    // "User-specified behavior packaging"
+              Click("Packaging...")(dialog);
+          },
+          Click("Package List...")}},
         {"Export Skeleton Code", Command(ID_EXPORT_SKELETON), {}},
         {"Find", Command(ID_EDIT_FIND), {}},
         {"Replace", Command(ID_EDIT_REPLACE), {}},
