@@ -89,6 +89,7 @@ TEST_F(SmallWindowsTest, EveryFileDialogStartsInTheProjectsFolder) {
         {"Export Java constants", Command(ID_EXPORT_JAVA_CONSTANTS), {}},
         {"Export Skeleton Code", Command(ID_EXPORT_SKELETON), {[](QDialog& dialog) { dialog.accept(); }}},
         {"Import AP Module", Command(ID_IMPORT_MODULE), {}},
+        {"Import Behaviors", CatalogCommand(kCatCmdImportBehaviors, &T::m_hBehaviors), {}},
         {"Import constants", CatalogCommand(kCatCmdImportConstants, &T::m_hConstants), {}},
         {"Import class specification", CatalogCommand(kCatCmdImportClassSpec, &T::m_hTypes), {}},
         {"Java classpath", CatalogCommand(kCatCmdImportJavaClass, &T::m_hTypes), {Click("browse")}},
