@@ -175,7 +175,12 @@ TEST_F(TreeDragTest, SeveralMarkedItemsMoveTogether) {
     drag.Drop(Centre(hFolder));
     Commands().EndDrag();
     EXPECT_EQ(Tree().GetChildCount(hFolder), 2);
-    EXPECT_TRUE(Global("Speed", hFolder) && Global("Health", hFolder));
+    const HTREEITEM hMovedSpeed = Global("Speed", hFolder), hMovedHealth = Global("Health", hFolder);
+    ASSERT_TRUE(hMovedSpeed && hMovedHealth);
+    // The moved items stay marked, the target does not.
+    EXPECT_TRUE(Tree().IsSelected(hMovedSpeed) && Tree().IsSelected(hMovedHealth));
+    EXPECT_FALSE(Tree().IsSelected(hFolder));
+    EXPECT_EQ(Tree().GetSelectedCount(), 2u);
 }
 
 TEST_F(TreeDragTest, MovesOntoModulesAndRefusedTargetsSayWhy) {

@@ -271,6 +271,9 @@ private:
     bool RefusedBy(const CCatChange& change) const;
     bool EndFolderEdit(HTREEITEM hFolder, const CString& strText);
     bool EndModuleEdit(const CString& strText);
+    // The drop target loses its highlight: no drop highlight for one dragged
+    // item, the marks back on the dragged items for several.
+    void RemoveDragHighlight();
     // The dragged items' subtrees go to the end of hTarget's children; the moved
     // items, marked.
     std::vector<HTREEITEM> MoveItemsInTree(const std::vector<HTREEITEM>& items, HTREEITEM hTarget);

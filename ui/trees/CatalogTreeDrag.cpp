@@ -58,7 +58,7 @@ bool CCatTreeCommands::BeginDrag(HTREEITEM hItem) {
     return true;
 }
 
-void CCatTreeCommands::EndDrag() {
+void CCatTreeCommands::RemoveDragHighlight() {
     if (m_tree.m_bSingleDrag) {
         m_tree.SelectDropTarget(nullptr);
     } else if (m_tree.m_hDropTarget) {
@@ -66,6 +66,11 @@ void CCatTreeCommands::EndDrag() {
         for (HTREEITEM h : m_tree.m_draggedItems)
             m_tree.SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
     }
+    m_tree.m_hDropTarget = nullptr;
+}
+
+void CCatTreeCommands::EndDrag() {
+    RemoveDragHighlight();
     m_tree.m_bDragging = FALSE;
     m_tree.m_hDragItem = nullptr;
     m_tree.m_hDropTarget = nullptr;
@@ -103,16 +108,8 @@ bool CCatTreeCommands::IsCanvasMode(bool bOverCanvas, bool bOutsideTreeWindow) c
 bool CCatTreeCommands::UpdateDragTarget(HTREEITEM hHit) {
     const HTREEITEM hTarget = AdjustTarget(hHit);
     if (!IsTreeTarget(hTarget)) {
-        if (m_tree.m_hDropTarget) {
-            if (m_tree.m_bSingleDrag) {
-                m_tree.SelectDropTarget(nullptr);
-            } else {
-                m_tree.ClearSelection();
-                for (HTREEITEM h : m_tree.m_draggedItems)
-                    m_tree.SetItemState(h, TVIS_SELECTED, TVIS_SELECTED);
-            }
-            m_tree.m_hDropTarget = nullptr;
-        }
+        if (m_tree.m_hDropTarget)
+            RemoveDragHighlight();
         return false;
     }
     if (hTarget != m_tree.m_hDropTarget) {
@@ -142,6 +139,8 @@ CCatTreeCommands::CCanvasDrop CCatTreeCommands::CanvasDropFor(const CCanvasState
 }
 
 bool CCatTreeCommands::MoveDraggedItems(HTREEITEM hHit) {
+    // The target's highlight goes first: the move then marks what it moved.
+    RemoveDragHighlight();
     const HTREEITEM hTarget = AdjustTarget(hHit);
     std::vector<HTREEITEM>& items = m_tree.m_draggedItems;
     if (IsDebugMode() || items.empty() || !IsTreeTarget(hTarget))
