@@ -384,6 +384,8 @@ void CPolyTreeCtrl::UpdateDropTarget(HTREEITEM hTarget) {
 }
 
 BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
+    // The target's highlight goes first: the move then marks what it moved.
+    UpdateDropTarget(HTREEITEM());
     CDescriptorItem* pTarget = GetDescriptorItem(hTarget);
     std::vector<CDescriptorItem*> items;
     for (HTREEITEM h : m_draggedItems)

@@ -350,6 +350,28 @@ TEST_F(Descriptors, ADescriptorDroppedOnTheRootBecomesAHierarchy) {
     EXPECT_EQ(host.active.size(), 3u);
 }
 
+// Several descriptors dropped together stay marked in their new place; the
+// target's mark goes with the drag.
+TEST_F(Descriptors, SeveralDroppedDescriptorsStayMarked) {
+    for (HTREEITEM h : {hRoot, hMood, hAngry})
+        tree.Expand(h, TVE_EXPAND);
+    tree.ClearSelection();
+    tree.SetItemState(hHappy, TVIS_SELECTED, TVIS_SELECTED);
+    tree.SetItemState(hFurious, TVIS_SELECTED, TVIS_SELECTED);
+    ASSERT_EQ(tree.GetSelectedCount(), 2u);
+    ASSERT_TRUE(tree.BeginDrag(hFurious));
+    tree.UpdateDropTarget(hSpeed);
+    EXPECT_TRUE(tree.DropOn(hSpeed));
+    tree.EndDrag();
+    const HTREEITEM hSpeedNow = tree.FindItem("Speed", hRoot);
+    const HTREEITEM hHappyNow = tree.FindItem("Happy", hRoot), hFuriousNow = tree.FindItem("Furious", hRoot);
+    EXPECT_EQ(tree.GetParentItem(hHappyNow), hSpeedNow);
+    EXPECT_EQ(tree.GetParentItem(hFuriousNow), hSpeedNow);
+    EXPECT_TRUE(tree.IsSelected(hHappyNow) && tree.IsSelected(hFuriousNow));
+    EXPECT_FALSE(tree.IsSelected(hSpeedNow));
+    EXPECT_EQ(tree.GetSelectedCount(), 2u);
+}
+
 TEST_F(Descriptors, ReadOnlyProjectApdRefusesEveryCommand) {
     flags.projectApd = TRUE;
     CMessageBoxRecorder boxes;
