@@ -266,7 +266,7 @@ private:
     int m_nSelectedEntity = -1;
     int m_nSelectedLevel = 0;
     // The highlighted condition (canvas and id) and the step it was set in.
-    CNetwork* m_pHighlightCanvas = nullptr;
+    CCanvasRef m_highlightCanvas;
     CElemRef m_highlight;
     int m_nHighlightStep = 0;
     bool m_bChangedMarksShown = false;

@@ -1,7 +1,6 @@
 #include "debugger/DebugState.h"
 
 #include "debugger/DebugSession.h"
-#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/Node.h"
@@ -15,7 +14,12 @@ CNode* CExecStackEntry::GetElement() const {
     return dynamic_cast<CNode*>(m_element.Resolve(*pCanvas));
 }
 
-CNetwork* CExecStackEntry::GetCanvas() const { return IsCanvasInProject(m_pCanvas) ? m_pCanvas : nullptr; }
+CNetwork* CExecStackEntry::GetCanvas() const { return m_catalog ? m_canvas.Resolve(m_catalog()) : nullptr; }
+
+void CExecStackEntry::SetCanvas(const CNetwork* pCanvas, CCatalogSource catalog) {
+    m_canvas = CCanvasRef(pCanvas);
+    m_catalog = std::move(catalog);
+}
 
 void CExecStackEntry::SetElement(CNode* pNode) {
     m_element = pNode ? CElemRef(CElemRef::kRectangle, pNode->m_nId) : CElemRef();

@@ -4,6 +4,7 @@
 // current rectangle and local values. The Entities, Execution Stack and
 // Variables bars show these; the session keeps them current from the engine's
 // reports and fetches what is missing with queries while the engine is paused.
+#include "model/canvas/CanvasRef.h"
 #include "model/canvas/Command.h"
 #include "platform/String.h"
 
@@ -27,8 +28,10 @@ using CDebugValues = std::map<std::string, CDebugValue>;
 class CExecStackEntry {
 public:
     // The canvas while it is in the project (a reloaded behaviour file replaces
-    // its canvases), else null.
+    // its canvases), else null. It is named by behaviour and indices and found
+    // in the catalog of the source at each use.
     CNetwork* GetCanvas() const;
+    void SetCanvas(const CNetwork* pCanvas, CCatalogSource catalog);
     // The current rectangle on the canvas now, or null.
     CNode* GetElement() const;
     void SetElement(CNode* pNode);
@@ -36,7 +39,8 @@ public:
     const CDebugValues& GetLocals(CDebugSession& session, int nLevel);
     void SetLocal(const CString& strName, const CString& strText, int32_t nStep);
 
-    CNetwork* m_pCanvas = nullptr;   // not owned; null when the project has no such polymorphism
+    CCanvasRef m_canvas;             // none when the project has no such polymorphism
+    CCatalogSource m_catalog;
     CElemRef m_element;              // the current rectangle, or none
     int32_t m_nInvokingFrame = -1;   // the frame an interrupt started this one from
     CDebugValues m_locals;

@@ -424,12 +424,12 @@ void CDebugSession::ClearOldMarks() {
     // The condition highlight and the changed marks last until the pass after
     // the next run or step command.
     if (!m_highlight.IsNull() && m_nHighlightStep != m_stepCount) {
-        if (IsCanvasInProject(m_pHighlightCanvas))
-            if (auto* pCondition = dynamic_cast<CCondition*>(m_highlight.Resolve(*m_pHighlightCanvas)))
+        if (CNetwork* pCanvas = m_highlightCanvas.Resolve(m_frame.GetCatalog()))
+            if (auto* pCondition = dynamic_cast<CCondition*>(m_highlight.Resolve(*pCanvas)))
                 pCondition->m_bHighlight = false;
         m_frame.RepaintCanvasView();
         m_highlight = CElemRef();
-        m_pHighlightCanvas = nullptr;
+        m_highlightCanvas = CCanvasRef();
     }
     if (m_bChangedMarksShown && m_nChangedMarksStep != m_stepCount)
         ClearChangedMarks();
@@ -437,7 +437,8 @@ void CDebugSession::ClearOldMarks() {
 
 std::unique_ptr<CExecStackEntry> CDebugSession::MakeFrame(const QX_DebugMessage& m) const {
     auto pEntry = std::make_unique<CExecStackEntry>();
-    pEntry->m_pCanvas = FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices"));
+    pEntry->SetCanvas(FindCanvas(CString(m.GetString("behavior")), m.GetStringArray("polyIndices")),
+                      [this] { return m_frame.GetCatalog(); });
     if (pEntry->GetCanvas())
         pEntry->SetElement(dynamic_cast<CNode*>(
             pEntry->GetCanvas()->Elements().FindById(m.GetInt("currentNode"), RUNTIME_CLASS(CNode))));
@@ -575,7 +576,7 @@ void CDebugSession::ApplyConditionReport(const QX_DebugMessage& m, UpdatePass& p
     const COLORREF crColour = m.type == QX_DM::eng_condition_checked ? COLORREF(0xFFFF00) : COLORREF(0x00E800);
     if (CCondition* pCondition = HighlightCondition(nId, nFrame, m.GetInt("conditionId"), crColour)) {
         // The old one's flag stays until its canvas's marks are cleared.
-        m_pHighlightCanvas = GetSelectedFrame()->GetCanvas();
+        m_highlightCanvas = CCanvasRef(GetSelectedFrame()->GetCanvas());
         m_highlight = CElemRef(CElemRef::kCondition, pCondition->m_nId);
         m_nHighlightStep = m_stepCount;
     }

@@ -7,9 +7,15 @@
 #include "platform/String.h"
 #include "platform/StringArray.h"
 
+#include <functional>
+
 class CBehavior;
 class CCatalog;
 class CNetwork;
+
+// Where references are resolved: the open project's catalog, asked at each use
+// (a project opened since has another one); null while none is open.
+using CCatalogSource = std::function<CCatalog*()>;
 
 class CCanvasRef {
 public:

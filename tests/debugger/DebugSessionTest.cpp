@@ -340,7 +340,7 @@ TEST_F(SessionTest, AStopFetchesTheEntitysStackAndValues) {
     EXPECT_EQ(pEntity->m_nAlive, 3725);
     EXPECT_EQ(FormatEntityTime(pEntity->m_nAlive), "1:02:05");
     ASSERT_EQ(pEntity->GetFrameCount(), 1);
-    EXPECT_EQ(pEntity->GetFrame(1)->m_pCanvas, project.pPatrolCanvas);
+    EXPECT_EQ(pEntity->GetFrame(1)->GetCanvas(), project.pPatrolCanvas);
     EXPECT_EQ(pEntity->GetFrame(1)->GetElement(), project.nodes[1]);
     EXPECT_EQ(session->GetCurrentFrame(), 1);
     EXPECT_EQ(session->GetSelectedEntityId(), 5);

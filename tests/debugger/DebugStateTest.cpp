@@ -110,7 +110,7 @@ TEST_F(DebugStateTest, PushesFollowTheStackAndTheLastFrameNamedIsShown) {
     ASSERT_EQ(pEntity->GetFrameCount(), 3);
     EXPECT_EQ(pEntity->m_nStackSize, 3);
     EXPECT_EQ(pEntity->GetFrame(2)->GetElement(), project.nodes[2]);
-    EXPECT_EQ(pEntity->GetFrame(3)->m_pCanvas, project.pIdleCanvas);
+    EXPECT_EQ(pEntity->GetFrame(3)->GetCanvas(), project.pIdleCanvas);
     EXPECT_EQ(pEntity->m_strBehaviorName, "Idle");
     EXPECT_EQ(session->GetCurrentFrame(), 3);
     EXPECT_EQ(session->GetSelectedLevel(), 3);
@@ -255,8 +255,30 @@ TEST_F(DebugStateTest, ReportsNamingWhatIsNotThereChangeNothingElse) {
     ReportAndStop({Popped(5, 9), Pushed(5, 2, "Nope", 0), node, condition, stranger});
     EXPECT_TRUE(session->IsDebugging());
     ASSERT_EQ(pEntity->GetFrameCount(), 2);
-    EXPECT_EQ(pEntity->GetFrame(2)->m_pCanvas, nullptr);
+    EXPECT_EQ(pEntity->GetFrame(2)->GetCanvas(), nullptr);
     EXPECT_EQ(pEntity->GetFrame(2)->GetElement(), nullptr);
+}
+
+// The behaviour a frame runs goes while the engine is stopped (deleted, or
+// read again from its file): the frame and the highlighted condition name
+// nothing from then on, and the next reports for them change nothing. The
+// freed canvas is never looked at again.
+TEST_F(DebugStateTest, FramesOfABehaviourThatWentNameNothing) {
+    QX_DebugMessage checked = WithFrame(QX_DM::eng_condition_checked, 5, 1);
+    checked.SetInt("conditionId", project.condition->m_nId);
+    checked.SetParam("conditionValue", Values({1})[0]);
+    ReportAndStop({checked});
+    ASSERT_EQ(pEntity->GetFrame(1)->GetCanvas(), project.pPatrolCanvas);
+    GetBehaviorComposite(project.catalog).Detach(project.patrol);   // and freed
+    project.patrol = nullptr;
+    EXPECT_EQ(pEntity->GetFrame(1)->GetCanvas(), nullptr);
+    EXPECT_EQ(pEntity->GetFrame(1)->GetElement(), nullptr);
+    QX_DebugMessage node = WithFrame(QX_DM::eng_node_changed, 5, 1);
+    node.SetInt("nodeId", 1);
+    session->OnStepInto();
+    ReportAndStop({node, checked});
+    EXPECT_TRUE(session->IsDebugging());
+    EXPECT_EQ(pEntity->GetFrame(1)->GetElement(), nullptr);
 }
 
 TEST_F(DebugStateTest, WatchAndShowCurrent) {

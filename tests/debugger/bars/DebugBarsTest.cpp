@@ -61,7 +61,7 @@ protected:
         CNode* elements[3] = {project.nodes[0], project.nodes[1], nullptr};
         for (int i = 0; i < 3; ++i) {
             auto pFrame = std::make_unique<CExecStackEntry>();
-            pFrame->m_pCanvas = project.pPatrolCanvas;
+            pFrame->SetCanvas(project.pPatrolCanvas, [this] { return &project.catalog; });
             pFrame->SetElement(elements[i]);
             if (i == 2)
                 pFrame->m_nInvokingFrame = 1;
