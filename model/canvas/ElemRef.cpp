@@ -72,41 +72,42 @@ void SaveSelectionRefs(const CNetwork& network, std::vector<CElemRef>& refs) {
 }
 
 void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs) {
-    network.Select(false);
-    // One table per kind, indexed by id, so a large snapshot costs one pass.
-    struct Kind {
-        const CDrawableComposite* pComposite;
-        const CRuntimeClass* pClass;
-    };
-    const Kind kinds[] = {
-        {&network.Elements(), RUNTIME_CLASS(CNode)},       {&network.Elements(), RUNTIME_CLASS(CCondition)},
-        {&network.Connectors(), RUNTIME_CLASS(CConnector)}, {&network.Frames(), RUNTIME_CLASS(CSubBehavior)},
-        {&network.Texts(), RUNTIME_CLASS(CText)},
-    };
-    std::vector<CDrawable*> byId[5];
-    for (int k = 0; k < 5; ++k) {
-        for (const auto& pChild : kinds[k].pComposite->m_children) {
-            // Ids are dense; a stray larger one is looked up the slow way below.
-            if (pChild->IsComposite() || !pChild->IsKindOf(kinds[k].pClass) || pChild->m_nId < 0 ||
-                size_t(pChild->m_nId) >= kinds[k].pComposite->m_children.size())
-                continue;
-            auto& table = byId[k];
-            const size_t id = size_t(pChild->m_nId);
-            if (id >= table.size())
-                table.resize(id + 1, nullptr);
-            if (!table[id])   // the first holder of an id, as FindById answers
-                table[id] = pChild.get();
-        }
-    }
+    // The ids asked for, one table per kind; then each composite is walked once,
+    // every object selected or not as asked. The first holder of an id takes it,
+    // as FindById answers.
+    std::vector<bool> wanted[CElemRef::kText + 1];
     for (const CElemRef& ref : refs) {
         if (ref.m_nType < CElemRef::kRectangle || ref.m_nType > CElemRef::kText || ref.m_nId < 0)
             continue;
-        const auto& table = byId[ref.m_nType];
-        if (size_t(ref.m_nId) < table.size() && table[size_t(ref.m_nId)])
-            table[size_t(ref.m_nId)]->Select(true);
-        else if (CDrawable* p = ref.Resolve(network))
-            p->Select(true);
+        std::vector<bool>& table = wanted[ref.m_nType];
+        if (size_t(ref.m_nId) >= table.size())
+            table.resize(size_t(ref.m_nId) + 1);
+        table[size_t(ref.m_nId)] = true;
     }
+    auto take = [&wanted](int32_t nType, const CDrawable& object) {
+        std::vector<bool>& table = wanted[nType];
+        if (object.m_nId < 0 || size_t(object.m_nId) >= table.size() || !table[size_t(object.m_nId)])
+            return false;
+        table[size_t(object.m_nId)] = false;
+        return true;
+    };
+    auto restore = [&](CDrawableComposite& composite, auto typeOf) {
+        for (const auto& pChild : composite.m_children) {
+            const int32_t nType = pChild->IsComposite() ? CElemRef::kNone : typeOf(*pChild);
+            pChild->Select(nType != CElemRef::kNone && take(nType, *pChild));
+        }
+    };
+    auto only = [](const CRuntimeClass* pClass, int32_t nType) {
+        return [pClass, nType](const CDrawable& object) { return object.IsKindOf(pClass) ? nType : CElemRef::kNone; };
+    };
+    restore(network.Texts(), only(RUNTIME_CLASS(CText), CElemRef::kText));
+    restore(network.Frames(), only(RUNTIME_CLASS(CSubBehavior), CElemRef::kFrame));
+    restore(network.Elements(), [](const CDrawable& object) {
+        if (object.IsKindOf(RUNTIME_CLASS(CNode)))
+            return CElemRef::kRectangle;
+        return object.IsKindOf(RUNTIME_CLASS(CCondition)) ? CElemRef::kCondition : CElemRef::kNone;
+    });
+    restore(network.Connectors(), only(RUNTIME_CLASS(CConnector), CElemRef::kConnector));
 }
 
 // ---------------------------------------------------------------------------
