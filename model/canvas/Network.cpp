@@ -248,18 +248,42 @@ CSubBehavior* CNetwork::AddSubBehavior(std::unique_ptr<CSubBehavior> pFrame, int
 }
 
 void CNetwork::MoveSelected(int dx, int dy) {
-    // Which boxes move is the objects' own rule (frames take members along), so
-    // it is read off the boxes rather than worked out again here.
+    // Only what Offset would move is visited: the selected objects and the
+    // frames, in the order Offset takes them (a frame holding a selected object
+    // takes its other members along). Which boxes moved is still read off the
+    // boxes, those of the selected elements and of the frames' members.
+    std::vector<CDrawable*> movers;
     std::vector<std::pair<CElement*, CRect>> boxes;
-    boxes.reserve(m_pElements->m_children.size());
-    for (const auto& pChild : m_pElements->m_children)
-        if (CElement* pElement = AsElement(pChild.get()))
+    auto keepBox = [&boxes](CDrawable* p) {
+        if (CElement* pElement = AsElement(p))
             boxes.emplace_back(pElement, pElement->m_rect);
-    Offset(dx, dy, true);
+    };
+    auto addSelected = [&](CDrawableComposite& composite) {
+        for (const auto& pChild : composite.m_children)
+            if (pChild->IsComposite() || pChild->IsSelected()) {
+                movers.push_back(pChild.get());
+                keepBox(pChild.get());
+            }
+    };
+    addSelected(*m_pTexts);
+    for (const auto& pChild : m_pFrames->m_children) {
+        movers.push_back(pChild.get());
+        if (auto* pFrame = dynamic_cast<CSubBehavior*>(pChild.get()))
+            for (CDrawable* pMember : pFrame->m_members)
+                keepBox(pMember);
+    }
+    addSelected(*m_pElements);
+    addSelected(*m_pConnectors);
+    for (CDrawable* pMover : movers)
+        pMover->Offset(dx, dy, true);
     std::vector<CElement*> moved;
     for (const auto& [pElement, rect] : boxes)
-        if (pElement->m_rect != rect)
+        if (pElement->m_rect != rect && !pElement->m_bRouteMark) {
+            pElement->m_bRouteMark = true;   // a member may be listed twice
             moved.push_back(pElement);
+        }
+    for (CElement* pElement : moved)
+        pElement->m_bRouteMark = false;
     m_pConnectors->RerouteAttachedTo(moved);
 }
 
