@@ -9,6 +9,7 @@
 #include "platform/Archive.h"
 #include "platform/MessageBox.h"
 
+#include <cstdint>
 
 namespace {
 
@@ -416,8 +417,8 @@ void CTypeManager::Serialize(CArchive& ar) {
         int32_t id = 0;
         ar >> name >> javaName >> id;
         // Only user types can have been deleted; anything else would overwrite a
-        // built-in type.
-        if (id < kFirstCoreUserType)
+        // built-in type. The largest id would leave no id for the next type.
+        if (id < kFirstCoreUserType || id == INT32_MAX)
             ar.Fail(CArchiveException::badIndex);
         AddTypeRecord(name, id, kUserTypeUsage, CTypeRecord::kindClass, javaName);
         FindRecordById(id)->m_bDeleted = true;
