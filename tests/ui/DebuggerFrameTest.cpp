@@ -410,12 +410,14 @@ TEST_F(DebuggerFrameTest, ABreakpointFollowsItsElementThroughDeleteUndoAndReload
     }
     pCanvas = nullptr;
     pCondition = nullptr;
+    pNode = nullptr;
     CNetwork* pMain = frame->GetCurrentNetwork();
     ASSERT_NE(pMain, nullptr);
     ASSERT_EQ(list.GetCount(), 1);
     CBreakpoint* pBreakpoint = list.GetAt(0);
     auto* pReloaded = dynamic_cast<CNode*>(pBreakpoint->GetElement());
     ASSERT_NE(pReloaded, nullptr);
+    pNode = pReloaded;   // Main's rectangle, read anew
     EXPECT_EQ(pBreakpoint->GetCanvas(), pMain);
     EXPECT_EQ(pReloaded->m_pBreakpoint, pBreakpoint);
     CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
