@@ -2,6 +2,7 @@
 
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/ClassUseNames.h"
+#include "model/decl/FunctionNameCache.h"
 #include "model/ModelHooks.h"
 #include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
@@ -208,11 +209,16 @@ void CCatalog::MarkUsedTypes(CCatalog& catalog) {
 
 void CCatalog::MarkUsedClasses() {
     const CClassUseNames names(*this);
+    CFunctionNameCache looked;
     struct CScope {
-        const CClassUseNames*& p;
-        ~CScope() { p = nullptr; }
-    } scope{m_pClassUseNames};
+        CCatalog& catalog;
+        ~CScope() {
+            catalog.m_pClassUseNames = nullptr;
+            catalog.m_pMarkingNames = nullptr;
+        }
+    } scope{*this};
     m_pClassUseNames = &names;
+    m_pMarkingNames = &looked;
     MarkUsedTypes(*this);
     for (const auto& global : m_globals)
         if (CClass* pClass = GetClassById(global->m_nType))

@@ -17,6 +17,7 @@
 class CArchive;
 class CCanvasContext;
 class CClassUseNames;
+class CFunctionNameCache;
 class CTypeManager;
 
 class CCatalog : public CFunctionComposite {
@@ -91,6 +92,9 @@ public:
     // Whether parsing the text can mark a class used (see CClassUseNames); true
     // outside MarkUsedClasses.
     bool MayReachClass(const CString& strText, const CCanvasContext* pCanvas) const;
+    // While MarkUsedClasses runs, the names its parses have looked up (the
+    // catalog does not change meanwhile); null otherwise.
+    CFunctionNameCache* GetMarkingNameCache() const { return m_pMarkingNames; }
 
     // The catalog's piece of the project file: the behaviour list's piece, then
     // the globals.
@@ -123,6 +127,7 @@ private:
     std::vector<std::unique_ptr<CUserType>> m_types;
     std::map<int, CUserType*> m_typeIndex;      // same objects as m_types
     const CClassUseNames* m_pClassUseNames = nullptr;   // while MarkUsedClasses runs
+    CFunctionNameCache* m_pMarkingNames = nullptr;       // while MarkUsedClasses runs
 };
 
 // "&" as "&amp;", then "<" as "&lt;" (and the ">" of "]]>"), for the XML

@@ -25,7 +25,9 @@ CCanvasContext* GetCurrentCanvas() { return State().pCanvas; }
 void SetCurrentCanvas(CCanvasContext* pCanvas) { State().pCanvas = pCanvas; }
 
 CCheckingContext CCheckingContext::ForCatalog(CCatalog& catalog, CCanvasContext* pCanvas) {
-    return CCheckingContext{&catalog, catalog.GetTypeManager(), pCanvas};
+    CCheckingContext context{&catalog, catalog.GetTypeManager(), pCanvas};
+    context.pFunctions = catalog.GetMarkingNameCache();
+    return context;
 }
 
 CCheckingContext GetCurrentCheckingContext() {
