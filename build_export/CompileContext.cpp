@@ -2,6 +2,8 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/FunctionNameCache.h"
 #include "model/decl/TypeManager.h"
 #include "platform/StringArray.h"
 
@@ -40,6 +42,15 @@ CBehavior* CCompileContext::FindBehavior(const CString& strName) const {
     }
     const auto it = m_behaviors.find(strName);
     return it == m_behaviors.end() ? nullptr : it->second;
+}
+
+CFunction* CCompileContext::FindModuleFunction(const CString& strName) const {
+    if (!m_pFunctions)
+        return m_catalog.GetModules().FindByName(strName);
+    // The catalog's search asks its modules before its behaviours: whatever it
+    // finds that is not a behaviour is the modules' first of that name.
+    CFunction* pFound = m_pFunctions->Find(m_catalog, strName.str()).pFunction;
+    return pFound && !dynamic_cast<CBehavior*>(pFound) ? pFound : nullptr;
 }
 
 CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarnings, bool bSuppressWarnings,

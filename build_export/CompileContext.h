@@ -13,6 +13,7 @@
 
 class CBehavior;
 class CCatalog;
+class CFunction;
 class CTypeManager;
 
 struct CCompileOptions {
@@ -52,6 +53,9 @@ public:
     // The behaviour of that exact name, or null. The behaviour list does not
     // change during a compile, so the names are indexed once.
     CBehavior* FindBehavior(const CString& strName) const;
+    // The first module declaration (action or predicate) of that exact name, or
+    // null; through the name cache while one is set.
+    CFunction* FindModuleFunction(const CString& strName) const;
     // The cache the checks resolve action and predicate names through, or null;
     // set only while nothing reorders or edits the catalog's tree.
     void SetFunctionNameCache(CFunctionNameCache* pFunctions) { m_pFunctions = pFunctions; }

@@ -359,7 +359,7 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
         } else if (const auto* pFunction = dynamic_cast<const QX_FunctionNode*>(tree.get());
                    pFunction && !dynamic_cast<const QX_MethodNode*>(pFunction)) {
             const CString strName(pFunction->GetName());
-            if (CFunction* pAction = catalog.GetModules().FindByName(strName); pAction && pAction->IsAction())
+            if (CFunction* pAction = m_context.FindModuleFunction(strName); pAction && pAction->IsAction())
                 pCalled = pAction;
             else
                 pCalled = m_context.FindBehavior(strName);
