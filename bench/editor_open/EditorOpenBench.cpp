@@ -58,15 +58,9 @@ CString Generate(const std::filesystem::path& root, int nBehaviors, const CStrin
     const std::filesystem::path folder = root / ("p" + std::to_string(nBehaviors));
     std::filesystem::create_directories(folder);
     const CString strProject((folder / "Open.dqx").string().c_str());
-    CProjectBar bar(strProgram);
     CGeneratedShape shape;
     shape.nBehaviors = nBehaviors;
-    GenerateProject(bar, shape);
-    bar.RenameProject(strProject);
-    if (!bar.SaveProject(strProject, CString())) {
-        std::fprintf(stderr, "cannot save the generated project in %s\n", folder.string().c_str());
-        std::exit(1);
-    }
+    WriteGeneratedProject(strProject, strProgram, shape);
     return strProject;
 }
 

@@ -16,6 +16,8 @@
 #include "model/project/ProjectBar.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -379,4 +381,14 @@ CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape)
     descriptors.SetModified(true);
     bar.SetModified(true);
     return counts;
+}
+
+void WriteGeneratedProject(const CString& strProject, const CString& strProgram, const CGeneratedShape& shape) {
+    CProjectBar bar(strProgram);
+    GenerateProject(bar, shape);
+    bar.RenameProject(strProject);
+    if (!bar.SaveProject(strProject, CString())) {
+        std::fprintf(stderr, "cannot save the generated project as %s\n", strProject.GetString());
+        std::exit(1);
+    }
 }

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class CProjectBar;
+class CString;
 
 struct CGeneratedShape {
     int nBehaviors = 500;
@@ -31,3 +32,8 @@ struct CGeneratedCounts {
 // Fills the bar's new project (NewProject is called first) and marks
 // everything modified, so that SaveProject writes every file.
 CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape);
+
+// A generated project written to strProject (its folder must exist), for the
+// benchmarks that then open it as a user would. Ends the run when the project
+// cannot be saved.
+void WriteGeneratedProject(const CString& strProject, const CString& strProgram, const CGeneratedShape& shape);

@@ -45,14 +45,9 @@ double MeasureIdlePercent(const std::filesystem::path& root, int nBehaviors, dou
     const CString strProgram((root / "program").string().c_str());
     const CString strProject((folder / "Idle.dqx").string().c_str());
     {
-        CProjectBar bar(strProgram);
         CGeneratedShape shape;
         shape.nBehaviors = nBehaviors;
-        GenerateProject(bar, shape);
-        if (!bar.SaveProject(strProject, CString())) {
-            std::fprintf(stderr, "cannot save the generated project in %s\n", folder.string().c_str());
-            std::exit(1);
-        }
+        WriteGeneratedProject(strProject, strProgram, shape);
     }
     CMemoryProfile profile;
     profile.WriteProfileInt("Tip", "StartUp", 1);   // no tip dialog at the first paint under a display
