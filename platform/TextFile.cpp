@@ -1,31 +1,15 @@
 #include "platform/TextFile.h"
 
-CCrLfOutBuf::int_type CCrLfOutBuf::overflow(int_type ch) {
-    if (traits_type::eq_int_type(ch, traits_type::eof()))
-        return traits_type::not_eof(ch);
-    const char c = traits_type::to_char_type(ch);
-    if (c == '\n')
-        m_target.put('\r');
-    m_target.put(c);
-    return m_target ? ch : traits_type::eof();
-}
-
-std::streamsize CCrLfOutBuf::xsputn(const char* s, std::streamsize n) {
+void CCrLfOutBuf::WriteFiltered(const char* s, std::streamsize n) {
     std::streamsize start = 0;
     for (std::streamsize i = 0; i < n; ++i) {
         if (s[i] != '\n')
             continue;
-        m_target.write(s + start, i - start);
-        m_target.write("\r\n", 2);
+        Target().write(s + start, i - start);
+        Target().write("\r\n", 2);
         start = i + 1;
     }
-    m_target.write(s + start, n - start);
-    return m_target ? n : 0;
-}
-
-int CCrLfOutBuf::sync() {
-    m_target.flush();
-    return m_target ? 0 : -1;
+    Target().write(s + start, n - start);
 }
 
 CCrLfInBuf::int_type CCrLfInBuf::underflow() {

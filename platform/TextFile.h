@@ -5,6 +5,7 @@
 // CCrLfOStream wraps a byte stream and writes every "\n" as "\r\n", so writers can
 // emit their texts exactly as they are worded. CCrLfIStream wraps a byte stream and
 // delivers every "\r\n" as "\n" (a lone CR stays as it is).
+#include "platform/FilterOutBuf.h"
 #include "platform/String.h"
 
 #include <istream>
@@ -13,26 +14,15 @@
 #include <string>
 #include <vector>
 
-class CCrLfOutBuf : public std::streambuf {
+class CCrLfOutBuf : public CFilterOutBuf {
 public:
-    explicit CCrLfOutBuf(std::ostream& target) : m_target(target) {}
+    using CFilterOutBuf::CFilterOutBuf;
 
 protected:
-    int_type overflow(int_type ch) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;
-
-private:
-    std::ostream& m_target;
+    void WriteFiltered(const char* s, std::streamsize n) override;
 };
 
-class CCrLfOStream : public std::ostream {
-public:
-    explicit CCrLfOStream(std::ostream& target) : std::ostream(nullptr), m_buf(target) { rdbuf(&m_buf); }
-
-private:
-    CCrLfOutBuf m_buf;
-};
+using CCrLfOStream = CFilterOStream<CCrLfOutBuf>;
 
 class CCrLfInBuf : public std::streambuf {
 public:

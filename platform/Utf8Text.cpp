@@ -61,20 +61,7 @@ std::string Utf8FromCp1252(std::string_view text) {
     return out;
 }
 
-CUtf8OutBuf::int_type CUtf8OutBuf::overflow(int_type ch) {
-    if (traits_type::eq_int_type(ch, traits_type::eof()))
-        return traits_type::not_eof(ch);
-    const char c = traits_type::to_char_type(ch);
-    return xsputn(&c, 1) == 1 ? ch : traits_type::eof();
-}
-
-std::streamsize CUtf8OutBuf::xsputn(const char* s, std::streamsize n) {
+void CUtf8OutBuf::WriteFiltered(const char* s, std::streamsize n) {
     const std::string utf8 = Utf8FromCp1252(std::string_view(s, size_t(n)));
-    m_target.write(utf8.data(), std::streamsize(utf8.size()));
-    return m_target ? n : 0;
-}
-
-int CUtf8OutBuf::sync() {
-    m_target.flush();
-    return m_target ? 0 : -1;
+    Target().write(utf8.data(), std::streamsize(utf8.size()));
 }

@@ -5,8 +5,9 @@
 // Bytes that are no character for such a file (control bytes other than tab, LF
 // and CR, and the five bytes Windows-1252 leaves undefined) become U+FFFD, the
 // replacement character, so every input gives a well-formed UTF-8 text.
+#include "platform/FilterOutBuf.h"
+
 #include <ostream>
-#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -22,23 +23,12 @@ void AppendUtf8(std::string& out, char32_t u);
 std::string Utf8FromCp1252(std::string_view text);
 
 // Transcodes every byte written through it and passes the UTF-8 on.
-class CUtf8OutBuf : public std::streambuf {
+class CUtf8OutBuf : public CFilterOutBuf {
 public:
-    explicit CUtf8OutBuf(std::ostream& target) : m_target(target) {}
+    using CFilterOutBuf::CFilterOutBuf;
 
 protected:
-    int_type overflow(int_type ch) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;
-
-private:
-    std::ostream& m_target;
+    void WriteFiltered(const char* s, std::streamsize n) override;
 };
 
-class CUtf8OStream : public std::ostream {
-public:
-    explicit CUtf8OStream(std::ostream& target) : std::ostream(nullptr), m_buf(target) { rdbuf(&m_buf); }
-
-private:
-    CUtf8OutBuf m_buf;
-};
+using CUtf8OStream = CFilterOStream<CUtf8OutBuf>;
