@@ -83,4 +83,19 @@ TEST_F(StatusPromptTest, ACommandFollowsTheClickThatChangedIt) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return pCopy->isEnabled(); }));
 }
 
+// The connector hint shown over an element goes once the pointer leaves the canvas.
+TEST_F(StatusPromptTest, TheCanvasHintGoesWhenThePointerLeavesTheCanvas) {
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    CDrawable* pNode = pView->GetNetwork()->Elements().GetChild(0);
+    ASSERT_NE(pNode, nullptr);
+    const CPoint centre = pNode->GetCenter();
+    const CPoint scroll = pView->GetScrollPosition();
+    QTest::mouseMove(pView->viewport(), QPoint(centre.x - scroll.x, centre.y - scroll.y));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == "To add a connector, use ctrl-click."; }))
+        << Status().toStdString();
+    QTest::mouseMove(m_frame->statusBar(), QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
 }  // namespace

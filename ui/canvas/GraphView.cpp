@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@
 #include <QPixmap>
 #include <QPolygon>
 #include <QScrollBar>
+#include <QStatusTipEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -428,6 +430,12 @@ bool CGraphView::viewportEvent(QEvent* pEvent) {
     case QEvent::Leave:
         if (m_pTip)
             m_pTip->hide();
+        // The hover hint belongs to the canvas: once the pointer is elsewhere
+        // the window's idle prompt comes back (a drag that left keeps it).
+        if (QGuiApplication::mouseButtons() == Qt::NoButton) {
+            QStatusTipEvent idle{QString()};
+            QCoreApplication::sendEvent(viewport(), &idle);
+        }
         break;
     default:
         break;
