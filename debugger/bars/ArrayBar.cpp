@@ -19,8 +19,7 @@ CArrayBar::CArrayBar(QWidget* pParent) : QDockWidget("Array/Table", pParent) {
     setWidget(m_pGrid);
 }
 
-void CArrayBar::ShowVariable(CVariable* pVariable) {
-    m_pVariable = pVariable;
+void CArrayBar::ShowVariable(const CVariable* pVariable) {
     m_pGrid->clear();
     m_pGrid->setRowCount(0);
     m_pGrid->setColumnCount(0);

@@ -1,6 +1,7 @@
 #pragma once
 // The Array/Table bar: the value of one array or table variable as a grid,
-// titled with the variable's name. Read-only.
+// titled with the variable's name. Read-only. It keeps no pointer to the
+// variable: the Variables bar shows it again when the value changes.
 #include <QDockWidget>
 
 class CVariable;
@@ -13,11 +14,9 @@ public:
     explicit CArrayBar(QWidget* pParent = nullptr);
 
     // Null empties the grid and keeps the title.
-    void ShowVariable(CVariable* pVariable);
-    CVariable* GetVariable() const { return m_pVariable; }
+    void ShowVariable(const CVariable* pVariable);
     QTableWidget* GetGrid() const { return m_pGrid; }
 
 private:
     QTableWidget* m_pGrid = nullptr;
-    CVariable* m_pVariable = nullptr;   // not owned
 };

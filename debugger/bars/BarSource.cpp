@@ -3,6 +3,9 @@
 #include "debugger/DebugMessage.h"
 #include "debugger/DebugSession.h"
 #include "debugger/DebugState.h"
+#include "model/canvas/BreakpointList.h"
+
+CCatalog* CDebugBarSource::GetCatalog() { return GetBreakpoints().GetCatalog(); }
 
 CEntity* CDebugBarSource::FindEntity(int nId) const {
     for (const auto& p : GetEntities())

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CBreakpointList;
+class CCatalog;
 class CDebugSession;
 class CEntity;
 class CExecStackEntry;
@@ -39,6 +40,8 @@ public:
     virtual void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) = 0;
     virtual void LogDebug(const CString& strText, COLORREF crText) = 0;
 
+    // The catalog the session's breakpoints resolve in: the open project's.
+    CCatalog* GetCatalog();
     CEntity* FindEntity(int nId) const;
     CEntity* GetSelectedEntity() const { return FindEntity(GetSelectedEntityId()); }
     CExecStackEntry* GetSelectedFrame() const;

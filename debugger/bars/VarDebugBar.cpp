@@ -4,12 +4,19 @@
 #include "debugger/bars/ArrayBar.h"
 #include "debugger/bars/BarSource.h"
 #include "debugger/bars/XListCtrl.h"
-#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Breakpoint.h"
-#include "model/decl/Catalog.h"
-#include "model/decl/CheckingContext.h"
 #include "model/canvas/Network.h"
+#include "model/decl/Catalog.h"
+#include "model/decl/Variable.h"
+
+namespace {
+
+bool SameCanvas(const CCanvasRef& a, const CCanvasRef& b) {
+    return a.GetBehaviorName() == b.GetBehaviorName() && a.GetIndices() == b.GetIndices();
+}
+
+}  // namespace
 
 CVarDebugBar::CVarDebugBar(CDebugBarSource& source, CArrayBar* pArrayBar, QWidget* pParent)
     : CListBar("Variables", kControlId, pParent), m_source(source), m_pArrayBar(pArrayBar) {
@@ -17,61 +24,104 @@ CVarDebugBar::CVarDebugBar(CDebugBarSource& source, CArrayBar* pArrayBar, QWidge
     InsertColumns(kVariableColumns, 5);
     m_pList->checkboxClicked = [this](int nRow, int nColumn) { OnCheckboxClicked(nRow, nColumn); };
     m_pList->rowDoubleClicked = [this](int nRow) { OnRowDoubleClicked(nRow); };
-    SetVariableRowHandler(this);
 }
 
-CVarDebugBar::~CVarDebugBar() { SetVariableRowHandler(nullptr); }
+CVarDebugBar::~CVarDebugBar() {
+    // The list's rows name entries owned here.
+    m_pList->DeleteAllItems();
+}
+
+CCatalog* CVarDebugBar::GetCatalog() const { return m_source.GetCatalog(); }
+
+CNetwork* CVarDebugBar::GetCanvas() const { return m_canvas.Resolve(GetCatalog()); }
+
+CVariable* CVarDebugBar::Resolve(const CVariableName& name) const {
+    CCatalog* pCatalog = GetCatalog();
+    if (!pCatalog)
+        return nullptr;
+    switch (name.nKind) {
+    case CVariableName::polymorphicGlobal:
+        return pCatalog->GetPolymorphicGlobals().FindByName(name.strName);
+    case CVariableName::global:
+        return pCatalog->GetGlobals().FindByName(name.strName);
+    case CVariableName::local:
+        if (CNetwork* pCanvas = m_canvas.Resolve(pCatalog))
+            return pCanvas->m_locals.FindByName(name.strName);
+        return nullptr;
+    case CVariableName::param:
+        if (CBehavior* pBehavior = m_canvas.ResolveBehavior(pCatalog))
+            return pBehavior->GetParams().FindByName(name.strName);
+        return nullptr;
+    }
+    return nullptr;
+}
 
 CVariable* CVarDebugBar::GetVariable(int nRow) const {
-    return nRow >= 0 && nRow < int(m_rows.size()) ? m_rows[size_t(nRow)] : nullptr;
+    return nRow >= 0 && nRow < int(m_rows.size()) ? Resolve(m_rows[size_t(nRow)]->GetName()) : nullptr;
 }
 
 int CVarDebugBar::FindRow(const CVariable* pVariable) const {
-    for (size_t i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i] == pVariable)
-            return int(i);
+    if (!pVariable)
+        return -1;
+    for (int nRow = 0; nRow < int(m_rows.size()); ++nRow)
+        if (GetVariable(nRow) == pVariable)
+            return nRow;
     return -1;
 }
 
-void CVarDebugBar::ShowVariables(CNetwork* pCanvas, bool bReload) {
-    // Rows of another project, or of a canvas that went, are never read again.
-    if (GetCurrentCatalog() != m_pCatalog || (m_pCanvas && !IsCanvasInProject(m_pCanvas)))
-        bReload = true;
-    if (pCanvas && !IsCanvasInProject(pCanvas))
+std::vector<CVarDebugBar::CVariableName> CVarDebugBar::NamesOf(const CNetwork& canvas) const {
+    std::vector<CVariableName> names;
+    if (CCatalog* pCatalog = GetCatalog()) {
+        for (int i = 0; i < pCatalog->GetPolymorphicGlobals().GetSize(); ++i)
+            names.push_back({CVariableName::polymorphicGlobal, pCatalog->GetPolymorphicGlobals().GetAt(i)->GetName()});
+        for (int i = 0; i < pCatalog->GetGlobals().GetSize(); ++i)
+            names.push_back({CVariableName::global, pCatalog->GetGlobals().GetAt(i)->GetName()});
+    }
+    for (const CVariable* pLocal : canvas.GetLocals())
+        names.push_back({CVariableName::local, pLocal->GetName()});
+    for (const CParam* pParam : canvas.GetParameters())
+        names.push_back({CVariableName::param, pParam->GetName()});
+    return names;
+}
+
+void CVarDebugBar::ShowVariables(CNetwork* pCanvas) {
+    // A canvas is shown by its name in the project: one that is not there
+    // (closed, replaced by a reload) shows nothing.
+    const CCanvasRef canvas(pCanvas);
+    if (pCanvas && canvas.Resolve(GetCatalog()) != pCanvas)
         pCanvas = nullptr;
-    if (pCanvas != m_pCanvas || bReload) {
-        m_pCanvas = pCanvas;
-        m_pCatalog = GetCurrentCatalog();
-        m_pList->setUpdatesEnabled(false);
-        m_pList->DeleteAllItems();
-        m_rows.clear();
-        if (pCanvas) {
-            if (CCatalog* pCatalog = GetCurrentCatalog()) {
-                for (int i = 0; i < pCatalog->GetPolymorphicGlobals().GetSize(); ++i)
-                    m_rows.push_back(pCatalog->GetPolymorphicGlobals().GetAt(i));
-                for (int i = 0; i < pCatalog->GetGlobals().GetSize(); ++i)
-                    m_rows.push_back(pCatalog->GetGlobals().GetAt(i));
-            }
-            for (CVariable* pLocal : pCanvas->GetLocals())
-                m_rows.push_back(pLocal);
-            for (CParam* pParam : pCanvas->GetParameters())
-                m_rows.push_back(pParam);
-            // The locals shown are those of the stack's frame on this canvas.
-            m_source.SelectFrameOfCanvas(pCanvas);
-        }
-        ShowValues();
-        for (CVariable* pVariable : m_rows)
-            pVariable->AddToList(*m_pList);
-        m_pList->setUpdatesEnabled(true);
-        if (m_pArrayBar) {
-            m_pArrayBar->ShowVariable(nullptr);
-            m_pArrayBar->hide();
-        }
+    std::vector<CVariableName> names = pCanvas ? NamesOf(*pCanvas) : std::vector<CVariableName>();
+    bool bSame = pCanvas && SameCanvas(canvas, m_canvas) && names.size() == m_rows.size();
+    for (size_t i = 0; bSame && i < names.size(); ++i)
+        bSame = names[i] == m_rows[i]->GetName();
+    if (!bSame) {
+        BuildRows(pCanvas, std::move(names));
         return;
     }
     ShowValues();
     for (int nRow = 0; nRow < int(m_rows.size()); ++nRow)
         m_pList->UpdateRow(nRow);
+}
+
+void CVarDebugBar::BuildRows(CNetwork* pCanvas, std::vector<CVariableName> names) {
+    m_canvas = pCanvas ? CCanvasRef(pCanvas) : CCanvasRef();
+    m_pList->setUpdatesEnabled(false);
+    m_pList->DeleteAllItems();
+    m_rows.clear();
+    for (CVariableName& name : names)
+        m_rows.push_back(std::make_unique<CRow>(*this, std::move(name)));
+    // The locals shown are those of the stack's frame on this canvas.
+    if (pCanvas)
+        m_source.SelectFrameOfCanvas(pCanvas);
+    ShowValues();
+    for (const auto& pRow : m_rows)
+        pRow->AddToList(*m_pList);
+    m_pList->setUpdatesEnabled(true);
+    m_arrayShown.reset();
+    if (m_pArrayBar) {
+        m_pArrayBar->ShowVariable(nullptr);
+        m_pArrayBar->hide();
+    }
 }
 
 void CVarDebugBar::ShowValues() {
@@ -80,7 +130,10 @@ void CVarDebugBar::ShowValues() {
     const CExecStackEntry* pFrame = m_source.GetSelectedFrame();
     const CDebugValues& globals = pEntity ? pEntity->m_globals : kNone;
     const CDebugValues& locals = pFrame ? pFrame->m_locals : kNone;
-    for (CVariable* pVariable : m_rows) {
+    for (const auto& pRow : m_rows) {
+        CVariable* pVariable = Resolve(pRow->GetName());
+        if (!pVariable)
+            continue;
         const CDebugValues& values = pVariable->IsGlobal() ? globals : locals;
         const auto it = values.find(pVariable->GetName().str());
         pVariable->SetValueText(it != values.end() ? it->second.strText : CString());
@@ -88,7 +141,7 @@ void CVarDebugBar::ShowValues() {
     }
 }
 
-bool CVarDebugBar::RedrawEntry(CVariable* pVariable) {
+bool CVarDebugBar::RedrawEntry(const CVariable* pVariable) {
     const int nRow = FindRow(pVariable);
     if (nRow < 0)
         return false;
@@ -96,7 +149,7 @@ bool CVarDebugBar::RedrawEntry(CVariable* pVariable) {
     return true;
 }
 
-bool CVarDebugBar::SelectEntry(CVariable* pVariable) {
+bool CVarDebugBar::SelectEntry(const CVariable* pVariable) {
     const int nRow = FindRow(pVariable);
     if (nRow < 0)
         return false;
@@ -107,21 +160,29 @@ bool CVarDebugBar::SelectEntry(CVariable* pVariable) {
 // Variable Name and Value share what the other columns leave.
 void CVarDebugBar::ResizeColumns() { ShareRoom({1, 3}); }
 
-void CVarDebugBar::FillRow(CVariable& variable, CEntryList& list, int nRow) {
-    FillVariableRow(variable, m_source.IsPaused(), list, nRow);
-    if (m_pArrayBar && IsArrayType(variable.GetType()) && m_pArrayBar->GetVariable() == &variable)
-        m_pArrayBar->ShowVariable(&variable);
+void CVarDebugBar::CRow::FillRow(CEntryList& list, int nRow) {
+    if (CVariable* pVariable = m_bar.Resolve(m_name))
+        m_bar.FillRowOf(*pVariable, list, nRow);
 }
 
-bool CVarDebugBar::OnEndEdit(CVariable& variable, int nColumn, CString& text) {
-    return EndVariableEdit(m_source, variable, nColumn, text);
+bool CVarDebugBar::CRow::OnEndEdit(int nColumn, CString& text) {
+    CVariable* pVariable = m_bar.Resolve(m_name);
+    return pVariable && EndVariableEdit(m_bar.m_source, *pVariable, nColumn, text);
+}
+
+void CVarDebugBar::FillRowOf(CVariable& variable, CEntryList& list, int nRow) {
+    FillVariableRow(variable, m_source.IsPaused(), list, nRow);
+    if (m_pArrayBar && IsArrayType(variable.GetType()) && m_arrayShown && nRow < int(m_rows.size()) &&
+        m_rows[size_t(nRow)]->GetName() == *m_arrayShown)
+        m_pArrayBar->ShowVariable(&variable);
 }
 
 void CVarDebugBar::OnCheckboxClicked(int nRow, int nColumn) {
     CVariable* pVariable = GetVariable(nRow);
-    if (!pVariable || nColumn != 4)
+    CNetwork* pCanvas = GetCanvas();
+    if (!pVariable || !pCanvas || nColumn != 4)
         return;
-    if (ToggleVariableBreakpoint(m_source.GetBreakpoints(), m_pCanvas, *pVariable, m_pList->GetCheckbox(nRow, 4)))
+    if (ToggleVariableBreakpoint(m_source.GetBreakpoints(), pCanvas, *pVariable, m_pList->GetCheckbox(nRow, 4)))
         m_pList->UpdateRow(nRow);
 }
 
@@ -131,6 +192,7 @@ void CVarDebugBar::OnRowDoubleClicked(int nRow) {
         return;
     if (m_pArrayBar->isVisible())
         m_pArrayBar->hide();
+    m_arrayShown = m_rows[size_t(nRow)]->GetName();
     m_pArrayBar->ShowVariable(pVariable);
     m_pArrayBar->show();
 }

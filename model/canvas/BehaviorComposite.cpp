@@ -56,13 +56,6 @@ CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
     return *pList;
 }
 
-bool IsCanvasInProject(const CNetwork* pCanvas) {
-    if (!pCanvas)
-        return false;
-    CCatalog* pCatalog = GetCurrentCatalog();
-    return !pCatalog || GetBehaviorComposite(*pCatalog).ContainsPolymorphism(pCanvas);
-}
-
 CBehaviorComposite::CBehaviorComposite() = default;
 CBehaviorComposite::~CBehaviorComposite() = default;
 
@@ -369,13 +362,6 @@ void CBehaviorComposite::MarkMissingFilesModified() {
     }
     if (bAny && g_pHost)
         g_pHost->MarkProjectModified();
-}
-
-bool CBehaviorComposite::ContainsPolymorphism(const CNetwork* pNetwork) const {
-    for (int i = 0; i < GetBehaviorCount(); ++i)
-        if (GetBehavior(i)->IndexOfPolymorphism(pNetwork) >= 0)
-            return true;
-    return false;
 }
 
 void CBehaviorComposite::ClearDebugValues() {

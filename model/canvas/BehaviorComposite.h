@@ -103,7 +103,6 @@ public:
     void SetModifiedAll(bool bModified);
     // Behaviours whose file is missing must be written at the next save.
     void MarkMissingFilesModified();
-    bool ContainsPolymorphism(const CNetwork* pNetwork) const;
 
     void ClearDebugValues();
     // Every behaviour's canvases follow the hierarchy change; then the canvas is redrawn.
@@ -128,7 +127,3 @@ private:
 // The catalog's behaviour list.
 CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog);
 
-// Whether the canvas still belongs to the current project, compared by address
-// only, so that a canvas deleted since is never followed. True without a
-// current catalog (a canvas on its own).
-bool IsCanvasInProject(const CNetwork* pCanvas);

@@ -6,17 +6,12 @@
 #include "model/decl/TypeManager.h"
 
 namespace {
-CVariableRowHandler*& RowHandler() {
-    static CVariableRowHandler* pHandler = nullptr;
-    return pHandler;
-}
 WatchRemovedHandler& WatchRemoved() {
     static WatchRemovedHandler handler = nullptr;
     return handler;
 }
 }  // namespace
 
-void SetVariableRowHandler(CVariableRowHandler* pHandler) { RowHandler() = pHandler; }
 void SetWatchRemovedHandler(WatchRemovedHandler handler) { WatchRemoved() = handler; }
 
 bool TypeFitsRequested(int requested, int actual, bool bConversion) {
@@ -49,7 +44,7 @@ CString HtmlEscapeLess(const CString& text) {
 }
 
 CVariable::CVariable(const CVariable& other)
-    : CEntry(other), m_strName(other.m_strName), m_nType(other.m_nType), m_strDescription(other.m_strDescription) {}
+    : m_strName(other.m_strName), m_nType(other.m_nType), m_strDescription(other.m_strDescription) {}
 
 CVariable& CVariable::operator=(const CVariable& other) {
     m_strName = other.m_strName;
@@ -61,15 +56,6 @@ CVariable& CVariable::operator=(const CVariable& other) {
 CVariable::~CVariable() {
     if (m_pWatchBreakpoint && WatchRemoved())
         WatchRemoved()(m_pWatchBreakpoint);
-}
-
-void CVariable::FillRow(CEntryList& list, int nRow) {
-    if (RowHandler())
-        RowHandler()->FillRow(*this, list, nRow);
-}
-
-bool CVariable::OnEndEdit(int nColumn, CString& text) {
-    return RowHandler() ? RowHandler()->OnEndEdit(*this, nColumn, text) : false;
 }
 
 int32_t CVariable::ReadingVersion(CArchive& ar) const {

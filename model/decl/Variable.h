@@ -1,8 +1,8 @@
 #pragma once
 // Named, typed values of a project: locals (CVariable), globals, constants,
-// parameters of declarations and member variables of classes. Each is also a row
-// of the debugger's variable lists. CVariables<T> is the owning, ordered list
-// that archives itself.
+// parameters of declarations and member variables of classes; the debugger's
+// Variables bar shows them with their values. CVariables<T> is the owning,
+// ordered list that archives itself.
 #include "model/decl/Entry.h"
 #include "platform/Archive.h"
 #include "platform/String.h"
@@ -24,32 +24,19 @@ struct CCheckEnvironment;
 // everything, the other engine types only themselves.
 bool TypeFitsRequested(int requested, int actual, bool bConversion);
 
-// The variables bar fills variable rows and takes their in-place edits; the
-// debugger installs it.
-class CVariableRowHandler {
-public:
-    virtual ~CVariableRowHandler() = default;
-    virtual void FillRow(CVariable& variable, CEntryList& list, int nRow) = 0;
-    virtual bool OnEndEdit(CVariable& variable, int nColumn, CString& text) = 0;
-};
-void SetVariableRowHandler(CVariableRowHandler* pHandler);
-
 // Told when a variable that carries a watch breakpoint goes, so the breakpoint's
 // row leaves the breakpoints bar. The debugger installs it.
 using WatchRemovedHandler = void (*)(CEntry* pWatchBreakpoint);
 void SetWatchRemovedHandler(WatchRemovedHandler handler);
 
-class CVariable : public CEntry {
+class CVariable {
 public:
     CVariable() = default;
     // Copies name, type and description (and the fields of the subclass); the
     // debugger's value, watch breakpoint and changed flag stay with the original.
     CVariable(const CVariable& other);
     CVariable& operator=(const CVariable& other);
-    ~CVariable() override;
-
-    void FillRow(CEntryList& list, int nRow) override;
-    bool OnEndEdit(int nColumn, CString& text) override;
+    virtual ~CVariable();
 
     virtual void Serialize(CArchive& ar);
     // Empty when the name is empty, else name, " : " and the type text.

@@ -235,80 +235,13 @@ TEST_F(VariableTest, HtmlTableSortsAllButParameters) {
               "</TABLE>\n");
 }
 
-// A list that keeps its cells in a table, as the debugger's list control would.
-class CTableList : public CEntryList {
-public:
-    int GetItemCount() const override { return int(rows.size()); }
-    int InsertItem(int nRow, const CString& text) override {
-        if (nRow < 0)
-            return -1;
-        nRow = std::min(nRow, GetItemCount());
-        rows.insert(rows.begin() + nRow, Row{{{0, text}}, nullptr});
-        return nRow;
-    }
-    bool SetItemText(int nRow, int nColumn, const CString& text) override {
-        if (nRow < 0 || nRow >= GetItemCount())
-            return false;
-        rows[size_t(nRow)].cells[nColumn] = text;
-        return true;
-    }
-    bool SetItemTextAndColors(int nRow, int nColumn, const CString& text, COLORREF, COLORREF) override {
-        return SetItemText(nRow, nColumn, text);
-    }
-    bool SetCheckbox(int, int, int) override { return true; }
-    int GetCheckbox(int, int) const override { return -1; }
-    bool SetItemEditable(int, int, bool) override { return true; }
-    bool SetItemEntry(int nRow, CEntry* pEntry) override {
-        if (nRow < 0 || nRow >= GetItemCount())
-            return false;
-        rows[size_t(nRow)].pEntry = pEntry;
-        return true;
-    }
-    CEntry* GetItemEntry(int nRow) const override {
-        return nRow >= 0 && nRow < GetItemCount() ? rows[size_t(nRow)].pEntry : nullptr;
-    }
-
-    struct Row {
-        std::map<int, CString> cells;
-        CEntry* pEntry;
-    };
-    std::vector<Row> rows;
-};
-
-class CNameRows : public CVariableRowHandler {
-public:
-    void FillRow(CVariable& variable, CEntryList& list, int nRow) override { list.SetItemText(nRow, 1, variable.m_strName); }
-    bool OnEndEdit(CVariable&, int nColumn, CString& text) override {
-        text.MakeUpper();
-        return nColumn == 2;
-    }
-};
-
-TEST_F(VariableTest, RowsFillThemselvesThroughTheList) {
-    CNameRows handler;
-    SetVariableRowHandler(&handler);
-    CTableList list;
-    auto a = Make<CVariable>("a", kTypeInteger);
-    auto b = Make<CVariable>("b", kTypeInteger);
-    EXPECT_TRUE(a->AddToList(list));
-    EXPECT_TRUE(b->AddToList(list, 0));
-    ASSERT_EQ(list.rows.size(), 2u);
-    EXPECT_EQ(list.GetItemEntry(0), b.get());
-    EXPECT_EQ(list.rows[1].cells[1], "a");
-    EXPECT_EQ(list.rows[1].cells[0], "");
-    EXPECT_FALSE(a->AddToList(list, -7));
-    CString text = "x";
-    EXPECT_TRUE(a->OnEndEdit(2, text));
-    EXPECT_EQ(text, "X");
-    SetVariableRowHandler(nullptr);
-    EXPECT_FALSE(a->OnEndEdit(2, text));
-}
-
 CEntry* g_pRemovedWatch = nullptr;
 
 TEST_F(VariableTest, GoingVariableTakesItsWatchRow) {
     SetWatchRemovedHandler([](CEntry* p) { g_pRemovedWatch = p; });
-    CVariable row;
+    struct CWatchRow : CEntry {
+        void FillRow(CEntryList&, int) override {}
+    } row;
     {
         CVariable watched;
         watched.m_pWatchBreakpoint = &row;

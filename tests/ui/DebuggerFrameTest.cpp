@@ -498,6 +498,60 @@ TEST_F(DebuggerFrameTest, TheVariablesBarFollowsTheCanvasWhilePaused) {
     EXPECT_FALSE(pArray->isVisibleTo(frame.get()));
 }
 
+// Patrol's file is read again while the Variables bar shows its canvas: the
+// rows lead to the variables read anew, and the Breakpoint box of the local
+// sets its breakpoint there, for the engine.
+TEST_F(DebuggerFrameTest, AReloadWhileTheVariablesBarShowsALocalLeadsItsRowsToTheNewCanvas) {
+    PreparePatrol();
+    auto pCount = std::make_unique<CVariable>();
+    pCount->SetName("count");
+    pCount->SetType(6);
+    pPatrolCanvas->m_locals.Add(std::move(pCount));
+    pPatrol->SetModified(true);
+    frame->UpdateCommandUI();
+    frame->ExecuteCommand(ID_FILE_SAVE);
+    ASSERT_FALSE(pPatrol->IsModified());
+    Connect();
+    frame->Navigator().SetCurrent(pPatrol, true);
+    CVarDebugBar* pVariables = frame->GetVariablesBar();
+    ASSERT_EQ(pVariables->GetCanvas(), pPatrolCanvas);
+    CXListCtrl* pList = pVariables->GetList();
+    const auto row = [&] {
+        for (int r = 0; r < pList->GetItemCount(); ++r)
+            if (pList->GetItemText(r, 1) == "count")
+                return r;
+        return -1;
+    };
+    ASSERT_GE(row(), 0);
+
+    const std::filesystem::path btn = m_root / "project" / "Patrol.btn";
+    std::filesystem::last_write_time(btn, std::filesystem::last_write_time(btn) + std::chrono::seconds(30));
+    {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDYES);
+        frame->OnActivateApp();
+    }
+    pPatrol = GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Patrol");
+    ASSERT_NE(pPatrol, nullptr);
+    pPatrolCanvas = pPatrol->GetPolymorphism(0);
+    CVariable* pReadAgain = pPatrolCanvas->m_locals.FindByName("count");
+    ASSERT_NE(pReadAgain, nullptr);
+    EXPECT_EQ(pVariables->GetCanvas(), pPatrolCanvas);
+    ASSERT_GE(row(), 0);
+    EXPECT_EQ(pVariables->GetVariable(row()), pReadAgain);
+
+    QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(row(), 4)).center());
+    CBreakpointList& list = frame->GetBreakpoints();
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetVariable(), pReadAgain);
+    size_t nSeen = 1;   // gui_init
+    auto sent = NextMessages(nSeen, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]->type, QX_DM::gui_add_break_var);
+    EXPECT_EQ(sent[0]->GetString("variable"), "count");
+    EXPECT_EQ(sent[0]->GetString("behavior"), "Patrol");
+}
+
 TEST_F(DebuggerFrameTest, TheDebugBarsShowEveryColumnAtTheFirstSize) {
     Connect();
     ASSERT_TRUE(frame->GetEntityBar()->isVisible());

@@ -229,7 +229,7 @@ QWidget* CFrameDebugMode::ShowVariableTarget(CBreakpoint& breakpoint) {
 }
 
 void CFrameDebugMode::ForgetProject() {
-    // The Variables bar's rows point into the old canvas.
+    // No row of the project that goes stays in the Variables bar.
     if (m_pVarBar)
         m_pVarBar->ShowVariables(nullptr);
     if (m_pArrayBar)

@@ -274,14 +274,74 @@ TEST_F(VariablesTest, NoCanvasLeavesTheListEmpty) {
 TEST_F(VariablesTest, RowsOfAClosedProjectAreNeverReadAgain) {
     source.bPaused = true;
     {
-        DebugTestProject other;   // the current project while it lives
+        DebugTestProject other;   // the session's project while it lives
+        source.pCatalog = &other.catalog;
         bar.ShowVariables(other.pPatrolCanvas);
         ASSERT_EQ(bar.GetList()->GetItemCount(), 4);
+        source.pCatalog = nullptr;
     }
     // The frame refreshes the values of the canvas the bar shows.
     bar.ShowVariables(bar.GetCanvas());
     EXPECT_EQ(bar.GetList()->GetItemCount(), 0);
     EXPECT_EQ(bar.GetCanvas(), nullptr);
+}
+
+// A behaviour file read again replaces Patrol's canvas, its local and its
+// parameter with new objects (here under another polymorphism's name, so the
+// old canvas is the only one of that name until it goes). The rows name their
+// variables, so they find the new ones; nothing reads the old ones.
+TEST_F(VariablesTest, ARowsVariableIsFoundAgainAfterItsBehaviourIsReloaded) {
+    source.bPaused = true;
+    bar.ShowVariables(project.pPatrolCanvas);
+    ASSERT_EQ(bar.GetVariable(Row("count")), project.local);
+    CBehaviorComposite& behaviors = GetBehaviorComposite(project.catalog);
+    auto pNew = std::make_unique<CBehavior>();
+    pNew->SetName("Patrol");
+    auto pSteps = std::make_unique<CParam>();
+    pSteps->SetName("steps");
+    pSteps->SetType(6);
+    pNew->GetParams().Add(std::move(pSteps));
+    auto pCanvas = std::make_unique<CNetwork>();
+    pCanvas->SetIndices(project.pPatrolCanvas->GetIndices());
+    auto pCount = std::make_unique<CVariable>();
+    pCount->SetName("count");
+    pCount->SetType(6);
+    CVariable* pNewCount = pCanvas->m_locals.Add(std::move(pCount));
+    CNetwork* pNewCanvas = pNew->AddPolymorphism(std::move(pCanvas));
+    std::unique_ptr<CFunction> pOld = behaviors.Detach(project.patrol);
+    behaviors.AddBehavior(std::move(pNew));
+    pOld.reset();   // the old canvas, local and parameter are gone
+    project.patrol = nullptr;
+    project.local = nullptr;
+    project.pPatrolCanvas = nullptr;
+
+    // Before the frame shows the canvas again, the old rows reach the new variables.
+    EXPECT_EQ(bar.GetCanvas(), pNewCanvas);
+    EXPECT_EQ(bar.GetVariable(Row("count")), pNewCount);
+    CXListCtrl& list = *bar.GetList();
+    EXPECT_TRUE(list.EndEdit(Row("count"), 3, "7"));
+    ASSERT_EQ(source.sent.size(), 1u);
+    EXPECT_EQ(source.sent[0]->GetString("varName"), "count");
+    bar.resize(500, 300);
+    bar.show();
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, Row("count"), 4));
+    ASSERT_EQ(source.breakpoints.GetCount(), 1);
+    EXPECT_EQ(source.breakpoints.GetAt(0)->GetVariable(), pNewCount);
+    EXPECT_EQ(list.GetCheckbox(Row("count"), 4), 1);
+    // Shown again, the rows stay and show the value typed.
+    bar.ShowVariables(pNewCanvas);
+    EXPECT_EQ(list.GetItemText(Row("count"), 3), "7");
+    EXPECT_EQ(bar.GetVariable(Row("steps")), behaviors.FindBehavior("Patrol")->GetParams().GetAt(0));
+
+    // A reload that drops the local leaves its row naming nothing: the box and
+    // the value do nothing until the rows are built again.
+    pNewCanvas->m_locals.Remove(pNewCount);
+    EXPECT_EQ(bar.GetVariable(Row("count")), nullptr);
+    EXPECT_FALSE(list.EndEdit(Row("count"), 3, "8"));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, Row("count"), 4));
+    EXPECT_EQ(source.sent.size(), 1u);
+    bar.ShowVariables(pNewCanvas);
+    EXPECT_EQ(Row("count"), -1);
 }
 
 TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
@@ -403,7 +463,7 @@ TEST_F(VariablesTest, ADoubleClickOnAnArrayOpensItInTheArrayBar) {
     // Another canvas empties and hides it.
     bar.ShowVariables(project.pIdleCanvas);
     EXPECT_FALSE(arrayBar.isVisible());
-    EXPECT_EQ(arrayBar.GetVariable(), nullptr);
+    EXPECT_EQ(arrayBar.GetGrid()->rowCount(), 0);
 }
 
 // ---------------------------------------------------------------- Array/Table
