@@ -5,6 +5,7 @@
 // simulation's host program; only the classes, members and methods a project
 // really uses are compiled, so each carries a used flag.
 #include "model/decl/Function.h"
+#include "model/decl/UsedMark.h"
 #include "model/decl/Variable.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
@@ -76,7 +77,7 @@ public:
     bool IsStatic() const { return m_bStatic != 0; }
 
     int32_t m_bStatic = 0;
-    bool m_bUsed = false;
+    CUsedMark m_bUsed;
 };
 
 class CClass : public CUserType {
@@ -114,5 +115,5 @@ public:
     CVariables<CMemberVariable> m_members;
     std::unique_ptr<CFunctionComposite> m_methods;   // CMethod children; overloads share a name
     CString m_strJavaName;                          // fully qualified, e.g. geo.shapes.Point
-    bool m_bUsed = false;
+    CUsedMark m_bUsed;
 };

@@ -4,6 +4,7 @@
 // Variables bar shows them with their values. CVariables<T> is the owning,
 // ordered list that archives itself.
 #include "model/decl/Entry.h"
+#include "model/decl/UsedMark.h"
 #include "platform/Archive.h"
 #include "platform/String.h"
 
@@ -163,7 +164,7 @@ public:
     void SetStatic(bool bStatic) { m_bStatic = bStatic ? 1 : 0; }
 
     int32_t m_bStatic = 0;
-    bool m_bUsed = false;              // wanted in the compiled class section
+    CUsedMark m_bUsed;                 // wanted in the compiled class section
 };
 
 // Lists sort case-insensitively; equal names keep a fixed order (case-sensitive
