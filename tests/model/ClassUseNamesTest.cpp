@@ -2,6 +2,7 @@
 
 #include "ResolveFixture.h"
 #include "model/decl/ExprCheck.h"
+#include "model/decl/FunctionNameCache.h"
 
 #include <gtest/gtest.h>
 
@@ -72,4 +73,31 @@ TEST(ClassUseNames, PassesEveryTextWhoseParseMarksAClass) {
     // The head of an over-long identifier is the name the parser reads.
     EXPECT_TRUE(ParseMarksPoint(project, CString(longName + "tail.x")));
     EXPECT_TRUE(names.MayReachClass(CString(longName + "tail.x"), nullptr));
+}
+
+// A cache filled at once answers every name as the catalog's own searches (and
+// a cache filled name by name) do: a behaviour hidden by a predicate of its
+// name, a polymorphic global shadowing an ordinary one, a module's own name,
+// names nothing has.
+TEST(FunctionNameCache, FilledAtOnceFindsWhatTheSearchesFind) {
+    CResolveProject project;
+    CCatalog& catalog = project.m_catalog;
+    CFunctionNameCache byName;
+    CFunctionNameCache full;
+    full.FillAll(catalog);
+    for (const char* pszName : {"Move", "Go", "Take", "Odd", "P", "Near", "Name", "Wander", "Project", "Core",
+                                "Nobody", "", "speed", "count", "g", "g2", "pt"}) {
+        SCOPED_TRACE(pszName);
+        const CFunctionNameCache::CEntry& entry = full.Find(catalog, pszName);
+        EXPECT_EQ(entry.pFunction, catalog.FindByName(pszName));
+        const CFunctionNameCache::CEntry& expected = byName.Find(catalog, pszName);
+        EXPECT_EQ(entry.pFunction, expected.pFunction);
+        ASSERT_EQ(entry.params.size(), expected.params.size());
+        for (size_t i = 0; i < entry.params.size(); ++i) {
+            EXPECT_EQ(entry.params[i].name, expected.params[i].name);
+            EXPECT_EQ(entry.params[i].type, expected.params[i].type);
+        }
+        EXPECT_EQ(full.FindGlobal(catalog, pszName), byName.FindGlobal(catalog, pszName));
+    }
+    EXPECT_EQ(full.FindGlobal(catalog, "count")->GetType(), kTypeBoolean);   // the polymorphic one
 }
