@@ -6,6 +6,7 @@
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
+#include "model/project/LoadThreads.h"
 #include "model/canvas/Network.h"
 #include "model/OutputWindow.h"
 #include "platform/Archive.h"
@@ -383,9 +384,10 @@ int CBehaviorComposite::CountObjectsOfClass(const CRuntimeClass* pClass) const {
     return nCount;
 }
 
+// Side by side: marking parses every expression of every canvas, and marks are
+// only ever set here (UsedMark.h), so the order they are set in does not matter.
 void CBehaviorComposite::MarkUsedTypes(CCatalog& catalog) {
-    for (int i = 0; i < GetBehaviorCount(); ++i)
-        GetBehavior(i)->MarkUsedTypes(catalog);
+    RunLoadJobs(size_t(GetBehaviorCount()), [&](size_t i) { GetBehavior(int(i))->MarkUsedTypes(catalog); });
 }
 
 int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObject* pContext, bool bAllBehaviors,

@@ -209,7 +209,9 @@ void CCatalog::MarkUsedTypes(CCatalog& catalog) {
 
 void CCatalog::MarkUsedClasses() {
     const CClassUseNames names(*this);
+    // Filled before the walk, so that the behaviours' parses may share it.
     CFunctionNameCache looked;
+    looked.FillAll(*this);
     struct CScope {
         CCatalog& catalog;
         ~CScope() {
