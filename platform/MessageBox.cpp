@@ -7,6 +7,7 @@ namespace {
 
 std::mutex g_mutex;
 MessageBoxHandler g_handler;
+thread_local MessageBoxHandler t_handler;
 
 int DefaultHandler(const CString& text, const CString& caption, UINT nType) {
     std::fprintf(stderr, "%s: %s\n", caption.GetString(), text.GetString());
@@ -39,7 +40,15 @@ MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler) {
     return previous;
 }
 
+MessageBoxHandler SetThreadMessageBoxHandler(MessageBoxHandler handler) {
+    MessageBoxHandler previous = std::move(t_handler);
+    t_handler = std::move(handler);
+    return previous;
+}
+
 int ShowMessageBox(const CString& text, const CString& caption, UINT nType) {
+    if (t_handler)
+        return t_handler(text, caption, nType);
     MessageBoxHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_mutex);

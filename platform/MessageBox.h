@@ -52,6 +52,12 @@ using MessageBoxHandler = std::function<int(const CString& text, const CString& 
 // Installs a handler (empty: the stderr default) and returns the previous one.
 MessageBoxHandler SetMessageBoxHandler(MessageBoxHandler handler);
 
+// A handler for the calling thread alone, asked in place of the process-wide
+// one while it is set (empty: none); returns the previous one. Work that runs on
+// another thread for the one that shows windows keeps its messages this way
+// until that thread can show them.
+MessageBoxHandler SetThreadMessageBoxHandler(MessageBoxHandler handler);
+
 // Caption "Orvalent".
 int AfxMessageBox(const CString& text, UINT nType = MB_OK, UINT nIDHelp = 0);
 int ShowMessageBox(const CString& text, const CString& caption, UINT nType = MB_OK);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 TEST(MessageBox, RecorderAnswersAsScriptedThenByDefault) {
     CMessageBoxRecorder boxes;
     boxes.Answer(IDNO);
@@ -33,4 +37,26 @@ TEST(MessageBox, DefaultAnswers) {
     EXPECT_EQ(MessageBoxDefaultAnswer(MB_OKCANCEL | MB_DEFBUTTON3), IDOK);   // no third button
     // No handler: stderr and the default.
     EXPECT_EQ(AfxMessageBox("to stderr", MB_RETRYCANCEL), IDRETRY);
+}
+
+// A thread's own handler answers on that thread only, and going restores the
+// one before; other threads still reach the process-wide handler.
+TEST(MessageBox, AThreadsOwnHandlerAnswersForItAlone) {
+    CMessageBoxRecorder process;
+    std::vector<std::string> kept;
+    std::thread worker([&] {
+        const MessageBoxHandler previous = SetThreadMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+            kept.push_back(text.GetString());
+            return IDNO;
+        });
+        EXPECT_EQ(AfxMessageBox("kept", MB_YESNO), IDNO);
+        SetThreadMessageBoxHandler(previous);
+        AfxMessageBox("after");
+    });
+    worker.join();
+    AfxMessageBox("main");
+    EXPECT_EQ(kept, std::vector<std::string>{"kept"});
+    ASSERT_EQ(process.Messages().size(), 2u);
+    EXPECT_EQ(process.Messages()[0].text, "after");
+    EXPECT_EQ(process.Messages()[1].text, "main");
 }
