@@ -46,7 +46,39 @@ void COutputPage::Log(const CString& strText) {
     m_logBytes += "\r\n";
 }
 
+bool COutputPage::Keep(CDeferredItem::EKind eKind, const CString& strText, const COutputLink& link) {
+    m_deferred.push_back(CDeferredItem{eKind, strText, link, m_crText, m_crBack, nullptr});
+    return true;
+}
+
+void COutputPage::Defer(std::function<void()> call) {
+    if (!m_bDeferred) {
+        call();
+        return;
+    }
+    m_deferred.push_back(CDeferredItem{CDeferredItem::kCall, CString(), COutputLink(), m_crText, m_crBack,
+                                       std::move(call)});
+}
+
+void COutputPage::ReplayOnto(COutputPage& page) {
+    for (CDeferredItem& item : m_deferred) {
+        page.SetTextColor(item.crText);
+        page.SetBackColor(item.crBack);
+        switch (item.eKind) {
+        case CDeferredItem::kLine: page.AddLine(item.strText, item.link); break;
+        case CDeferredItem::kWarningLine: page.AddWarningLine(item.strText, item.link); break;
+        case CDeferredItem::kLog: page.AppendLog(item.strText); break;
+        case CDeferredItem::kCall: item.call(); break;
+        }
+    }
+    m_deferred.clear();
+    page.SetTextColor(m_crText);
+    page.SetBackColor(m_crBack);
+}
+
 bool COutputPage::AddLine(const CString& strText, const COutputLink& link) {
+    if (m_bDeferred)
+        return Keep(CDeferredItem::kLine, strText, link);
     COutputElementTexts texts;
     texts.strPrefix = strText;
     StartIfEmpty();
@@ -71,12 +103,16 @@ bool COutputPage::Collect(const COutputLink& link, const COutputElementTexts& te
 }
 
 bool COutputPage::AddWarningLine(const CString& strText, const COutputLink& link) {
+    if (m_bDeferred)
+        return Keep(CDeferredItem::kWarningLine, strText, link);
     if (m_warningsSuppressed && m_warningsSuppressed())
         return true;
     return AddLine(strText, link);
 }
 
 bool COutputPage::AppendLog(const CString& strText) {
+    if (m_bDeferred)
+        return Keep(CDeferredItem::kLog, strText);
     if (m_lines.empty()) {
         // The page starts over just as with AddLine, so stale records never pair
         // with new lines.

@@ -165,6 +165,13 @@ public:
     static constexpr COLORREF kGreen = 0xC000;    // received debug messages
 
     explicit COutputPage(CString strName) : m_strName(std::move(strName)) {}
+    // A deferred page shows nothing: it keeps the lines added to it, each with
+    // the colours it was added in, and the calls queued with Defer, until
+    // ReplayOnto hands them, in order, to the page they were meant for. Work run
+    // on other threads writes to deferred pages of its own; the thread that owns
+    // the real page replays them.
+    struct Deferred {};
+    COutputPage(CString strName, Deferred) : m_strName(std::move(strName)), m_bDeferred(true) {}
     ~COutputPage();
     COutputPage(const COutputPage&) = delete;
     COutputPage& operator=(const COutputPage&) = delete;
@@ -186,6 +193,13 @@ public:
     bool AppendLog(const CString& strText);
     // Prefix + object text, highlighted from the prefix length + nPosition.
     bool AddElementMessage(const COutputLink& link, const COutputElementTexts& texts, int nPosition);
+    // On a deferred page the call waits for ReplayOnto, among the lines; on any
+    // other page it is made at once.
+    void Defer(std::function<void()> call);
+    // Adds what the deferred page kept to the page, as if it had been added
+    // there, and leaves the page in the colours this one ended in. The warning
+    // filter asked is the page's. The deferred page is empty afterwards.
+    void ReplayOnto(COutputPage& page);
     // Asked by AddWarningLine: the project's "Suppress compile warnings".
     void SetWarningFilter(std::function<bool()> suppressed) { m_warningsSuppressed = std::move(suppressed); }
 
@@ -263,6 +277,16 @@ private:
         COutputLink link;
         COutputElementTexts texts;   // as collected; used when the element is gone
     };
+    // What a deferred page keeps of one call.
+    struct CDeferredItem {
+        enum EKind { kLine, kWarningLine, kLog, kCall } eKind;
+        CString strText;
+        COutputLink link;
+        COLORREF crText;
+        COLORREF crBack;
+        std::function<void()> call;
+    };
+    bool Keep(CDeferredItem::EKind eKind, const CString& strText, const COutputLink& link = COutputLink());
 
     bool Collect(const COutputLink& link, const COutputElementTexts& texts);
     void StartIfEmpty();
@@ -279,6 +303,8 @@ private:
     void Changed() const;
 
     CString m_strName;
+    bool m_bDeferred = false;
+    std::vector<CDeferredItem> m_deferred;
     COLORREF m_crText = kBlack;
     COLORREF m_crBack = 0x00FFFFFF;
     std::deque<COutputLine> m_lines;

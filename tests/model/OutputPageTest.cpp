@@ -301,6 +301,48 @@ TEST_F(OutputPageTest, WarningsCanBeSuppressed) {
     EXPECT_EQ(page.GetLine(0).strText, "WARNING: shown");
 }
 
+// A deferred page shows nothing; replayed, its lines and calls reach the page in
+// the order and colours they were made in, warnings through the page's own
+// filter, and the page is left in the colours the deferred page ended in.
+TEST_F(OutputPageTest, DeferredLinesReachThePageInOrderWhenReplayed) {
+    page.SetWarningFilter([] { return true; });
+    COutputPage deferred("Build", COutputPage::Deferred());
+    std::vector<std::string> calls;
+    deferred.SetTextColor(COutputPage::kBlack);
+    deferred.AddLine("Patrol", ElementLink(0));
+    deferred.SetTextColor(COutputPage::kRed);
+    deferred.AddLine("ERROR: Missing initial node.", ElementLink(1));
+    deferred.Defer([&] { calls.push_back("box after " + std::to_string(page.GetLineCount())); });
+    deferred.AddWarningLine("WARNING: hidden by the page's filter");
+    deferred.AppendLog("log line");
+    deferred.SetTextColor(COutputPage::kGreen);
+    EXPECT_EQ(deferred.GetLineCount(), 0);
+    EXPECT_TRUE(calls.empty());
+
+    Normal("Compiling...");
+    deferred.ReplayOnto(page);
+    ASSERT_EQ(page.GetLineCount(), 4);
+    EXPECT_EQ(page.GetLine(1).strText, "Patrol");
+    EXPECT_EQ(page.GetLine(1).crText, COutputPage::kBlack);
+    EXPECT_EQ(page.GetLine(2).strText, "ERROR: Missing initial node.");
+    EXPECT_TRUE(page.IsErrorLine(2));
+    EXPECT_EQ(page.GetLine(3).strText, "log line");
+    EXPECT_EQ(page.GetLine(3).nRecord, -1);
+    EXPECT_EQ(calls, std::vector<std::string>{"box after 3"});
+    EXPECT_EQ(page.GetTextColor(), COutputPage::kGreen);
+    EXPECT_EQ(page.GetFirstError(), 2);
+
+    deferred.ReplayOnto(page);   // kept once only
+    EXPECT_EQ(page.GetLineCount(), 4);
+}
+
+// On a page that is not deferred, a deferred call is made at once.
+TEST_F(OutputPageTest, DeferOnAPageShownIsACallAtOnce) {
+    int nCalls = 0;
+    page.Defer([&] { ++nCalls; });
+    EXPECT_EQ(nCalls, 1);
+}
+
 TEST_F(OutputPageTest, ClipboardTextUsesLineFeeds) {
     Normal("a");
     Normal("b");
