@@ -33,15 +33,22 @@ bool CCompileContext::IsUndefinedType(int nType) const { return m_types.GetTypeN
 
 int CCompileContext::PublishedType(int nType) const { return m_types.CheckSimTypeId(nType); }
 
+std::shared_ptr<const CCompileContext::CBehaviorIndex> CCompileContext::IndexOf(CCatalog& catalog) {
+    auto pIndex = std::make_shared<CBehaviorIndex>();
+    const CBehaviorComposite& list = GetBehaviorComposite(catalog);
+    pIndex->reserve(size_t(list.GetBehaviorCount()));
+    for (int i = 0; i < list.GetBehaviorCount(); ++i)   // the first of a name wins
+        pIndex->try_emplace(list.GetBehavior(i)->GetName(), list.GetBehavior(i));
+    return pIndex;
+}
+
+void CCompileContext::IndexBehaviors() { m_pBehaviors = IndexOf(m_catalog); }
+
 CBehavior* CCompileContext::FindBehavior(const CString& strName) const {
-    if (!m_bBehaviorsIndexed) {
-        const CBehaviorComposite& list = GetBehaviorComposite(m_catalog);
-        for (int i = list.GetBehaviorCount() - 1; i >= 0; --i)   // the first of a name wins
-            m_behaviors[list.GetBehavior(i)->GetName()] = list.GetBehavior(i);
-        m_bBehaviorsIndexed = true;
-    }
-    const auto it = m_behaviors.find(strName);
-    return it == m_behaviors.end() ? nullptr : it->second;
+    if (!m_pBehaviors)
+        m_pBehaviors = IndexOf(m_catalog);
+    const auto it = m_pBehaviors->find(strName);
+    return it == m_pBehaviors->end() ? nullptr : it->second;
 }
 
 CFunction* CCompileContext::FindModuleFunction(const CString& strName) const {

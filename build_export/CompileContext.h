@@ -8,6 +8,7 @@
 #include "platform/String.h"
 #include "platform/StringArray.h"
 
+#include <memory>
 #include <ostream>
 #include <unordered_map>
 
@@ -27,6 +28,12 @@ class CCompileContext {
 public:
     CCompileContext(CCatalog& catalog, CTypeManager& types, const CCompileOptions& options, COutputPage& page)
         : m_catalog(catalog), m_types(types), m_options(options), m_page(page) {}
+    // The same run, reporting on another page (a behaviour compiled on another
+    // thread). The behaviour index and the name cache are shared: IndexBehaviors
+    // must have run, and the cache must be full (CFunctionNameCache::FillAll).
+    CCompileContext(const CCompileContext& run, COutputPage& page)
+        : m_catalog(run.m_catalog), m_types(run.m_types), m_options(run.m_options), m_page(page),
+          m_pBehaviors(run.m_pBehaviors), m_pFunctions(run.m_pFunctions) {}
 
     CCatalog& Catalog() const { return m_catalog; }
     CTypeManager& Types() const { return m_types; }
@@ -53,6 +60,8 @@ public:
     // The behaviour of that exact name, or null. The behaviour list does not
     // change during a compile, so the names are indexed once.
     CBehavior* FindBehavior(const CString& strName) const;
+    // Indexes the behaviour list now (again), so that FindBehavior only reads.
+    void IndexBehaviors();
     // The first module declaration (action or predicate) of that exact name, or
     // null; through the name cache while one is set.
     CFunction* FindModuleFunction(const CString& strName) const;
@@ -65,8 +74,9 @@ private:
     CTypeManager& m_types;
     const CCompileOptions& m_options;
     COutputPage& m_page;
-    mutable std::unordered_map<CString, CBehavior*> m_behaviors;
-    mutable bool m_bBehaviorsIndexed = false;
+    using CBehaviorIndex = std::unordered_map<CString, CBehavior*>;
+    static std::shared_ptr<const CBehaviorIndex> IndexOf(CCatalog& catalog);
+    mutable std::shared_ptr<const CBehaviorIndex> m_pBehaviors;   // made on first use
     CFunctionNameCache* m_pFunctions = nullptr;
 };
 

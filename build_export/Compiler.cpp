@@ -11,6 +11,7 @@
 #include "model/OutputWindow.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
+#include "model/project/LoadThreads.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -94,6 +95,8 @@ private:
     bool PrepareTarget();
     void CompileAll(std::ostream& sim);
     void WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors);
+    void WriteBehaviors(std::ostream& out, const std::vector<CBehavior*>& behaviors, int& nErrors,
+                        int& nWarnings);
     void Finish(bool bWritten);
     void AbortBeforeWriting();
     CString Summary(const CString& strFile, int nErrors, int nWarnings, const CString& strSuffix) const {
@@ -205,8 +208,11 @@ CString ReducedPackageName(const CString& strStored) {
 void CCompileRun::CompileAll(std::ostream& sim) {
     CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
     list.SortByName();
-    // From here on the catalog's tree stays as it is, so names resolve once.
+    // From here on the catalog's tree stays as it is, so names resolve once, and
+    // the behaviours compiled side by side share the cache and the index.
     CFunctionNameCache functions;
+    functions.FillAll(m_project.catalog);
+    m_context.IndexBehaviors();
     struct CCacheScope {
         CCompileContext& context;
         ~CCacheScope() { context.SetFunctionNameCache(nullptr); }
@@ -227,8 +233,82 @@ void CCompileRun::CompileAll(std::ostream& sim) {
             continue;
         }
         sim << behaviors.size() << '\n';
-        for (CBehavior* pBehavior : behaviors)
-            CompileBehavior(sim, m_context, m_hierarchies, *pBehavior, m_nErrors, m_nWarnings, &m_counts);
+        WriteBehaviors(sim, behaviors, m_nErrors, m_nWarnings);
+    }
+}
+
+namespace {
+
+// An output stream's buffer that appends to a string.
+class CStringAppendBuf : public std::streambuf {
+public:
+    explicit CStringAppendBuf(std::string& text) : m_text(text) {}
+
+protected:
+    int_type overflow(int_type ch) override {
+        if (!traits_type::eq_int_type(ch, traits_type::eof()))
+            m_text.push_back(traits_type::to_char_type(ch));
+        return traits_type::not_eof(ch);
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        m_text.append(s, size_t(n));
+        return n;
+    }
+
+private:
+    std::string& m_text;
+};
+
+// One behaviour compiled on its own: its records, the Build page lines (and
+// messages) it gave, its counts.
+struct CCompiledBehavior {
+    std::string text;
+    COutputPage lines{"Build", COutputPage::Deferred()};
+    int nErrors = 0;
+    int nWarnings = 0;
+    CCompiledCounts counts;
+};
+
+void CompileOnItsOwn(CCompiledBehavior& out, const CCompileContext& run, const CHierarchyIndex& hierarchies,
+                     CBehavior& behavior) {
+    // A message box waits among the lines for the thread that shows windows;
+    // the only ones a compile can bring up just inform.
+    const MessageBoxHandler previous =
+        SetThreadMessageBoxHandler([&out](const CString& text, const CString& caption, UINT nType) {
+            out.lines.Defer([=] { ShowMessageBox(text, caption, nType); });
+            return MessageBoxDefaultAnswer(nType);
+        });
+    struct CRestore {
+        const MessageBoxHandler& previous;
+        ~CRestore() { SetThreadMessageBoxHandler(previous); }
+    } restore{previous};
+    CStringAppendBuf buffer(out.text);
+    std::ostream stream(&buffer);
+    const CCompileContext context(run, out.lines);
+    CompileBehavior(stream, context, hierarchies, behavior, out.nErrors, out.nWarnings, &out.counts);
+}
+
+}  // namespace
+
+// The behaviours are compiled side by side, each to text and lines of its own,
+// which then go to the file and the page in the list's order: the same bytes
+// and lines as one after the other. Each behaviour's compile changes only its
+// own canvases; the rest of the project is only read meanwhile.
+void CCompileRun::WriteBehaviors(std::ostream& out, const std::vector<CBehavior*>& behaviors, int& nErrors,
+                                 int& nWarnings) {
+    std::vector<CCompiledBehavior> compiled(behaviors.size());
+    const COLORREF crText = m_page.GetTextColor();
+    for (CCompiledBehavior& one : compiled)
+        one.lines.SetTextColor(crText);
+    RunLoadJobs(behaviors.size(), [&](size_t i) { CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *behaviors[i]); });
+    for (CCompiledBehavior& one : compiled) {
+        one.lines.ReplayOnto(m_page);
+        out.write(one.text.data(), std::streamsize(one.text.size()));
+        nErrors += one.nErrors;
+        nWarnings += one.nWarnings;
+        m_counts.nRectangles += one.counts.nRectangles;
+        m_counts.nConditions += one.counts.nConditions;
+        m_counts.nConnectors += one.counts.nConnectors;
     }
 }
 
@@ -266,8 +346,7 @@ void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBeh
         WriteLengthPrefixedString(out, m_paths.GetSimFileName());
         out << '\n';
         out << "Behaviors " << behaviors.size() << '\n';
-        for (CBehavior* pBehavior : behaviors)
-            CompileBehavior(out, m_context, m_hierarchies, *pBehavior, nErrors, nWarnings, &m_counts);
+        WriteBehaviors(out, behaviors, nErrors, nWarnings);
         bWritten = out.Close();
     }
     if (!bWritten) {

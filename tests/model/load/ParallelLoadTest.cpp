@@ -13,14 +13,13 @@
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "tests/model/ProjectTestSupport.h"
+#include "tests/model/ThreadsScope.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -36,28 +35,6 @@ Folder FolderBytes(const CString& dir, const char* pszExtension = nullptr) {
             files[entry.path().filename().string()] = projtest::ReadFile(CString(entry.path().string().c_str()));
     return files;
 }
-
-// Sets ORVALENT_THREADS for the scope.
-class CThreadsScope {
-public:
-    explicit CThreadsScope(const char* pszValue) {
-        if (const char* pszOld = std::getenv("ORVALENT_THREADS"))
-            m_old = pszOld;
-        if (pszValue)
-            setenv("ORVALENT_THREADS", pszValue, 1);
-        else
-            unsetenv("ORVALENT_THREADS");
-    }
-    ~CThreadsScope() {
-        if (m_old)
-            setenv("ORVALENT_THREADS", m_old->c_str(), 1);
-        else
-            unsetenv("ORVALENT_THREADS");
-    }
-
-private:
-    std::optional<std::string> m_old;
-};
 
 class ParallelLoad : public ::testing::Test {
 protected:
