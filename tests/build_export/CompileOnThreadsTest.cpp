@@ -4,28 +4,14 @@
 // colours and links, the message boxes, in their order) is what it writes on one
 // thread (ORVALENT_THREADS=1).
 #include "CompileFixture.h"
+#include "CompileOutcome.h"
 
 #include "tests/model/ThreadsScope.h"
-
-#include <map>
 
 namespace {
 
 constexpr int kBehaviors = 14;
 constexpr int kStrangeType = -7;   // a registry entry no file should carry
-
-// Everything a compile leaves behind that a user or the engine can see.
-struct CCompileOutcome {
-    std::map<std::string, std::string> files;   // name -> bytes, in the run's folder
-    std::vector<std::string> lines;              // colour, text, link
-    std::vector<std::string> boxes;
-    int nErrors = 0;
-    int nWarnings = 0;
-    int nFirstError = -1;
-    int nLastError = -1;
-
-    bool operator==(const CCompileOutcome&) const = default;
-};
 
 class CompileOnThreadsTest : public CompileFixture {
 protected:
@@ -95,30 +81,7 @@ protected:
         const CThreadsScope threads(pszThreads);
         m_boxes.Clear();
         const CCompileResult result = Run(folder + "/Demo.sim");
-        CCompileOutcome outcome;
-        for (const auto& entry : std::filesystem::directory_iterator(m_dir + "/" + folder)) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            std::ostringstream bytes;
-            bytes << in.rdbuf();
-            outcome.files[entry.path().filename().string()] = bytes.str();
-        }
-        const COutputPage& page = GetBuildPage();
-        for (int i = 0; i < page.GetLineCount(); ++i) {
-            std::string line = std::to_string(page.GetLine(i).crText) + " " + page.GetLine(i).strText.str();
-            if (const COutputLink* pLink = page.GetLineLink(i))
-                line += " | " + pLink->network.strBehavior.str() + " " + std::to_string(pLink->network.nPosition) +
-                        " " + std::to_string(pLink->nElementKind) + " " + std::to_string(pLink->nElementId) + " " +
-                        std::to_string(pLink->nBinding) + " " + std::to_string(pLink->nEntry) + " " +
-                        std::to_string(pLink->nKind) + " " + pLink->strObject.str();
-            outcome.lines.push_back(line);
-        }
-        for (const auto& box : m_boxes.Messages())
-            outcome.boxes.push_back(box.text.str());
-        outcome.nErrors = result.nErrors;
-        outcome.nWarnings = result.nWarnings;
-        outcome.nFirstError = page.GetFirstError();
-        outcome.nLastError = page.GetLastError();
-        return outcome;
+        return CaptureOutcome(m_dir + "/" + folder, GetBuildPage(), m_boxes, result);
     }
 
     // Compiles on one thread and on four and expects the same outcome.
