@@ -198,6 +198,11 @@ bool CBreakpoint::IsResolved() const {
     return target.pElement || target.pVariable;
 }
 
+void CBreakpoint::OnTargetGone() {
+    if (CBreakpointList* pOwner = m_pOwner)
+        pOwner->RemoveForGoneTarget(this);   // deletes this
+}
+
 CElemConnData* CBreakpoint::GetElementData() const { return ConnData(GetElement()); }
 
 void CBreakpoint::LinkTarget(bool bLink) {

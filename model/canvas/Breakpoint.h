@@ -8,7 +8,9 @@
 // breakpoint. The target's pointer back to its breakpoint (an element's
 // m_pBreakpoint, a variable's watch breakpoint) must name this breakpoint, so a
 // renumbered or renamed target is found again by it and one that went resolves
-// to nothing. Pointers back are compared, never followed from here.
+// to nothing. Pointers back read null once their breakpoint is deleted; when
+// the target goes first, it tells its breakpoint (OnTargetGone), whose row
+// then leaves the list that holds it.
 //
 // Sending belongs to the debugger: the list holding the breakpoint has the
 // session's CBreakpointSender; without one (no session, tests of the file, a
@@ -129,6 +131,8 @@ public:
     void OnCheckChanged(int nColumn, int nNewState) override;
     bool OnEndEdit(int nColumn, CString& text) override;
     void OnEditAccepted(int nColumn) override;
+    // The target is being destroyed: the row leaves its list (and is deleted).
+    void OnTargetGone() override;
 
     int32_t m_bEnabled = 1;
     mutable CCanvasRef m_canvas;       // for a global the canvas it was set from

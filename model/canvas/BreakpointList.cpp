@@ -1,7 +1,6 @@
 #include "model/canvas/BreakpointList.h"
 
 #include "model/canvas/Element.h"
-#include "model/canvas/ViewState.h"
 #include "model/decl/Variable.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
@@ -12,41 +11,7 @@
 #include <algorithm>
 #include <set>
 
-namespace {
-
-CBreakpointList* g_pInstalled = nullptr;
-
-void OnWatchRemoved(CEntry* pEntry) {
-    if (g_pInstalled)
-        g_pInstalled->RemoveForGoneVariable(pEntry);
-}
-
-}  // namespace
-
-CBreakpointList::~CBreakpointList() {
-    if (g_pInstalled == this)
-        Install(nullptr);
-    RemoveAll();
-}
-
-void CBreakpointList::Install(CBreakpointList* pList) {
-    g_pInstalled = pList;
-    CCanvasEnvironment& env = CanvasEnvironment();
-    if (!pList) {
-        env.removeBreakpoint = nullptr;
-        env.isBreakpointEnabled = nullptr;
-        SetWatchRemovedHandler(nullptr);
-        return;
-    }
-    env.removeBreakpoint = [](CBreakpoint* pBreakpoint) {
-        if (g_pInstalled)
-            g_pInstalled->RemoveForGoneTarget(pBreakpoint);
-    };
-    env.isBreakpointEnabled = [](const CBreakpoint& breakpoint) { return breakpoint.m_bEnabled != 0; };
-    SetWatchRemovedHandler(&OnWatchRemoved);
-}
-
-CBreakpointList* CBreakpointList::GetInstalled() { return g_pInstalled; }
+CBreakpointList::~CBreakpointList() { RemoveAll(); }
 
 void CBreakpointList::Changed() {
     if (m_pView)
@@ -143,10 +108,6 @@ void CBreakpointList::RemoveForGoneTarget(const CBreakpoint* pBreakpoint) {
         m_bDirty = true;
         Changed();
     }
-}
-
-void CBreakpointList::RemoveForGoneVariable(const CEntry* pWatchBreakpoint) {
-    RemoveForGoneTarget(FindWatchRow(m_rows, pWatchBreakpoint));
 }
 
 int CBreakpointList::Prune() {

@@ -39,11 +39,6 @@ public:
     CBreakpointList(const CBreakpointList&) = delete;
     CBreakpointList& operator=(const CBreakpointList&) = delete;
 
-    // Makes this the list that deleted elements and variables report to, and
-    // whose enabled states the canvas draws. Null: none.
-    static void Install(CBreakpointList* pList);
-    static CBreakpointList* GetInstalled();
-
     void SetView(CBreakpointListView* pView) { m_pView = pView; }
     // Who tells the engine about the list's breakpoints (the debugging session
     // that owns the list); none: nothing is sent.
@@ -70,7 +65,6 @@ public:
     // without the target being looked at again. Anything but a row of this
     // list is ignored; the pointer is compared, never followed.
     void RemoveForGoneTarget(const CBreakpoint* pBreakpoint);
-    void RemoveForGoneVariable(const CEntry* pWatchBreakpoint);
     // Drops the breakpoints whose target is no longer in the catalog (deleted,
     // or its behaviour closed or reloaded); dirty when one went. The number dropped.
     int Prune();

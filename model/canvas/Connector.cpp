@@ -1,4 +1,6 @@
 #include "model/canvas/Connector.h"
+
+#include "model/canvas/Breakpoint.h"
 #include "model/project/FileVersions.h"
 #include "model/decl/CheckingContext.h"
 
@@ -357,6 +359,8 @@ bool CConnector::IsPriorityShown() const {
            (IsGreen() || m_nLabelMode == kLabelFull || (m_pStart && m_pStart->GetConnectorCount() > 1));
 }
 
+CConnector::~CConnector() { DropBreakpoint(); }
+
 CString CConnector::GetLabelText() const {
     if (m_nLabelMode == kLabelComment)
         return GetCommentText();
@@ -424,10 +428,10 @@ void CConnector::DrawLine(CDC* pDC, COLORREF crLine, const CPen& oldPen) {
 }
 
 void CConnector::DrawBreakpoint(CDC* pDC, const CPen& oldPen, const CBrush& oldBrush) {
-    const auto& isEnabled = CanvasEnvironment().isBreakpointEnabled;
+    const CBreakpoint* pBreakpoint = m_pBreakpoint;
     pDC->SelectObject(CPen(PS_SOLID, 1, RGB(128, 0, 0)));
     CBrush dot;
-    if (!isEnabled || isEnabled(*m_pBreakpoint))
+    if (pBreakpoint && pBreakpoint->m_bEnabled)
         dot.CreateSolidBrush(RGB(128, 0, 0));
     else
         dot.CreateNullBrush();

@@ -34,6 +34,7 @@ class CConnector : public CDrawable, public CElemConnData {
 
 public:
     CConnector() = default;
+    ~CConnector() override;
 
     void Serialize(CArchive& ar) override;
     void Draw(CDC* pDC) override;

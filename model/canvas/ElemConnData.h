@@ -3,6 +3,7 @@
 // reminder, how their label is shown, a breakpoint, the debugger's highlight, the
 // layout flag and the sub-behaviour frame they belong to.
 #include "model/decl/Binding.h"
+#include "model/decl/Entry.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
@@ -31,8 +32,14 @@ public:
     CString m_strComment;
     CString m_strReminder;                  // a marker square is drawn while not empty
     int32_t m_nLabelMode = kLabelTruncated;
-    CBreakpoint* m_pBreakpoint = nullptr;   // not owned
+    CEntryPtr<CBreakpoint> m_pBreakpoint;  // the breakpoint list's row; not owned
     bool m_bHighlight = false;              // the debugger's current position
     bool m_bNeedsLayout = true;             // lay the label out before the next drawing
     CSubBehavior* m_pOwnerFrame = nullptr;
+
+protected:
+    // The object goes: its breakpoint's row leaves the list holding it. The
+    // destructors of elements and connectors call it first, while the whole
+    // object still stands.
+    void DropBreakpoint();
 };

@@ -2,6 +2,7 @@
 
 #include "model/project/FileVersions.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/canvas/Condition.h"
@@ -107,11 +108,7 @@ CString TruncateLabel(const CString& strText) {
 
 // ---------------------------------------------------------------- CElement
 
-CElement::~CElement() {
-    // Loaded and pasted elements never carry one; the list is the debugger's.
-    if (m_pBreakpoint && CanvasEnvironment().removeBreakpoint)
-        CanvasEnvironment().removeBreakpoint(m_pBreakpoint);
-}
+CElement::~CElement() { DropBreakpoint(); }
 
 void CElement::Serialize(CArchive& ar) {
     const bool bSelection = IsSelectionMode();
@@ -233,10 +230,10 @@ void CElement::Draw(CDC* pDC) {
 }
 
 void CElement::DrawBreakpoint(CDC* pDC, const CRect& box) const {
-    if (!m_pBreakpoint)
+    const CBreakpoint* pBreakpoint = m_pBreakpoint;
+    if (!pBreakpoint)
         return;
-    const auto& isEnabled = CanvasEnvironment().isBreakpointEnabled;
-    const bool bEnabled = !isEnabled || isEnabled(*m_pBreakpoint);
+    const bool bEnabled = pBreakpoint->m_bEnabled != 0;
     const CPen oldPen = pDC->SelectObject(CPen(PS_SOLID, 1, RGB(128, 0, 0)));
     CBrush brush;
     if (bEnabled)

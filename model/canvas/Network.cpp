@@ -1,5 +1,7 @@
 #include "model/canvas/Network.h"
 
+#include "model/canvas/Breakpoint.h"
+
 #include "model/project/LoadContext.h"
 #include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"

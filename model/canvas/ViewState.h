@@ -50,11 +50,6 @@ struct CCanvasEnvironment {
     bool bDebuggerConnected = false;
     // The colour the debugger highlights conditions with; each highlight replaces it.
     COLORREF crConditionHighlight = RGB(0, 255, 255);
-    // A breakpoint's enabled state (the dot is filled when enabled). Unset: enabled.
-    std::function<bool(const CBreakpoint&)> isBreakpointEnabled;
-    // Takes a breakpoint off the breakpoint list when its element goes away. Unset:
-    // there is no list.
-    std::function<void(CBreakpoint*)> removeBreakpoint;
 };
 
 CCanvasViewState& CanvasViewState();

@@ -3,6 +3,17 @@
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Network.h"
 
+CEntry::~CEntry() {
+    if (m_pSelf)
+        *m_pSelf = nullptr;
+}
+
+const std::shared_ptr<CEntry*>& CEntry::GetSelfLink() {
+    if (!m_pSelf)
+        m_pSelf = std::make_shared<CEntry*>(this);
+    return m_pSelf;
+}
+
 bool CEntry::AddToList(CEntryList& list, int nRow) {
     if (nRow == -1)
         nRow = list.GetItemCount();

@@ -9,6 +9,8 @@
 #include "platform/Color.h"
 #include "platform/String.h"
 
+#include <memory>
+
 class CDrawable;
 class CEntry;
 class CNetwork;
@@ -50,7 +52,7 @@ public:
 
 class CEntry {
 public:
-    virtual ~CEntry() = default;
+    virtual ~CEntry();
 
     // Inserts a row (-1 appends) with an empty first cell, fills it and stores this
     // object as the row's entry; the result of storing.
@@ -67,8 +69,40 @@ public:
     // False when no element was shown.
     static bool ShowInCanvas(CEntryNavigator& navigator, CNetwork* pCanvas, CDrawable* pElement, bool bFlag);
 
+    // The object that points back at this row (an element or a variable at its
+    // breakpoint) is being destroyed. The row may delete itself.
+    virtual void OnTargetGone() {}
+
+    // Shared by every CEntryPtr to this row; reads null once the row is gone.
+    const std::shared_ptr<CEntry*>& GetSelfLink();
+
 protected:
     CEntry() = default;
-    CEntry(const CEntry&) = default;
-    CEntry& operator=(const CEntry&) = default;
+    // A copy is another row: pointers to the original stay with it.
+    CEntry(const CEntry&) {}
+    CEntry& operator=(const CEntry&) { return *this; }
+
+private:
+    std::shared_ptr<CEntry*> m_pSelf;
+};
+
+// A pointer to a row that reads null once the row is gone: what points back at
+// a row from outside the list owning it (an element or a variable at its
+// breakpoint) holds one, so it is followed safely whatever deleted the row.
+template <class T>
+class CEntryPtr {
+public:
+    CEntryPtr() = default;
+    CEntryPtr(T* p) { Reset(p); }   // NOLINT: stands where a plain pointer stood
+    CEntryPtr& operator=(T* p) {
+        Reset(p);
+        return *this;
+    }
+    T* get() const { return m_link && *m_link ? static_cast<T*>(*m_link) : nullptr; }
+    operator T*() const { return get(); }   // NOLINT
+    T* operator->() const { return get(); }
+
+private:
+    void Reset(T* p) { m_link = p ? p->GetSelfLink() : nullptr; }
+    std::shared_ptr<CEntry*> m_link;
 };

@@ -5,15 +5,6 @@
 #include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
 
-namespace {
-WatchRemovedHandler& WatchRemoved() {
-    static WatchRemovedHandler handler = nullptr;
-    return handler;
-}
-}  // namespace
-
-void SetWatchRemovedHandler(WatchRemovedHandler handler) { WatchRemoved() = handler; }
-
 bool TypeFitsRequested(int requested, int actual, bool bConversion) {
     if (requested >= kFirstCoreUserType)
         return actual == requested;
@@ -54,8 +45,9 @@ CVariable& CVariable::operator=(const CVariable& other) {
 }
 
 CVariable::~CVariable() {
-    if (m_pWatchBreakpoint && WatchRemoved())
-        WatchRemoved()(m_pWatchBreakpoint);
+    // Its breakpoint's row leaves the breakpoint list.
+    if (CEntry* pWatch = m_pWatchBreakpoint)
+        pWatch->OnTargetGone();
 }
 
 int32_t CVariable::ReadingVersion(CArchive& ar) const {

@@ -25,11 +25,6 @@ struct CCheckEnvironment;
 // everything, the other engine types only themselves.
 bool TypeFitsRequested(int requested, int actual, bool bConversion);
 
-// Told when a variable that carries a watch breakpoint goes, so the breakpoint's
-// row leaves the breakpoints bar. The debugger installs it.
-using WatchRemovedHandler = void (*)(CEntry* pWatchBreakpoint);
-void SetWatchRemovedHandler(WatchRemovedHandler handler);
-
 class CVariable {
 public:
     CVariable() = default;
@@ -69,7 +64,8 @@ public:
     int32_t m_nType = 6;               // integer
     CString m_strValue;                // the value while debugging; never stored
     CString m_strDescription;
-    CEntry* m_pWatchBreakpoint = nullptr;   // the debugger's breakpoint row; not owned
+    // The debugger's breakpoint row, told when the variable goes; not owned.
+    CEntryPtr<CEntry> m_pWatchBreakpoint;
     int32_t m_bChanged = 0;            // changed at the debugger's last update
 
 protected:

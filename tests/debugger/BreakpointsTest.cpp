@@ -78,9 +78,6 @@ private:
 
 class BreakpointsTest : public ::testing::Test {
 protected:
-    BreakpointsTest() { CBreakpointList::Install(&list); }
-    ~BreakpointsTest() override { CBreakpointList::Install(nullptr); }
-
     // Record of a rectangle (or condition) breakpoint on Patrol [Guard].
     static void ElementRecord(FileBytes& f, const std::string& behavior, int32_t bRect, int32_t nElem,
                               int32_t nIterations, const std::string& constraint, int32_t nId, int32_t bEnabled) {
@@ -433,38 +430,46 @@ TEST_F(BreakpointsTest, CanvasImagesNameElementsByTheirPreviousIds) {
 // its canvas, its behaviour or its project). The targets are freed before the
 // list is used again: a breakpoint that kept a pointer to one would read freed
 // memory here.
+// A target that is destroyed takes its row out of the list that holds it
+// (the engine is not told); one that only leaves the project (its behaviour
+// detached, still alive) leaves a breakpoint that resolves to nothing. Either
+// way nothing is sent again or written, and nothing freed is read.
 TEST_F(BreakpointsTest, BreakpointsWhoseTargetsWentResolveToNothing) {
+    using Kept = std::unique_ptr<CFunction>;
     struct Case {
         const char* what;
         bool bElement;
-        std::function<void(DebugTestProject&)> remove;
+        std::function<Kept(DebugTestProject&)> remove;
     };
-    auto detachPatrol = [](DebugTestProject& p) { GetBehaviorComposite(p.catalog).Detach(p.patrol); };
+    auto detachPatrol = [](DebugTestProject& p) { return GetBehaviorComposite(p.catalog).Detach(p.patrol); };
     const Case cases[] = {
         {"rectangle deleted", true, [](DebugTestProject& p) {
              p.nodes[1]->Select(true);
              p.pPatrolCanvas->DetachSelected();
              p.pPatrolCanvas->DeleteSelected();
+             return Kept();
          }},
-        {"local deleted", false, [](DebugTestProject& p) { p.pPatrolCanvas->m_locals.Remove(p.local); }},
-        {"parameter deleted", false, [](DebugTestProject& p) { p.patrol->GetParams().Remove(p.steps()); }},
-        {"global deleted", false, [](DebugTestProject& p) { p.catalog.GetGlobals().Remove(p.speed); }},
-        {"behaviour deleted", true, detachPatrol},
+        {"local deleted", false, [](DebugTestProject& p) { p.pPatrolCanvas->m_locals.Remove(p.local); return Kept(); }},
+        {"parameter deleted", false, [](DebugTestProject& p) { p.patrol->GetParams().Remove(p.steps()); return Kept(); }},
+        {"global deleted", false, [](DebugTestProject& p) { p.catalog.GetGlobals().Remove(p.speed); return Kept(); }},
+        {"behaviour deleted", true, [&](DebugTestProject& p) { detachPatrol(p); return Kept(); }},
+        {"behaviour detached", true, detachPatrol},
         {"behaviour reloaded", true, [&](DebugTestProject& p) {
-             detachPatrol(p);
+             Kept pOld = detachPatrol(p);
              // The same file read again: the same names and ids, other objects.
              DebugTestProject reread;
              std::unique_ptr<CFunction> pRead = GetBehaviorComposite(reread.catalog).Detach(reread.patrol);
              GetBehaviorComposite(p.catalog).AddBehavior(std::unique_ptr<CBehavior>(static_cast<CBehavior*>(pRead.release())));
+             return pOld;
          }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         auto pProject = std::make_unique<DebugTestProject>();
         DebugTestProject& p = *pProject;
-        CBreakpointList loose([&p] { return &p.catalog; });   // installed nowhere: nobody tells it
+        CBreakpointList own([&p] { return &p.catalog; });
         CountingSender sender;
-        loose.SetSender(&sender);
+        own.SetSender(&sender);
         CVariable* pVariable = nullptr;
         if (std::string(c.what).starts_with("local"))
             pVariable = p.local;
@@ -473,57 +478,90 @@ TEST_F(BreakpointsTest, BreakpointsWhoseTargetsWentResolveToNothing) {
         else if (std::string(c.what).starts_with("global"))
             pVariable = p.speed;
         CBreakpoint* pBreakpoint =
-            c.bElement ? loose.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, p.nodes[1]))
-                       : loose.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, pVariable));
+            c.bElement ? own.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, p.nodes[1]))
+                       : own.AddBreakpoint(std::make_unique<CBreakpoint>(p.pPatrolCanvas, pVariable));
         ASSERT_NE(pBreakpoint, nullptr);
         ASSERT_TRUE(pBreakpoint->IsResolved());
-        ASSERT_TRUE(loose.Save(folder.Folder()));   // the file holds its record
-        c.remove(p);
+        ASSERT_TRUE(own.Save(folder.Folder()));   // the file holds its record
+        Kept kept = c.remove(p);
 
-        EXPECT_FALSE(pBreakpoint->IsResolved());
-        EXPECT_EQ(pBreakpoint->GetElement(), nullptr);
-        EXPECT_EQ(pBreakpoint->GetVariable(), nullptr);
-        EXPECT_FALSE(pBreakpoint->GetDescription().IsEmpty());
-        EXPECT_FALSE(pBreakpoint->CheckConstraint("count >"));
-        // What has no target is neither sent again nor written.
-        loose.ResendAll();
-        EXPECT_EQ(loose.GetCount(), 0);
+        if (kept) {
+            ASSERT_EQ(own.GetCount(), 1);
+            EXPECT_FALSE(pBreakpoint->IsResolved());
+            EXPECT_EQ(pBreakpoint->GetElement(), nullptr);
+            EXPECT_EQ(pBreakpoint->GetVariable(), nullptr);
+            EXPECT_FALSE(pBreakpoint->GetDescription().IsEmpty());
+            EXPECT_FALSE(pBreakpoint->CheckConstraint("count >"));
+        } else {
+            EXPECT_EQ(own.GetCount(), 0);   // the row went with its target
+        }
+        own.ResendAll();
+        EXPECT_EQ(own.GetCount(), 0);
         EXPECT_EQ(sender.adds, 1);
-        EXPECT_TRUE(loose.IsDirty());
-        ASSERT_TRUE(loose.Save(folder.Folder()));
+        EXPECT_EQ(sender.removes, 0);
+        EXPECT_TRUE(own.IsDirty());
+        ASSERT_TRUE(own.Save(folder.Folder()));
         FileBytes empty;
         empty.Int(1).Int(1).Int(0);
         EXPECT_EQ(folder.Read(), empty.b);
         fs::remove(folder.File());
-        loose.RemoveAll();
+        own.RemoveAll();
     }
 }
 
 // The open project is replaced under a list that still holds breakpoints: they
-// name nothing in the new one, and nothing of the old one is looked at.
+// name nothing in the new one, and nothing of the old one is looked at; when
+// the old one goes, its breakpoints go with it.
 TEST_F(BreakpointsTest, BreakpointsOfAClosedProjectResolveToNothing) {
     auto pOld = std::make_unique<DebugTestProject>();
     DebugTestProject* pOpen = pOld.get();
-    CBreakpointList loose([&pOpen] { return pOpen ? &pOpen->catalog : nullptr; });
-    CBreakpoint* pRect = loose.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->nodes[0]));
-    CBreakpoint* pLocal = loose.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->local));
+    CBreakpointList own([&pOpen] { return pOpen ? &pOpen->catalog : nullptr; });
+    CBreakpoint* pRect = own.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->nodes[0]));
+    CBreakpoint* pLocal = own.AddBreakpoint(std::make_unique<CBreakpoint>(pOld->pPatrolCanvas, pOld->local));
     ASSERT_NE(pRect, nullptr);
     ASSERT_NE(pLocal, nullptr);
     pOpen = nullptr;
-    pOld.reset();
     EXPECT_FALSE(pRect->IsResolved());
-    EXPECT_FALSE(pLocal->IsResolved());
     EXPECT_EQ(pRect->GetCanvas(), nullptr);
-    EXPECT_FALSE(pLocal->GetDescription().IsEmpty());
     // The project opened next has the same names: the old breakpoints are not
     // its breakpoints, so nothing there is marked as having one.
     DebugTestProject next;
     pOpen = &next;
     EXPECT_FALSE(pRect->IsResolved());
     EXPECT_FALSE(pLocal->IsResolved());
-    loose.RemoveAll();
+    EXPECT_FALSE(pLocal->GetDescription().IsEmpty());
+    pOld.reset();
+    EXPECT_EQ(own.GetCount(), 0);
     EXPECT_EQ(next.nodes[0]->m_pBreakpoint, nullptr);
     EXPECT_EQ(next.local->GetWatchBreakpoint(), nullptr);
+}
+
+// Two lists, each over its own project, as two sessions would hold them:
+// what goes from one project leaves only that project's list, and nothing
+// has to be installed for it.
+TEST_F(BreakpointsTest, EachListIsToldOfItsOwnTargetsGoing) {
+    DebugTestProject other;
+    CBreakpointList otherList([&other] { return &other.catalog; });
+    CBreakpoint* pMine = list.AddBreakpoint(std::make_unique<CBreakpoint>(project.pPatrolCanvas, project.nodes[1]));
+    CBreakpoint* pTheirs = otherList.AddBreakpoint(std::make_unique<CBreakpoint>(other.pPatrolCanvas, other.nodes[1]));
+    otherList.AddBreakpoint(std::make_unique<CBreakpoint>(other.pPatrolCanvas, other.local));
+    ASSERT_NE(pMine, nullptr);
+    ASSERT_NE(pTheirs, nullptr);
+    ASSERT_EQ(otherList.GetCount(), 2);
+
+    other.nodes[1]->Select(true);
+    other.pPatrolCanvas->DetachSelected();
+    other.pPatrolCanvas->DeleteSelected();
+    EXPECT_EQ(otherList.GetCount(), 1);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetElement(), project.nodes[1]);
+    other.pPatrolCanvas->m_locals.Remove(other.local);
+    EXPECT_EQ(otherList.GetCount(), 0);
+    EXPECT_EQ(list.GetCount(), 1);
+
+    // A breakpoint deleted first leaves its target with nothing to follow.
+    list.RemoveBreakpoint(pMine);
+    EXPECT_EQ(project.nodes[1]->m_pBreakpoint, nullptr);
 }
 
 // Renaming a behaviour or a variable, or giving the canvas other indices,

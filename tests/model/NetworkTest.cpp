@@ -4,6 +4,7 @@
 
 #include "BtnTestCanvas.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
 #include "model/canvas/Command.h"
 #include "model/canvas/Drawable.h"
 #include "platform/Archive.h"
@@ -371,8 +372,8 @@ TEST(NetworkBreakpoints, ReadingStopsAtTheFirstOtherMark) {
     CNetwork source;
     AddNode(source, "A()", 0, 0);
     CNode* b = AddNode(source, "B()", 0, 100);
-    int token = 0;
-    b->m_pBreakpoint = reinterpret_cast<CBreakpoint*>(&token);   // only its presence counts here
+    CBreakpoint breakpoint(&source, b);   // only its presence counts here
+    b->m_pBreakpoint = &breakpoint;
     CMemFile out;
     {
         CArchive store(&out, CArchive::store);

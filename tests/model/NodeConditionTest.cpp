@@ -1,6 +1,7 @@
 // Rectangles, compound actions and conditions: what they draw, their hit tests
 // and border geometry, and the compound action's entry text.
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
 #include "model/decl/Catalog.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Node.h"
@@ -116,10 +117,9 @@ TEST(NodeDraw, SelectionHighlightReminderAndLabelPlaces) {
 TEST(NodeDraw, BreakpointDot) {
     CNode node;
     Place(node, CRect(0, 0, 100, 40));
-    auto* fake = reinterpret_cast<CBreakpoint*>(&node);   // only its address is used
-    node.m_pBreakpoint = fake;
-    bool bEnabled = false;
-    CanvasEnvironment().isBreakpointEnabled = [&](const CBreakpoint&) { return bEnabled; };
+    CBreakpoint breakpoint(nullptr, &node);
+    breakpoint.m_bEnabled = 0;
+    node.m_pBreakpoint = &breakpoint;
     CCanvasDC dc;
     node.Draw(&dc);
     auto dots = dc.CallsOf(Kind::Ellipse);
@@ -127,7 +127,7 @@ TEST(NodeDraw, BreakpointDot) {
     EXPECT_EQ(dots[0].rect, CRect(3, 16, 10, 23));
     EXPECT_TRUE(dots[0].brush.IsNull());
     EXPECT_EQ(dots[0].pen.GetColor(), RGB(128, 0, 0));
-    bEnabled = true;
+    breakpoint.m_bEnabled = 1;
     node.m_bCallsBehavior = 1;   // thick pen: one unit further in
     dc.ClearCalls();
     node.Draw(&dc);
@@ -135,7 +135,6 @@ TEST(NodeDraw, BreakpointDot) {
     ASSERT_EQ(dots.size(), 1u);
     EXPECT_EQ(dots[0].rect, CRect(4, 16, 11, 23));
     EXPECT_EQ(dots[0].brush.GetColor(), RGB(128, 0, 0));
-    CanvasEnvironment().isBreakpointEnabled = nullptr;
     node.m_pBreakpoint = nullptr;
 }
 

@@ -235,21 +235,32 @@ TEST_F(VariableTest, HtmlTableSortsAllButParameters) {
               "</TABLE>\n");
 }
 
-CEntry* g_pRemovedWatch = nullptr;
+// A breakpoint row as the variable sees it: told when the variable goes.
+struct CWatchRow : CEntry {
+    void FillRow(CEntryList&, int) override {}
+    void OnTargetGone() override { ++nGone; }
+    int nGone = 0;
+};
 
-TEST_F(VariableTest, GoingVariableTakesItsWatchRow) {
-    SetWatchRemovedHandler([](CEntry* p) { g_pRemovedWatch = p; });
-    struct CWatchRow : CEntry {
-        void FillRow(CEntryList&, int) override {}
-    } row;
+TEST_F(VariableTest, GoingVariableTellsItsWatchRowAndAGoneRowReadsNull) {
+    CWatchRow row;
     {
         CVariable watched;
         watched.m_pWatchBreakpoint = &row;
         CVariable copy(watched);
-        EXPECT_EQ(copy.m_pWatchBreakpoint, nullptr);
+        EXPECT_EQ(copy.m_pWatchBreakpoint, nullptr);   // the row stays with the original
+        EXPECT_EQ(row.nGone, 0);
     }
-    EXPECT_EQ(g_pRemovedWatch, &row);
-    SetWatchRemovedHandler(nullptr);
+    EXPECT_EQ(row.nGone, 1);
+
+    // A row deleted first leaves nothing to follow.
+    CVariable watched;
+    {
+        CWatchRow gone;
+        watched.SetWatchBreakpoint(&gone);
+        ASSERT_EQ(watched.GetWatchBreakpoint(), &gone);
+    }
+    EXPECT_EQ(watched.GetWatchBreakpoint(), nullptr);
 }
 
 TEST(TypeFitsRequested, Table) {

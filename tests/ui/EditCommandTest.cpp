@@ -4,6 +4,7 @@
 
 #include "tests/model/BtnTestCanvas.h"
 
+#include "model/canvas/Breakpoint.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/ViewState.h"
 #include "platform/Archive.h"
@@ -74,13 +75,13 @@ public:
         const int32_t kind = ar.ReadInt32();
         const int32_t id = ar.ReadInt32();
         if (auto* p = dynamic_cast<CElement*>(CElemRef(kind, id).Resolve(network)))
-            p->m_pBreakpoint = reinterpret_cast<CBreakpoint*>(&m_token);
+            p->m_pBreakpoint = &m_token;
     }
-    bool Has(const CElement* p) const { return p && p->m_pBreakpoint == reinterpret_cast<const CBreakpoint*>(&m_token); }
-    void Set(CElement* p) { p->m_pBreakpoint = reinterpret_cast<CBreakpoint*>(&m_token); }
+    bool Has(const CElement* p) const { return p && p->m_pBreakpoint == &m_token; }
+    void Set(CElement* p) { p->m_pBreakpoint = &m_token; }
 
 private:
-    int m_token = 0;
+    CBreakpoint m_token;   // in no list: only its presence counts
 };
 
 class BreakpointScope {

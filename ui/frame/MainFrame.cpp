@@ -65,9 +65,6 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
       m_doc(*m_pProjectBar),
       m_pDebugSession(std::make_unique<CDebugSession>(*this, CanvasEnvironment())) {
     setObjectName("MainFrame");
-    // The canvases report deleted elements and variables to the session's
-    // breakpoints, and draw their enabled states.
-    CBreakpointList::Install(&GetBreakpoints());
     setWindowTitle("Orvalent");
     setWindowIcon(ProgramIcon());
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
@@ -174,8 +171,6 @@ CMainFrame::~CMainFrame() {
     m_canvas.DestroyLocalsPanel();
     // The breakpoints point into the canvases: they go first, with the session.
     GetBreakpoints().RemoveAll();
-    if (CBreakpointList::GetInstalled() == &GetBreakpoints())
-        CBreakpointList::Install(nullptr);
     m_pDebugSession.reset();
     m_bars.DestroyProjectBar();
     m_bars.DestroyOutputBar();

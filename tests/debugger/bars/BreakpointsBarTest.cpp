@@ -32,7 +32,6 @@ public:
 class BreakpointsBarTest : public ::testing::Test {
 protected:
     BreakpointsBarTest() {
-        CBreakpointList::Install(&list);
         list.SetSender(&sender);
         project.nodes[0]->SetExpression("Walk");
         project.nodes[1]->SetExpression("Run");
@@ -48,7 +47,6 @@ protected:
     ~BreakpointsBarTest() override {
         window.reset();
         list.RemoveAll();
-        CBreakpointList::Install(nullptr);
     }
     CXListCtrl& List() { return *window->GetList(); }
     int Row(const char* pszDescription) {
