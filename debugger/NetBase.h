@@ -60,6 +60,18 @@ public:
         m_arrived.notify_all();
     }
 
+    // Moves every item to the back of `out`, in order, under one lock.
+    void TakeAll(std::deque<std::unique_ptr<T>>& out) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (out.empty()) {
+            out.swap(m_items);
+            return;
+        }
+        for (std::unique_ptr<T>& item : m_items)
+            out.push_back(std::move(item));
+        m_items.clear();
+    }
+
     // Null when empty.
     std::unique_ptr<T> Pop() {
         std::lock_guard<std::mutex> lock(m_lock);

@@ -209,9 +209,7 @@ int KWX_NetConnection::Receive() {
         const bool framed = m_partial.Feed(buffer.data(), size_t(n), [this](KWX_NetBase::Packet&& packet) {
             switch (packet.type) {
             case kPacketData:
-                packet.connection = name;
-                core->shared.incomingBytes += packet.payload.size();
-                core->shared.incoming.Push(std::make_unique<Packet>(std::move(packet)));
+                core->Collect(name, packet.payload);
                 break;
             case kPacketPing:
                 // Answered here, on the connection it came from, with its own payload.
@@ -225,6 +223,7 @@ int KWX_NetConnection::Receive() {
                 break;
             }
         });
+        core->HandOver();
         if (!framed) {
             Fail(m_partial.Error());
             return kClosed;
@@ -510,6 +509,24 @@ int KWX_NetCore::SendOne() {
 void KWX_NetCore::SendAll() {
     while (!shared.outgoing.IsEmpty())
         SendOne();
+}
+
+void KWX_NetCore::Collect(const std::string& strConnection, const std::vector<uint8_t>& payload) {
+    if (!received) {
+        received = std::make_unique<KWX_PacketBatch>();
+        received->connection = strConnection;
+    }
+    std::vector<uint8_t>& bytes = received->bytes;
+    received->packets.push_back({uint32_t(bytes.size()), uint32_t(payload.size())});
+    bytes.insert(bytes.end(), payload.begin(), payload.end());
+}
+
+void KWX_NetCore::HandOver() {
+    if (!received)
+        return;
+    // Counted before they can be taken, so that the count never goes below zero.
+    shared.incomingBytes += received->bytes.size();
+    shared.incoming.Push(std::move(received));
 }
 
 void KWX_NetCore::CloseByPeer(KWX_NetConnection* pConn) {

@@ -57,6 +57,20 @@ struct KWX_ThreadCmd {
     uint64_t lastSerial = 0;
 };
 
+// The data packets that one read of one connection brought, their payloads
+// one after another in one block: one allocation and one hand-over for many
+// packets, and the receiving side reads them in the order they came.
+struct KWX_PacketBatch {
+    struct Entry {
+        uint32_t offset;
+        uint32_t length;
+    };
+    std::string connection;
+    std::vector<uint8_t> bytes;
+    std::vector<Entry> packets;
+    size_t next = 0;   // receiving side: the first packet not yet taken
+};
+
 // What the user-interface side and the worker share: the two packet queues,
 // the mailbox, a queue of notices (why a connection closed or a packet was
 // dropped) and a pipe that wakes the worker's poll when something is posted.
@@ -71,7 +85,11 @@ struct KWX_NetShared {
     void Notice(std::string text);
 
     KWX_SafeQueue<KWX_NetBase::Packet> outgoing;
-    KWX_SafeQueue<KWX_NetBase::Packet> incoming;
+    // The worker pushes one batch per read; the receiving side takes all that
+    // waits at once into `taken` (its own, never locked) and hands it out from
+    // there, so neither side locks once per packet.
+    KWX_SafeQueue<KWX_PacketBatch> incoming;
+    std::deque<std::unique_ptr<KWX_PacketBatch>> taken;
     KWX_SafeQueue<std::string> notices;
     // Payload bytes on the incoming queue. Past kMaxIncomingBytes the worker
     // stops reading, so a peer that sends faster than the editor takes its
@@ -158,6 +176,10 @@ public:
     int SendOne();
     void SendAll();
     void CloseByPeer(KWX_NetConnection* pConn);
+    // Adds a received data packet to the batch of the read under way.
+    void Collect(const std::string& strConnection, const std::vector<uint8_t>& payload);
+    // Puts the batch of the last read on the incoming queue.
+    void HandOver();
 
     static constexpr int kWaitMs = 10;
     static constexpr int kMaxConnectMs = 30000;
@@ -166,6 +188,7 @@ public:
     static constexpr size_t kMaxIncomingBytes = 32u << 20;
 
     std::vector<uint8_t> readBuffer;  // one read's bytes, for every connection in turn
+    std::unique_ptr<KWX_PacketBatch> received;   // the data packets of the read under way
     KWX_NetShared& shared;
     int listener = -1;
     int accepted = 0;

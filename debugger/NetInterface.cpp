@@ -86,6 +86,7 @@ int KWX_NetInterface::Shutdown() {
     }
     m_shared->outgoing.Clear();
     m_shared->incoming.Clear();
+    m_shared->taken.clear();
     m_shared->incomingBytes = 0;
     return result;
 }
@@ -124,12 +125,38 @@ int KWX_NetInterface::SendPacket(int nType, std::vector<uint8_t> payload, const 
     return kDone;
 }
 
+bool KWX_NetInterface::PeekPacket(ReceivedView* view) {
+    std::deque<std::unique_ptr<KWX_PacketBatch>>& taken = m_shared->taken;
+    if (taken.empty())
+        m_shared->incoming.TakeAll(taken);
+    if (taken.empty())
+        return false;
+    const KWX_PacketBatch& batch = *taken.front();
+    const KWX_PacketBatch::Entry& entry = batch.packets[batch.next];
+    view->data = batch.bytes.data() + entry.offset;
+    view->length = int(entry.length);
+    view->connection = &batch.connection;
+    return true;
+}
+
+void KWX_NetInterface::PopPacket() {
+    std::deque<std::unique_ptr<KWX_PacketBatch>>& taken = m_shared->taken;
+    KWX_PacketBatch& batch = *taken.front();
+    // Below the limit again: the worker's next turn (at most 10 ms) reads on.
+    m_shared->incomingBytes -= batch.packets[batch.next].length;
+    if (++batch.next == batch.packets.size())
+        taken.pop_front();
+}
+
 std::unique_ptr<KWX_NetBase::Packet> KWX_NetInterface::ReceivePacket() {
-    std::unique_ptr<Packet> packet = m_shared->incoming.Pop();
-    if (packet) {
-        // Below the limit again: the worker's next turn (at most 10 ms) reads on.
-        m_shared->incomingBytes -= packet->payload.size();
-    }
+    ReceivedView view;
+    if (!PeekPacket(&view))
+        return nullptr;
+    auto packet = std::make_unique<Packet>();
+    packet->payload.assign(view.data, view.data + view.length);
+    packet->type = kPacketData;
+    packet->connection = *view.connection;
+    PopPacket();
     return packet;
 }
 
@@ -138,7 +165,7 @@ size_t KWX_NetInterface::GetIncomingBytes() const {
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {
-    return m_shared->incoming.WaitNotEmpty(timeout);
+    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout);
 }
 
 std::vector<std::string> KWX_NetInterface::TakeNotices() {

@@ -74,6 +74,14 @@ public:
 
 private:
     struct Reply;
+    // The next received data packet, left where it is until PopPacket.
+    struct ReceivedView {
+        const uint8_t* data = nullptr;
+        int length = 0;
+        const std::string* connection = nullptr;
+    };
+    bool PeekPacket(ReceivedView* view);
+    void PopPacket();
     Reply Post(int nCode, int nNumber, int nLimit, const std::string& strText, std::chrono::milliseconds bound,
                const std::function<bool()>* pIdle = nullptr);
 

@@ -17,17 +17,18 @@ int KWX_NetInterface::SendMessage(std::unique_ptr<QX_DebugMessage> message, cons
 }
 
 int KWX_NetInterface::ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, std::string* strConnection) {
-    for (;;) {
-        std::unique_ptr<Packet> packet = ReceivePacket();
-        if (!packet)
-            return 1;
-        if (packet->type != kPacketData)
-            continue;
-        if (strConnection)
-            *strConnection = packet->connection;
-        // The packet goes whether or not its payload is a message, so one bad
-        // payload cannot block the queue behind it.
-        *message = QX_DebugMessage::CreateFromBytes(packet->payload.data(), int(packet->payload.size()));
-        return 0;
-    }
+    ReceivedView view;
+    if (!PeekPacket(&view))
+        return 1;
+    if (strConnection)
+        *strConnection = *view.connection;
+    // The packet goes whether or not its payload is a message, so one bad
+    // payload cannot block the queue behind it.
+    struct PopOnExit {
+        KWX_NetInterface& net;
+        ~PopOnExit() { net.PopPacket(); }
+    } pop{*this};
+    // Decoded straight from the batch the worker handed over.
+    *message = QX_DebugMessage::CreateFromBytes(view.data, view.length);
+    return 0;
 }

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 bool KWX_PacketReader::TakeHeader() {
-    m_partial = KWX_NetBase::Packet();
+    m_partial.payload.clear();
+    m_partial.connection.clear();
     m_partial.type = m_header[0];
     m_length = int32_t(uint32_t(m_header[1]) | uint32_t(m_header[2]) << 8 | uint32_t(m_header[3]) << 16 |
                        uint32_t(m_header[4]) << 24);

@@ -14,7 +14,7 @@
 class KWX_PacketReader {
 public:
     // Feeds one read's bytes; each complete packet is handed to sink(Packet&&)
-    // in stream order. Returns false once the stream cannot be framed (a negative
+    // in stream order (the sink may take the payload or leave it). Returns false once the stream cannot be framed (a negative
     // length or one above kMaxPayload); Error() then says why and the reader
     // takes no further bytes.
     template <class Sink>
@@ -60,7 +60,8 @@ bool KWX_PacketReader::Feed(const uint8_t* data, size_t size, Sink&& sink) {
         pos += take;
         if (m_partial.payload.size() == size_t(m_length)) {
             sink(std::move(m_partial));
-            m_partial = KWX_NetBase::Packet();
+            // A sink that only copied the payload leaves the buffer for the next packet.
+            m_partial.payload.clear();
             m_headerFill = 0;
         }
     }
