@@ -173,32 +173,32 @@ std::unique_ptr<QX_DebugMessage> QX_DebugMessage::CreateFromBytes(const uint8_t*
     return message;
 }
 
-const QX_DMFieldValue* QX_DebugMessage::FindField(const std::string& name) const {
+const QX_DMFieldValue* QX_DebugMessage::FindField(std::string_view name) const {
     auto it = m_fields.find(name);
     return it == m_fields.end() ? nullptr : it->second.get();
 }
 
 template <class T>
-const T& QX_DebugMessage::Field(const std::string& name) const {
+const T& QX_DebugMessage::Field(std::string_view name) const {
     // A field of another kind is as good as missing: reading it as this kind
     // would read memory that is not there.
     const T* value = dynamic_cast<const T*>(FindField(name));
     if (!value)
-        throw AI_Exception(QX_FormatString("Debugging message '%s' missing field '%s'", GetTypeName(), name.c_str()),
-                           1);
+        throw AI_Exception(
+            QX_FormatString("Debugging message '%s' missing field '%s'", GetTypeName(), std::string(name).c_str()), 1);
     return *value;
 }
 
 // The two getters every report goes through tell the kind by its tag, which
 // costs far less than a dynamic_cast; the kinds are the classes below.
-std::string QX_DebugMessage::GetString(const std::string& name) const {
+std::string QX_DebugMessage::GetString(std::string_view name) const {
     const QX_DMFieldValue* value = FindField(name);
     if (value && value->GetFieldType() == QX_DM_STRING)
         return static_cast<const QX_DMFieldValueString*>(value)->GetValue();
     return Field<QX_DMFieldValueString>(name).GetValue();
 }
 
-int32_t QX_DebugMessage::GetInt(const std::string& name) const {
+int32_t QX_DebugMessage::GetInt(std::string_view name) const {
     const QX_DMFieldValue* value = FindField(name);
     if (value) {
         const int nKind = value->GetFieldType();
@@ -208,15 +208,15 @@ int32_t QX_DebugMessage::GetInt(const std::string& name) const {
     return Field<QX_DMFieldValueInt>(name).GetValue();
 }
 
-AI_Param QX_DebugMessage::GetParam(const std::string& name) const {
+AI_Param QX_DebugMessage::GetParam(std::string_view name) const {
     return Field<QX_DMFieldValueParam>(name).GetValue();
 }
 
-std::vector<std::string> QX_DebugMessage::GetStringArray(const std::string& name) const {
+std::vector<std::string> QX_DebugMessage::GetStringArray(std::string_view name) const {
     return Field<QX_DMFieldValueStringArray>(name).GetValue();
 }
 
-AI_ParamVec QX_DebugMessage::GetParamArray(const std::string& name) const {
+AI_ParamVec QX_DebugMessage::GetParamArray(std::string_view name) const {
     return Field<QX_DMFieldValueParamArray>(name).GetValue();
 }
 

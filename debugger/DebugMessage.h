@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -110,11 +111,11 @@ public:
 
     // Getters by field name; a field that is missing (or of another kind) throws
     // "Debugging message '%s' missing field '%s'".
-    std::string GetString(const std::string& name) const;
-    int32_t GetInt(const std::string& name) const;  // Int, Long or Id
-    AI_Param GetParam(const std::string& name) const;
-    std::vector<std::string> GetStringArray(const std::string& name) const;
-    AI_ParamVec GetParamArray(const std::string& name) const;
+    std::string GetString(std::string_view name) const;
+    int32_t GetInt(std::string_view name) const;  // Int, Long or Id
+    AI_Param GetParam(std::string_view name) const;
+    std::vector<std::string> GetStringArray(std::string_view name) const;
+    AI_ParamVec GetParamArray(std::string_view name) const;
 
     // Setters; a field already there is replaced. SetInt makes the Int, Long
     // or Id value that the schema names for the field (Int for other names).
@@ -125,13 +126,18 @@ public:
     void SetStringArray(const std::string& name, const std::vector<std::string>& value);
     void SetParamArray(const std::string& name, const AI_ParamVec& value);
 
-    const QX_DMFieldValue* FindField(const std::string& name) const;
-    bool HasField(const std::string& name) const { return FindField(name) != nullptr; }
+    const QX_DMFieldValue* FindField(std::string_view name) const;
+    bool HasField(std::string_view name) const { return FindField(name) != nullptr; }
     size_t GetFieldCount() const { return m_fields.size(); }
 
 private:
     template <class T>
-    const T& Field(const std::string& name) const;
+    const T& Field(std::string_view name) const;
 
-    std::unordered_map<std::string, std::unique_ptr<QX_DMFieldValue>> m_fields;
+    // Found by the name as the callers write it, without making a string of it.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, std::unique_ptr<QX_DMFieldValue>, NameHash, std::equal_to<>> m_fields;
 };

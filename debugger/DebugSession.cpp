@@ -55,19 +55,30 @@ bool CDebugSession::IsDebugging() const { return m_bDebugMode; }
 
 // ---------------------------------------------------------------- logging
 
-void CDebugSession::LogDebug(const CString& strText, COLORREF crText) {
+void CDebugSession::LogDebug(CString strText, COLORREF crText) {
+    if (m_log.is_open()) {
+        // A tick writes its lines at its end (the file is never looked at inside
+        // one); everything else at once. Text-mode lines of the original log: CR LF.
+        m_heldLog += strText.str();
+        m_heldLog += "\r\n";
+        // Within a tick the lines go to the stream in blocks that stay small.
+        if (!m_bHoldLog)
+            WriteHeldLog();
+        else if (m_heldLog.size() >= kHeldLogBlock)
+            WriteHeldLog(false);
+    }
     COutputPage& page = GetDebugPage();
     page.SetTextColor(crText);
-    page.AppendLog(strText);
+    page.AppendLog(std::move(strText));
     page.SetTextColor(kBlack);
-    if (m_log.is_open()) {
-        // Text-mode lines of the original log: CR LF.
-        m_log << strText.str() << "\r\n";
-        // A tick writes its lines at its end (the file is never looked at
-        // inside one); everything else at once.
-        if (!m_bHoldLog)
-            m_log.flush();
-    }
+}
+
+void CDebugSession::WriteHeldLog(bool bFlush) {
+    if (m_log.is_open() && !m_heldLog.empty())
+        m_log.write(m_heldLog.data(), std::streamsize(m_heldLog.size()));
+    if (m_log.is_open() && bFlush)
+        m_log.flush();
+    m_heldLog.clear();
 }
 
 void CDebugSession::LogNotices() {
@@ -78,6 +89,7 @@ void CDebugSession::LogNotices() {
 void CDebugSession::LogException(const std::exception& e) { LogDebug(CString(e.what()), kRed); }
 
 void CDebugSession::OpenLog() {
+    WriteHeldLog();
     if (m_log.is_open())
         m_log.close();
     const CString strFolder = m_frame.GetProjectFolder();
@@ -144,8 +156,7 @@ void CDebugSession::BeginWait(const CString& strWhat) {
         GetDebugPage().HoldView(false);
         GetDebugPage().HoldView(true);
     }
-    if (m_log.is_open())
-        m_log.flush();
+    WriteHeldLog();
     ++m_nWaiting;
     m_pWaiter->BeginWait(strWhat);
 }
@@ -261,6 +272,42 @@ CString CDebugSession::FormatDebugValue(const AI_Param& value) {
     }
 }
 
+bool CDebugSession::IsVariableReport(int nType) {
+    return nType == QX_DM::eng_var_changed || nType == QX_DM::eng_global_changed;
+}
+
+CDebugSession::PendingReport CDebugSession::ReadVariableReport(const QX_DebugMessage& m) {
+    PendingReport report;
+    report.nType = m.type;
+    report.nEntity = m.GetInt("entity");
+    report.nFrame = m.GetInt("frame");
+    report.strName = CString(m.GetString("varName"));
+    report.strValue = FormatDebugValue(m.GetParam("value"));
+    return report;
+}
+
+void CDebugSession::AppendDescription(std::string& out, const PendingReport& report) {
+    // Floods are made of these: the text is put together without printf.
+    const auto appendInt = [&out](int n) {
+        char digits[16];
+        out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    };
+    const size_t start = out.size();
+    out += QX_DebugMessage::GetTypeName(report.nType);
+    out += " [id = ";
+    appendInt(report.nEntity);
+    out += ", frame = ";
+    appendInt(report.nFrame);
+    out += ", var = ";
+    out += report.strName.GetString();   // as %s: up to a NUL
+    out += ", value = ";
+    out += report.strValue.GetString();
+    out += ']';
+    // The description of the original was formatted into a 500-byte buffer.
+    if (out.size() - start > 499)
+        out.resize(start + 499);
+}
+
 CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
     const char* pszName = m.GetTypeName();
     CString text;
@@ -279,29 +326,9 @@ CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
         break;
     case QX_DM::eng_var_changed:
     case QX_DM::eng_global_changed: {
-        // Floods are made of these: the text is put together without printf.
-        const auto appendInt = [](std::string& out, int n) {
-            char digits[16];
-            out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
-        };
-        const int nEntity = m.GetInt("entity");
-        const int nFrame = m.GetInt("frame");
-        const std::string strVar = m.GetString("varName");
-        const CString strValue = FormatDebugValue(m.GetParam("value"));
         std::string out;
-        out.reserve(64 + strVar.size() + size_t(strValue.GetLength()));
-        out += pszName;
-        out += " [id = ";
-        appendInt(out, nEntity);
-        out += ", frame = ";
-        appendInt(out, nFrame);
-        out += ", var = ";
-        out += strVar.c_str();   // as %s: up to a NUL
-        out += ", value = ";
-        out += strValue.GetString();
-        out += ']';
-        text = CString(std::move(out));
-        break;
+        AppendDescription(out, ReadVariableReport(m));
+        return CString(std::move(out));
     }
     case QX_DM::eng_node_changed:
         text.Format("%s [id = %d, frame = %d, node = %d]", pszName, m.GetInt("entity"), m.GetInt("frame"),
@@ -714,11 +741,11 @@ bool CDebugSession::PollDebugMessage() {
         ~HeldLog() {
             session.m_bHoldLog = false;
             GetDebugPage().HoldView(false);
-            if (session.m_log.is_open())
-                session.m_log.flush();
+            session.WriteHeldLog();
         }
         CDebugSession& session;
     } held(*this);
+    unsigned nTaken = 0;
     for (;;) {
         bool bContinue = true;
         try {
@@ -732,17 +759,51 @@ bool CDebugSession::PollDebugMessage() {
                 }
                 return true;
             }
-            LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
-            HandleMessage(std::move(pMessage), bContinue);
+            TakeMessage(std::move(pMessage), bContinue);
         } catch (const std::exception& e) {
             // A broken message is gone; the ones after it are handled.
             LogException(e);
         }
         if (!bContinue)
             return false;
-        if (!m_bDebugMode || Clock::now() >= until)
+        if (!m_bDebugMode)
+            return true;
+        // The clock is read after the first message and then after every 16th:
+        // reading it costs more than handling a report.
+        if (nTaken++ % 16 == 0 && Clock::now() >= until)
             return true;
     }
+}
+
+void CDebugSession::TakeMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
+    if (!IsVariableReport(pMessage->type)) {
+        LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
+        HandleMessage(std::move(pMessage), bContinue);
+        return;
+    }
+    // The fields are read once, for the log line and for the stop.
+    PendingReport report = ReadVariableReport(*pMessage);
+    pMessage.reset();
+    std::string strLine = "Received ";
+    strLine.reserve(80 + size_t(report.strName.GetLength() + report.strValue.GetLength()));
+    AppendDescription(strLine, report);
+    LogDebug(CString(std::move(strLine)), kGreen);
+    QueueVariableReport(std::move(report));
+}
+
+void CDebugSession::QueueVariableReport(PendingReport report) {
+    // A report of the same variable right after an earlier one overwrites it
+    // when the stop applies them: only the later one is kept, so a flood of
+    // reports does not pile up until the stop.
+    if (!m_pendingMessages.empty()) {
+        PendingReport& last = m_pendingMessages.back();
+        if (!last.pMessage && last.nType == report.nType && last.nEntity == report.nEntity &&
+            last.nFrame == report.nFrame && last.strName == report.strName) {
+            last.strValue = std::move(report.strValue);
+            return;
+        }
+    }
+    m_pendingMessages.push_back(std::move(report));
 }
 
 void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
@@ -804,21 +865,15 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
         LeaveDebugMode();
         break;
     case QX_DM::eng_global_changed:
-    case QX_DM::eng_var_changed: {
-        // A report of the same variable right after an earlier one overwrites
-        // it when the stop applies them: only the later one is kept, so a flood
-        // of reports does not pile up until the stop. Reports only join at the
-        // back, so a report there is the one m_lastReport describes.
-        VariableReport report{m.type, m.GetInt("entity"), m.GetInt("frame"), m.GetString("varName")};
-        if (!m_pendingMessages.empty() && m_pendingMessages.back()->type == m.type && report == m_lastReport)
-            m_pendingMessages.back() = std::move(pMessage);
-        else
-            m_pendingMessages.push_back(std::move(pMessage));
-        m_lastReport = std::move(report);
+    case QX_DM::eng_var_changed:
+        QueueVariableReport(ReadVariableReport(m));
+        break;
+    default: {
+        PendingReport report;
+        report.nType = m.type;
+        report.pMessage = std::move(pMessage);
+        m_pendingMessages.push_back(std::move(report));
         break;
     }
-    default:
-        m_pendingMessages.push_back(std::move(pMessage));
-        break;
     }
 }

@@ -116,7 +116,7 @@ public:
     // query bound) pass first or the user cancels; the later queries of the same
     // command or tick then only take what has already arrived.
     std::unique_ptr<QX_DebugMessage> WaitForResponse(int nType, int nSeconds, int nEntity = -1, int nFrame = -1);
-    void LogDebug(const CString& strText, COLORREF crText);
+    void LogDebug(CString strText, COLORREF crText);
     static CString DescribeDebugMessage(const QX_DebugMessage& message);
     static CString FormatDebugValue(const AI_Param& value);
 
@@ -125,6 +125,24 @@ public:
     int UpdateDebugState(int nEntity);
     struct UpdatePass;
     using ReportHandler = void (CDebugSession::*)(const QX_DebugMessage& m, UpdatePass& pass);
+    // A report waiting for the engine's stop. The variable reports that floods
+    // are made of keep only their fields, the value already as its text, not
+    // the message they came in: thousands of them then cost little to hold
+    // and to apply. Every other report keeps its message.
+    struct PendingReport {
+        int nType = -1;
+        int nEntity = -1;
+        int nFrame = -1;
+        CString strName;
+        CString strValue;
+        std::unique_ptr<QX_DebugMessage> pMessage;   // null for a variable report
+    };
+    static bool IsVariableReport(int nType);
+    // The fields of an eng_var_changed or eng_global_changed; throws AI_Exception
+    // for a missing one, as the getters do.
+    static PendingReport ReadVariableReport(const QX_DebugMessage& m);
+    // Appends what DescribeDebugMessage gives for the message the report came in.
+    static void AppendDescription(std::string& out, const PendingReport& report);
     CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
 
     // Queries (round trips while paused). Without an answer nothing changes
@@ -196,7 +214,12 @@ private:
     void EndWait();
     // One look at the window during a wait; false when the user cancelled.
     bool PumpWait();
+    // Logs a received message and handles it.
+    void TakeMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
     void HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
+    // Queues a variable report; one that repeats the report queued last (same
+    // kind, entity, frame and variable) takes its place.
+    void QueueVariableReport(PendingReport report);
     // Sends a message without a payload and logs "Sent <name>".
     void SendSimple(int nType, bool bLog = true);
     void BeginRunOrStep(int nCommand);
@@ -228,25 +251,16 @@ private:
     void ApplyFrameCreated(const QX_DebugMessage& m, UpdatePass& pass);
     void ApplyFrameEnded(const QX_DebugMessage& m, UpdatePass& pass);
     void ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass);
-    void ApplyVarChanged(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyVarChanged(const PendingReport& report, UpdatePass& pass);
     void ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass);
-    void ApplyGlobalChanged(const QX_DebugMessage& m, UpdatePass& pass);
+    void ApplyGlobalChanged(const PendingReport& report, UpdatePass& pass);
     void ApplyConditionReport(const QX_DebugMessage& m, UpdatePass& pass);
 
     CDebugFrame& m_frame;
     CCanvasEnvironment& m_environment;
     std::unique_ptr<KWX_NetInterface> m_netInterface;
     CString m_connectionName;
-    std::deque<std::unique_ptr<QX_DebugMessage>> m_pendingMessages;
-    // The kind, entity, frame and variable of the latest variable report queued.
-    struct VariableReport {
-        int nType = -1;
-        int nEntity = -1;
-        int nFrame = -1;
-        std::string strName;
-        bool operator==(const VariableReport&) const = default;
-    };
-    VariableReport m_lastReport;
+    std::deque<PendingReport> m_pendingMessages;
     int m_started = 0;
     int m_paused = 0;
     int m_lastCommand = 0;
@@ -260,6 +274,10 @@ private:
     bool m_bDebugMode = false;
     std::ofstream m_log;
     bool m_bHoldLog = false;   // inside a tick: the lines go to the file at its end
+    std::string m_heldLog;     // those lines not yet written, CR LF after each
+    static constexpr size_t kHeldLogBlock = 32768;
+    // Hands the held lines to the stream and, unless told not to, the stream to the file.
+    void WriteHeldLog(bool bFlush = true);
 
     std::vector<std::unique_ptr<CEntity>> m_entities;
     std::unordered_map<int, CEntity*> m_entityIndex;   // by id

@@ -391,9 +391,7 @@ const CDebugSession::ReportHandler* CDebugSession::FindReportHandler(int nType) 
         {QX_DM::eng_frame_completed, &CDebugSession::ApplyFrameEnded},
         {QX_DM::eng_frame_discarded, &CDebugSession::ApplyFrameEnded},
         {QX_DM::eng_frame_current, &CDebugSession::ApplyFrameCurrent},
-        {QX_DM::eng_var_changed, &CDebugSession::ApplyVarChanged},
         {QX_DM::eng_node_changed, &CDebugSession::ApplyNodeChanged},
-        {QX_DM::eng_global_changed, &CDebugSession::ApplyGlobalChanged},
         {QX_DM::eng_condition_checked, &CDebugSession::ApplyConditionReport},
         {QX_DM::eng_condition_followed, &CDebugSession::ApplyConditionReport},
     };
@@ -407,11 +405,17 @@ int CDebugSession::UpdateDebugState(int nEntity) {
     ClearOldMarks();
     UpdatePass pass{nEntity};
     while (!m_pendingMessages.empty()) {
-        std::unique_ptr<QX_DebugMessage> pMessage = std::move(m_pendingMessages.front());
+        const PendingReport report = std::move(m_pendingMessages.front());
         m_pendingMessages.pop_front();
         try {
-            if (const ReportHandler* pApply = FindReportHandler(pMessage->type))
-                (this->**pApply)(*pMessage, pass);
+            if (!report.pMessage) {
+                if (report.nType == QX_DM::eng_global_changed)
+                    ApplyGlobalChanged(report, pass);
+                else
+                    ApplyVarChanged(report, pass);
+            } else if (const ReportHandler* pApply = FindReportHandler(report.nType)) {
+                (this->**pApply)(*report.pMessage, pass);
+            }
         } catch (const std::exception& e) {
             // One broken report must not keep the others from being applied.
             LogException(e);
@@ -499,12 +503,12 @@ void CDebugSession::ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass
     pass.Names(m.GetInt("entity"), m.GetInt("frame"));
 }
 
-void CDebugSession::ApplyVarChanged(const QX_DebugMessage& m, UpdatePass& pass) {
-    const int nId = m.GetInt("entity");
-    const int nFrame = m.GetInt("frame");
+void CDebugSession::ApplyVarChanged(const PendingReport& report, UpdatePass& pass) {
+    const int nId = report.nEntity;
+    const int nFrame = report.nFrame;
     pass.Names(nId, nFrame);
-    const CString strText = FormatDebugValue(m.GetParam("value"));
-    const CString strName(m.GetString("varName"));
+    const CString& strText = report.strValue;
+    const CString& strName = report.strName;
     if (nFrame <= 0)
         return;
     m_currentEntity = nId;
@@ -557,11 +561,11 @@ void CDebugSession::ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass)
     m_frame.ShowVariables(pFrame->GetCanvas());
 }
 
-void CDebugSession::ApplyGlobalChanged(const QX_DebugMessage& m, UpdatePass& pass) {
-    const int nId = m.GetInt("entity");
-    pass.Names(nId, m.GetInt("frame"));
+void CDebugSession::ApplyGlobalChanged(const PendingReport& report, UpdatePass& pass) {
+    const int nId = report.nEntity;
+    pass.Names(nId, report.nFrame);
     if (CEntity* pEntity = FindEntity(nId)) {
-        pEntity->SetGlobalValue(CString(m.GetString("varName")), FormatDebugValue(m.GetParam("value")), m_stepCount);
+        pEntity->SetGlobalValue(report.strName, report.strValue, m_stepCount);
         if (nId == m_nSelectedEntity)
             m_frame.OnVariablesChanged();
     }

@@ -110,7 +110,7 @@ bool COutputPage::AddWarningLine(const CString& strText, const COutputLink& link
     return AddLine(strText, link);
 }
 
-bool COutputPage::AppendLog(const CString& strText) {
+bool COutputPage::AppendLog(CString strText) {
     if (m_bDeferred)
         return Keep(CDeferredItem::kLog, strText);
     if (m_lines.empty()) {
@@ -119,7 +119,7 @@ bool COutputPage::AppendLog(const CString& strText) {
         StartIfEmpty();
     }
     Log(strText);
-    PushLine(strText, -1);
+    PushLine(std::move(strText), -1);
     return true;
 }
 
@@ -136,8 +136,8 @@ bool COutputPage::AddElementMessage(const COutputLink& link, const COutputElemen
     return AddLine(strLine, highlighted);
 }
 
-void COutputPage::PushLine(const CString& strText, int32_t nRecord) {
-    m_lines.push_back(COutputLine{strText, m_crText, m_crBack, nRecord});
+void COutputPage::PushLine(CString strText, int32_t nRecord) {
+    m_lines.push_back(COutputLine{std::move(strText), m_crText, m_crBack, nRecord});
     if (int(m_lines.size()) > kMaxLines) {
         m_lines.pop_front();
         // The selection stays on the line it was on; it goes with that line.

@@ -189,8 +189,9 @@ public:
     // AddLine unless the warning filter says warnings are suppressed.
     bool AddWarningLine(const CString& strText, const COutputLink& link = COutputLink());
     bool AddText(const CString& strText) { return AddLine(strText); }
-    // A line without a record (the Debug page's log).
-    bool AppendLog(const CString& strText);
+    // A line without a record (the Debug page's log). By value: a flood of
+    // log lines is moved in, not copied.
+    bool AppendLog(CString strText);
     // Prefix + object text, highlighted from the prefix length + nPosition.
     bool AddElementMessage(const COutputLink& link, const COutputElementTexts& texts, int nPosition);
     // On a deferred page the call waits for ReplayOnto, among the lines; on any
@@ -293,7 +294,7 @@ private:
     void Log(const CString& strText);
     std::function<void(const CString&)> m_echo;
     // Adds a shown line with the current colours; nRecord may be -1.
-    void PushLine(const CString& strText, int32_t nRecord);
+    void PushLine(CString strText, int32_t nRecord);
     int RecordOfLine(int nLine) const;
     int LineOfRecord(int nRecord) const;
     int FindNextError(int nAfterLine) const;
