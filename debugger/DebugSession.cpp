@@ -130,6 +130,15 @@ void CDebugSession::SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) 
         throw AI_Exception("Error while sending message.", 1);
 }
 
+bool CDebugSession::ReceiveDebugMessage(QX_ReceivedMessage* pReceived) {
+    std::string strConnection;
+    if (m_netInterface->ReceiveDecoded(pReceived, &strConnection) == 1)
+        return false;
+    if (!pReceived->error.empty())
+        throw AI_Exception(pReceived->error, 1);
+    return true;
+}
+
 std::unique_ptr<QX_DebugMessage> CDebugSession::ReceiveDebugMessage() {
     std::unique_ptr<QX_DebugMessage> pMessage;
     std::string strConnection;
@@ -245,68 +254,7 @@ void CDebugSession::SendSimple(int nType, bool bLog) {
         LogDebug(CString("Sent ") + QX_DebugMessage::GetTypeName(nType), kBlack);
 }
 
-CString CDebugSession::FormatDebugValue(const AI_Param& value) {
-    switch (value.GetType()) {
-    case AI_Param::kFloat:
-        return Formatted("%f", double(value.GetFloat()));
-    case AI_Param::kString:
-        return CString(value.GetString() ? value.GetString() : "");
-    case AI_Param::kEntity:
-        return Formatted("%d", int(value.GetEntity()));
-    case AI_Param::kVector: {
-        const AI_Vector v = value.GetVector();
-        return Formatted("(%f,%f,%f)", double(v.x), double(v.y), double(v.z));
-    }
-    case AI_Param::kData:
-        return value.GetData() ? "non-NULL" : "NULL";
-    case AI_Param::kInteger: {
-        // The commonest value of a flood of reports: no printf for it.
-        char digits[16];
-        const auto end = std::to_chars(digits, digits + sizeof digits, int(value.GetInteger())).ptr;
-        return CString(std::string_view(digits, size_t(end - digits)));
-    }
-    case AI_Param::kBoolean:
-        return value.GetBoolean() ? "true" : "false";
-    default:
-        return CString();
-    }
-}
-
-bool CDebugSession::IsVariableReport(int nType) {
-    return nType == QX_DM::eng_var_changed || nType == QX_DM::eng_global_changed;
-}
-
-CDebugSession::PendingReport CDebugSession::ReadVariableReport(const QX_DebugMessage& m) {
-    PendingReport report;
-    report.nType = m.type;
-    report.nEntity = m.GetInt("entity");
-    report.nFrame = m.GetInt("frame");
-    report.strName = CString(m.GetString("varName"));
-    report.strValue = FormatDebugValue(m.GetParam("value"));
-    return report;
-}
-
-void CDebugSession::AppendDescription(std::string& out, const PendingReport& report) {
-    // Floods are made of these: the text is put together without printf.
-    const auto appendInt = [&out](int n) {
-        char digits[16];
-        out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
-    };
-    const size_t start = out.size();
-    out += QX_DebugMessage::GetTypeName(report.nType);
-    out += " [id = ";
-    appendInt(report.nEntity);
-    out += ", frame = ";
-    appendInt(report.nFrame);
-    out += ", var = ";
-    out += report.strName.GetString();   // as %s: up to a NUL
-    out += ", value = ";
-    out += report.strValue.GetString();
-    out += ']';
-    // The description of the original was formatted into a 500-byte buffer.
-    if (out.size() - start > 499)
-        out.resize(start + 499);
-}
+CString CDebugSession::FormatDebugValue(const AI_Param& value) { return QX_FormatDebugValue(value); }
 
 CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
     const char* pszName = m.GetTypeName();
@@ -327,7 +275,7 @@ CString CDebugSession::DescribeDebugMessage(const QX_DebugMessage& m) {
     case QX_DM::eng_var_changed:
     case QX_DM::eng_global_changed: {
         std::string out;
-        AppendDescription(out, ReadVariableReport(m));
+        QX_AppendDescription(out, QX_ReadVariableReport(m));
         return CString(std::move(out));
     }
     case QX_DM::eng_node_changed:
@@ -749,8 +697,8 @@ bool CDebugSession::PollDebugMessage() {
     for (;;) {
         bool bContinue = true;
         try {
-            std::unique_ptr<QX_DebugMessage> pMessage = ReceiveDebugMessage();
-            if (!pMessage) {
+            QX_ReceivedMessage received;
+            if (!ReceiveDebugMessage(&received)) {
                 if (m_deferredEntity != -1 && m_paused && m_stopReported) {
                     const int nEntity = m_deferredEntity;
                     const int nFrame = m_deferredFrame;
@@ -759,7 +707,7 @@ bool CDebugSession::PollDebugMessage() {
                 }
                 return true;
             }
-            TakeMessage(std::move(pMessage), bContinue);
+            TakeMessage(std::move(received), bContinue);
         } catch (const std::exception& e) {
             // A broken message is gone; the ones after it are handled.
             LogException(e);
@@ -775,35 +723,34 @@ bool CDebugSession::PollDebugMessage() {
     }
 }
 
-void CDebugSession::TakeMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
-    if (!IsVariableReport(pMessage->type)) {
-        LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
-        HandleMessage(std::move(pMessage), bContinue);
+void CDebugSession::TakeMessage(QX_ReceivedMessage received, bool& bContinue) {
+    if (!received.IsReport()) {
+        LogDebug("Received " + DescribeDebugMessage(*received.message), kGreen);
+        HandleMessage(std::move(received.message), bContinue);
         return;
     }
-    // The fields are read once, for the log line and for the stop.
-    PendingReport report = ReadVariableReport(*pMessage);
-    pMessage.reset();
+    const QX_VariableReport& report = received.report;
     std::string strLine = "Received ";
     strLine.reserve(80 + size_t(report.strName.GetLength() + report.strValue.GetLength()));
-    AppendDescription(strLine, report);
+    QX_AppendDescription(strLine, report);
     LogDebug(CString(std::move(strLine)), kGreen);
-    QueueVariableReport(std::move(report));
+    QueueVariableReport(std::move(received.report));
 }
 
-void CDebugSession::QueueVariableReport(PendingReport report) {
+void CDebugSession::QueueVariableReport(QX_VariableReport report) {
     // A report of the same variable right after an earlier one overwrites it
     // when the stop applies them: only the later one is kept, so a flood of
     // reports does not pile up until the stop.
     if (!m_pendingMessages.empty()) {
-        PendingReport& last = m_pendingMessages.back();
-        if (!last.pMessage && last.nType == report.nType && last.nEntity == report.nEntity &&
+        PendingReport& pending = m_pendingMessages.back();
+        const QX_VariableReport& last = pending.report;
+        if (!pending.pMessage && last.nType == report.nType && last.nEntity == report.nEntity &&
             last.nFrame == report.nFrame && last.strName == report.strName) {
-            last.strValue = std::move(report.strValue);
+            pending.report.strValue = std::move(report.strValue);
             return;
         }
     }
-    m_pendingMessages.push_back(std::move(report));
+    m_pendingMessages.push_back(PendingReport{std::move(report), nullptr});
 }
 
 void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
@@ -866,13 +813,13 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
         break;
     case QX_DM::eng_global_changed:
     case QX_DM::eng_var_changed:
-        QueueVariableReport(ReadVariableReport(m));
+        QueueVariableReport(QX_ReadVariableReport(m));
         break;
     default: {
-        PendingReport report;
-        report.nType = m.type;
-        report.pMessage = std::move(pMessage);
-        m_pendingMessages.push_back(std::move(report));
+        PendingReport pending;
+        pending.report.nType = m.type;
+        pending.pMessage = std::move(pMessage);
+        m_pendingMessages.push_back(std::move(pending));
         break;
     }
     }

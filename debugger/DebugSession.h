@@ -18,6 +18,7 @@
 // inside a wait.
 #include "debugger/DebugState.h"
 #include "debugger/DebugWaiter.h"
+#include "debugger/ReceivedMessage.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
 #include "platform/Color.h"
@@ -111,6 +112,9 @@ public:
     void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage);
     // Null when nothing waits; throws AI_Exception for a payload that is no message.
     std::unique_ptr<QX_DebugMessage> ReceiveDebugMessage();
+    // The same for the poll: a variable report comes as its fields. False when
+    // nothing waits.
+    bool ReceiveDebugMessage(QX_ReceivedMessage* pReceived);
     // The first message of that type (and, unless -1, naming that entity and
     // frame); others are logged red and dropped. Null when nSeconds (-1: the
     // query bound) pass first or the user cancels; the later queries of the same
@@ -125,24 +129,13 @@ public:
     int UpdateDebugState(int nEntity);
     struct UpdatePass;
     using ReportHandler = void (CDebugSession::*)(const QX_DebugMessage& m, UpdatePass& pass);
-    // A report waiting for the engine's stop. The variable reports that floods
-    // are made of keep only their fields, the value already as its text, not
-    // the message they came in: thousands of them then cost little to hold
-    // and to apply. Every other report keeps its message.
+    // A report waiting for the engine's stop: a variable report as its fields
+    // (thousands of them cost little to hold and to apply), every other one
+    // as its message.
     struct PendingReport {
-        int nType = -1;
-        int nEntity = -1;
-        int nFrame = -1;
-        CString strName;
-        CString strValue;
+        QX_VariableReport report;
         std::unique_ptr<QX_DebugMessage> pMessage;   // null for a variable report
     };
-    static bool IsVariableReport(int nType);
-    // The fields of an eng_var_changed or eng_global_changed; throws AI_Exception
-    // for a missing one, as the getters do.
-    static PendingReport ReadVariableReport(const QX_DebugMessage& m);
-    // Appends what DescribeDebugMessage gives for the message the report came in.
-    static void AppendDescription(std::string& out, const PendingReport& report);
     CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
 
     // Queries (round trips while paused). Without an answer nothing changes
@@ -215,11 +208,11 @@ private:
     // One look at the window during a wait; false when the user cancelled.
     bool PumpWait();
     // Logs a received message and handles it.
-    void TakeMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
+    void TakeMessage(QX_ReceivedMessage received, bool& bContinue);
     void HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
     // Queues a variable report; one that repeats the report queued last (same
     // kind, entity, frame and variable) takes its place.
-    void QueueVariableReport(PendingReport report);
+    void QueueVariableReport(QX_VariableReport report);
     // Sends a message without a payload and logs "Sent <name>".
     void SendSimple(int nType, bool bLog = true);
     void BeginRunOrStep(int nCommand);
@@ -251,9 +244,9 @@ private:
     void ApplyFrameCreated(const QX_DebugMessage& m, UpdatePass& pass);
     void ApplyFrameEnded(const QX_DebugMessage& m, UpdatePass& pass);
     void ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass);
-    void ApplyVarChanged(const PendingReport& report, UpdatePass& pass);
+    void ApplyVarChanged(const QX_VariableReport& report, UpdatePass& pass);
     void ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass);
-    void ApplyGlobalChanged(const PendingReport& report, UpdatePass& pass);
+    void ApplyGlobalChanged(const QX_VariableReport& report, UpdatePass& pass);
     void ApplyConditionReport(const QX_DebugMessage& m, UpdatePass& pass);
 
     CDebugFrame& m_frame;

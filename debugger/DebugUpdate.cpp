@@ -405,16 +405,16 @@ int CDebugSession::UpdateDebugState(int nEntity) {
     ClearOldMarks();
     UpdatePass pass{nEntity};
     while (!m_pendingMessages.empty()) {
-        const PendingReport report = std::move(m_pendingMessages.front());
+        const PendingReport pending = std::move(m_pendingMessages.front());
         m_pendingMessages.pop_front();
         try {
-            if (!report.pMessage) {
-                if (report.nType == QX_DM::eng_global_changed)
-                    ApplyGlobalChanged(report, pass);
+            if (!pending.pMessage) {
+                if (pending.report.nType == QX_DM::eng_global_changed)
+                    ApplyGlobalChanged(pending.report, pass);
                 else
-                    ApplyVarChanged(report, pass);
-            } else if (const ReportHandler* pApply = FindReportHandler(report.nType)) {
-                (this->**pApply)(*report.pMessage, pass);
+                    ApplyVarChanged(pending.report, pass);
+            } else if (const ReportHandler* pApply = FindReportHandler(pending.report.nType)) {
+                (this->**pApply)(*pending.pMessage, pass);
             }
         } catch (const std::exception& e) {
             // One broken report must not keep the others from being applied.
@@ -503,7 +503,7 @@ void CDebugSession::ApplyFrameCurrent(const QX_DebugMessage& m, UpdatePass& pass
     pass.Names(m.GetInt("entity"), m.GetInt("frame"));
 }
 
-void CDebugSession::ApplyVarChanged(const PendingReport& report, UpdatePass& pass) {
+void CDebugSession::ApplyVarChanged(const QX_VariableReport& report, UpdatePass& pass) {
     const int nId = report.nEntity;
     const int nFrame = report.nFrame;
     pass.Names(nId, nFrame);
@@ -561,7 +561,7 @@ void CDebugSession::ApplyNodeChanged(const QX_DebugMessage& m, UpdatePass& pass)
     m_frame.ShowVariables(pFrame->GetCanvas());
 }
 
-void CDebugSession::ApplyGlobalChanged(const PendingReport& report, UpdatePass& pass) {
+void CDebugSession::ApplyGlobalChanged(const QX_VariableReport& report, UpdatePass& pass) {
     const int nId = report.nEntity;
     pass.Names(nId, report.nFrame);
     if (CEntity* pEntity = FindEntity(nId)) {

@@ -206,6 +206,7 @@ int KWX_NetConnection::Receive() {
             Fail("the peer closed the connection");
             return kClosed;
         }
+        core->Expect(name, size_t(n));
         const bool framed = m_partial.Feed(buffer.data(), size_t(n), [this](KWX_NetBase::Packet&& packet) {
             switch (packet.type) {
             case kPacketData:
@@ -511,21 +512,33 @@ void KWX_NetCore::SendAll() {
         SendOne();
 }
 
-void KWX_NetCore::Collect(const std::string& strConnection, const std::vector<uint8_t>& payload) {
+void KWX_NetCore::Expect(const std::string& strConnection, size_t nBytes) {
     if (!received) {
         received = std::make_unique<KWX_PacketBatch>();
         received->connection = strConnection;
     }
+    // Room for what the read can hold (reports take some 30 bytes each), so
+    // that a flood's batch is not moved while it grows.
+    received->bytes.reserve(received->bytes.size() + nBytes);
+    received->packets.reserve(received->packets.size() + nBytes / 24 + 1);
+    received->decoded.reserve(received->decoded.size() + nBytes / 24 + 1);
+}
+
+void KWX_NetCore::Collect(const std::string& strConnection, const std::vector<uint8_t>& payload) {
+    if (!received)
+        Expect(strConnection, payload.size());
     std::vector<uint8_t>& bytes = received->bytes;
     received->packets.push_back({uint32_t(bytes.size()), uint32_t(payload.size())});
     bytes.insert(bytes.end(), payload.begin(), payload.end());
+    received->decoded.push_back(QX_DecodeReceived(payload.data(), int(payload.size())));
 }
 
 void KWX_NetCore::HandOver() {
-    if (!received)
+    if (!received || received->packets.empty())
         return;
     // Counted before they can be taken, so that the count never goes below zero.
     shared.incomingBytes += received->bytes.size();
+    shared.incomingPackets += received->packets.size();
     shared.incoming.Push(std::move(received));
 }
 
@@ -557,7 +570,8 @@ void KWX_NetCore::RunOnce() {
     // A listener at its limit stays out of the poll, or the waiting peer would
     // keep it readable and the loop would spin.
     fds.push_back({acceptNow ? listener : -1, POLLIN, 0});
-    const short in = shared.incomingBytes < kMaxIncomingBytes ? POLLIN : 0;
+    const bool bRoom = shared.incomingBytes < kMaxIncomingBytes && shared.incomingPackets < kMaxIncomingPackets;
+    const short in = bRoom ? POLLIN : 0;
     for (auto& [strName, conn] : open)
         if (conn->connected) {
             fds.push_back({conn->socket, short(in | (conn->HasBacklog() ? POLLOUT : 0)), 0});

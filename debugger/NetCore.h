@@ -2,6 +2,7 @@
 
 #include "debugger/NetBase.h"
 #include "debugger/PacketReader.h"
+#include "debugger/ReceivedMessage.h"
 
 #include <atomic>
 #include <chrono>
@@ -58,8 +59,9 @@ struct KWX_ThreadCmd {
 };
 
 // The data packets that one read of one connection brought, their payloads
-// one after another in one block: one allocation and one hand-over for many
-// packets, and the receiving side reads them in the order they came.
+// one after another in one block, and each decoded by the worker: one
+// allocation and one hand-over for many packets, and the receiving side takes
+// them in the order they came, with nothing left to decode.
 struct KWX_PacketBatch {
     struct Entry {
         uint32_t offset;
@@ -68,6 +70,7 @@ struct KWX_PacketBatch {
     std::string connection;
     std::vector<uint8_t> bytes;
     std::vector<Entry> packets;
+    std::vector<QX_ReceivedMessage> decoded;   // one per packet
     size_t next = 0;   // receiving side: the first packet not yet taken
 };
 
@@ -91,10 +94,12 @@ struct KWX_NetShared {
     KWX_SafeQueue<KWX_PacketBatch> incoming;
     std::deque<std::unique_ptr<KWX_PacketBatch>> taken;
     KWX_SafeQueue<std::string> notices;
-    // Payload bytes on the incoming queue. Past kMaxIncomingBytes the worker
-    // stops reading, so a peer that sends faster than the editor takes its
-    // messages is held back by the connection instead of filling memory.
+    // Payload bytes and packets on the incoming queue. Past kMaxIncomingBytes
+    // or kMaxIncomingPackets the worker stops reading, so a peer that sends
+    // faster than the editor takes its messages is held back by the connection
+    // instead of filling memory.
     std::atomic<size_t> incomingBytes{0};
+    std::atomic<size_t> incomingPackets{0};
     KWX_ThreadCmd mailbox;
     int wakeRead = -1;
     int wakeWrite = -1;
@@ -176,6 +181,8 @@ public:
     int SendOne();
     void SendAll();
     void CloseByPeer(KWX_NetConnection* pConn);
+    // A read of that many bytes begins: the batch gets room for its packets.
+    void Expect(const std::string& strConnection, size_t nBytes);
     // Adds a received data packet to the batch of the read under way.
     void Collect(const std::string& strConnection, const std::vector<uint8_t>& payload);
     // Puts the batch of the last read on the incoming queue.
@@ -186,6 +193,8 @@ public:
     // A peer that stops reading gets at most this much queued before it is dropped.
     static constexpr size_t kMaxBacklog = 16u << 20;
     static constexpr size_t kMaxIncomingBytes = 32u << 20;
+    // A decoded message takes some hundred bytes however short its payload.
+    static constexpr size_t kMaxIncomingPackets = 1u << 16;
 
     std::vector<uint8_t> readBuffer;  // one read's bytes, for every connection in turn
     std::unique_ptr<KWX_PacketBatch> received;   // the data packets of the read under way

@@ -88,6 +88,7 @@ int KWX_NetInterface::Shutdown() {
     m_shared->incoming.Clear();
     m_shared->taken.clear();
     m_shared->incomingBytes = 0;
+    m_shared->incomingPackets = 0;
     return result;
 }
 
@@ -136,6 +137,7 @@ bool KWX_NetInterface::PeekPacket(ReceivedView* view) {
     view->data = batch.bytes.data() + entry.offset;
     view->length = int(entry.length);
     view->connection = &batch.connection;
+    view->decoded = &taken.front()->decoded[batch.next];
     return true;
 }
 
@@ -144,6 +146,7 @@ void KWX_NetInterface::PopPacket() {
     KWX_PacketBatch& batch = *taken.front();
     // Below the limit again: the worker's next turn (at most 10 ms) reads on.
     m_shared->incomingBytes -= batch.packets[batch.next].length;
+    m_shared->incomingPackets -= 1;
     if (++batch.next == batch.packets.size())
         taken.pop_front();
 }

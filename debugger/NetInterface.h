@@ -13,6 +13,7 @@
 
 class QX_DebugMessage;
 struct KWX_NetShared;
+struct QX_ReceivedMessage;
 struct KWX_ThreadCmd;
 
 // The user-interface thread's door to the network: it queues outgoing packets,
@@ -49,7 +50,11 @@ public:
     int SendMessage(std::unique_ptr<QX_DebugMessage> message, const std::string& strConnection);
     // 0 with the message and its connection name, or 1 when nothing has arrived.
     // A payload that is no message throws AI_Exception; the packet is gone then.
+    // The worker decoded it as it arrived.
     int ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, std::string* strConnection);
+    // The same as the worker decoded it: a variable report as its fields, a
+    // payload that is no message with the reason (nothing is thrown).
+    int ReceiveDecoded(QX_ReceivedMessage* received, std::string* strConnection);
 
     // The packets themselves, for peers and tools that speak the framing only.
     int SendPacket(int nType, std::vector<uint8_t> payload, const std::string& strConnection);
@@ -79,6 +84,7 @@ private:
         const uint8_t* data = nullptr;
         int length = 0;
         const std::string* connection = nullptr;
+        QX_ReceivedMessage* decoded = nullptr;   // what the worker decoded
     };
     bool PeekPacket(ReceivedView* view);
     void PopPacket();

@@ -1,8 +1,9 @@
-// The message half of KWX_NetInterface: it encodes and decodes on the calling
-// (user-interface) thread, so the worker only ever handles bytes.
+// The message half of KWX_NetInterface: messages are encoded on the calling
+// (user-interface) thread; received ones come decoded by the worker.
 #include "debugger/NetInterface.h"
 
 #include "debugger/DebugMessage.h"
+#include "debugger/ReceivedMessage.h"
 
 int KWX_NetInterface::SendMessage(const QX_DebugMessage& message, const std::string& strConnection) {
     int length = 0;
@@ -28,7 +29,22 @@ int KWX_NetInterface::ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, 
         KWX_NetInterface& net;
         ~PopOnExit() { net.PopPacket(); }
     } pop{*this};
-    // Decoded straight from the batch the worker handed over.
+    if (view.decoded->message) {
+        *message = std::move(view.decoded->message);
+        return 0;
+    }
+    // The worker kept only the fields of a variable report, or found no message.
     *message = QX_DebugMessage::CreateFromBytes(view.data, view.length);
+    return 0;
+}
+
+int KWX_NetInterface::ReceiveDecoded(QX_ReceivedMessage* received, std::string* strConnection) {
+    ReceivedView view;
+    if (!PeekPacket(&view))
+        return 1;
+    if (strConnection)
+        *strConnection = *view.connection;
+    *received = std::move(*view.decoded);
+    PopPacket();
     return 0;
 }

@@ -4,8 +4,9 @@
 // (texts, shared arrays, array elements) comes from the registered
 // AI_Interface, so that a module and the engine agree on who frees what.
 //
-// Reference counts are plain integers: values live on the UI thread only
-// (debug messages are built and read there), so no atomics are needed.
+// Reference counts are plain integers: a value is never shared between
+// threads (the network worker decodes received debug messages and hands them
+// over whole; everything else is the UI thread's), so no atomics are needed.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,0 +1,99 @@
+#include "debugger/ReceivedMessage.h"
+
+#include "debugger/DebugMessage.h"
+#include "expr/AI_Param.h"
+
+#include <charconv>
+#include <exception>
+#include <string_view>
+
+namespace {
+
+CString Formatted(const char* pszFormat, auto... args) {
+    CString text;
+    text.Format(pszFormat, args...);
+    return text;
+}
+
+}  // namespace
+
+bool QX_IsVariableReport(int nType) {
+    return nType == QX_DM::eng_var_changed || nType == QX_DM::eng_global_changed;
+}
+
+QX_VariableReport QX_ReadVariableReport(const QX_DebugMessage& m) {
+    QX_VariableReport report;
+    report.nType = m.type;
+    report.nEntity = m.GetInt("entity");
+    report.nFrame = m.GetInt("frame");
+    report.strName = CString(m.GetString("varName"));
+    report.strValue = QX_FormatDebugValue(m.GetParam("value"));
+    return report;
+}
+
+QX_ReceivedMessage QX_DecodeReceived(const uint8_t* pData, int nLen) {
+    QX_ReceivedMessage received;
+    try {
+        received.message = QX_DebugMessage::CreateFromBytes(pData, nLen);
+    } catch (const std::exception& e) {
+        received.error = e.what();
+        return received;
+    }
+    if (QX_IsVariableReport(received.message->type)) {
+        try {
+            received.report = QX_ReadVariableReport(*received.message);
+            received.message.reset();
+        } catch (const std::exception&) {
+            received.report = QX_VariableReport();   // stays a message
+        }
+    }
+    return received;
+}
+
+CString QX_FormatDebugValue(const AI_Param& value) {
+    switch (value.GetType()) {
+    case AI_Param::kFloat:
+        return Formatted("%f", double(value.GetFloat()));
+    case AI_Param::kString:
+        return CString(value.GetString() ? value.GetString() : "");
+    case AI_Param::kEntity:
+        return Formatted("%d", int(value.GetEntity()));
+    case AI_Param::kVector: {
+        const AI_Vector v = value.GetVector();
+        return Formatted("(%f,%f,%f)", double(v.x), double(v.y), double(v.z));
+    }
+    case AI_Param::kData:
+        return value.GetData() ? "non-NULL" : "NULL";
+    case AI_Param::kInteger: {
+        // The commonest value of a flood of reports: no printf for it.
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, int(value.GetInteger())).ptr;
+        return CString(std::string_view(digits, size_t(end - digits)));
+    }
+    case AI_Param::kBoolean:
+        return value.GetBoolean() ? "true" : "false";
+    default:
+        return CString();
+    }
+}
+
+void QX_AppendDescription(std::string& out, const QX_VariableReport& report) {
+    // Floods are made of these: the text is put together without printf.
+    const auto appendInt = [&out](int n) {
+        char digits[16];
+        out.append(digits, size_t(std::to_chars(digits, digits + sizeof digits, n).ptr - digits));
+    };
+    const size_t start = out.size();
+    out += QX_DebugMessage::GetTypeName(report.nType);
+    out += " [id = ";
+    appendInt(report.nEntity);
+    out += ", frame = ";
+    appendInt(report.nFrame);
+    out += ", var = ";
+    out += report.strName.GetString();   // as %s: up to a NUL
+    out += ", value = ";
+    out += report.strValue.GetString();
+    out += ']';
+    if (out.size() - start > 499)
+        out.resize(start + 499);
+}
