@@ -60,9 +60,10 @@ TEST_F(DebuggerFloodTest, ClosingTheWindowDuringAFloodIsClean) {
     created.SetString("name", "Scout");
     engine.SendMessage(created);
     engine.SendRaw({Flood(100000)});
+    // The window closes once the session holds reports and more wait for it.
     CDebugSession& session = frame->GetDebugSession();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return session.GetPendingCount() > 0; }, 20000));
-    EXPECT_GT(session.GetNetInterface().GetIncomingBytes(), 0u);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return session.GetPendingCount() > 0 && session.GetNetInterface().GetIncomingBytes() > 0; }, 20000));
     {
         CMessageBoxRecorder messages;
         messages.Answer(IDNO);   // "Save changes?"
