@@ -1,8 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -56,6 +58,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_items.push_back(std::move(item));
+            m_size.store(m_items.size(), std::memory_order_release);
         }
         m_arrived.notify_all();
     }
@@ -63,6 +66,7 @@ public:
     // Moves every item to the back of `out`, in order, under one lock.
     void TakeAll(std::deque<std::unique_ptr<T>>& out) {
         std::lock_guard<std::mutex> lock(m_lock);
+        m_size.store(0, std::memory_order_release);
         if (out.empty()) {
             out.swap(m_items);
             return;
@@ -79,6 +83,7 @@ public:
             return nullptr;
         std::unique_ptr<T> item = std::move(m_items.front());
         m_items.pop_front();
+        m_size.store(m_items.size(), std::memory_order_release);
         return item;
     }
 
@@ -97,6 +102,7 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_lock);
             doomed.swap(m_items);
+            m_size.store(0, std::memory_order_release);
         }
     }
 
@@ -105,10 +111,16 @@ public:
         std::lock_guard<std::mutex> lock(m_lock);
         while (m_items.size() > maxItems)
             m_items.pop_front();
+        m_size.store(m_items.size(), std::memory_order_release);
     }
 
     // True when the queue holds something, waiting at most `timeout` for it.
-    bool WaitNotEmpty(std::chrono::milliseconds timeout) const {
+    // For the first `spin` of it the caller looks without sleeping: an answer
+    // expected within that time then costs no wake-up.
+    bool WaitNotEmpty(std::chrono::milliseconds timeout, std::chrono::microseconds spin = {}) const {
+        const auto until = std::chrono::steady_clock::now() + std::min<std::chrono::microseconds>(spin, timeout);
+        while (m_size.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+        }
         std::unique_lock<std::mutex> lock(m_lock);
         return m_arrived.wait_for(lock, timeout, [this] { return !m_items.empty(); });
     }
@@ -117,6 +129,7 @@ private:
     mutable std::mutex m_lock;
     mutable std::condition_variable m_arrived;
     std::deque<std::unique_ptr<T>> m_items;
+    std::atomic<size_t> m_size{0};   // m_items.size(), for looking without the lock
 };
 
 // Auto-reset event: Set wakes one waiter, and the wait that sees the signal clears it.

@@ -82,8 +82,9 @@ void KWX_NetShared::Wake() {
 void KWX_NetShared::DrainWake() {
     if (wakeRead < 0)
         return;
+    // A read that does not fill the buffer has emptied the pipe.
     char bytes[256];
-    while (read(wakeRead, bytes, sizeof bytes) > 0) {
+    while (read(wakeRead, bytes, sizeof bytes) == ssize_t(sizeof bytes)) {
     }
 }
 
@@ -580,7 +581,13 @@ void KWX_NetCore::RunOnce() {
     // With no connection and no listener only the wake pipe can bring work (a
     // command, a packet to send), so the idle editor's worker sleeps until then.
     const bool bIdle = conns.empty() && !listening && shared.wakeRead >= 0;
-    const int ready = poll(fds.data(), nfds_t(fds.size()), bIdle ? -1 : kWaitMs);
+    // Right after traffic the worker stays awake for a moment instead of
+    // sleeping: the answer to what it just sent, or the next packet to send,
+    // usually comes within it, and a wake-up costs more than the round trip.
+    const bool bSpin = !bIdle && Clock::now() < m_spinUntil;
+    const int ready = poll(fds.data(), nfds_t(fds.size()), bIdle ? -1 : bSpin ? 0 : kWaitMs);
+    if (ready > 0)
+        m_spinUntil = Clock::now() + kSpin;
     if (ready < 0 && errno != EINTR)
         shared.Notice("Waiting for the sockets failed: " + ErrorText(errno));
     if (fds[0].revents)

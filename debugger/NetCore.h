@@ -207,9 +207,14 @@ public:
     std::map<std::string, std::unique_ptr<KWX_NetConnection>> open;
     std::map<std::string, std::unique_ptr<KWX_NetConnection>> closed;
 
+    // How long the worker keeps looking without sleeping after traffic.
+    static constexpr std::chrono::microseconds kSpin{200};
+
 private:
     void SweepClosed();
     KWX_ThreadCmd::Reply Perform(const KWX_ThreadCmd::Request& request);
+
+    std::chrono::steady_clock::time_point m_spinUntil;
 };
 
 // Body of the worker thread; returns when it has executed the shut-down command.

@@ -10,6 +10,9 @@ using std::chrono::milliseconds;
 // Beyond its own time limit a command gets this long; the worker's every wait
 // is bounded, so running into it means the worker is stuck.
 constexpr milliseconds kReplyGrace{10000};
+// A waiting caller looks this long without sleeping: an engine on this
+// machine usually answers within it.
+constexpr std::chrono::microseconds kAnswerSpin{200};
 }  // namespace
 
 struct KWX_NetInterface::Reply {
@@ -168,7 +171,7 @@ size_t KWX_NetInterface::GetIncomingBytes() const {
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {
-    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout);
+    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout, kAnswerSpin);
 }
 
 std::vector<std::string> KWX_NetInterface::TakeNotices() {
