@@ -1,7 +1,8 @@
 #pragma once
-// Reading a project's files side by side. The environment variable
-// ORVALENT_THREADS sets how many threads may read (ORVALENT_THREADS=1 reads
-// everything on the calling thread); without it, one per core.
+// Reading a project's files, and compiling its behaviours, side by side. The
+// environment variable ORVALENT_THREADS sets how many threads may work
+// (ORVALENT_THREADS=1 does everything on the calling thread); without it, one
+// per core.
 #include <cstddef>
 #include <functional>
 
@@ -14,3 +15,11 @@ int LoadThreadCount();
 // exception of the first failed job by index is thrown again, so the failure
 // reported is the one a read in order would have met.
 void RunLoadJobs(size_t n, const std::function<void(size_t)>& job);
+
+// Runs the jobs as RunLoadJobs does and hands each one's index to deliver, on
+// the calling thread, in index order, as soon as that job and every one before
+// it are done: the caller takes in results while later jobs still run (and runs
+// jobs itself while it waits). On one thread each job is delivered right after
+// it ran. Delivery stops at the first job that threw; once every job started
+// is done, that job's exception is thrown again (or one thrown by deliver).
+void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const std::function<void(size_t)>& deliver);

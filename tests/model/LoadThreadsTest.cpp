@@ -1,0 +1,81 @@
+// Jobs run on the thread pool and delivered in order on the calling thread.
+#include "model/project/LoadThreads.h"
+
+#include "tests/model/ThreadsScope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Every job is delivered once, in index order, on the calling thread, after it
+// ran; also when later jobs finish first.
+TEST(LoadThreads, JobsAreDeliveredInOrderOnTheCallingThread) {
+    for (const char* pszThreads : {"1", "4"}) {
+        SCOPED_TRACE(pszThreads);
+        const CThreadsScope threads(pszThreads);
+        constexpr size_t kJobs = 40;
+        std::vector<std::atomic<int>> ran(kJobs);
+        std::vector<size_t> delivered;
+        const std::thread::id caller = std::this_thread::get_id();
+        bool bOnCaller = true;
+        RunLoadJobsInOrder(
+            kJobs,
+            [&](size_t i) {
+                if (i % 5 == 0)   // early jobs that take longer than later ones
+                    std::this_thread::sleep_for(std::chrono::microseconds(200));
+                ++ran[i];
+            },
+            [&](size_t i) {
+                bOnCaller = bOnCaller && std::this_thread::get_id() == caller;
+                EXPECT_EQ(ran[i].load(), 1);
+                delivered.push_back(i);
+            });
+        std::vector<size_t> expected;
+        for (size_t i = 0; i < kJobs; ++i)
+            expected.push_back(i);
+        EXPECT_EQ(delivered, expected);
+        EXPECT_TRUE(bOnCaller);
+    }
+}
+
+// A failed job stops the deliveries before it; its exception comes out once
+// the jobs started are done, as does one thrown while delivering.
+TEST(LoadThreads, TheFirstFailureStopsTheDeliveries) {
+    for (const char* pszThreads : {"1", "4"}) {
+        SCOPED_TRACE(pszThreads);
+        const CThreadsScope threads(pszThreads);
+        std::vector<size_t> delivered;
+        try {
+            RunLoadJobsInOrder(
+                20,
+                [](size_t i) {
+                    if (i == 7 || i == 12)
+                        throw std::runtime_error("job " + std::to_string(i));
+                },
+                [&](size_t i) { delivered.push_back(i); });
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "job 7");
+        }
+        EXPECT_EQ(delivered.size(), 7u);
+        try {
+            RunLoadJobsInOrder(
+                20, [](size_t) {},
+                [](size_t i) {
+                    if (i == 3)
+                        throw std::runtime_error("delivery 3");
+                });
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "delivery 3");
+        }
+    }
+}
+
+}  // namespace
