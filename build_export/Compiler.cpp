@@ -291,25 +291,30 @@ void CompileOnItsOwn(CCompiledBehavior& out, const CCompileContext& run, const C
 }  // namespace
 
 // The behaviours are compiled side by side, each to text and lines of its own,
-// which then go to the file and the page in the list's order: the same bytes
-// and lines as one after the other. Each behaviour's compile changes only its
-// own canvases; the rest of the project is only read meanwhile.
+// which go to the file and the page in the list's order as soon as they and the
+// ones before them are done: the same bytes and lines as one after the other.
+// Each behaviour's compile changes only its own canvases; the rest of the
+// project is only read meanwhile.
 void CCompileRun::WriteBehaviors(std::ostream& out, const std::vector<CBehavior*>& behaviors, int& nErrors,
                                  int& nWarnings) {
     std::vector<CCompiledBehavior> compiled(behaviors.size());
     const COLORREF crText = m_page.GetTextColor();
-    for (CCompiledBehavior& one : compiled)
-        one.lines.SetTextColor(crText);
-    RunLoadJobs(behaviors.size(), [&](size_t i) { CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *behaviors[i]); });
-    for (CCompiledBehavior& one : compiled) {
+    auto compile = [&](size_t i) {
+        compiled[i].lines.SetTextColor(crText);
+        CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *behaviors[i]);
+    };
+    auto deliver = [&](size_t i) {
+        CCompiledBehavior& one = compiled[i];
         one.lines.ReplayOnto(m_page);
         out.write(one.text.data(), std::streamsize(one.text.size()));
+        std::string().swap(one.text);   // written: the memory can go
         nErrors += one.nErrors;
         nWarnings += one.nWarnings;
         m_counts.nRectangles += one.counts.nRectangles;
         m_counts.nConditions += one.counts.nConditions;
         m_counts.nConnectors += one.counts.nConnectors;
-    }
+    };
+    RunLoadJobsInOrder(behaviors.size(), compile, deliver);
 }
 
 // A package is written to a file of its own beside the compiled file, with
