@@ -16,6 +16,21 @@ namespace {
 
 void Put(std::ostream& out, const CString& s) { out.write(s.GetString(), s.GetLength()); }
 
+// The type as an enumerated type or a class, or null: by the kind the type says
+// it is, which name lookups ask far more often than a checked cast would cost.
+CEnumType* AsEnum(CUserType* pType) {
+    return pType && pType->IsEnum() ? static_cast<CEnumType*>(pType) : nullptr;
+}
+const CEnumType* AsEnum(const CUserType* pType) {
+    return pType && pType->IsEnum() ? static_cast<const CEnumType*>(pType) : nullptr;
+}
+CClass* AsClass(CUserType* pType) {
+    return pType && pType->IsClass() ? static_cast<CClass*>(pType) : nullptr;
+}
+const CClass* AsClass(const CUserType* pType) {
+    return pType && pType->IsClass() ? static_cast<const CClass*>(pType) : nullptr;
+}
+
 }  // namespace
 
 CString XmlEscape(const CString& text) {
@@ -93,11 +108,14 @@ void CCatalog::SubstituteConstants(CString& text) const {
 
 void CCatalog::SubstituteEnumValues(CString& text) const {
     for (const auto& type : m_types) {
-        const auto* pEnum = dynamic_cast<const CEnumType*>(type.get());
+        const CEnumType* pEnum = AsEnum(type.get());
         if (!pEnum)
             continue;
+        // The value's text is made only for a name the text holds: a compile
+        // asks this of every expression it writes.
         for (int i = 0; i < pEnum->m_names.GetSize(); ++i)
-            ReplaceIdentifier(text, pEnum->m_names[i], pEnum->GetSubstitution(i));
+            if (text.str().find(pEnum->m_names[i].str()) != std::string::npos)
+                ReplaceIdentifier(text, pEnum->m_names[i], pEnum->GetSubstitution(i));
     }
 }
 
@@ -144,8 +162,8 @@ CUserType* CCatalog::FindType(const CString& name, const CUserType* pExcluded, b
     for (const auto& type : m_types) {
         if (type.get() == pExcluded)
             continue;
-        const auto* pClass = dynamic_cast<const CClass*>(type.get());
-        const CString& key = bByJavaName && pClass ? pClass->m_strJavaName : type->m_strName;
+        const CClass* pClass = bByJavaName ? AsClass(type.get()) : nullptr;
+        const CString& key = pClass ? pClass->m_strJavaName : type->m_strName;
         if (key == name)
             return type.get();
     }
@@ -153,11 +171,11 @@ CUserType* CCatalog::FindType(const CString& name, const CUserType* pExcluded, b
 }
 
 CEnumType* CCatalog::FindEnumType(const CString& name, const CUserType* pExcluded) const {
-    return dynamic_cast<CEnumType*>(FindType(name, pExcluded, false));
+    return AsEnum(FindType(name, pExcluded, false));
 }
 
 CClass* CCatalog::FindClass(const CString& name, const CUserType* pExcluded, bool bByJavaName) const {
-    return dynamic_cast<CClass*>(FindType(name, pExcluded, bByJavaName));
+    return AsClass(FindType(name, pExcluded, bByJavaName));
 }
 
 CUserType* CCatalog::GetTypeById(int id) const {
@@ -165,9 +183,9 @@ CUserType* CCatalog::GetTypeById(int id) const {
     return found == m_typeIndex.end() ? nullptr : found->second;
 }
 
-CEnumType* CCatalog::GetEnumTypeById(int id) const { return dynamic_cast<CEnumType*>(GetTypeById(id)); }
+CEnumType* CCatalog::GetEnumTypeById(int id) const { return AsEnum(GetTypeById(id)); }
 
-CClass* CCatalog::GetClassById(int id) const { return dynamic_cast<CClass*>(GetTypeById(id)); }
+CClass* CCatalog::GetClassById(int id) const { return AsClass(GetTypeById(id)); }
 
 bool CCatalog::ContainsClass(const CClass* pClass) const {
     return std::any_of(m_types.begin(), m_types.end(), [&](const auto& t) { return t.get() == pClass; });
@@ -175,7 +193,7 @@ bool CCatalog::ContainsClass(const CClass* pClass) const {
 
 CEnumType* CCatalog::FindEnumerator(const CString& name, int& nIndex, const CUserType* pExcluded) const {
     for (const auto& type : m_types) {
-        auto* pEnum = dynamic_cast<CEnumType*>(type.get());
+        CEnumType* pEnum = AsEnum(type.get());
         if (!pEnum || pEnum == pExcluded)
             continue;
         for (int i = 0; i < pEnum->m_names.GetSize(); ++i) {
