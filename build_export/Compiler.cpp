@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <system_error>
 
 const char* const kOwnBimPackage = "<bim file>";
@@ -92,11 +93,28 @@ public:
     CCompileResult Run();
 
 private:
+    // The behaviours of one file, in the order they are written.
+    struct CFileGroup {
+        CString strFile;                     // kMainSimPackage: the compiled file
+        std::vector<CBehavior*> behaviors;
+        CString strRefusal;                  // why a package cannot be written; its behaviours are not compiled
+        size_t nFirst = 0;                   // its first behaviour among all those compiled
+        size_t CompiledCount() const { return strRefusal.IsEmpty() ? behaviors.size() : 0; }
+    };
+    // The package file being written.
+    struct COpenPackage {
+        CSimFileWriter out;
+        bool bOpened = false;
+        int nErrors = 0;
+        int nWarnings = 0;
+    };
+
     bool PrepareTarget();
     void CompileAll(std::ostream& sim);
-    void WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors);
-    void WriteBehaviors(std::ostream& out, const std::vector<CBehavior*>& behaviors, int& nErrors,
-                        int& nWarnings);
+    std::vector<CFileGroup> GroupByFile();
+    CString PackageRefusal(const CString& strPackage) const;
+    void BeginFile(const CFileGroup& group, std::ostream& sim);
+    void EndFile(const CFileGroup& group);
     void Finish(bool bWritten);
     void AbortBeforeWriting();
     CString Summary(const CString& strFile, int nErrors, int nWarnings, const CString& strSuffix) const {
@@ -109,6 +127,7 @@ private:
     CCompileContext m_context;
     CHierarchyIndex m_hierarchies;
     CCompiledCounts m_counts;   // of every behaviour written
+    std::unique_ptr<COpenPackage> m_pPackage;
     int m_nErrors = 0;
     int m_nWarnings = 0;
     CCompileResult m_result;
@@ -205,38 +224,6 @@ CString ReducedPackageName(const CString& strStored) {
 
 }  // namespace
 
-void CCompileRun::CompileAll(std::ostream& sim) {
-    CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
-    list.SortByName();
-    // From here on the catalog's tree stays as it is, so names resolve once, and
-    // the behaviours compiled side by side share the cache and the index.
-    CFunctionNameCache functions;
-    functions.FillAll(m_project.catalog);
-    m_context.IndexBehaviors();
-    struct CCacheScope {
-        CCompileContext& context;
-        ~CCacheScope() { context.SetFunctionNameCache(nullptr); }
-    } scope{m_context};
-    m_context.SetFunctionNameCache(&functions);
-    // By the files written, in byte order ("<sim file>" before letters): names
-    // that reduce to one file are one package.
-    std::map<CString, std::vector<CBehavior*>> files;
-    files[kMainSimPackage];
-    for (int i = 0; i < list.GetBehaviorCount(); ++i) {
-        CBehavior* pBehavior = list.GetBehavior(i);
-        const CString strFile = PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList);
-        files[strFile == kMainSimPackage ? strFile : ReducedPackageName(strFile)].push_back(pBehavior);
-    }
-    for (const auto& [strFile, behaviors] : files) {
-        if (strFile != kMainSimPackage) {
-            WritePackage(strFile, behaviors);
-            continue;
-        }
-        sim << behaviors.size() << '\n';
-        WriteBehaviors(sim, behaviors, m_nErrors, m_nWarnings);
-    }
-}
-
 namespace {
 
 // An output stream's buffer that appends to a string.
@@ -290,73 +277,146 @@ void CompileOnItsOwn(CCompiledBehavior& out, const CCompileContext& run, const C
 
 }  // namespace
 
-// The behaviours are compiled side by side, each to text and lines of its own,
-// which go to the file and the page in the list's order as soon as they and the
-// ones before them are done: the same bytes and lines as one after the other.
-// Each behaviour's compile changes only its own canvases; the rest of the
-// project is only read meanwhile.
-void CCompileRun::WriteBehaviors(std::ostream& out, const std::vector<CBehavior*>& behaviors, int& nErrors,
-                                 int& nWarnings) {
-    std::vector<CCompiledBehavior> compiled(behaviors.size());
-    const COLORREF crText = m_page.GetTextColor();
-    auto compile = [&](size_t i) {
-        compiled[i].lines.SetTextColor(crText);
-        CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *behaviors[i]);
-    };
-    auto deliver = [&](size_t i) {
-        CCompiledBehavior& one = compiled[i];
-        one.lines.ReplayOnto(m_page);
-        out.write(one.text.data(), std::streamsize(one.text.size()));
-        std::string().swap(one.text);   // written: the memory can go
-        nErrors += one.nErrors;
-        nWarnings += one.nWarnings;
-        m_counts.nRectangles += one.counts.nRectangles;
-        m_counts.nConditions += one.counts.nConditions;
-        m_counts.nConnectors += one.counts.nConnectors;
-    };
-    RunLoadJobsInOrder(behaviors.size(), compile, deliver);
+// By the files written, in byte order ("<sim file>" before letters): names that
+// reduce to one file are one package.
+std::vector<CCompileRun::CFileGroup> CCompileRun::GroupByFile() {
+    const CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
+    std::map<CString, std::vector<CBehavior*>> files;
+    files[kMainSimPackage];
+    for (int i = 0; i < list.GetBehaviorCount(); ++i) {
+        CBehavior* pBehavior = list.GetBehavior(i);
+        const CString strFile = PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList);
+        files[strFile == kMainSimPackage ? strFile : ReducedPackageName(strFile)].push_back(pBehavior);
+    }
+    std::vector<CFileGroup> groups;
+    for (auto& [strFile, behaviors] : files) {
+        CFileGroup& group = groups.emplace_back();
+        group.strFile = strFile;
+        group.behaviors = std::move(behaviors);
+        if (strFile != kMainSimPackage)
+            group.strRefusal = PackageRefusal(strFile);
+    }
+    return groups;
 }
 
-// A package is written to a file of its own beside the compiled file, with
-// counters and a summary of its own that add into the run's. It is written to a
-// temporary name first, so that a package that fails (errors, or a write that did
-// not get through) never leaves a partial file behind; like every failed
-// package, the previous one is then removed too, so the engine cannot load a
-// package that no longer matches the compiled file.
-void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBehavior*>& behaviors) {
-    const CString strName = strPackage;   // reduced to a bare name where it can be
+// The behaviours of every file are compiled side by side, each to text and
+// lines of its own. Those go to the file and the page in the files' order as
+// soon as a behaviour and those before it are done: the same bytes and lines
+// as one behaviour after the other. Each file is begun when its turn comes and
+// ended when the next one's does. Each behaviour's compile changes only its own
+// canvases; the rest of the project is only read meanwhile.
+void CCompileRun::CompileAll(std::ostream& sim) {
+    GetBehaviorComposite(m_project.catalog).SortByName();
+    // From here on the catalog's tree stays as it is, so names resolve once, and
+    // the behaviours share the cache and the index.
+    CFunctionNameCache functions;
+    functions.FillAll(m_project.catalog);
+    m_context.IndexBehaviors();
+    struct CCacheScope {
+        CCompileContext& context;
+        ~CCacheScope() { context.SetFunctionNameCache(nullptr); }
+    } scope{m_context};
+    m_context.SetFunctionNameCache(&functions);
+
+    std::vector<CFileGroup> groups = GroupByFile();
+    std::vector<CBehavior*> order;
+    for (CFileGroup& group : groups) {
+        group.nFirst = order.size();
+        order.insert(order.end(), group.behaviors.begin(), group.behaviors.begin() + group.CompiledCount());
+    }
+    std::vector<CCompiledBehavior> compiled(order.size());
+    size_t nNext = 0;                    // the next file to begin
+    const CFileGroup* pOpen = nullptr;   // the file being written
+    // Ends and begins files until the one behaviour i goes to is open; past the
+    // last behaviour, until every file is done.
+    auto turnTo = [&](size_t i) {
+        while (!pOpen || i >= pOpen->nFirst + pOpen->CompiledCount()) {
+            if (pOpen)
+                EndFile(*pOpen);
+            pOpen = nNext < groups.size() ? &groups[nNext++] : nullptr;
+            if (!pOpen)
+                return;
+            BeginFile(*pOpen, sim);
+        }
+    };
+    auto compile = [&](size_t i) {
+        compiled[i].lines.SetTextColor(COutputPage::kBlack);
+        CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *order[i]);
+    };
+    auto deliver = [&](size_t i) {
+        turnTo(i);
+        CCompiledBehavior& one = compiled[i];
+        const bool bSim = pOpen->strFile == kMainSimPackage;
+        if (bSim || m_pPackage->bOpened) {   // a package that could not be opened takes nothing
+            one.lines.ReplayOnto(m_page);
+            (bSim ? sim : m_pPackage->out).write(one.text.data(), std::streamsize(one.text.size()));
+            (bSim ? m_nErrors : m_pPackage->nErrors) += one.nErrors;
+            (bSim ? m_nWarnings : m_pPackage->nWarnings) += one.nWarnings;
+            m_counts.nRectangles += one.counts.nRectangles;
+            m_counts.nConditions += one.counts.nConditions;
+            m_counts.nConnectors += one.counts.nConnectors;
+        }
+        std::string().swap(one.text);   // written: the memory can go
+    };
+    RunLoadJobsInOrder(order.size(), compile, deliver);
+    turnTo(order.size());
+}
+
+// Why a package cannot be written (its error line), or nothing.
+CString CCompileRun::PackageRefusal(const CString& strPackage) const {
+    if (!IsBareFileName(strPackage))
+        return "ERROR: '" + strPackage + "' is not a valid package file name.";
+    const CString strPath = m_paths.GetPackagePath(strPackage);
+    if (FileExists(strPath) && IsFileReadOnly(strPath))
+        return "ERROR: '" + strPath + "' is read-only.";
+    return CString();
+}
+
+// The compiled file's behaviour count; a package's refusal, or its file opened
+// and its header. A package is written to a temporary name first, so that a
+// package that fails (errors, or a write that did not get through) never leaves
+// a partial file behind.
+void CCompileRun::BeginFile(const CFileGroup& group, std::ostream& sim) {
+    if (group.strFile == kMainSimPackage) {
+        sim << group.behaviors.size() << '\n';
+        return;
+    }
+    if (!group.strRefusal.IsEmpty()) {
+        int nErrors = 0;
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error(group.strRefusal, COutputLink(), nErrors);
+        m_page.AddLine(Summary(group.strFile, nErrors, 0, kAborted));
+        m_nErrors += nErrors;
+        return;
+    }
+    m_pPackage = std::make_unique<COpenPackage>();
+    CSimFileWriter& out = m_pPackage->out;
+    m_pPackage->bOpened = out.Open(m_paths.GetPackagePath(group.strFile) + ".tmp");
+    if (!m_pPackage->bOpened)
+        return;
+    out << "Sim-Format " << kSimFormat << '\n';
+    out << "Sim-File ";
+    WriteLengthPrefixedString(out, m_paths.GetSimFileName());
+    out << '\n';
+    out << "Behaviors " << group.behaviors.size() << '\n';
+}
+
+// A package's counters and summary add into the run's. Like every failed
+// package, the previous one is removed too, so the engine cannot load a package
+// that no longer matches the compiled file.
+void CCompileRun::EndFile(const CFileGroup& group) {
+    if (group.strFile == kMainSimPackage || !group.strRefusal.IsEmpty())
+        return;
+    const CString& strName = group.strFile;
     const CString strPath = m_paths.GetPackagePath(strName);
-    int nErrors = 0;
-    int nWarnings = 0;
-    if (!IsBareFileName(strName)) {
-        m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: '" + strPackage + "' is not a valid package file name.", COutputLink(), nErrors);
-        m_page.AddLine(Summary(strPackage, nErrors, 0, kAborted));
-        m_nErrors += nErrors;
-        return;
-    }
-    if (FileExists(strPath) && IsFileReadOnly(strPath)) {
-        m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: '" + strPath + "' is read-only.", COutputLink(), nErrors);
-        m_page.AddLine(Summary(strName, nErrors, 0, kAborted));
-        m_nErrors += nErrors;
-        return;
-    }
     const CString strTmp = strPath + ".tmp";
-    CSimFileWriter out;
-    bool bWritten = out.Open(strTmp);
-    if (bWritten) {
-        out << "Sim-Format " << kSimFormat << '\n';
-        out << "Sim-File ";
-        WriteLengthPrefixedString(out, m_paths.GetSimFileName());
-        out << '\n';
-        out << "Behaviors " << behaviors.size() << '\n';
-        WriteBehaviors(out, behaviors, nErrors, nWarnings);
-        bWritten = out.Close();
-    }
+    COpenPackage& package = *m_pPackage;
+    int& nErrors = package.nErrors;
+    const int nWarnings = package.nWarnings;
+    const bool bWritten = package.bOpened && package.out.Close();
     if (!bWritten) {
         m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: Cannot write '" + strPath + "': " + out.GetError(), COutputLink(), nErrors);
+        m_context.Error("ERROR: Cannot write '" + strPath + "': " + package.out.GetError(), COutputLink(), nErrors);
     }
     m_nErrors += nErrors;
     m_nWarnings += nWarnings;
@@ -366,6 +426,7 @@ void CCompileRun::WritePackage(const CString& strPackage, const std::vector<CBeh
                         nErrors);
         ++m_nErrors;
     }
+    m_pPackage.reset();
     if (nErrors == 0) {
         m_page.SetTextColor(COutputPage::kBlack);
         m_page.AddLine(Summary(strName, nErrors, nWarnings, ""));

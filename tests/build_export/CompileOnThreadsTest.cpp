@@ -115,6 +115,34 @@ TEST_F(CompileOnThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
     }
 }
 
+// Packages of their own, shared ones, one whose name sorts before the compiled
+// file's and one that cannot be written: each file gets its behaviours, and the
+// page its lines and summaries, in the files' order.
+TEST_F(CompileOnThreadsTest, UserPackagesComeOutInTheirFilesOrderOnManyThreads) {
+    AddBehaviors(false);
+    const char* const packages[] = {"A.bim", "1first.bim", "<sim file>", "bad/", "<bim file>"};
+    CBehaviorComposite& list = GetBehaviorComposite(m_catalog);
+    for (int i = 0; i < list.GetBehaviorCount(); ++i)
+        list.GetBehavior(i)->SetPackage(packages[i % 5]);
+    m_nPackagingMode = kPackageUserSpecified;
+    const CCompileOutcome outcome = ExpectSameOnOneAndFourThreads("user");
+    EXPECT_EQ(outcome.nErrors, 1);   // the package without a file name
+    EXPECT_EQ(outcome.files.count("Demo.sim"), 0u);
+    EXPECT_EQ(outcome.files.count("A.bim"), 1u);
+    EXPECT_EQ(outcome.files.count("1first.bim"), 1u);
+    EXPECT_EQ(outcome.files.count("Behavior4.bim"), 1u);
+    size_t nFirst = 0;
+    size_t nBad = 0;
+    for (size_t i = 0; i < outcome.lines.size(); ++i) {
+        if (outcome.lines[i].find("1first.bim - ") != std::string::npos)
+            nFirst = i;
+        if (outcome.lines[i].find("bad/ - 1 error") != std::string::npos)
+            nBad = i;
+    }
+    EXPECT_GT(nFirst, 0u);
+    EXPECT_GT(nBad, nFirst);
+}
+
 TEST_F(CompileOnThreadsTest, ErrorsAndTheirLinesComeOutInOrderOnManyThreads) {
     AddBehaviors(true);
     for (bool bOnlyErrors : {false, true}) {
