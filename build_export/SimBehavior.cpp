@@ -98,9 +98,9 @@ CString CompoundCalledName(const CMultiNode& node) {
 
 class CPolyWriter {
 public:
-    CPolyWriter(std::ostream& out, const CCompileContext& context, CBehavior& behavior, CNetwork& network,
+    CPolyWriter(std::ostream& out, const CCompileContext& context, CNetwork& network,
                 const COutputNetworkRef& ref, int& nErrors, int& nWarnings, CCompiledCounts* pCounts)
-        : m_out(out), m_context(context), m_behavior(behavior), m_network(network), m_ref(ref),
+        : m_out(out), m_context(context), m_network(network), m_ref(ref),
           m_nErrors(nErrors), m_nWarnings(nWarnings), m_pCounts(pCounts) {
         m_elementLink.network = ref;
         m_owner.strPrefix = MakeElementPrefix(ref.strBehavior, network.GetIndicesText());
@@ -161,7 +161,6 @@ private:
 
     CSimText m_out;
     const CCompileContext& m_context;
-    CBehavior& m_behavior;
     CNetwork& m_network;
     COutputNetworkRef m_ref;
     COutputLink m_elementLink;
@@ -614,6 +613,6 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
         }
         if (indices.GetSize() > 0)
             out << '\n';
-        CPolyWriter(out, context, behavior, network, ref, nErrors, nWarnings, pCounts).Write();
+        CPolyWriter(out, context, network, ref, nErrors, nWarnings, pCounts).Write();
     }
 }

@@ -21,14 +21,8 @@ void Put(std::ostream& out, const CString& s) { out.write(s.GetString(), s.GetLe
 CEnumType* AsEnum(CUserType* pType) {
     return pType && pType->IsEnum() ? static_cast<CEnumType*>(pType) : nullptr;
 }
-const CEnumType* AsEnum(const CUserType* pType) {
-    return pType && pType->IsEnum() ? static_cast<const CEnumType*>(pType) : nullptr;
-}
 CClass* AsClass(CUserType* pType) {
     return pType && pType->IsClass() ? static_cast<CClass*>(pType) : nullptr;
-}
-const CClass* AsClass(const CUserType* pType) {
-    return pType && pType->IsClass() ? static_cast<const CClass*>(pType) : nullptr;
 }
 
 }  // namespace
