@@ -52,9 +52,7 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
     m_loadEntries.push_back({nullptr, nullptr});   // number 0 is null
     if (!m_bLoading || !m_pFile)
         return;
-    uint8_t chunk[4096];
-    for (UINT n; (n = m_pFile->Read(chunk, sizeof chunk)) > 0;)
-        m_load.insert(m_load.end(), chunk, chunk + n);
+    m_load = ReadRestOfFile(*m_pFile);
 }
 
 CArchive::~CArchive() {

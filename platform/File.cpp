@@ -16,6 +16,21 @@ CString LastComponent(const CString& path) {
     return path.Mid(slash + 1);
 }
 
+void FillStatus(const struct stat& st, const char* pszFileName, CFileStatus& rStatus) {
+    rStatus.m_ctime = st.st_ctime;
+    rStatus.m_mtime = st.st_mtime;
+    rStatus.m_atime = st.st_atime;
+    rStatus.m_size = uint64_t(st.st_size);
+    rStatus.m_attribute = CFile::normal;
+    if (!(st.st_mode & S_IWUSR))
+        rStatus.m_attribute |= CFile::readOnly;
+    if (S_ISDIR(st.st_mode))
+        rStatus.m_attribute |= CFile::directory;
+    const CString name = LastComponent(pszFileName);
+    if (name.GetLength() > 0 && name[0] == '.')
+        rStatus.m_attribute |= CFile::hidden;
+}
+
 }  // namespace
 
 int CFileException::OsErrorToCause(int osError) {
@@ -218,25 +233,21 @@ CString CFile::GetFileTitle() const {
 }
 
 bool CFile::GetStatus(CFileStatus& rStatus) const {
-    return GetStatus(m_strFileName.GetString(), rStatus);
+    if (m_fd < 0)
+        return GetStatus(m_strFileName.GetString(), rStatus);
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0)
+        return false;
+    FillStatus(st, m_strFileName.GetString(), rStatus);
+    rStatus.m_szFullName = m_strFileName;
+    return true;
 }
 
 bool CFile::GetStatus(const char* pszFileName, CFileStatus& rStatus) {
     struct stat st {};
     if (!pszFileName || ::stat(pszFileName, &st) != 0)
         return false;
-    rStatus.m_ctime = st.st_ctime;
-    rStatus.m_mtime = st.st_mtime;
-    rStatus.m_atime = st.st_atime;
-    rStatus.m_size = uint64_t(st.st_size);
-    rStatus.m_attribute = normal;
-    if (!(st.st_mode & S_IWUSR))
-        rStatus.m_attribute |= readOnly;
-    if (S_ISDIR(st.st_mode))
-        rStatus.m_attribute |= directory;
-    const CString name = LastComponent(pszFileName);
-    if (name.GetLength() > 0 && name[0] == '.')
-        rStatus.m_attribute |= hidden;
+    FillStatus(st, pszFileName, rStatus);
     char* full = ::realpath(pszFileName, nullptr);
     rStatus.m_szFullName = full ? full : pszFileName;
     std::free(full);
@@ -332,15 +343,33 @@ int64_t GetFileModificationTime(const char* pszFileName) {
     return int64_t(st.st_mtime);
 }
 
+std::vector<uint8_t> ReadRestOfFile(CFile& file) {
+    const uint64_t nLength = file.GetLength();
+    const uint64_t nPosition = file.GetPosition();
+    constexpr uint64_t kMaxRead = 0x40000000u;
+    std::vector<uint8_t> bytes;
+    if (nLength > nPosition && nLength - nPosition <= kMaxRead) {
+        bytes.resize(size_t(nLength - nPosition));
+        const UINT n = file.Read(bytes.data(), UINT(bytes.size()));
+        if (n < bytes.size()) {   // it shrank meanwhile: that is its end
+            bytes.resize(n);
+            return bytes;
+        }
+    }
+    // Whatever follows the known length (or all of it, when none is known).
+    uint8_t chunk[65536];
+    for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;)
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    return bytes;
+}
+
 bool ReadWholeFile(const char* pszFileName, std::vector<uint8_t>& bytes, CFileException* pError) {
     bytes.clear();
     CFile file;
     if (!file.Open(pszFileName, CFile::modeRead | CFile::typeBinary, pError))
         return false;
     try {
-        uint8_t chunk[65536];
-        for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;)
-            bytes.insert(bytes.end(), chunk, chunk + n);
+        bytes = ReadRestOfFile(file);
         file.Close();
     } catch (const CFileException& e) {
         if (pError)

@@ -106,6 +106,8 @@ public:
     CString GetFileName() const;                                 // last component
     CString GetFileTitle() const;                                // last component without extension
 
+    // An open file's status comes from its handle (m_szFullName is the path it
+    // was opened under); a closed one's from its path.
     bool GetStatus(CFileStatus& rStatus) const;
     static bool GetStatus(const char* pszFileName, CFileStatus& rStatus);
     static void Rename(const char* pszOldName, const char* pszNewName);   // throws
@@ -154,5 +156,8 @@ bool MakeFileWritable(const char* pszFileName);
 bool FileExists(const char* pszFileName);
 // Modification time in seconds, 0 when the file is missing.
 int64_t GetFileModificationTime(const char* pszFileName);
+// The bytes from the file's position to its end, read in one go when its length
+// is known (a file that grows meanwhile is read on to its new end).
+std::vector<uint8_t> ReadRestOfFile(CFile& file);
 // Reads a whole file into bytes; false with a cause when it cannot be read.
 bool ReadWholeFile(const char* pszFileName, std::vector<uint8_t>& bytes, CFileException* pError = nullptr);

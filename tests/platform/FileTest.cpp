@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <sys/stat.h>
+#include <thread>
 
 TEST(CFile, WritesReadsAndSeeks) {
     TempDir dir;
@@ -60,6 +62,58 @@ TEST(CFile, ReadOnlyMeansTheOwnerWriteBitIsClear) {
     EXPECT_EQ(s.st_mode & 0777, 0666u);
     EXPECT_FALSE(IsFileReadOnly(dir.File("missing").c_str()));
     EXPECT_FALSE(MakeFileWritable(dir.File("missing").c_str()));
+}
+
+TEST(CFile, ReadRestOfFileTakesEverythingFromThePosition) {
+    TempDir dir;
+    const std::string path = dir.File("big.bin");
+    std::string content;
+    for (int i = 0; i < 100000; ++i)
+        content += char('a' + i % 26);
+    TempDir::Write(path, content);
+    for (const uint64_t nPosition : {uint64_t(0), uint64_t(7), uint64_t(content.size())}) {
+        CFile f(path.c_str(), CFile::modeRead);
+        f.Seek(int64_t(nPosition), CFile::begin);
+        const std::vector<uint8_t> bytes = ReadRestOfFile(f);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), content.substr(nPosition)) << nPosition;
+    }
+    CMemFile mem(reinterpret_cast<const uint8_t*>(content.data()), content.size());
+    mem.Seek(3, CFile::begin);
+    const std::vector<uint8_t> fromMemory = ReadRestOfFile(mem);
+    EXPECT_EQ(std::string(fromMemory.begin(), fromMemory.end()), content.substr(3));
+}
+
+TEST(CFile, ReadRestOfFileReadsAPipeToItsEnd) {
+    // A pipe has no length to go by.
+    TempDir dir;
+    const std::string path = dir.File("pipe");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const std::string content(200000, 'x');
+    std::thread writer([&] {
+        CFile out(path.c_str(), CFile::modeWrite);
+        out.Write(content.data(), UINT(content.size()));
+        out.Close();
+    });
+    CFile in(path.c_str(), CFile::modeRead);
+    const std::vector<uint8_t> bytes = ReadRestOfFile(in);
+    writer.join();
+    EXPECT_EQ(bytes.size(), content.size());
+}
+
+TEST(CFile, AnOpenFilesStatusComesFromItsHandle) {
+    TempDir dir;
+    const std::string path = dir.File("b.btn");
+    TempDir::Write(path, "abc");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    CFile f(path.c_str(), CFile::modeRead);
+    // Gone from its folder, the open file still answers.
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    CFileStatus st;
+    ASSERT_TRUE(f.GetStatus(st));
+    EXPECT_TRUE(st.m_attribute & CFile::readOnly);
+    EXPECT_EQ(st.m_size, 3u);
+    EXPECT_GT(st.m_mtime, 0);
+    EXPECT_EQ(st.m_szFullName, CString(path.c_str()));
 }
 
 TEST(CMemFile, GrowsAndDetaches) {
