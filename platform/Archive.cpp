@@ -106,12 +106,16 @@ void CArchive::Abort() {
 }
 
 void CArchive::Read(void* lpBuf, size_t nCount) {
+    const uint8_t* p = Take(nCount);
+    if (nCount > 0)
+        std::memcpy(lpBuf, p, nCount);
+}
+
+void CArchive::FailTake(size_t nCount) const {
     CheckLoading();
     if (nCount > Remaining())
         Fail(CArchiveException::endOfFile);
-    if (nCount > 0)
-        std::memcpy(lpBuf, m_load.data() + m_pos, nCount);
-    m_pos += nCount;
+    Fail(CArchiveException::genericException);   // not reached: Take failed for one of the two
 }
 
 void CArchive::Write(const void* lpBuf, size_t nCount) {
@@ -120,24 +124,6 @@ void CArchive::Write(const void* lpBuf, size_t nCount) {
     m_store.insert(m_store.end(), p, p + nCount);
     if (m_pFile && m_store.size() >= m_nBufSize)
         Flush();
-}
-
-uint8_t CArchive::ReadByte() {
-    uint8_t b;
-    Read(&b, 1);
-    return b;
-}
-
-uint16_t CArchive::ReadWord() {
-    uint8_t b[2];
-    Read(b, 2);
-    return uint16_t(b[0] | (b[1] << 8));
-}
-
-uint32_t CArchive::ReadDWord() {
-    uint8_t b[4];
-    Read(b, 4);
-    return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
 }
 
 float CArchive::ReadFloat() {

@@ -93,11 +93,17 @@ public:
     void Read(void* lpBuf, size_t nCount);          // exactly nCount bytes or endOfFile
     void Write(const void* lpBuf, size_t nCount);
 
-    // Primitives.
-    uint8_t ReadByte();
-    uint16_t ReadWord();
+    // Primitives. The reads are inline: a canvas image is mostly small numbers.
+    uint8_t ReadByte() { return *Take(1); }
+    uint16_t ReadWord() {
+        const uint8_t* b = Take(2);
+        return uint16_t(b[0] | (b[1] << 8));
+    }
     int16_t ReadShort() { return int16_t(ReadWord()); }
-    uint32_t ReadDWord();
+    uint32_t ReadDWord() {
+        const uint8_t* b = Take(4);
+        return uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+    }
     int32_t ReadInt32() { return int32_t(ReadDWord()); }
     float ReadFloat();
     double ReadDouble();
@@ -197,6 +203,17 @@ private:
         CObject* pObject;                 // an object entry, or
         const CRuntimeClass* pClass;      // a class entry
     };
+
+    // The next nCount bytes of the input, passed over; writeOnly on a storing
+    // archive, endOfFile when fewer remain.
+    const uint8_t* Take(size_t nCount) {
+        if (!m_bLoading || nCount > m_load.size() - m_pos)
+            FailTake(nCount);
+        const uint8_t* p = m_load.data() + m_pos;
+        m_pos += nCount;
+        return p;
+    }
+    [[noreturn]] void FailTake(size_t nCount) const;
 
     void WriteClass(const CRuntimeClass* pClassRef);
     std::unique_ptr<CObject> AdoptObject(CObject* pOb);
