@@ -255,7 +255,7 @@ T* CArchive::ReadObjectAs() {
     CObject* pOb = ReadObject(T::GetThisClass());
     if (!pOb)
         return nullptr;
-    T* p = dynamic_cast<T*>(pOb);
+    T* p = DynamicDowncast<T>(pOb);
     if (!p)
         Fail(CArchiveException::badClass);
     return p;

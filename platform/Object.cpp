@@ -29,13 +29,6 @@ std::unique_ptr<CObject> CRuntimeClass::CreateObject() const {
     return m_pfnCreateObject ? m_pfnCreateObject() : nullptr;
 }
 
-bool CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
-    for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
-        if (p == pBaseClass)
-            return true;
-    return false;
-}
-
 const CRuntimeClass* CRuntimeClass::FromName(std::string_view name) {
     const auto& registry = Registry();
     const auto it = registry.find(std::string(name));

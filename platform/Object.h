@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 class CArchive;
 class CObject;
@@ -31,7 +32,13 @@ struct CRuntimeClass {
     CRuntimeClass& operator=(const CRuntimeClass&) = delete;
 
     std::unique_ptr<CObject> CreateObject() const;   // null for a class that is not creatable
-    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const;
+    // Inline: kind checks run for every object of a canvas walk.
+    bool IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
+        for (const CRuntimeClass* p = this; p; p = p->m_pBaseClass)
+            if (p == pBaseClass)
+                return true;
+        return false;
+    }
     bool IsSerializable() const { return m_pfnCreateObject != nullptr; }
 
     // The creatable class registered under this name, or null.
@@ -50,6 +57,7 @@ public:
     virtual void Serialize(CArchive&) {}
     bool IsKindOf(const CRuntimeClass* pClass) const { return GetRuntimeClass()->IsDerivedFrom(pClass); }
 
+    using ThisClass = CObject;
     static const CRuntimeClass classCObject;
     static const CRuntimeClass* GetThisClass() { return &classCObject; }
 
@@ -63,6 +71,7 @@ protected:
 
 #define DECLARE_DYNAMIC(class_name)                                               \
 public:                                                                           \
+    using ThisClass = class_name;                                                 \
     static const CRuntimeClass class##class_name;                                 \
     static const CRuntimeClass* GetThisClass() { return &class##class_name; }     \
     const CRuntimeClass* GetRuntimeClass() const override { return &class##class_name; }
@@ -71,14 +80,27 @@ public:                                                                         
     DECLARE_DYNAMIC(class_name)                                                   \
     static std::unique_ptr<CObject> CreateObject();
 
+// A class record names a real C++ base of its class, so that a runtime-class
+// check (IsKindOf) proves what a C++ cast may assume (DynamicDowncast).
 #define IMPLEMENT_DYNAMIC(class_name, base_class_name)                            \
+    static_assert(std::is_base_of_v<base_class_name, class_name>);               \
     const CRuntimeClass class_name::class##class_name(#class_name, 0xFFFF, nullptr, \
                                                       RUNTIME_CLASS(base_class_name));
 
 #define IMPLEMENT_SERIAL(class_name, base_class_name, wSchema)                    \
+    static_assert(std::is_base_of_v<base_class_name, class_name>);               \
     std::unique_ptr<CObject> class_name::CreateObject() {                          \
         return std::unique_ptr<CObject>(new class_name);                          \
     }                                                                             \
     const CRuntimeClass class_name::class##class_name(#class_name, wSchema,       \
                                                       &class_name::CreateObject,  \
                                                       RUNTIME_CLASS(base_class_name));
+
+// The object as a T when its runtime class derives from T's, else null. The
+// class records follow the C++ bases, so the check is a walk up a short chain
+// of records rather than a search of the C++ type hierarchy.
+template <class T>
+T* DynamicDowncast(CObject* pOb) {
+    static_assert(std::is_same_v<typename T::ThisClass, T>, "T needs a class record of its own");
+    return pOb && pOb->IsKindOf(T::GetThisClass()) ? static_cast<T*>(pOb) : nullptr;
+}

@@ -128,7 +128,7 @@ void CDrawableComposite::Serialize(CArchive& ar) {
     const int32_t nCount = ar.ReadCount32(2);
     for (int32_t i = 0; i < nCount; ++i) {
         CObject* pObject = ar.ReadObject(GetChildClass());
-        auto* pChild = dynamic_cast<CDrawable*>(pObject);
+        auto* pChild = DynamicDowncast<CDrawable>(pObject);
         if (!pChild)   // a null in the list, or not a drawable
             ar.Fail(CArchiveException::badClass);
         std::unique_ptr<CDrawable> owned = ar.Adopt(pChild);

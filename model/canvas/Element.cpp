@@ -455,7 +455,7 @@ void CElement::MarkReachable(std::set<CElement*>& visited) {
     while (!pending.empty()) {
         CElement* pElement = pending.back();
         pending.pop_back();
-        if (auto* pNode = dynamic_cast<CNode*>(pElement)) {
+        if (auto* pNode = DynamicDowncast<CNode>(pElement)) {
             pNode->m_bReached = 1;
             continue;
         }
@@ -505,7 +505,7 @@ namespace {
 template <int32_t CNode::*Flag>
 CNode* GetFlagged(const CElementComposite& composite) {
     for (CElement* pElement : composite.GetElements())
-        if (auto* pNode = dynamic_cast<CNode*>(pElement); pNode && pNode->*Flag)
+        if (auto* pNode = DynamicDowncast<CNode>(pElement); pNode && pNode->*Flag)
             return pNode;
     return nullptr;
 }
@@ -513,7 +513,7 @@ CNode* GetFlagged(const CElementComposite& composite) {
 template <int32_t CNode::*Flag>
 void SetFlagged(const CElementComposite& composite, CNode* pTarget) {
     for (CElement* pElement : composite.GetElements())
-        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+        if (auto* pNode = DynamicDowncast<CNode>(pElement))
             pNode->*Flag = pNode == pTarget ? 1 : 0;
 }
 
@@ -529,7 +529,7 @@ void CElementComposite::SetAlwaysNode(CNode* pNode) { SetFlagged<&CNode::m_bAlwa
 bool CElementComposite::HasRoleTwice(bool bOnlySelected) const {
     int nInitial = 0, nCatch = 0, nAlways = 0;
     for (CElement* pElement : GetElements())
-        if (auto* pNode = dynamic_cast<CNode*>(pElement); pNode && (!bOnlySelected || pNode->IsSelected())) {
+        if (auto* pNode = DynamicDowncast<CNode>(pElement); pNode && (!bOnlySelected || pNode->IsSelected())) {
             nInitial += pNode->m_bInitial ? 1 : 0;
             nCatch += pNode->m_bCatch ? 1 : 0;
             nAlways += pNode->m_bAlways ? 1 : 0;
@@ -541,7 +541,7 @@ bool CElementComposite::EnsureInitialNode(const CConnectorComposite& connectors)
     if (GetInitialNode())
         return true;
     for (CElement* pElement : GetElements()) {
-        auto* pNode = dynamic_cast<CNode*>(pElement);
+        auto* pNode = DynamicDowncast<CNode>(pElement);
         if (pNode && connectors.HasNoIncoming(pNode)) {
             SetInitialNode(pNode);
             return true;
@@ -588,13 +588,13 @@ void CElementComposite::SetNeedsLayout(bool bNeeds) {
 
 void CElementComposite::RelinkNodes(CCatalog& catalog) {
     for (CElement* pElement : GetElements())
-        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+        if (auto* pNode = DynamicDowncast<CNode>(pElement))
             pNode->LinkToFunction(catalog);
 }
 
 void CElementComposite::ClearReached() {
     for (CElement* pElement : GetElements())
-        if (auto* pNode = dynamic_cast<CNode*>(pElement))
+        if (auto* pNode = DynamicDowncast<CNode>(pElement))
             pNode->m_bReached = 0;
 }
 

@@ -110,11 +110,8 @@ protected:
     void DrawReminder(CDC* pDC, const CRect& box) const;
 };
 
-// The drawable as an element, or null: a run-time class test, cheaper than a
-// dynamic_cast in walks over a whole canvas.
-inline CElement* AsElement(CDrawable* p) {
-    return p && p->IsKindOf(RUNTIME_CLASS(CElement)) ? static_cast<CElement*>(p) : nullptr;
-}
+// The drawable as an element, or null.
+inline CElement* AsElement(CDrawable* p) { return DynamicDowncast<CElement>(p); }
 
 class CElementComposite : public CDrawableComposite {
     DECLARE_DYNAMIC(CElementComposite)

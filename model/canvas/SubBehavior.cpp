@@ -15,9 +15,9 @@ IMPLEMENT_DYNAMIC(CSubBehaviorComposite, CDrawableComposite)
 namespace {
 
 CElemConnData* AsMember(CDrawable* p) {
-    if (auto* pElement = dynamic_cast<CElement*>(p))
+    if (auto* pElement = DynamicDowncast<CElement>(p))
         return pElement;
-    return dynamic_cast<CConnector*>(p);
+    return DynamicDowncast<CConnector>(p);
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void CSubBehavior::Serialize(CArchive& ar) {
     const int32_t nCount = ar.ReadCount32(2);
     std::vector<CDrawable*> members;
     for (int32_t i = 0; i < nCount; ++i) {
-        auto* pMember = dynamic_cast<CDrawable*>(ar.ReadObject(RUNTIME_CLASS(CDrawable)));
+        auto* pMember = DynamicDowncast<CDrawable>(ar.ReadObject(RUNTIME_CLASS(CDrawable)));
         if (!pMember || !AsMember(pMember))
             ar.Fail(CArchiveException::badClass);   // only elements and connectors belong to frames
         if (std::find(members.begin(), members.end(), pMember) != members.end())

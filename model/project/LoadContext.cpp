@@ -1,9 +1,11 @@
 #include "model/project/LoadContext.h"
 
 #include <memory>
+#include <typeinfo>
 
 CLoadContext& LoadContextOf(CArchive& ar) {
-    if (auto* pContext = dynamic_cast<CLoadContext*>(ar.GetContext()))
-        return *pContext;
+    // The exact class: a type test that stays cheap, since every record asks.
+    if (CArchiveContext* pContext = ar.GetContext(); pContext && typeid(*pContext) == typeid(CLoadContext))
+        return static_cast<CLoadContext&>(*pContext);
     return static_cast<CLoadContext&>(ar.AdoptContext(std::make_unique<CLoadContext>()));
 }

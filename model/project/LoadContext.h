@@ -10,7 +10,7 @@
 
 class CFunction;
 
-struct CLoadContext : CArchiveContext {
+struct CLoadContext final : CArchiveContext {
     CFileVersions versions = CFileVersions::Current();
     // Old APD files (versions 10 and 11) counted each line end inside a string
     // as two characters where only one arrives; a carriage return read shows real

@@ -388,3 +388,12 @@ TEST(CArchive, StoresThroughAFile) {
         EXPECT_EQ(ar.ReadInt32(), i);
     std::filesystem::remove(path);
 }
+
+TEST(CObject, DynamicDowncastFollowsTheClassRecords) {
+    CSampleNode node;
+    CObject* pObject = &node;
+    EXPECT_EQ(DynamicDowncast<CSampleNode>(pObject), &node);
+    EXPECT_EQ(DynamicDowncast<CSampleItem>(pObject), static_cast<CSampleItem*>(&node));
+    EXPECT_EQ(DynamicDowncast<CSampleLink>(pObject), nullptr);
+    EXPECT_EQ(DynamicDowncast<CSampleNode>(static_cast<CObject*>(nullptr)), nullptr);
+}
