@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -239,7 +240,10 @@ private:
     std::unordered_map<const CRuntimeClass*, uint32_t> m_storeClasses;
     std::vector<LoadEntry> m_loadEntries;                 // index = number; [0] is null
     std::vector<std::unique_ptr<CObject>> m_created;      // owned until adopted
-    std::unordered_map<const CObject*, size_t> m_createdIndex;
+    // Where each created object stands in m_created. Its entries live as long
+    // as the archive, so they come from one arena that goes with it at once.
+    std::pmr::monotonic_buffer_resource m_createdArena;
+    std::pmr::unordered_map<const CObject*, size_t> m_createdIndex{&m_createdArena};
     size_t m_nUnadopted = 0;
     int m_nDepth = 0;
     int m_nMaxDepth = kDefaultMaxObjectDepth;
