@@ -264,6 +264,14 @@ void COutputPage::HoldView(bool bHold) {
     }
 }
 
+void COutputPage::ShowHeldLines() {
+    if (!m_bViewHeld || !m_bChangedWhileHeld)
+        return;
+    m_bChangedWhileHeld = false;
+    if (m_pView)
+        m_pView->OnPageChanged();
+}
+
 void COutputPage::GoToLine(int nLine) {
     const int record = RecordOfLine(nLine);
     if (record < 0)

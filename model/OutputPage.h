@@ -238,6 +238,10 @@ public:
     // While held, the view hears of changes once, when the hold ends (many
     // lines in a row are shown in one go).
     void HoldView(bool bHold);
+    bool IsViewHeld() const { return m_bViewHeld; }
+    // While held: the view shows what changed so far, and stays held (before a
+    // message box, so that the lines leading to it are on screen).
+    void ShowHeldLines();
     // The Find page always centres the element it goes to; the others scroll only
     // when it is not fully visible.
     void SetCentreElements(bool bCentre) { m_bCentreElements = bCentre; }
@@ -333,4 +337,18 @@ private:
     COutputPageView* m_pView = nullptr;
     bool m_bViewHeld = false;
     mutable bool m_bChangedWhileHeld = false;
+};
+
+// Holds a page's view for a scope and leaves it as it was (a view held before
+// stays held; else it shows the lines added meanwhile).
+class COutputViewHold {
+public:
+    explicit COutputViewHold(COutputPage& page) : m_page(page), m_bWasHeld(page.IsViewHeld()) { page.HoldView(true); }
+    ~COutputViewHold() { m_page.HoldView(m_bWasHeld); }
+    COutputViewHold(const COutputViewHold&) = delete;
+    COutputViewHold& operator=(const COutputViewHold&) = delete;
+
+private:
+    COutputPage& m_page;
+    bool m_bWasHeld;
 };

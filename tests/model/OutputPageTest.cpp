@@ -535,3 +535,48 @@ TEST_F(FindPageTest, RefusedOrStaleReplacementsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts what a page tells its view, and the lines it had each time.
+class CCountingView : public COutputPageView {
+public:
+    explicit CCountingView(const COutputPage& page) : m_page(page) {}
+    void OnPageChanged() override { seen.push_back(m_page.GetLineCount()); }
+    void EnsureLineVisible(int) override {}
+    std::vector<int> seen;
+
+private:
+    const COutputPage& m_page;
+};
+
+}  // namespace
+
+TEST_F(OutputPageTest, AHeldViewHearsOnceAtTheEndOrWhenAskedBeforeAMessage) {
+    CCountingView view(page);
+    page.SetView(&view);
+    {
+        const COutputViewHold hold(page);
+        Normal("one");
+        Normal("two");
+        EXPECT_TRUE(view.seen.empty());
+        page.ShowHeldLines();   // as before a message box
+        EXPECT_EQ(view.seen, std::vector<int>{2});
+        page.ShowHeldLines();   // nothing new
+        {
+            const COutputViewHold inner(page);
+            Normal("three");
+        }
+        EXPECT_EQ(view.seen, std::vector<int>{2});   // the outer hold still holds
+        EXPECT_TRUE(page.IsViewHeld());
+    }
+    EXPECT_EQ(view.seen, (std::vector<int>{2, 3}));
+    EXPECT_FALSE(page.IsViewHeld());
+    Normal("four");
+    EXPECT_EQ(view.seen, (std::vector<int>{2, 3, 4}));
+    {
+        const COutputViewHold quiet(page);   // nothing added: nothing to tell
+    }
+    EXPECT_EQ(view.seen.size(), 3u);
+    page.SetView(nullptr);
+}
