@@ -16,6 +16,7 @@
 #include "platform/SafeWrite.h"
 #include "platform/StringArray.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <stdexcept>
@@ -60,7 +61,7 @@ CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
 CBehaviorComposite::CBehaviorComposite() = default;
 CBehaviorComposite::~CBehaviorComposite() = default;
 
-void CBehaviorComposite::SetPrereadFiles(std::map<CString, std::unique_ptr<CBehavior>> files) {
+void CBehaviorComposite::SetPrereadFiles(CPrereadBehaviors files) {
     m_preread = std::move(files);
 }
 
@@ -114,19 +115,35 @@ void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
     for (const CString& strEntry : names)
         if (!seen.insert(strEntry).second)
             ar.Fail(CArchiveException::badIndex);
+    // Many lines in a row: the Build page's view shows them once, at the end
+    // or before a message.
+    const COutputViewHold hold(GetBuildPage());
     for (const CString& strEntry : names) {
-        CString strPath;
-        const StoredNameResult found = ResolveStoredFileName(m_strProjectDir, BtnFileName(strEntry), strPath);
         CBehavior* pBehavior = nullptr;
-        if (found == StoredNameResult::found) {
-            pBehavior = ReadBehaviorFile(strPath, strEntry);
+        if (auto it = m_preread.find(strEntry); it != m_preread.end()) {
+            CPrereadBehavior read = std::move(it->second);
+            m_preread.erase(it);
+            if (read.bFound)
+                pBehavior = AddReadBehavior(std::move(read.pBehavior), read.strPath, strEntry, read.nFileTime,
+                                            read.bReadOnly);
+            else
+                ReportMissingFile(strEntry);
         } else {
-            // A name that leaves the project folder counts as a missing file.
-            AfxMessageBox("Cannot find " + PathJoin(m_strProjectDir, BtnFileName(strEntry)) + "     ");
+            CString strPath;
+            if (ResolveStoredFileName(m_strProjectDir, BtnFileName(strEntry), strPath) == StoredNameResult::found)
+                pBehavior = ReadBehaviorFile(strPath, strEntry);
+            else
+                ReportMissingFile(strEntry);
         }
         if (!pBehavior && g_pHost)
             g_pHost->MarkProjectModified();
     }
+}
+
+// A name that leaves the project folder counts as a missing file.
+void CBehaviorComposite::ReportMissingFile(const CString& strEntry) {
+    GetBuildPage().ShowHeldLines();
+    AfxMessageBox("Cannot find " + PathJoin(m_strProjectDir, BtnFileName(strEntry)) + "     ");
 }
 
 CString CBehaviorComposite::GetBehaviorPath(const CString& strName) const {
@@ -219,13 +236,17 @@ CBehavior* CBehaviorComposite::LoadBehavior(const CString& strPath) {
     return ReadBehaviorFile(strPath, PathFileTitle(strPath));
 }
 
-std::unique_ptr<CBehavior> CBehaviorComposite::ReadBehaviorImageFile(const CString& strPath, const CString& strTitle) {
+std::unique_ptr<CBehavior> CBehaviorComposite::ReadBehaviorImageFile(const CString& strPath, const CString& strTitle,
+                                                                     CFileStatus* pStatus) {
     try {
         CFile file;
         CFileException error;
         if (!file.Open(strPath, CFile::modeRead | CFile::shareDenyWrite, &error))
             throw error;
-        return ReadBehaviorImage(file, strPath);
+        std::unique_ptr<CBehavior> pBehavior = ReadBehaviorImage(file, strPath);
+        if (pStatus && !file.GetStatus(*pStatus))
+            throw CFileException(CFileException::genericException, errno, strPath);
+        return pBehavior;
     } catch (const CLoadException&) {
         // Only a file from a newer editor is refused this way.
         throw CLoadException("Orvalent must be updated to open BTN file for '" + strTitle + "' behavior.   ");
@@ -236,23 +257,36 @@ std::unique_ptr<CBehavior> CBehaviorComposite::ReadBehaviorImageFile(const CStri
     }
 }
 
+CPrereadBehavior CBehaviorComposite::PrereadBehaviorFile(const CString& strDirectory, const CString& strEntry) {
+    CPrereadBehavior read;
+    read.bFound = ResolveStoredFileName(strDirectory, BtnFileName(strEntry), read.strPath) == StoredNameResult::found;
+    if (!read.bFound)
+        return read;
+    CFileStatus status;
+    read.pBehavior = ReadBehaviorImageFile(read.strPath, strEntry, &status);
+    read.nFileTime = int64_t(status.m_mtime);
+    read.bReadOnly = (status.m_attribute & CFile::readOnly) != 0;
+    return read;
+}
+
 CBehavior* CBehaviorComposite::ReadBehaviorFile(const CString& strPath, const CString& strTitle) {
     if (!FileExists(strPath)) {
+        GetBuildPage().ShowHeldLines();
         AfxMessageBox("Cannot find " + strPath + "     ");
         return nullptr;
     }
-    std::unique_ptr<CBehavior> pBehavior;
-    if (auto it = m_preread.find(strPath); it != m_preread.end()) {
-        pBehavior = std::move(it->second);
-        m_preread.erase(it);
-    } else {
-        pBehavior = ReadBehaviorImageFile(strPath, strTitle);
-    }
+    std::unique_ptr<CBehavior> pBehavior = ReadBehaviorImageFile(strPath, strTitle);
+    return AddReadBehavior(std::move(pBehavior), strPath, strTitle, GetFileModificationTime(strPath),
+                           IsFileReadOnly(strPath));
+}
+
+CBehavior* CBehaviorComposite::AddReadBehavior(std::unique_ptr<CBehavior> pBehavior, const CString& strPath,
+                                               const CString& strTitle, int64_t nFileTime, bool bReadOnly) {
     GetBuildPage().AddLine(CBehavior::MakeLoadLine(pBehavior->GetBtnVersion(), strPath));
-    pBehavior->SetFileTime(GetFileModificationTime(strPath));
+    pBehavior->SetFileTime(nFileTime);
     pBehavior->SetName(strTitle);
     pBehavior->SetFileTitle(strTitle);
-    if (IsFileReadOnly(strPath))
+    if (bReadOnly)
         pBehavior->SetReadOnly(true);
     return AddBehavior(std::move(pBehavior));
 }

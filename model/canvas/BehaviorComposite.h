@@ -20,6 +20,7 @@ class CBehavior;
 class CCatalog;
 class CNetwork;
 class CObject;
+struct CFileStatus;
 struct CHierarchyEdit;
 struct CRuntimeClass;
 
@@ -43,6 +44,19 @@ public:
     virtual void RedrawCanvas() = 0;
     virtual void Beep() = 0;
 };
+
+// One behaviour file of a project's name list as an open found and read it
+// ahead, on a reading thread: where its stored name led, the behaviour, and what
+// the file's status said while it was open.
+struct CPrereadBehavior {
+    bool bFound = false;       // the name led to a file of the project folder
+    CString strPath;
+    std::unique_ptr<CBehavior> pBehavior;
+    int64_t nFileTime = 0;
+    bool bReadOnly = false;
+};
+// By stored name.
+using CPrereadBehaviors = std::map<CString, CPrereadBehavior>;
 
 // Returns the previous host.
 CBehaviorListHost* SetBehaviorListHost(CBehaviorListHost* pHost);
@@ -85,11 +99,18 @@ public:
     CBehavior* LoadBehavior(const CString& strPath);
     // One BTN file read on its own, not added to any list; throws CLoadException
     // as LoadBehavior does. strTitle: the behaviour's name in the messages.
-    static std::unique_ptr<CBehavior> ReadBehaviorImageFile(const CString& strPath, const CString& strTitle);
-    // Files already read (by path) that the next load of the name list takes
-    // instead of reading them again: an open reads every listed file before it
-    // replaces the open project, so that a damaged one stops it in time.
-    void SetPrereadFiles(std::map<CString, std::unique_ptr<CBehavior>> files);
+    // With pStatus, the status of the file as it was read.
+    static std::unique_ptr<CBehavior> ReadBehaviorImageFile(const CString& strPath, const CString& strTitle,
+                                                            CFileStatus* pStatus = nullptr);
+    // Finds the file a stored name of the list leads to in the folder and reads
+    // it; throws as ReadBehaviorImageFile does. Touches nothing shared, so
+    // several run side by side.
+    static CPrereadBehavior PrereadBehaviorFile(const CString& strDirectory, const CString& strEntry);
+    // Files already found and read (by stored name) that the next load of the
+    // name list takes instead of looking for them and reading them again: an
+    // open reads every listed file before it replaces the open project, so that
+    // a damaged one stops it in time.
+    void SetPrereadFiles(CPrereadBehaviors files);
     // True when every save succeeded.
     bool SaveModifiedBehaviors();
     // Reloads files changed outside the editor (asking first) and follows their
@@ -118,9 +139,13 @@ public:
 
 private:
     CBehavior* ReadBehaviorFile(const CString& strPath, const CString& strTitle);
+    // Names a read behaviour after its file and appends it, with the Build page line.
+    CBehavior* AddReadBehavior(std::unique_ptr<CBehavior> pBehavior, const CString& strPath, const CString& strTitle,
+                               int64_t nFileTime, bool bReadOnly);
+    void ReportMissingFile(const CString& strEntry);
 
     CString m_strProjectDir;
-    std::map<CString, std::unique_ptr<CBehavior>> m_preread;
+    CPrereadBehaviors m_preread;
     bool m_bChecking = false;   // CheckFiles runs; its questions reactivate the window
 };
 

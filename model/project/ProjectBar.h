@@ -14,6 +14,7 @@
 // Every file is written through a temporary file, so a failed save leaves the
 // old files whole and the project still modified. What the bar needs of the
 // windows it asks of a CProjectBarHost; without one those steps are skipped.
+#include "model/canvas/BehaviorComposite.h"
 #include "model/project/CatalogTree.h"
 #include "model/project/DescriptorTree.h"
 #include "model/project/FileVersions.h"
@@ -212,8 +213,7 @@ private:
     // damaged or too new behaviour file and for a list naming one behaviour
     // twice; damage in the project file itself is left to the load, which
     // reports it. Missing files are skipped: the load reports and drops them.
-    static std::map<CString, std::unique_ptr<CBehavior>> ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes,
-                                                                                 const CString& strPath);
+    static CPrereadBehaviors ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, const CString& strPath);
     void SerializeStore(CArchive& ar);
     void ApplyApdBody(struct CApdBody& body, CModule& target);
     HTREEITEM FindModuleItem(HTREEITEM hSection, const CString& strName) const;
@@ -245,8 +245,8 @@ private:
     std::unique_ptr<CCatalog> m_pCatalog;
     CTreeCtrlInterface m_catInterface;
     CProjectSettings m_settings;
-    std::map<CString, std::unique_ptr<CBehavior>> m_preread;
-    CFileVersions m_versions;          // of the open project's files   // behaviour files read ahead by OpenProject
+    CPrereadBehaviors m_preread;       // behaviour files read ahead by OpenProject
+    CFileVersions m_versions;          // of the open project's files
     bool m_bKeptOpenProject = false;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles
     CString m_strProgramDir;

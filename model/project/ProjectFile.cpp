@@ -129,9 +129,8 @@ void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& setti
 
 }  // namespace
 
-std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes,
-                                                                                   const CString& strPath) {
-    std::map<CString, std::unique_ptr<CBehavior>> files;
+CPrereadBehaviors CProjectBar::ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, const CString& strPath) {
+    CPrereadBehaviors files;
     CStringArray names;
     {
         try {
@@ -161,24 +160,15 @@ std::map<CString, std::unique_ptr<CBehavior>> CProjectBar::ReadListedBehaviorFil
     for (const CString& strEntry : names)
         if (!seen.insert(strEntry).second)
             throw CLoadException("Format error in " + strPath);
-    // Each file is read once, under the first name that lists it; the files are
-    // read side by side, each with a load context of its own.
+    // The files are found and read side by side, each with a load context of its
+    // own; the load then only takes them in list order.
     const CString strDir = PathDirectory(strPath);
-    std::vector<std::pair<CString, CString>> toRead;   // path, title
-    std::set<CString> paths;
-    for (const CString& strEntry : names) {
-        CString strFile;
-        if (ResolveStoredFileName(strDir, strEntry + ".btn", strFile) != StoredNameResult::found)
-            continue;
-        if (paths.insert(strFile).second)
-            toRead.emplace_back(strFile, strEntry);
-    }
-    std::vector<std::unique_ptr<CBehavior>> read(toRead.size());
-    RunLoadJobs(toRead.size(), [&](size_t i) {
-        read[i] = CBehaviorComposite::ReadBehaviorImageFile(toRead[i].first, toRead[i].second);
+    std::vector<CPrereadBehavior> read(size_t(names.GetSize()));
+    RunLoadJobs(read.size(), [&](size_t i) {
+        read[i] = CBehaviorComposite::PrereadBehaviorFile(strDir, names[int(i)]);
     });
-    for (size_t i = 0; i < toRead.size(); ++i)
-        files[toRead[i].first] = std::move(read[i]);
+    for (size_t i = 0; i < read.size(); ++i)
+        files[names[int(i)]] = std::move(read[i]);
     return files;
 }
 

@@ -6,6 +6,8 @@
 #include "bench/generator/ProjectGenerator.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/OutputWindow.h"
+#include "model/project/FileVersions.h"
 #include "model/project/LoadThreads.h"
 #include "model/project/ProjectBar.h"
 #include "platform/Archive.h"
@@ -22,6 +24,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -137,6 +140,65 @@ TEST_F(ParallelLoad, FirstDamagedFileInListOrderIsReported) {
     ASSERT_FALSE(m_messages.Messages().empty());
     const std::string text = m_messages.Messages().back().text.GetString();
     EXPECT_EQ(text.rfind("Format error in 'Behavior3.btn' file.", 0), 0u) << text;
+}
+
+namespace {
+
+// Counts what the Build page tells its view, and the lines it had each time.
+class CCountingView : public COutputPageView {
+public:
+    void OnPageChanged() override { seen.push_back(GetBuildPage().GetLineCount()); }
+    void EnsureLineVisible(int) override {}
+    std::vector<int> seen;
+};
+
+}  // namespace
+
+// The files are found and read ahead on the pool; the open then takes them in
+// list order: each behaviour with its file's time and protection, the Build
+// page's lines in list order, and a missing file reported where the list names
+// it, with the lines before it already shown.
+TEST_F(ParallelLoad, ReadAheadFilesKeepTheirTimesProtectionAndOrder) {
+    const CString path = Generate("src", 12, 41);
+    const CString dir = PathDirectory(path);
+    std::filesystem::permissions(PathJoin(dir, "Behavior4.btn").str(), std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::remove);
+    std::filesystem::remove(PathJoin(dir, "Behavior7.btn").str());
+    const CThreadsScope threads("4");
+    CCountingView view;
+    GetBuildPage().Clear();
+    GetBuildPage().SetView(&view);
+    std::vector<int> shownAtMessage;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+        if (text.Left(12) == "Cannot find " && text.Find("Behavior7.btn") >= 0)
+            shownAtMessage.push_back(view.seen.empty() ? 0 : view.seen.back());
+        return IDOK;
+    });
+    CProjectBar bar(m_program);
+    const bool bOpened = bar.OpenProject(path);
+    SetMessageBoxHandler(previous);
+    GetBuildPage().SetView(nullptr);
+    ASSERT_TRUE(bOpened);
+
+    CBehaviorComposite& list = GetBehaviorComposite(bar.GetCatalog());
+    ASSERT_EQ(list.GetBehaviorCount(), 11);
+    std::vector<CString> loaded;
+    for (int i = 0; i < GetBuildPage().GetLineCount(); ++i)
+        if (GetBuildPage().GetLine(i).strText.Left(15) == "Loaded BTN file")
+            loaded.push_back(GetBuildPage().GetLine(i).strText);
+    ASSERT_EQ(loaded.size(), 11u);
+    for (int i = 0; i < list.GetBehaviorCount(); ++i) {
+        const CBehavior& behavior = *list.GetBehavior(i);
+        const CString file = list.GetBehaviorPath(behavior.GetName());
+        SCOPED_TRACE(file.str());
+        EXPECT_EQ(loaded[size_t(i)], CBehavior::MakeLoadLine(kCurrentBtnVersion, file));
+        EXPECT_EQ(behavior.GetFileTime(), GetFileModificationTime(file));
+        EXPECT_EQ(behavior.IsReadOnly(), behavior.GetName() == "Behavior4");
+    }
+    // Behavior7 comes after seven loaded files (and the project file's two lines).
+    ASSERT_EQ(shownAtMessage.size(), 1u);
+    EXPECT_EQ(shownAtMessage[0], 2 + 7);
+    EXPECT_TRUE(bar.GetModifiedFlag());   // the next save writes a list without it
 }
 
 TEST(LoadThreads, SwitchSetsTheCount) {
