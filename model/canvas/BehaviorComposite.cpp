@@ -22,6 +22,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 IMPLEMENT_SERIAL(CBehaviorComposite, CFunctionComposite, 0)
 
@@ -37,6 +38,25 @@ CString BtnFileName(const CString& strName) { return strName + ".btn"; }
 bool SameFile(const CString& a, const CString& b) {
     std::error_code ec;
     return std::filesystem::equivalent(a.str(), b.str(), ec);
+}
+
+// What the walk over the behaviour files sees of one file.
+struct CFileCheck {
+    bool bExists = false;
+    CString strPath;
+    bool bReadOnly = false;
+    int64_t nTime = 0;
+};
+
+CFileCheck CheckBehaviorFile(const CString& strDirectory, const CString& strTitle) {
+    CFileCheck check;
+    check.bExists =
+        ResolveStoredFileName(strDirectory, BtnFileName(strTitle), check.strPath) == StoredNameResult::found;
+    if (check.bExists) {
+        check.bReadOnly = IsFileReadOnly(check.strPath);
+        check.nTime = GetFileModificationTime(check.strPath);
+    }
+    return check;
 }
 
 // Restores the owner write bit a save removed, when the save then failed.
@@ -309,28 +329,40 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
         ~Reset() { flag = false; }
     } reset{m_bChecking};
 
-    // A reload appends the new behaviour: the walk ends before it.
+    // The files are looked at side by side first; the walk then takes what was
+    // seen in list order, and looks again once it has asked the user anything
+    // (the files may have changed meanwhile).
+    std::vector<CFileCheck> checks(static_cast<size_t>(GetBehaviorCount()));
+    RunLoadJobs(checks.size(), [&](size_t k) {
+        checks[k] = CheckBehaviorFile(m_strProjectDir, GetBehavior(int(k))->GetFileTitle());
+    });
+    bool bAsked = false;
+    auto ask = [&bAsked](const CString& strText, UINT nType) {
+        bAsked = true;
+        return AfxMessageBox(strText, nType);
+    };
+
+    // A reload appends the new behaviour: the walk ends before it. Each turn
+    // takes the next behaviour of the list as it stood.
     int nEnd = GetBehaviorCount();
     int i = 0;
-    while (i < nEnd) {
+    for (size_t nVisit = 0; i < nEnd; ++nVisit) {
         CBehavior* pBehavior = GetBehavior(i);
-        CString strPath;
-        const bool bExists = ResolveStoredFileName(m_strProjectDir, BtnFileName(pBehavior->GetFileTitle()), strPath) ==
-                             StoredNameResult::found;
+        const CFileCheck check =
+            bAsked ? CheckBehaviorFile(m_strProjectDir, pBehavior->GetFileTitle()) : std::move(checks[nVisit]);
+        const CString& strPath = check.strPath;
         bool bReadOnly = false;
-        if (bExists) {
-            bReadOnly = IsFileReadOnly(strPath);
-            const int64_t nTime = GetFileModificationTime(strPath);
-            if (pBehavior->GetFileTime() != 0 && nTime != pBehavior->GetFileTime() &&
-                AfxMessageBox(strPath +
-                                  "     \n\nThis file has been modified outside the editor.     \nWould you like to "
-                                  "reload it?",
-                              MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (check.bExists) {
+            bReadOnly = check.bReadOnly;
+            if (pBehavior->GetFileTime() != 0 && check.nTime != pBehavior->GetFileTime() &&
+                ask(strPath +
+                        "     \n\nThis file has been modified outside the editor.     \nWould you like to reload it?",
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 CBehavior* pNew = nullptr;
                 try {
                     pNew = ReadBehaviorFile(strPath, pBehavior->GetFileTitle());
                 } catch (const CLoadException& e) {
-                    AfxMessageBox(e.GetErrorMessage());
+                    ask(e.GetErrorMessage(), MB_OK);
                 }
                 if (pNew) {
                     // Told while the old behaviour still stands first under its
@@ -355,8 +387,9 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
             if (g_pHost && g_pHost->GetCurrentBehavior() == pBehavior)
                 g_pHost->RefreshTitle();
             if (bWarn && bReadOnly && pBehavior->IsModified())
-                AfxMessageBox("WARNING: Modified behavior '" + pBehavior->GetName() +
-                              "' is now read-only.   \nYou won't be able to save the changes.");
+                ask("WARNING: Modified behavior '" + pBehavior->GetName() +
+                        "' is now read-only.   \nYou won't be able to save the changes.",
+                    MB_OK);
         }
         ++i;
     }

@@ -453,6 +453,55 @@ TEST_F(BehaviorList, ProtectionNoticedOnceWithAWarning) {
     EXPECT_EQ(m_messages.Messages().size(), 1u);
 }
 
+// More behaviours than are looked at one by one: the files are looked at side by
+// side, and the questions, reloads and warnings still come in list order.
+TEST_F(BehaviorList, ManyFilesAreCheckedInListOrder) {
+    std::vector<CBehavior*> all;
+    for (int i = 0; i < 8; ++i) {
+        all.push_back(AddRich(("B" + std::to_string(i)).c_str()));
+        ASSERT_TRUE(m_list.SaveBehavior(*all.back()));
+    }
+    for (const char* name : {"B1.btn", "B3.btn", "B4.btn"})
+        Touch(PathOf(name), 5);
+    all[6]->SetModified(true);
+    SetReadOnly(PathOf("B6.btn"));
+    m_messages.Answer(IDYES);
+    m_messages.Answer(IDNO);
+    m_messages.Answer(IDYES);
+    m_list.CheckFiles(true);
+
+    std::vector<std::string> texts;
+    for (const auto& message : m_messages.Messages())
+        texts.push_back(message.text.Left(message.text.Find(" ")).str());
+    EXPECT_EQ(texts, (std::vector<std::string>{PathOf("B1.btn").str(), PathOf("B3.btn").str(),
+                                               PathOf("B4.btn").str(), "WARNING:"}));
+    std::vector<std::string> order;
+    for (int i = 0; i < m_list.GetBehaviorCount(); ++i)
+        order.push_back(m_list.GetBehavior(i)->GetName().str());
+    EXPECT_EQ(order, (std::vector<std::string>{"B0", "B2", "B3", "B5", "B6", "B7", "B1", "B4"}));
+    EXPECT_TRUE(all[6]->IsReadOnly());
+    EXPECT_EQ(m_host.events, (std::vector<std::string>{"before B1", "after B1", "redraw", "before B4", "after B4",
+                                                       "redraw"}));
+}
+
+// What the files were like before the walk asked anything is not trusted after
+// it: a file changed while a question was up is asked about in the same walk.
+TEST_F(BehaviorList, AFileChangedWhileAQuestionIsUpIsSeenInTheSameWalk) {
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(m_list.SaveBehavior(*AddRich(("B" + std::to_string(i)).c_str())));
+    Touch(PathOf("B2.btn"), 5);
+    std::vector<CString> asked;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+        asked.push_back(text.Left(text.Find(" ")));
+        if (asked.size() == 1)
+            Touch(PathOf("B5.btn"), 7);   // changed meanwhile, outside the editor
+        return IDNO;
+    });
+    m_list.CheckFiles(true);
+    SetMessageBoxHandler(previous);
+    EXPECT_EQ(asked, (std::vector<CString>{PathOf("B2.btn"), PathOf("B5.btn")}));
+}
+
 TEST_F(BehaviorList, MissingFilesMarkTheirBehaviours) {
     CBehavior* a = AddRich("A");
     CBehavior* b = AddRich("B");
