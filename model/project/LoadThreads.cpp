@@ -1,5 +1,7 @@
 #include "model/project/LoadThreads.h"
 
+#include "platform/MessageBox.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -13,6 +15,35 @@ namespace {
 
 // Fewer jobs than this are not worth starting threads for.
 constexpr size_t kParallelFrom = 4;
+
+// The message boxes one job raised while it ran on the pool. Only the thread
+// that shows windows may open one, so they wait for it, in the order of the
+// jobs; the job goes on with the box's default answer (the boxes reading and
+// compiling raise only inform).
+class CHeldBoxes {
+public:
+    void Run(const std::function<void(size_t)>& job, size_t i) {
+        const MessageBoxHandler previous =
+            SetThreadMessageBoxHandler([this](const CString& text, const CString& caption, UINT nType) {
+                m_boxes.push_back({text, caption, nType});
+                return MessageBoxDefaultAnswer(nType);
+            });
+        struct CRestore {
+            const MessageBoxHandler& previous;
+            ~CRestore() { SetThreadMessageBoxHandler(previous); }
+        } restore{previous};
+        job(i);
+    }
+    // On the thread that shows windows.
+    void Show() {
+        for (const CMessageBoxRecorder::Message& box : m_boxes)
+            ShowMessageBox(box.text, box.caption, box.nType);
+        m_boxes.clear();
+    }
+
+private:
+    std::vector<CMessageBoxRecorder::Message> m_boxes;
+};
 
 }  // namespace
 
@@ -34,11 +65,12 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {
         return;
     }
     std::vector<std::exception_ptr> errors(n);
+    std::vector<CHeldBoxes> boxes(n);
     std::atomic<size_t> next{0};
     auto worker = [&] {
         for (size_t i; (i = next.fetch_add(1)) < n;) {
             try {
-                job(i);
+                boxes[i].Run(job, i);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
@@ -51,9 +83,12 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {
     worker();
     for (std::thread& thread : threads)
         thread.join();
-    for (const std::exception_ptr& error : errors)
-        if (error)
-            std::rethrow_exception(error);
+    // As a read in order would have shown them: up to the first failure.
+    for (size_t i = 0; i < n; ++i) {
+        boxes[i].Show();
+        if (errors[i])
+            std::rethrow_exception(errors[i]);
+    }
 }
 
 void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const std::function<void(size_t)>& deliver) {
@@ -66,6 +101,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
         return;
     }
     std::vector<std::exception_ptr> errors(n);
+    std::vector<CHeldBoxes> boxes(n);
     std::vector<char> done(n, 0);   // under the mutex
     std::mutex mutex;
     std::condition_variable finished;
@@ -73,7 +109,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
     std::atomic<bool> stop{false};
     auto runOne = [&](size_t i) {
         try {
-            job(i);
+            boxes[i].Run(job, i);
         } catch (...) {
             errors[i] = std::current_exception();
         }
@@ -99,6 +135,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
             bDone = done[d] != 0;
         }
         if (bDone) {
+            boxes[d].Show();
             if (errors[d])
                 failure = errors[d];
             else

@@ -13,7 +13,10 @@ int LoadThreadCount();
 // (the calling thread alone for a handful of jobs), and returns when all are
 // done. A job that throws does not stop the others; once all are done, the
 // exception of the first failed job by index is thrown again, so the failure
-// reported is the one a read in order would have met.
+// reported is the one a read in order would have met. A message box a job
+// raises on another thread waits for the calling thread, which shows it once
+// the jobs are done, in job order up to the failed one; the job goes on with
+// the box's default answer.
 void RunLoadJobs(size_t n, const std::function<void(size_t)>& job);
 
 // Runs the jobs as RunLoadJobs does and hands each one's index to deliver, on
@@ -22,4 +25,5 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job);
 // jobs itself while it waits). On one thread each job is delivered right after
 // it ran. Delivery stops at the first job that threw; once every job started
 // is done, that job's exception is thrown again (or one thrown by deliver).
+// A job's held message boxes are shown just before it is delivered.
 void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const std::function<void(size_t)>& deliver);

@@ -1,6 +1,7 @@
 // Jobs run on the thread pool and delivered in order on the calling thread.
 #include "model/project/LoadThreads.h"
 
+#include "platform/MessageBox.h"
 #include "tests/model/ThreadsScope.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,52 @@ TEST(LoadThreads, TheFirstFailureStopsTheDeliveries) {
         } catch (const std::runtime_error& e) {
             EXPECT_EQ(std::string(e.what()), "delivery 3");
         }
+    }
+}
+
+// A box a job raises reaches the handler on the calling thread, in job order
+// (before its job's delivery), up to the job that failed; the job gets the
+// default answer.
+TEST(LoadThreads, MessageBoxesOfJobsAreShownOnTheCallingThreadInOrder) {
+    for (const char* pszThreads : {"1", "4"}) {
+        SCOPED_TRACE(pszThreads);
+        const CThreadsScope threads(pszThreads);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<CString> shown;
+        bool bOnCaller = true;
+        const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+            bOnCaller = bOnCaller && std::this_thread::get_id() == caller;
+            shown.push_back(text);
+            return IDNO;
+        });
+        ASSERT_NE(MessageBoxDefaultAnswer(MB_YESNO), IDNO);
+        std::atomic<int> nDefaultAnswers{0};
+        auto job = [&](size_t i) {
+            if (i % 3 == 0 && AfxMessageBox("box " + CString(std::to_string(i).c_str()), MB_YESNO) ==
+                                  MessageBoxDefaultAnswer(MB_YESNO))
+                ++nDefaultAnswers;
+            if (i == 10)
+                throw std::runtime_error("job 10");
+        };
+        EXPECT_THROW(RunLoadJobs(16, job), std::runtime_error);
+        EXPECT_EQ(shown, (std::vector<CString>{"box 0", "box 3", "box 6", "box 9"}));
+        // On one thread the jobs stop at the failure and the handler answers;
+        // on the pool every job ran, 12 and 15 included, with the default.
+        EXPECT_EQ(nDefaultAnswers.load(), std::string(pszThreads) == "1" ? 0 : 6);
+        EXPECT_TRUE(bOnCaller);
+
+        shown.clear();
+        std::vector<CString> seenAtDelivery;
+        RunLoadJobsInOrder(
+            12, [](size_t i) { if (i % 4 == 1) AfxMessageBox("box " + CString(std::to_string(i).c_str())); },
+            [&](size_t i) {
+                if (i % 4 == 1)
+                    seenAtDelivery.push_back(shown.empty() ? CString() : shown.back());
+            });
+        EXPECT_EQ(shown, (std::vector<CString>{"box 1", "box 5", "box 9"}));
+        EXPECT_EQ(seenAtDelivery, shown);
+        EXPECT_TRUE(bOnCaller);
+        SetMessageBoxHandler(previous);
     }
 }
 
