@@ -411,7 +411,7 @@ void CCompileRun::EndFile(const CFileGroup& group) {
     const CString strPath = m_paths.GetPackagePath(strName);
     const CString strTmp = strPath + ".tmp";
     COpenPackage& package = *m_pPackage;
-    int& nErrors = package.nErrors;
+    int nErrors = package.nErrors;   // the package goes before the summary
     const int nWarnings = package.nWarnings;
     const bool bWritten = package.bOpened && package.out.Close();
     if (!bWritten) {
