@@ -175,6 +175,13 @@ struct TEXTMETRIC {
     int tmMaxCharWidth = 0;
 };
 
+// What the objects drawn read of the window they are drawn for (the canvas
+// environment derives from it); whoever draws sets it on the context.
+class CDrawEnvironment {
+public:
+    virtual ~CDrawEnvironment() = default;
+};
+
 class CDC {
 public:
     virtual ~CDC() = default;
@@ -301,6 +308,11 @@ protected:
     // Called after the mapping or the clip has changed.
     virtual void OnStateChanged() {}
 
+public:
+    // Null: the objects drawn use their defaults. Not owned.
+    void SetEnvironment(const CDrawEnvironment* pEnvironment) { m_pEnvironment = pEnvironment; }
+    const CDrawEnvironment* GetEnvironment() const { return m_pEnvironment; }
+
 private:
 
     CPen m_pen;
@@ -317,4 +329,5 @@ private:
     CPoint m_ptCurrent;
     bool m_bClip = false;
     CRect m_rcClip;
+    const CDrawEnvironment* m_pEnvironment = nullptr;
 };

@@ -19,7 +19,7 @@ void CCondition::Draw(CDC* pDC) {
     const CBrush oldBrush = pDC->GetCurrentBrush();
     if (m_bHighlight) {
         pDC->SelectObject(CPen(PS_NULL, 1, 0));
-        pDC->SelectObject(CBrush(CanvasEnvironment().crConditionHighlight));
+        pDC->SelectObject(CBrush(CanvasEnvironmentOf(pDC).crConditionHighlight));
         CRect r = m_rect;
         r.InflateRect(4, 4);
         r.OffsetRect(0, 1);

@@ -2,7 +2,7 @@
 // CCondition: an element drawn as an oval whose expression is a predicate call
 // or any boolean expression; the network follows its outgoing connectors in
 // priority order. The debugger's highlight colour for conditions is
-// CanvasEnvironment().crConditionHighlight.
+// CanvasEnvironmentOf(pDC).crConditionHighlight.
 #include "model/canvas/Element.h"
 
 class CCondition : public CElement {

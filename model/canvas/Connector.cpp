@@ -459,13 +459,13 @@ void CConnector::Draw(CDC* pDC) {
     if (IsPriorityShown()) {
         CString strPriority;
         strPriority.Format("%d", m_nPriority);
-        const CFont oldFont = bGreen ? pDC->SelectObject(CanvasEnvironment().boldFont) : pDC->GetCurrentFont();
+        const CFont oldFont = bGreen ? pDC->SelectObject(CanvasEnvironmentOf(pDC).boldFont) : pDC->GetCurrentFont();
         CRect r = m_rcPriority;
         pDC->DrawText(strPriority, r, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
         pDC->SelectObject(oldFont);
     }
 
-    if (CanvasEnvironment().bDebuggerConnected && m_pBreakpoint)
+    if (CanvasEnvironmentOf(pDC).bDebuggerConnected && m_pBreakpoint)
         DrawBreakpoint(pDC, oldPen, oldBrush);
 
     if (!m_strLabel.IsEmpty()) {

@@ -167,8 +167,8 @@ void CElement::Serialize(CArchive& ar) {
         RenumberPriorities();
 }
 
-CString CElement::GetLabelText() const {
-    const CString strSummary = m_bindings.GetSummary(CanvasEnvironment().bFullBindings);
+CString CElement::GetLabelText(bool bFullBindings) const {
+    const CString strSummary = m_bindings.GetSummary(bFullBindings);
     if (strSummary.IsEmpty())
         return m_strExpression.IsEmpty() ? CString(" ") : m_strExpression;
     if (m_strExpression.IsEmpty())
@@ -180,11 +180,11 @@ CString CElement::GetLabelText() const {
 // far out of the box.
 constexpr int kPaintMargin = 20;
 
-CString CElement::GetDisplayText() const {
+CString CElement::GetDisplayText(bool bFullBindings) const {
     if (m_nLabelMode == kLabelFull)
-        return GetLabelText();
+        return GetLabelText(bFullBindings);
     if (m_nLabelMode == kLabelTruncated)
-        return TruncateLabel(GetLabelText());
+        return TruncateLabel(GetLabelText(bFullBindings));
     const CString strComment = GetCommentText();
     return strComment.IsEmpty() ? CString("(no user comment)") : strComment;
 }
@@ -207,7 +207,7 @@ CRect BoxAroundLabel(CPoint c, int nWidth, int nHeight, bool bCondition) {
 
 void CElement::LayoutLabel(CDC* pDC) {
     const CPoint c = GetCenter();
-    m_strDisplay = GetDisplayText();
+    m_strDisplay = GetDisplayText(CanvasEnvironmentOf(pDC).bFullBindings);
     CRect text(c.x, c.y, c.x, c.y);
     pDC->DrawText(m_strDisplay, text, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
     CRect r = BoxAroundLabel(c, text.Width(), text.Height(), IsKindOf(RUNTIME_CLASS(CCondition)));
@@ -275,22 +275,33 @@ CRect CElement::EstimatePaintBounds(const TEXTMETRIC& tm) const {
     // run of blanks. Without bindings and comments the label is the expression,
     // whose lines truncating only shortens (unless it opens a bracket, where it
     // may break lines): the expression itself is measured then, without copies.
+    // Bindings are measured both short and with their expressions, whichever
+    // the frame shows.
     const bool bExpressionOnly = m_bindings.IsEmpty() && m_nLabelMode != kLabelComment &&
                                  !m_strExpression.IsEmpty() && m_strExpression.str()[0] != '[';
-    const CString strDisplay = bExpressionOnly ? CString() : GetDisplayText();
-    const std::string& s = bExpressionOnly ? m_strExpression.str() : strDisplay.str();
-    int nLines = 1, nLongest = 0, nLine = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char ch = s[i];
-        if (ch == '\r' || ch == '\n') {
-            if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
-                ++i;
-            ++nLines;
-            nLine = 0;
-            continue;
+    int nLines = 1, nLongest = 0;
+    const auto measure = [&](const std::string& s) {
+        int nLinesOf = 1, nLine = 0;
+        for (size_t i = 0; i < s.size(); ++i) {
+            const char ch = s[i];
+            if (ch == '\r' || ch == '\n') {
+                if (ch == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+                    ++i;
+                ++nLinesOf;
+                nLine = 0;
+                continue;
+            }
+            nLine += ch == '\t' ? 8 : 1;
+            nLongest = std::max(nLongest, nLine);
         }
-        nLine += ch == '\t' ? 8 : 1;
-        nLongest = std::max(nLongest, nLine);
+        nLines = std::max(nLines, nLinesOf);
+    };
+    if (bExpressionOnly) {
+        measure(m_strExpression.str());
+    } else {
+        measure(GetDisplayText(false).str());
+        if (!m_bindings.IsEmpty())
+            measure(GetDisplayText(true).str());
     }
     const int64_t nWidth = int64_t(nLongest) * std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth * 2) + 8;
     const int64_t nHeight = int64_t(nLines) * tm.tmHeight;

@@ -83,11 +83,12 @@ public:
     void CollectVariables(CVariableCollection& list, const CCheckingContext& context);
     void MarkUsedTypes(CCatalog& catalog, CCanvasContext& canvas);
 
-    // The label text before the label mode applies: the bindings summary, a line
-    // feed and the expression (one blank when both are empty).
-    CString GetLabelText() const;
+    // The label text before the label mode applies: the bindings summary (with
+    // their expressions when the project shows full bindings), a line feed and
+    // the expression (one blank when both are empty).
+    CString GetLabelText(bool bFullBindings) const;
     // The label as drawn: the label text in the label mode.
-    CString GetDisplayText() const;
+    CString GetDisplayText(bool bFullBindings) const;
     // Lays the label out with the context's font and fits m_rect around it.
     void LayoutLabel(CDC* pDC);
     // Where the box and its marks can lie once laid out with the context's font,

@@ -5,7 +5,8 @@ CCanvasViewState& CanvasViewState() {
     return s_state;
 }
 
-CCanvasEnvironment& CanvasEnvironment() {
-    static CCanvasEnvironment s_environment;
-    return s_environment;
+const CCanvasEnvironment& CanvasEnvironmentOf(const CDC* pDC) {
+    static const CCanvasEnvironment kDefaults;
+    const auto* pEnvironment = pDC ? dynamic_cast<const CCanvasEnvironment*>(pDC->GetEnvironment()) : nullptr;
+    return pEnvironment ? *pEnvironment : kDefaults;
 }

@@ -1,15 +1,13 @@
 #pragma once
 // What the canvas objects read of the window around them, without depending on
 // it: the canvas view's interaction state and current object (written by the
-// view), the fonts and settings the main frame holds, whether the debugger is
-// connected, and the breakpoint list. The front end fills these in; tests set
-// them directly. Single UI thread.
+// view), and the canvas environment: the fonts and settings of the main frame
+// that draws the canvas, and whether its debugger is connected. Each main frame
+// owns its environment and sets it on the drawing contexts of its canvas
+// views; its debugging session writes to it. Single UI thread.
 #include "platform/Color.h"
 #include "platform/DrawContext.h"
 
-#include <functional>
-
-class CBreakpoint;
 class CDrawable;
 
 // Interaction states of the canvas view.
@@ -40,7 +38,7 @@ struct CCanvasViewState {
     }
 };
 
-struct CCanvasEnvironment {
+struct CCanvasEnvironment : public CDrawEnvironment {
     // The main frame's bold canvas font, for the priority of the current object's
     // connectors.
     CFont boldFont = CFont("Arial", 14, FW_BOLD);
@@ -53,4 +51,5 @@ struct CCanvasEnvironment {
 };
 
 CCanvasViewState& CanvasViewState();
-CCanvasEnvironment& CanvasEnvironment();
+// The environment set on the context, or the defaults (a picture, a test).
+const CCanvasEnvironment& CanvasEnvironmentOf(const CDC* pDC);

@@ -52,16 +52,14 @@ TEST(ElementLabel, TruncatesLongPiecesAndWrapsInsideBrackets) {
 
 TEST(ElementLabel, TextJoinsBindingsAndExpression) {
     CNode node;
-    EXPECT_EQ(node.GetLabelText(), " ");
+    EXPECT_EQ(node.GetLabelText(false), " ");
     node.SetExpression("Go()");
-    EXPECT_EQ(node.GetLabelText(), "Go()");
+    EXPECT_EQ(node.GetLabelText(false), "Go()");
     node.m_bindings.Add(MakeBinding("a", "1"));
-    EXPECT_EQ(node.GetLabelText(), "[a]\nGo()");
-    CanvasEnvironment().bFullBindings = true;
-    EXPECT_EQ(node.GetLabelText(), "[a=1]\nGo()");
-    CanvasEnvironment().bFullBindings = false;
+    EXPECT_EQ(node.GetLabelText(false), "[a]\nGo()");
+    EXPECT_EQ(node.GetLabelText(true), "[a=1]\nGo()");
     node.SetExpression("");
-    EXPECT_EQ(node.GetLabelText(), "[a]");
+    EXPECT_EQ(node.GetLabelText(false), "[a]");
 }
 
 TEST(ElementLabel, ModesChooseWhatIsShown) {

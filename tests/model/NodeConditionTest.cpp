@@ -247,8 +247,11 @@ TEST(ConditionDraw, OvalHighlightAndLabel) {
     Place(cond, CRect(0, 0, 100, 60));
     cond.m_strDisplay = "P()";
     cond.m_bHighlight = true;
-    CanvasEnvironment().crConditionHighlight = RGB(0, 232, 0);
+    // The colour comes from the environment of the frame the canvas is drawn for.
+    CCanvasEnvironment followed;
+    followed.crConditionHighlight = RGB(0, 232, 0);
     CCanvasDC dc;
+    dc.SetEnvironment(&followed);
     cond.Draw(&dc);
     const auto ovals = dc.CallsOf(Kind::Ellipse);
     ASSERT_EQ(ovals.size(), 2u);
@@ -259,7 +262,15 @@ TEST(ConditionDraw, OvalHighlightAndLabel) {
     const auto texts = dc.CallsOf(Kind::Text);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0].rect.top, 13);   // taller than 37
-    CanvasEnvironment().crConditionHighlight = RGB(0, 255, 255);
+    // Another frame's context, and one of none, keep their own colour.
+    CCanvasEnvironment checked;
+    CCanvasDC other;
+    other.SetEnvironment(&checked);
+    cond.Draw(&other);
+    EXPECT_EQ(other.CallsOf(Kind::Ellipse)[0].brush.GetColor(), RGB(0, 255, 255));
+    CCanvasDC plain;
+    cond.Draw(&plain);
+    EXPECT_EQ(plain.CallsOf(Kind::Ellipse)[0].brush.GetColor(), RGB(0, 255, 255));
 }
 
 TEST(NodeLink, FindsTheCalledBehaviourAndItsMode) {

@@ -112,6 +112,34 @@ TEST_F(MainFrameWiringTest, ProjectSettingsRunsTheDialogThenLaysTheShownCanvasOu
     }
 }
 
+// The canvas view lays labels out with its own frame's environment: once the
+// project shows full bindings, a rectangle's label carries their expressions.
+TEST_F(MainFrameWiringTest, TheShownCanvasLaysLabelsOutWithTheFramesSettings) {
+    auto frame = OpenFrame();
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    CNetwork* pNetwork = frame->GetCurrentNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    auto* pNode = dynamic_cast<CNode*>(pNetwork->Elements().GetElements().front());
+    ASSERT_NE(pNode, nullptr);
+    CVariable count;
+    count.SetName("count");
+    pNode->m_bindings.Add(std::make_unique<CBinding>(count, "", "count + 1"));
+    pNode->SetExpression("Go()");
+    CGraphView* pView = frame->GetActiveGraphView();
+    for (const bool bFull : {false, true}) {
+        SCOPED_TRACE(bFull ? "full bindings" : "short bindings");
+        frame->GetProjectBar().GetSettings().bFullBindings = bFull ? 1 : 0;
+        pNetwork->Elements().SetNeedsLayout(true);
+        pView->viewport()->repaint();
+        EXPECT_EQ(pNode->m_strDisplay.Find("count + 1") >= 0, bFull) << pNode->m_strDisplay.str();
+        EXPECT_GE(pNode->m_strDisplay.Find("[count"), 0);
+    }
+    // The environment is the frame's own, the one its session writes to.
+    EXPECT_TRUE(frame->GetCanvasEnvironment().bFullBindings);
+    EXPECT_FALSE(frame->GetCanvasEnvironment().bDebuggerConnected);
+}
+
 TEST_F(MainFrameWiringTest, QuickRunStartsTheExecutableAndConnectsOnlyWhenItRuns) {
     auto frame = OpenFrame();
     int nCalls = 0;

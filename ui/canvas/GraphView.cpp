@@ -151,6 +151,7 @@ public:
             m_view.m_pMeasureDC = std::make_unique<CPainterDC>(*m_view.m_pMeasurePainter);
             m_view.m_pMeasureDC->SelectObject(CFont("Arial", 14));
         }
+        m_view.m_pMeasureDC->SetEnvironment(m_view.m_hooks.environment ? m_view.m_hooks.environment() : nullptr);
         return m_view.m_pMeasureDC.get();
     }
     uint64_t GetTickCount() const override {
@@ -286,6 +287,7 @@ void CGraphView::DrawCanvas(QPainter& painter, const QRect& rcArea) {
     painter.save();
     {
         CPainterDC dc(painter);
+        dc.SetEnvironment(m_hooks.environment ? m_hooks.environment() : nullptr);
         dc.SelectObject(CFont("Arial", 14));
         dc.IntersectClipRect(CRect(rcArea.left(), rcArea.top(), rcArea.right() + 1, rcArea.bottom() + 1));
         pNetwork->Draw(&dc);

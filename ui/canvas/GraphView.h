@@ -17,6 +17,7 @@
 class CEditText;
 class CPainterDC;
 class QLabel;
+class CDrawEnvironment;
 class QMimeData;
 class QPainter;
 
@@ -48,6 +49,9 @@ public:
         std::function<bool(CGraphView&, const QMimeData*, QPoint)> canDrop;
         // The drop itself; bCtrl: the Ctrl key was down at the release.
         std::function<bool(CGraphView&, const QMimeData*, QPoint, bool bCtrl)> drop;
+        // What the canvas objects read of the frame as they are laid out and
+        // drawn (null: their defaults).
+        std::function<const CDrawEnvironment*()> environment;
     };
 
     explicit CGraphView(QWidget* pParent = nullptr);

@@ -174,6 +174,12 @@ void CFrameCanvas::SetViewHooks() {
         return pBehavior != nullptr;
     };
     view.isLocalsBarActive = [] { return false; };
+    // The frame's own environment, with the project's label setting as it is now.
+    view.environment = [this]() -> const CDrawEnvironment* {
+        CCanvasEnvironment& environment = m_frame.GetCanvasEnvironment();
+        environment.bFullBindings = m_frame.GetProjectBar().GetSettings().bFullBindings != 0;
+        return &environment;
+    };
     view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
     // Undo and Save follow at once: the key pressed next must find them enabled.
     view.modified = [this] {

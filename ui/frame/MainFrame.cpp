@@ -63,7 +63,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
       m_profile(profile),
       m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
       m_doc(*m_pProjectBar),
-      m_pDebugSession(std::make_unique<CDebugSession>(*this, CanvasEnvironment())) {
+      m_pDebugSession(std::make_unique<CDebugSession>(*this, m_canvasEnvironment)) {
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
     setWindowIcon(ProgramIcon());

@@ -15,6 +15,7 @@
 #include "debugger/DebugFrame.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/ViewState.h"
 #include "model/project/ProjectBar.h"
 #include "ui/frame/BehaviorNavigator.h"
 #include "ui/frame/Commands.h"
@@ -114,6 +115,9 @@ public:
     // The debugging session (one for the frame's life) and the project's
     // breakpoints, which it keeps.
     CDebugSession& GetDebugSession() { return *m_pDebugSession; }
+    // What this frame's canvas views draw with: its fonts, the project's label
+    // setting, and whether its debugging session is connected.
+    CCanvasEnvironment& GetCanvasEnvironment() { return m_canvasEnvironment; }
     // Null once the frame has begun to go.
     const CDebugSession* FindDebugSession() const { return m_pDebugSession.get(); }
     CBreakpointList& GetBreakpoints();
@@ -310,6 +314,7 @@ private:
     CDialogEntryPoints m_dialogs;
     std::unique_ptr<CFrameCatalogDialogs> m_pCatDialogs;
     std::unique_ptr<CCatTreeCommands> m_pCatCommands;
+    CCanvasEnvironment m_canvasEnvironment;           // the session writes to it
     std::unique_ptr<CDebugSession> m_pDebugSession;   // goes before the project bar
     CFrameCommands m_commands{*this};
     CFrameBars m_bars{*this};
