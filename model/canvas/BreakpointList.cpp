@@ -39,6 +39,14 @@ CBreakpoint* CBreakpointList::AddBreakpoint(std::unique_ptr<CBreakpoint> pBreakp
     return p;
 }
 
+CBreakpointList* CBreakpointList::HoldingBreakpointsOf(const CNetwork& canvas) {
+    // A canvas belongs to one project, whose list holds every breakpoint on it.
+    for (const CElement* pElement : canvas.Elements().GetElements())
+        if (const CBreakpoint* pBreakpoint = pElement->m_pBreakpoint; pBreakpoint && pBreakpoint->m_pOwner)
+            return pBreakpoint->m_pOwner;
+    return nullptr;
+}
+
 bool CBreakpointList::Contains(const CBreakpoint* pBreakpoint) const {
     return pBreakpoint &&
            std::any_of(m_rows.begin(), m_rows.end(), [&](const auto& p) { return p.get() == pBreakpoint; });

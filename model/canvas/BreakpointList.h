@@ -80,6 +80,9 @@ public:
     void ResendAll();
     // Drops the breakpoints of a canvas that goes away, globals set from it included.
     void RemoveCanvas(const CNetwork* pCanvas);
+    // The list holding the breakpoints of the canvas's elements, or null when
+    // none of them has one.
+    static CBreakpointList* HoldingBreakpointsOf(const CNetwork& canvas);
 
     // Sorts by the sort column: 1 the description, 2 the entity.
     void SortRows();

@@ -452,6 +452,64 @@ TEST_F(DebuggerFrameTest, ABreakpointFollowsItsElementThroughDeleteUndoAndReload
     EXPECT_EQ(sent[0]->GetInt("elemId"), pReloaded->m_nId);
 }
 
+// A delete undone after the canvas was left and shown again (its view is a new
+// one by then): the breakpoints of the elements that stayed are in the frame's
+// Breakpoint List again, renumbered ones included, and those of another canvas
+// are untouched.
+TEST_F(DebuggerFrameTest, AnUndoneDeleteKeepsTheBreakpointsOfACanvasShownAgain) {
+    CBreakpointList& list = frame->GetBreakpoints();
+    const auto key = [&](int nKey, Qt::KeyboardModifiers modifiers) {
+        frame->UpdateCommandUI();
+        QTest::keyClick(frame->GetActiveGraphView()->viewport(), Qt::Key(nKey), modifiers);
+    };
+    CNode* pMoveTo = PreparePatrol();
+    auto* pSecond = static_cast<CNode*>(pCanvas->AddElement(std::make_unique<CNode>()));
+    pSecond->SetExpression("Wait()");
+    pSecond->m_rect = CRect(100, 250, 200, 325);
+    frame->Navigator().SetCurrent(pPatrol, true);
+    Click(*pMoveTo);
+    PressF9();
+    ShowMain();
+    Click(*pSecond);
+    PressF9();
+    Click(*pCondition);
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 3);
+
+    Click(*pNode);
+    key(Qt::Key_Delete, Qt::NoModifier);
+    ASSERT_EQ(list.GetCount(), 3);   // the deleted rectangle had none
+    EXPECT_EQ(pSecond->m_nId, 0);    // renumbered
+    frame->Navigator().SetCurrent(pPatrol, true);
+    ShowMain();
+    // A click on an empty spot gives the new view the keyboard.
+    QTest::mouseClick(frame->GetActiveGraphView()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    key(Qt::Key_Z, Qt::ControlModifier);
+
+    CNetwork* pMain = frame->GetCurrentNetwork();
+    ASSERT_EQ(pMain->Elements().GetChildCount(), 3);
+    auto* pRestored = dynamic_cast<CNode*>(pMain->Elements().FindById(1, RUNTIME_CLASS(CNode)));
+    auto* pRebuilt = dynamic_cast<CCondition*>(pMain->Elements().FindById(0, RUNTIME_CLASS(CCondition)));
+    ASSERT_TRUE(pRestored && pRebuilt);
+    EXPECT_EQ(pRestored->GetExpression(), "Wait()");
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_TRUE(list.Contains(pRestored->m_pBreakpoint));
+    EXPECT_TRUE(list.Contains(pRebuilt->m_pBreakpoint));
+    EXPECT_TRUE(list.Contains(pMoveTo->m_pBreakpoint));
+    EXPECT_EQ(pRestored->m_pBreakpoint->GetElement(), pRestored);
+    EXPECT_EQ(pMoveTo->m_pBreakpoint->GetElement(), pMoveTo);
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    std::vector<std::string> rows;
+    for (int i = 0; i < pWindow->GetList()->GetItemCount(); ++i)
+        rows.push_back(pWindow->GetList()->GetItemText(i, 1).str());
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, (std::vector<std::string>{("Behavior Main : " + pRebuilt->GetLabel()).str(),
+                                              ("Behavior Main : " + pRestored->GetLabel()).str(),
+                                              "Behavior Patrol : Node MoveTo"}));
+}
+
 // A hit at MoveTo shows it; the stack's rows mark where the entity stands in
 // each frame (Main's Patrol() rectangle and MoveTo); a double click on the
 // bottom row leads back to Main's rectangle.

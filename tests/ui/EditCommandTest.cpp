@@ -2,9 +2,11 @@
 // ids that stay dense, breakpoints across a delete, and the bounded history.
 #include "ui/canvas/EditCommand.h"
 
+#include "tests/debugger/DebugTestProject.h"
 #include "tests/model/BtnTestCanvas.h"
 
 #include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/ViewState.h"
 #include "platform/Archive.h"
@@ -12,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -63,36 +66,6 @@ struct Canvas {
     }
 };
 
-// Breakpoints as the debugger keeps them: an element is named by kind and id,
-// the previous id when a renumbering changed it.
-class CFakeBreakpoints : public CBreakpointContext {
-public:
-    void WriteBreakpoint(CArchive& ar, const CElement& element) override {
-        ar << int32_t(element.IsKindOf(RUNTIME_CLASS(CNode)) ? 0 : 1)
-           << int32_t(element.m_nPrevId != -1 ? element.m_nPrevId : element.m_nId);
-    }
-    void ReadBreakpoint(CArchive& ar, CNetwork& network) override {
-        const int32_t kind = ar.ReadInt32();
-        const int32_t id = ar.ReadInt32();
-        if (auto* p = dynamic_cast<CElement*>(CElemRef(kind, id).Resolve(network)))
-            p->m_pBreakpoint = &m_token;
-    }
-    bool Has(const CElement* p) const { return p && p->m_pBreakpoint == &m_token; }
-    void Set(CElement* p) { p->m_pBreakpoint = &m_token; }
-
-private:
-    CBreakpoint m_token;   // in no list: only its presence counts
-};
-
-class BreakpointScope {
-public:
-    explicit BreakpointScope(CBreakpointContext* p) : m_saved(SetEditBreakpointContext(p)) {}
-    ~BreakpointScope() { SetEditBreakpointContext(m_saved); }
-
-private:
-    CBreakpointContext* m_saved;
-};
-
 }  // namespace
 
 TEST(DeleteCommand, UndoRestoresTheCanvasAndRedoDeletesAgain) {
@@ -140,21 +113,45 @@ TEST(DeleteCommand, ConnectorsComeBackWithTheirPriorities) {
     EXPECT_EQ(a->m_outgoing[1]->m_nPriority, 2);
 }
 
-TEST(DeleteCommand, BreakpointsFollowTheirElementsAcrossTheRebuild) {
-    CFakeBreakpoints breakpoints;
-    BreakpointScope scope(&breakpoints);
-    Canvas f;
-    breakpoints.Set(f.b);   // deleted
-    breakpoints.Set(f.c);   // survives, renumbered from 2 to 1
-    f.b->Select(true);
-    Execute<CDeleteCommand>(f.net);
-    EXPECT_TRUE(breakpoints.Has(NodeById(f.net, 1)));
+// Two projects with the same behaviour, each with its own breakpoint list. An
+// undone delete gives the breakpoints of the surviving elements back to the
+// list that held them, renumbered elements found again; the other list is
+// not touched.
+TEST(DeleteCommand, BreakpointsComeBackIntoTheListThatHeldThem) {
+    DebugTestProject one;
+    DebugTestProject other;
+    CBreakpointList list([&] { return &one.catalog; });
+    CBreakpointList otherList([&] { return &other.catalog; });
+    CNetwork& canvas = *one.pPatrolCanvas;
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.nodes[1]));   // deleted
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.nodes[2]));   // renumbered from 2 to 1
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.condition));
+    CBreakpoint* pOther = otherList.AddBreakpoint(std::make_unique<CBreakpoint>(other.pPatrolCanvas, other.nodes[2]));
+    ASSERT_EQ(list.GetCount(), 3);
+    one.nodes[1]->Select(true);
+    Execute<CDeleteCommand>(canvas);
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_NE(NodeById(canvas, 1)->m_pBreakpoint, nullptr);
 
-    f.net.Undo();
-    EXPECT_FALSE(breakpoints.Has(NodeById(f.net, 0)));
-    EXPECT_FALSE(breakpoints.Has(NodeById(f.net, 1)));   // B's breakpoint went with B
-    EXPECT_TRUE(breakpoints.Has(NodeById(f.net, 2)));
-    EXPECT_EQ(NodeById(f.net, 2)->GetExpression(), "C()");
+    canvas.Undo();
+    ASSERT_EQ(list.GetCount(), 2);
+    std::vector<CDrawable*> targets{list.GetAt(0)->GetElement(), list.GetAt(1)->GetElement()};
+    std::sort(targets.begin(), targets.end());
+    std::vector<CDrawable*> expected{NodeById(canvas, 2), canvas.Elements().FindById(0, RUNTIME_CLASS(CCondition))};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(targets, expected);
+    EXPECT_EQ(NodeById(canvas, 1)->m_pBreakpoint, nullptr);   // its breakpoint went with it
+    for (CDrawable* p : expected)
+        EXPECT_TRUE(list.Contains(dynamic_cast<CElement*>(p)->m_pBreakpoint));
+    ASSERT_EQ(otherList.GetCount(), 1);
+    EXPECT_EQ(otherList.GetAt(0), pOther);
+    EXPECT_EQ(pOther->GetElement(), other.nodes[2]);
+
+    // Redo and undo again: the same breakpoints, in the same list.
+    canvas.Redo();
+    canvas.Undo();
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(otherList.GetCount(), 1);
 }
 
 TEST(DeleteCommand, MembersOfASelectedFrameGoWithIt) {

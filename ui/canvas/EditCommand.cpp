@@ -19,17 +19,12 @@ namespace {
 
 CEditCommandSink g_nullSink;
 CEditCommandSink* g_pSink = nullptr;
-CBreakpointContext* g_pBreakpoints = nullptr;
 
 }  // namespace
 
 CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink) { return std::exchange(g_pSink, pSink); }
 CEditCommandSink& EditCommandSink() { return g_pSink ? *g_pSink : g_nullSink; }
 
-CBreakpointContext* SetEditBreakpointContext(CBreakpointContext* pContext) {
-    return std::exchange(g_pBreakpoints, pContext);
-}
-CBreakpointContext* GetEditBreakpointContext() { return g_pBreakpoints; }
 
 namespace edit_command {
 

@@ -22,7 +22,6 @@
 #include <memory>
 #include <vector>
 
-class CBreakpointContext;
 class CConnector;
 class CElement;
 class CNetwork;
@@ -49,11 +48,6 @@ public:
 // Installs the sink (null: none) and answers the previous one.
 CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink);
 CEditCommandSink& EditCommandSink();
-
-// The breakpoint records that carry breakpoints across the undo of a delete; the
-// debugger installs them. Without them breakpoints of a rebuilt canvas are lost.
-CBreakpointContext* SetEditBreakpointContext(CBreakpointContext* pContext);
-CBreakpointContext* GetEditBreakpointContext();
 
 // A command that is its own inverse: Swap exchanges the object's value with the
 // one the command holds (or flips a flag), so Do and Undo are the same call.

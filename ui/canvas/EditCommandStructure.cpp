@@ -5,6 +5,7 @@
 #include "ui/canvas/EditCommandSupport.h"
 
 #include "model/decl/CheckingContext.h"
+#include "model/canvas/BreakpointList.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
@@ -16,6 +17,7 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace edit_command;
@@ -266,12 +268,15 @@ void CDeleteCommand::Do() {
 void CDeleteCommand::Undo() {
     CNetwork& network = *m_pNetwork;
     // The breakpoints name their elements by the ids the snapshot knows, so that
-    // they find them again once the canvas is rebuilt from it.
-    CBreakpointContext* pBreakpoints = GetEditBreakpointContext();
-    CMemFile breakpoints;
-    if (pBreakpoints) {
-        CArchive ar(&breakpoints, CArchive::store);
-        network.SerializeBreakpoints(ar, *pBreakpoints);
+    // they find them again once the canvas is rebuilt from it. They go back to
+    // the list that holds them; a canvas without breakpoints has none to carry.
+    std::optional<CBreakpointImageContext> breakpoints;
+    if (CBreakpointList* pList = CBreakpointList::HoldingBreakpointsOf(network))
+        breakpoints.emplace(*pList);
+    CMemFile records;
+    if (breakpoints) {
+        CArchive ar(&records, CArchive::store);
+        network.SerializeBreakpoints(ar, *breakpoints);
         ar.Close();
     }
     network.Select(true);
@@ -281,11 +286,11 @@ void CDeleteCommand::Undo() {
     network.Connectors().RerouteAll();
     RelinkToCatalog(network);
     RestoreSelectionRefs(network, m_selection);
-    if (pBreakpoints) {
-        breakpoints.SeekToBegin();
+    if (breakpoints) {
+        records.SeekToBegin();
         try {
-            CArchive ar(&breakpoints, CArchive::load);
-            network.SerializeBreakpoints(ar, *pBreakpoints);
+            CArchive ar(&records, CArchive::load);
+            network.SerializeBreakpoints(ar, *breakpoints);
         } catch (const CException&) {
             // Records we wrote ourselves; a breakpoint that cannot be read back is dropped.
         }

@@ -93,20 +93,16 @@ CFrameCanvas::CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
 
 CFrameCanvas::~CFrameCanvas() { RemoveCommandHooks(); }
 
-void CFrameCanvas::InstallCommandHooks(CBreakpointList& breakpoints) {
+void CFrameCanvas::InstallCommandHooks() {
     m_pCommandSink = std::make_unique<CFrameCommandSink>(m_frame);
-    m_pBreakpointImages = std::make_unique<CBreakpointImageContext>(breakpoints);
     m_pPreviousSink = SetEditCommandSink(m_pCommandSink.get());
-    m_pPreviousBreakpoints = SetEditBreakpointContext(m_pBreakpointImages.get());
 }
 
 void CFrameCanvas::RemoveCommandHooks() {
     if (!m_pCommandSink)
         return;
     SetEditCommandSink(m_pPreviousSink);
-    SetEditBreakpointContext(m_pPreviousBreakpoints);
     m_pCommandSink.reset();
-    m_pBreakpointImages.reset();
 }
 
 void CFrameCanvas::Create() {

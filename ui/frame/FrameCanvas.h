@@ -11,9 +11,6 @@
 #include <memory>
 
 class CBehavior;
-class CBreakpointImageContext;
-class CBreakpointContext;
-class CBreakpointList;
 class CEditCommandSink;
 class CCanvasClipboardWatcher;
 class CCatalogDialogs;
@@ -42,9 +39,8 @@ public:
     void Create();
     void CreateLocalsPanel(CCatalogDialogs& dialogs);
     // What the undoable commands show around the canvas (the toolbar fields, the
-    // view's current object and size), and the breakpoints an undone delete
-    // brings back: the frame answers both while it lives.
-    void InstallCommandHooks(CBreakpointList& breakpoints);
+    // view's current object and size): the frame answers while it lives.
+    void InstallCommandHooks();
     void RemoveCommandHooks();
     // The views report their last selection change while they go: they go while
     // the toolbars they report to are still there.
@@ -138,8 +134,6 @@ private:
     bool m_bConnectorMode = false;
     bool m_bTextMode = false;
     std::unique_ptr<CEditCommandSink> m_pCommandSink;
-    std::unique_ptr<CBreakpointImageContext> m_pBreakpointImages;
     CEditCommandSink* m_pPreviousSink = nullptr;
-    CBreakpointContext* m_pPreviousBreakpoints = nullptr;
     bool m_bGoing = false;   // the views are being destroyed
 };

@@ -105,7 +105,7 @@ void CMainFrame::CreateWindows() {
     m_debugMode.CreateBars(*m_pDebugSession);
     m_canvas.CreateLocalsPanel(*m_pCatDialogs);
     m_canvas.Create();
-    m_canvas.InstallCommandHooks(GetBreakpoints());
+    m_canvas.InstallCommandHooks();
     statusBar()->addPermanentWidget(new CLockIndicators(statusBar()));
     statusBar()->showMessage("Ready");
 }
