@@ -2,6 +2,7 @@
 // ids that stay dense, breakpoints across a delete, and the bounded history.
 #include "ui/canvas/EditCommand.h"
 
+#include "UiTestSupport.h"
 #include "tests/debugger/DebugTestProject.h"
 #include "tests/model/BtnTestCanvas.h"
 
@@ -11,6 +12,7 @@
 #include "model/canvas/ViewState.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "ui/canvas/GraphView.h"
 
 #include <gtest/gtest.h>
 
@@ -344,16 +346,23 @@ TEST(SwapCommands, SelectTheObjectTheyChange) {
     EXPECT_EQ(Selection(f.net), (std::vector<CElemRef>{{2, 2}}));
 }
 
-TEST(BindingCommands, ShowTheListAndTheEntryTheyChange) {
+// What the commands show goes to the sink of the view that shows their canvas;
+// a canvas no view shows shows nothing.
+TEST(BindingCommands, ShowTheListAndTheEntryTheyChangeThroughTheirCanvassView) {
+    UiApp();
     struct Sink : CEditCommandSink {
-        int GetBindingSelection() const override { return 1; }
-        void ShowBindings(const CBindings& bindings, int nSelect) override {
+        int GetBindingSelection(const CNetwork&) const override { return 1; }
+        void ShowBindings(CNetwork&, const CBindings& bindings, int nSelect) override {
             shown.push_back(std::to_string(bindings.GetSize()) + "@" + std::to_string(nSelect));
         }
         std::vector<std::string> shown;
     } sink;
-    CEditCommandSink* saved = SetEditCommandSink(&sink);
     Canvas f;
+    CGraphView view;
+    CGraphView::Hooks hooks;
+    hooks.commandSink = [&sink] { return &sink; };
+    view.SetHooks(std::move(hooks));
+    view.SetNetwork(&f.net);
     CBindings two;
     two.Add(MakeBinding("x", "", "1"));
     two.Add(MakeBinding("y", "", "2"));
@@ -377,7 +386,17 @@ TEST(BindingCommands, ShowTheListAndTheEntryTheyChange) {
     f.net.Undo();
     EXPECT_EQ(std::string(f.a->m_bindings.GetAt(1)->GetExpression()), "2");
     EXPECT_EQ(sink.shown, (std::vector<std::string>{"2@1", "2@1"}));
-    SetEditCommandSink(saved);
+
+    // The view shows another canvas: the change is made, nothing is shown.
+    Canvas other;
+    view.SetNetwork(&other.net);
+    sink.shown.clear();
+    f.net.Redo();
+    EXPECT_EQ(std::string(f.a->m_bindings.GetAt(1)->GetExpression()), "7");
+    Execute<CBindingsCommand>(f.net, CElemRef(0, 0), one, 0);
+    f.net.Undo();
+    EXPECT_TRUE(sink.shown.empty());
+    view.SetNetwork(nullptr);
 }
 
 TEST(RoleCommands, CatchAndAlwaysTakeTheRoleAwayWhenRepeated) {

@@ -343,6 +343,96 @@ TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
     EXPECT_EQ(CanvasBytes(Patrol()), before);
 }
 
+// Replace All over every behaviour, with Main shown: the replacements in
+// Patrol, a canvas no view shows, leave the expression field and the bindings
+// box on Main's selected rectangle. Undone once Patrol is shown, they show there.
+TEST_F(OutputLinksTest, ReplacementsOnACanvasNotShownLeaveTheFieldsToTheShownOne) {
+    CNode* pChase = AddNode("Chase(Speed)", 100);
+    CNode* pBound = AddNode("", 300);
+    Bind(pBound, "X", "Speed + 1");
+    CNetwork& main = *m_frame->Navigator().FindBehavior("Main")->GetPolymorphism(0);
+    auto* pGo = dynamic_cast<CNode*>(main.Elements().GetElements().front());
+    ASSERT_NE(pGo, nullptr);
+    pGo->SetExpression("Go(Speed)");
+    Bind(pGo, "Other", "2");
+    ShowMain();
+    const auto boxItems = [&] {
+        std::vector<std::string> items;
+        QComboBox* pBox = m_frame->Edits().GetBindingsCombo();
+        for (int i = 0; i < pBox->count(); ++i)
+            items.push_back(pBox->itemText(i).toStdString());
+        return items;
+    };
+
+    FindReplaceShared().bAllBehaviors = true;
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_EQ(pChase->GetExpression(), CString("Chase(Pace)"));
+    ASSERT_EQ(pBound->m_bindings.GetSize(), 1);
+    EXPECT_EQ(pBound->m_bindings.GetAt(0)->GetText(), CString("X = Pace + 1"));
+    // The first hit was shown and replaced there: Main's rectangle is the current object.
+    ASSERT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Main"));
+    EXPECT_EQ(pGo->GetExpression(), CString("Go(Pace)"));
+    EXPECT_TRUE(pGo->IsSelected());
+    EXPECT_EQ(m_frame->Edits().GetExpressionText(), CString("Go(Pace)"));
+    EXPECT_EQ(boxItems(), (std::vector<std::string>{"Other", "Insert Binding..."}));
+    EXPECT_EQ(m_frame->Edits().GetBindingText(), CString("2"));
+
+    // Patrol shown: undoing its binding's replacement shows that binding.
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    m_frame->GetActiveGraphView()->setFocus();
+    m_frame->UpdateCommandUI();
+    QTest::keyClick(m_frame->GetActiveGraphView()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pBound->m_bindings.GetAt(0)->GetText(), CString("X = Speed + 1"));
+    EXPECT_EQ(boxItems(), (std::vector<std::string>{"X", "Insert Binding..."}));
+    EXPECT_EQ(m_frame->Edits().GetBindingSel(), 0);
+    EXPECT_EQ(m_frame->Edits().GetBindingText(), CString("Speed + 1"));
+    m_frame->UpdateCommandUI();
+    QTest::keyClick(m_frame->GetActiveGraphView()->viewport(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(pChase->GetExpression(), CString("Chase(Speed)"));
+    EXPECT_EQ(m_frame->Edits().GetExpressionText(), CString("Chase(Speed)"));
+}
+
+// Patrol shown at its first tab: Replace All in the behaviour reaches a
+// rectangle on the second tab, which has a view but is not the one shown. The
+// bindings box stays on the shown canvas's element.
+TEST_F(OutputLinksTest, AReplacementOnATabNotShownLeavesTheBindingsBoxAlone) {
+    AddNode("Chase(Speed)", 100);
+    CNode* pBound = AddNode("", 300);
+    Bind(pBound, "X", "Speed + 1");
+    auto second = std::make_unique<CNetwork>();
+    second->m_indices.Add("Night");
+    CNetwork* pSecond = m_pPatrol->AddPolymorphism(std::move(second));
+    auto node = std::make_unique<CNode>();
+    node->m_rect = CRect(100, 100, 180, 140);
+    Bind(node.get(), "Y", "Speed * 2");
+    auto* pOther = static_cast<CNode*>(pSecond->AddElement(std::move(node)));
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    ASSERT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &Patrol());
+    ASSERT_NE(pSecond->m_pView, nullptr);   // the second tab's page
+
+    FindReplaceShared().bAllBehaviors = false;
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    EXPECT_EQ(pOther->m_bindings.GetAt(0)->GetText(), CString("Y = Pace * 2"));
+    ASSERT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &Patrol());
+    EXPECT_TRUE(pBound->IsSelected());
+    EXPECT_EQ(m_frame->Edits().GetBindingsCombo()->itemText(0).toStdString(), "X");
+    EXPECT_EQ(m_frame->Edits().GetBindingText(), CString("Pace + 1"));
+}
+
 TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     CNode* pExpression = AddNode("Chase(Speed)", 100);
     m_pPatrol->SetReadOnly(true);

@@ -1,8 +1,9 @@
 // The commands that change one property of one object (swaps and toggles), and
-// the sink and breakpoint hooks every command uses.
+// the way every command reaches the sink of its canvas's view.
 #include "ui/canvas/EditCommand.h"
 
 #include "ui/canvas/EditCommandSupport.h"
+#include "ui/canvas/GraphView.h"
 
 #include "model/decl/CheckingContext.h"
 #include "model/canvas/Connector.h"
@@ -15,15 +16,11 @@
 
 #include <utility>
 
-namespace {
-
-CEditCommandSink g_nullSink;
-CEditCommandSink* g_pSink = nullptr;
-
-}  // namespace
-
-CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink) { return std::exchange(g_pSink, pSink); }
-CEditCommandSink& EditCommandSink() { return g_pSink ? *g_pSink : g_nullSink; }
+CEditCommandSink& CommandSinkOf(const CNetwork& network) {
+    static CEditCommandSink s_none;   // shows nothing and holds nothing
+    CEditCommandSink* pSink = network.m_pView ? network.m_pView->GetCommandSink() : nullptr;
+    return pSink ? *pSink : s_none;
+}
 
 
 namespace edit_command {
@@ -60,7 +57,7 @@ CBindingsCommand::CBindingsCommand(CNetwork* pNetwork, const CElemRef& ref, cons
     CDrawable* pObject = m_ref.Resolve(*m_pNetwork);
     CBindings* pOld = pObject ? pObject->GetBindings() : nullptr;
     if (pOld && !pOld->IsEmpty())
-        m_nOldSel = EditCommandSink().GetBindingSelection();
+        m_nOldSel = CommandSinkOf(*m_pNetwork).GetBindingSelection(*m_pNetwork);
 }
 
 void CBindingsCommand::Apply(int nSel) {
@@ -69,10 +66,10 @@ void CBindingsCommand::Apply(int nSel) {
     if (!pData)
         return;
     SelectOnly(*m_pNetwork, pObject);
-    EditCommandSink().RefreshCurrent(*m_pNetwork);
+    CommandSinkOf(*m_pNetwork).RefreshCurrent(*m_pNetwork);
     CBindings previous = pData->m_bindings;
     pData->m_bindings = m_bindings;
-    EditCommandSink().ShowBindings(pData->m_bindings, nSel);
+    CommandSinkOf(*m_pNetwork).ShowBindings(*m_pNetwork, pData->m_bindings, nSel);
     pData->m_bNeedsLayout = true;
     m_bindings = std::move(previous);
 }
@@ -86,13 +83,13 @@ void CBindingCommand::Swap() {
     if (!pData)
         return;
     SelectOnly(*m_pNetwork, pObject);
-    EditCommandSink().RefreshCurrent(*m_pNetwork);
+    CommandSinkOf(*m_pNetwork).RefreshCurrent(*m_pNetwork);
     CBinding* pBinding = pData->m_bindings.GetAt(m_nIndex);
     if (!pBinding)
         return;
     CBinding previous = *pBinding;
     *pBinding = m_binding;
-    EditCommandSink().ShowBindings(pData->m_bindings, m_nIndex);
+    CommandSinkOf(*m_pNetwork).ShowBindings(*m_pNetwork, pData->m_bindings, m_nIndex);
     pData->m_bNeedsLayout = true;
     m_binding = std::move(previous);
 }
@@ -108,7 +105,7 @@ void CExprCommand::Swap() {
         return;
     CString previous = pElement->GetExpression();
     pElement->SetExpression(m_strExpression);
-    EditCommandSink().ShowExpression(m_strExpression);
+    CommandSinkOf(*m_pNetwork).ShowExpression(*m_pNetwork, m_strExpression);
     if (auto* pNode = dynamic_cast<CNode*>(pElement))
         if (CCatalog* pCatalog = GetCurrentCatalog())
             pNode->LinkToFunction(*pCatalog);
@@ -165,7 +162,7 @@ CResizeCommand::CResizeCommand(CNetwork* pNetwork, int nWidth, int nHeight)
 void CResizeCommand::Swap() {
     std::swap(m_pNetwork->m_nWidth, m_nWidth);
     std::swap(m_pNetwork->m_nHeight, m_nHeight);
-    EditCommandSink().CanvasResized(*m_pNetwork);
+    CommandSinkOf(*m_pNetwork).CanvasResized(*m_pNetwork);
 }
 
 // ---------------------------------------------------------------- rectangle roles

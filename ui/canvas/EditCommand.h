@@ -10,7 +10,8 @@
 // paste already made are appended without Do, and their Do runs only as Redo.
 //
 // No display here: what a command shows in the main frame (the bindings box, the
-// expression field, the view's scroll size) goes through CEditCommandSink.
+// expression field, the view's scroll size) goes through the CEditCommandSink of
+// the view that shows its canvas.
 #include "model/decl/Binding.h"
 #include "model/canvas/Command.h"
 #include "model/canvas/Node.h"
@@ -27,27 +28,34 @@ class CElement;
 class CNetwork;
 class CSubBehavior;
 
-// What the commands show in the windows around the canvas. The front end
-// installs one; without it nothing is shown.
+// What the commands on a canvas show in the windows around the view that shows
+// it. The frame gives its views one (CGraphView::Hooks::commandSink); a command
+// on a canvas that no view shows, or on a view without one, shows nothing.
 class CEditCommandSink {
 public:
     virtual ~CEditCommandSink() = default;
     // The canvas view takes the canvas's single selected object as its current one.
     virtual void RefreshCurrent(CNetwork& network) { (void)network; }
-    // The entry selected in the main frame's bindings box, or -1.
-    virtual int GetBindingSelection() const { return -1; }
-    // The bindings box is refilled from the list; nSelect other than -1 selects
-    // that entry and shows its binding's expression in the binding field.
-    virtual void ShowBindings(const CBindings& bindings, int nSelect) { (void)bindings, (void)nSelect; }
-    // The expression field shows the element's new expression.
-    virtual void ShowExpression(const CString& strExpression) { (void)strExpression; }
+    // The entry selected in the bindings box that shows the canvas's current
+    // object, or -1.
+    virtual int GetBindingSelection(const CNetwork& network) const { return (void)network, -1; }
+    // The bindings box is refilled from the list of an object of the canvas;
+    // nSelect other than -1 selects that entry and shows its binding's
+    // expression in the binding field.
+    virtual void ShowBindings(CNetwork& network, const CBindings& bindings, int nSelect) {
+        (void)network, (void)bindings, (void)nSelect;
+    }
+    // The expression field shows the new expression of an element of the canvas.
+    virtual void ShowExpression(CNetwork& network, const CString& strExpression) {
+        (void)network, (void)strExpression;
+    }
     // The canvas view takes the canvas's size as its scroll size.
     virtual void CanvasResized(CNetwork& network) { (void)network; }
 };
 
-// Installs the sink (null: none) and answers the previous one.
-CEditCommandSink* SetEditCommandSink(CEditCommandSink* pSink);
-CEditCommandSink& EditCommandSink();
+// The sink of the view that shows the canvas; a sink that shows nothing when
+// no view shows it.
+CEditCommandSink& CommandSinkOf(const CNetwork& network);
 
 // A command that is its own inverse: Swap exchanges the object's value with the
 // one the command holds (or flips a flag), so Do and Undo are the same call.

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class CEditCommandSink;
 class CEditText;
 class CPainterDC;
 class QLabel;
@@ -52,12 +53,16 @@ public:
         // What the canvas objects read of the frame as they are laid out and
         // drawn (null: their defaults).
         std::function<const CDrawEnvironment*()> environment;
+        // Where the undoable commands on the shown canvas show their effect
+        // (null: nowhere).
+        std::function<CEditCommandSink*()> commandSink;
     };
 
     explicit CGraphView(QWidget* pParent = nullptr);
     ~CGraphView() override;
 
     void SetHooks(Hooks hooks) { m_hooks = std::move(hooks); }
+    CEditCommandSink* GetCommandSink() const { return m_hooks.commandSink ? m_hooks.commandSink() : nullptr; }
     // Null shows an empty view. Ends an in-place edit of the previous canvas first.
     void SetNetwork(CNetwork* pNetwork);
     CNetwork* GetNetwork() const { return m_interaction.GetNetwork(); }

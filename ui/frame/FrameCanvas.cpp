@@ -44,8 +44,10 @@
 
 namespace {
 
-// The frame's side of what an undoable command shows: the shown view and the
-// Expression and Bindings toolbars' fields.
+// The frame's side of what an undoable command shows: the active view and the
+// Expression and Bindings toolbars' fields, which belong to that view's canvas.
+// A command on any other canvas (a tab not shown, a behaviour a replacement
+// reached) leaves them as they are.
 class CFrameCommandSink : public CEditCommandSink {
 public:
     explicit CFrameCommandSink(CMainFrame& frame) : m_frame(frame) {}
@@ -54,22 +56,29 @@ public:
         if (CGraphView* pView = ViewOf(network))
             pView->UpdateSelection();
     }
-    int GetBindingSelection() const override { return m_frame.Edits().GetBindingSel(); }
-    void ShowBindings(const CBindings& bindings, int nSelect) override {
+    int GetBindingSelection(const CNetwork& network) const override {
+        return ViewOf(network) ? m_frame.Edits().GetBindingSel() : -1;
+    }
+    void ShowBindings(CNetwork& network, const CBindings& bindings, int nSelect) override {
+        if (!ViewOf(network))
+            return;
         m_frame.FillBindings(&bindings);
         if (const CBinding* pBinding = nSelect >= 0 ? bindings.GetAt(nSelect) : nullptr) {
             m_frame.Edits().SetBindingSel(nSelect);
             m_frame.Edits().SetBindingText(pBinding->GetExpression());
         }
     }
-    void ShowExpression(const CString& strExpression) override { m_frame.Edits().SetExpressionText(strExpression); }
+    void ShowExpression(CNetwork& network, const CString& strExpression) override {
+        if (ViewOf(network))
+            m_frame.Edits().SetExpressionText(strExpression);
+    }
     void CanvasResized(CNetwork& network) override {
         if (CGraphView* pView = ViewOf(network))
             pView->UpdateScrollRange();
     }
 
 private:
-    // The active view when it shows that canvas: the toolbars belong to it.
+    // The active view when it shows that canvas.
     CGraphView* ViewOf(const CNetwork& network) const {
         CGraphView* pView = m_frame.GetActiveGraphView();
         return pView && pView->GetNetwork() == &network ? pView : nullptr;
@@ -89,21 +98,10 @@ bool IsNewElementCommand(UINT nId) {
 
 }  // namespace
 
-CFrameCanvas::CFrameCanvas(CMainFrame& frame) : m_frame(frame) {}
+CFrameCanvas::CFrameCanvas(CMainFrame& frame)
+    : m_frame(frame), m_pCommandSink(std::make_unique<CFrameCommandSink>(frame)) {}
 
-CFrameCanvas::~CFrameCanvas() { RemoveCommandHooks(); }
-
-void CFrameCanvas::InstallCommandHooks() {
-    m_pCommandSink = std::make_unique<CFrameCommandSink>(m_frame);
-    m_pPreviousSink = SetEditCommandSink(m_pCommandSink.get());
-}
-
-void CFrameCanvas::RemoveCommandHooks() {
-    if (!m_pCommandSink)
-        return;
-    SetEditCommandSink(m_pPreviousSink);
-    m_pCommandSink.reset();
-}
+CFrameCanvas::~CFrameCanvas() = default;
 
 void CFrameCanvas::Create() {
     m_pTabs = new CGraphContainer(&m_frame);
@@ -176,6 +174,8 @@ void CFrameCanvas::SetViewHooks() {
         environment.bFullBindings = m_frame.GetProjectBar().GetSettings().bFullBindings != 0;
         return &environment;
     };
+    // While the views go, the toolbars they would fill may be gone already.
+    view.commandSink = [this] { return m_bGoing ? nullptr : m_pCommandSink.get(); };
     view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
     // Undo and Save follow at once: the key pressed next must find them enabled.
     view.modified = [this] {

@@ -11,7 +11,6 @@
 #include <memory>
 
 class CBehavior;
-class CEditCommandSink;
 class CCanvasClipboardWatcher;
 class CCatalogDialogs;
 class CDrawable;
@@ -38,10 +37,6 @@ public:
     // The central widget, the view hooks and the toolbar fields' wiring.
     void Create();
     void CreateLocalsPanel(CCatalogDialogs& dialogs);
-    // What the undoable commands show around the canvas (the toolbar fields, the
-    // view's current object and size): the frame answers while it lives.
-    void InstallCommandHooks();
-    void RemoveCommandHooks();
     // The views report their last selection change while they go: they go while
     // the toolbars they report to are still there.
     void DestroyCanvas();
@@ -133,7 +128,8 @@ private:
     CLocalsPanelWindow* m_pLocalsPanel = nullptr;   // a tool window
     bool m_bConnectorMode = false;
     bool m_bTextMode = false;
+    // What the undoable commands on a view's canvas show around it (the toolbar
+    // fields, the view's current object and size); the views are given it.
     std::unique_ptr<CEditCommandSink> m_pCommandSink;
-    CEditCommandSink* m_pPreviousSink = nullptr;
     bool m_bGoing = false;   // the views are being destroyed
 };

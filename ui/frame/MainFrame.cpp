@@ -105,7 +105,6 @@ void CMainFrame::CreateWindows() {
     m_debugMode.CreateBars(*m_pDebugSession);
     m_canvas.CreateLocalsPanel(*m_pCatDialogs);
     m_canvas.Create();
-    m_canvas.InstallCommandHooks();
     statusBar()->addPermanentWidget(new CLockIndicators(statusBar()));
     statusBar()->showMessage("Ready");
 }
@@ -160,7 +159,6 @@ void CMainFrame::StartTimers() {
 
 CMainFrame::~CMainFrame() {
     m_pUpdateTimer->stop();
-    m_canvas.RemoveCommandHooks();
     m_canvas.DestroyCanvas();
     SetOutputLinkTarget(nullptr);
     SetOutputWindowHost(m_pPreviousOutputHost);
