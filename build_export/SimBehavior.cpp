@@ -35,17 +35,6 @@ enum : int { kRectCall = 0, kRectBehavior = 1, kRectFinal = 2, kRectCompound = 5
 // Kinds of element references in links.
 enum : int32_t { kRefRectangle = 0, kRefCondition = 1, kRefConnector = 2 };
 
-// Kind checks through the run-time class chain: the compile asks them of every
-// element and connector several times, and a checked cast costs more.
-template <class T, class From>
-T* As(From* p) {
-    return p && p->IsKindOf(T::GetThisClass()) ? static_cast<T*>(p) : nullptr;
-}
-template <class T, class From>
-const T* As(const From* p) {
-    return p && p->IsKindOf(T::GetThisClass()) ? static_cast<const T*>(p) : nullptr;
-}
-
 template <class T>
 std::vector<T*> SortedById(std::vector<T*> items) {
     std::stable_sort(items.begin(), items.end(), [](const T* a, const T* b) { return a->m_nId < b->m_nId; });
@@ -189,7 +178,7 @@ void CPolyWriter::Write() {
     const CNode* pInitial = nullptr;   // the first one flagged, as the canvas finds it
     for (const auto& pChild : m_network.Elements().m_children) {
         CDrawable* pElement = pChild.get();
-        if (auto* pNode = As<CNode>(pElement)) {
+        if (auto* pNode = DynamicDowncast<CNode>(pElement)) {
             rectangles.push_back(pNode);
             if (!pInitial && pNode->m_bInitial)
                 pInitial = pNode;
@@ -199,7 +188,7 @@ void CPolyWriter::Write() {
             const CBehavior* pCalled = m_context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
             pNode->m_bCallsBehavior = pCalled ? 1 : 0;
             pNode->m_bCallsNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
-        } else if (auto* pCondition = As<CCondition>(pElement))
+        } else if (auto* pCondition = DynamicDowncast<CCondition>(pElement))
             conditions.push_back(pCondition);
     }
     rectangles = SortedById(std::move(rectangles));
@@ -220,7 +209,7 @@ void CPolyWriter::Write() {
         rect.strExpression = pNode->m_strExpression;
         rect.pBindings = &pNode->m_bindings;
         rect.bFinal = pNode->m_bFinal != 0;
-        rect.pCompound = As<CMultiNode>(static_cast<const CNode*>(pNode));
+        rect.pCompound = DynamicDowncast<CMultiNode>(static_cast<const CNode*>(pNode));
         rect.pNode = pNode;
         if (const CSubBehavior* pFrame = pNode->m_pOwnerFrame) {
             rect.nFrame = pFrame->m_nId + 1;
@@ -274,7 +263,7 @@ void CPolyWriter::MarkInterruptTargets(const std::vector<CConnector*>& connector
         while (!pending.empty()) {
             const CElement* pElement = pending.back();
             pending.pop_back();
-            if (const auto* pNode = As<CNode>(pElement)) {
+            if (const auto* pNode = DynamicDowncast<CNode>(pElement)) {
                 m_endOfInterrupt.insert(pNode);
                 continue;
             }
@@ -493,7 +482,7 @@ bool CPolyWriter::IsDoneHolds(const CCondition* pCondition, std::set<const CCond
     bool bLeansOnCycle = false;
     path.insert(pCondition);
     for (const CConnector* pConnector : pCondition->m_outgoing) {
-        const auto* pNext = As<CCondition>(static_cast<const CElement*>(pConnector->m_pEnd));
+        const auto* pNext = DynamicDowncast<CCondition>(static_cast<const CElement*>(pConnector->m_pEnd));
         if (!pNext || !IsDoneHolds(pNext, path, bLeansOnCycle)) {
             bHolds = false;
             break;
@@ -509,14 +498,14 @@ bool CPolyWriter::IsDoneHolds(const CCondition* pCondition, std::set<const CCond
 
 void CPolyWriter::CheckIsDone(const std::vector<CNode*>& rectangles) {
     for (const CNode* pNode : rectangles) {
-        if (As<CMultiNode>(pNode) || pNode->m_strExpression.IsEmpty())
+        if (DynamicDowncast<CMultiNode>(pNode) || pNode->m_strExpression.IsEmpty())
             continue;
         const CString strCalled = CalledName(pNode->m_strExpression);
         const CBehavior* pCalled = m_context.FindBehavior(strCalled);
         if (!pCalled || pCalled->GetInterruptMode() != kInterruptible)
             continue;
         for (const CConnector* pConnector : pNode->m_outgoing) {
-            const auto* pCondition = As<CCondition>(static_cast<const CElement*>(pConnector->m_pEnd));
+            const auto* pCondition = DynamicDowncast<CCondition>(static_cast<const CElement*>(pConnector->m_pEnd));
             if (!pCondition)
                 continue;
             std::set<const CCondition*> path;
@@ -538,7 +527,7 @@ void CPolyWriter::WriteTransition(const CConnector& connector) {
     int nEndKind = -1;
     if (connector.m_pEnd) {
         nEndId = connector.m_pEnd->m_nId;
-        nEndKind = As<CCondition>(static_cast<const CElement*>(connector.m_pEnd)) ? kRefCondition : kRefRectangle;
+        nEndKind = DynamicDowncast<CCondition>(static_cast<const CElement*>(connector.m_pEnd)) ? kRefCondition : kRefRectangle;
     }
     m_out << "\t\t\t\t\t" << connector.m_nId << ' ' << (connector.m_bInterrupt ? 1 : 0) << ' ' << nEndId << ' '
           << nEndKind << '\n';

@@ -104,3 +104,8 @@ T* DynamicDowncast(CObject* pOb) {
     static_assert(std::is_same_v<typename T::ThisClass, T>, "T needs a class record of its own");
     return pOb && pOb->IsKindOf(T::GetThisClass()) ? static_cast<T*>(pOb) : nullptr;
 }
+template <class T>
+const T* DynamicDowncast(const CObject* pOb) {
+    static_assert(std::is_same_v<typename T::ThisClass, T>, "T needs a class record of its own");
+    return pOb && pOb->IsKindOf(T::GetThisClass()) ? static_cast<const T*>(pOb) : nullptr;
+}
