@@ -1,5 +1,8 @@
 #include "ui/frame/ToolbarStyle.h"
 
+#include <QLinearGradient>
+#include <QMainWindow>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QStyleOption>
 #include <QToolBar>
@@ -7,8 +10,32 @@
 
 namespace {
 
-// Draws everything as the application's style does; only the toolbar metrics
-// are tighter. With no base style it follows the application's style.
+// The panel of a toolbar docked in the main window's top area, as the "fusion"
+// style draws it: a gradient from a slightly lighter window colour down to the
+// window colour, a light line along the top and a dark one along the bottom (a
+// dark one and a light one below it for the row nearest the canvas). The style
+// draws those lines with a see-through pen, one span per pixel, and the raster
+// engine hands every few hundred spans to worker threads and waits for them, for
+// a few hundred pixels; rows one pixel high give the same pixels in one span.
+void DrawTopToolbarPanel(const QStyleOptionToolBar& bar, QPainter& painter) {
+    const QRect& rect = bar.rect;
+    const QColor window = bar.palette.window().color();
+    QLinearGradient gradient(rect.topLeft(), rect.bottomLeft());
+    gradient.setColorAt(0, window.lighter(104));
+    gradient.setColorAt(1, window);
+    painter.fillRect(rect, gradient);
+    const QColor light(255, 255, 255, 90);
+    const QColor shadow(0, 0, 0, 60);
+    auto row = [&](int y, const QColor& color) { painter.fillRect(QRect(rect.left(), y, rect.width(), 1), color); };
+    if (bar.positionOfLine == QStyleOptionToolBar::End || bar.positionOfLine == QStyleOptionToolBar::OnlyOne) {
+        row(rect.bottom(), light);
+        row(rect.bottom() - 1, shadow);
+    } else {
+        row(rect.bottom(), shadow);
+    }
+    row(rect.top(), light);
+}
+
 class CCompactToolbarStyle : public QProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* pOption, const QWidget* pWidget) const override {
@@ -33,6 +60,27 @@ public:
             size.setWidth(std::min(size.width(), contents.width() + nPadding));
         }
         return size;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* pOption, QPainter* pPainter,
+                     const QWidget* pWidget) const override {
+        const auto* pBar = qstyleoption_cast<const QStyleOptionToolBar*>(pOption);
+        if (element == CE_ToolBar && pBar && pPainter && DrawsFusionPanel(*pBar, pWidget)) {
+            DrawTopToolbarPanel(*pBar, *pPainter);
+            return;
+        }
+        QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
+    }
+
+private:
+    // Only the main window's bars get the bevelled panel, and only the "fusion"
+    // style draws it so; the other areas and styles are left to the style.
+    bool DrawsFusionPanel(const QStyleOptionToolBar& bar, const QWidget* pWidget) const {
+        if (pWidget && !qobject_cast<const QMainWindow*>(pWidget->parentWidget()))
+            return false;
+        if (bar.toolBarArea != Qt::TopToolBarArea)
+            return false;
+        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
     }
 };
 

@@ -1,0 +1,62 @@
+#include "ui/frame/ToolbarStyle.h"
+
+#include "UiTestSupport.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMainWindow>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <QToolBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QImage PaintPanel(const QStyle& style, const QStyleOptionToolBar& option, const QWidget& bar) {
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    style.drawControl(QStyle::CE_ToolBar, &option, &painter, &bar);
+    return image;
+}
+
+// The toolbars' panel looks as the "fusion" style draws it, pixel for pixel,
+// wherever in its row a bar stands and whatever the window colour.
+TEST(CompactToolbarStyle, DrawsTheTopPanelAsTheFusionStyle) {
+    UiApp();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    ASSERT_TRUE(fusion);
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the application's style is not fusion";
+    QMainWindow window;
+    auto* pBar = new QToolBar(&window);
+    window.addToolBar(Qt::TopToolBarArea, pBar);
+    pBar->addAction("A");
+    UseCompactToolbarStyle(*pBar);
+
+    QPalette tinted = QApplication::palette();
+    tinted.setColor(QPalette::Window, QColor(90, 140, 200));
+    const QStyleOptionToolBar::ToolBarPosition positions[] = {
+        QStyleOptionToolBar::Beginning, QStyleOptionToolBar::Middle, QStyleOptionToolBar::End,
+        QStyleOptionToolBar::OnlyOne};
+    for (const QPalette& palette : {QApplication::palette(), tinted})
+        for (const QStyleOptionToolBar::ToolBarPosition position : positions)
+            for (const QSize size : {QSize(750, 27), QSize(40, 5)}) {
+                SCOPED_TRACE(int(position));
+                SCOPED_TRACE(palette.window().color().name().toStdString());
+                QStyleOptionToolBar option;
+                option.initFrom(pBar);
+                option.palette = palette;
+                option.rect = QRect(QPoint(0, 0), size);
+                option.state |= QStyle::State_Horizontal;
+                option.toolBarArea = Qt::TopToolBarArea;
+                option.positionOfLine = position;
+                EXPECT_EQ(PaintPanel(*pBar->style(), option, *pBar), PaintPanel(*fusion, option, *pBar));
+            }
+}
+
+}  // namespace
