@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStringList>
 #include <QToolButton>
 
 #include <algorithm>
@@ -103,9 +104,12 @@ void CBehaviorNavigator::FillCombo() {
     for (int i = 0; i < behaviors.GetBehaviorCount(); ++i)
         names.push_back(behaviors.GetBehavior(i)->GetName());
     SortBehaviorNames(names);
-    m_pCombo->clear();
+    QStringList items;
+    items.reserve(int(names.size()));
     for (const CString& strName : names)
-        m_pCombo->addItem(ToDisplay(strName));
+        items.append(ToDisplay(strName));
+    m_pCombo->clear();
+    m_pCombo->addItems(items);   // one insertion for the model, not one per behaviour
     m_history.Clear();
     m_pCurrent = nullptr;
     m_frame.GetProjectBar().SetCurrentBehavior(nullptr);
