@@ -1,5 +1,7 @@
 #include "ui/frame/ToolbarStyle.h"
 
+#include "ui/frame/TabFrameStyle.h"
+
 #include "UiTestSupport.h"
 
 #include <QApplication>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTabWidget>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,43 @@ TEST(CompactToolbarStyle, DrawsTheTopPanelAsTheFusionStyle) {
                 option.toolBarArea = Qt::TopToolBarArea;
                 option.positionOfLine = position;
                 EXPECT_EQ(PaintPanel(*pBar->style(), option, *pBar), PaintPanel(*fusion, option, *pBar));
+            }
+}
+
+QImage PaintTabFrame(const QStyle& style, const QStyleOptionTabWidgetFrame& option, const QWidget& tabs) {
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::magenta);
+    QPainter painter(&image);
+    style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, &tabs);
+    return image;
+}
+
+// The pages' frame too, with the tabs above or below, small and tall.
+TEST(TabFrameStyle, DrawsTheFrameAsTheFusionStyle) {
+    UiApp();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+    ASSERT_TRUE(fusion);
+    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+        GTEST_SKIP() << "the application's style is not fusion";
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, "Build ");
+    UseTabFrameStyle(tabs);
+
+    QPalette tinted = QApplication::palette();
+    tinted.setColor(QPalette::Window, QColor(90, 140, 200));
+    tinted.setColor(QPalette::Button, QColor(200, 120, 60));
+    for (const QPalette& palette : {QApplication::palette(), tinted})
+        for (const QTabBar::Shape shape : {QTabBar::RoundedNorth, QTabBar::RoundedSouth})
+            for (const QSize size : {QSize(750, 222), QSize(260, 110), QSize(6, 6), QSize(120, 500)}) {
+                SCOPED_TRACE(size.height());
+                SCOPED_TRACE(int(shape));
+                SCOPED_TRACE(palette.window().color().name().toStdString());
+                QStyleOptionTabWidgetFrame option;
+                option.initFrom(&tabs);
+                option.palette = palette;
+                option.rect = QRect(QPoint(0, 0), size);
+                option.shape = shape;
+                EXPECT_EQ(PaintTabFrame(*tabs.style(), option, tabs), PaintTabFrame(*fusion, option, tabs));
             }
 }
 

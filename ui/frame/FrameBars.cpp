@@ -12,6 +12,7 @@
 #include "ui/frame/OutputView.h"
 #include "ui/frame/ToolbarEdits.h"
 #include "ui/frame/ToolbarLayout.h"
+#include "ui/frame/TabFrameStyle.h"
 #include "ui/frame/ToolbarStyle.h"
 #include "ui/trees/CatalogTreeCommandsView.h"
 #include "ui/trees/DescriptorTreeView.h"
@@ -106,6 +107,7 @@ void CFrameBars::CreateProjectBar() {
     m_pProjectDock->setObjectName("ProjectBar");
     m_pProjectTabs = new QTabWidget(m_pProjectDock);
     m_pProjectTabs->setTabPosition(QTabWidget::South);
+    UseTabFrameStyle(*m_pProjectTabs);
     m_pCatalogView = new CTreeView(bar.GetCatalogTree(), m_pProjectTabs);
     m_pCatalogView->setObjectName("CatalogTree");
     m_pCatalogView->setAccessibleName("Catalog");

@@ -27,6 +27,7 @@
 #include "ui/frame/CommandIcons.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/MainFrame.h"
+#include "ui/frame/TabFrameStyle.h"
 #include "ui/frame/ToolbarEdits.h"
 #include "ui/trees/CatalogTreeCommands.h"
 #include "ui/trees/LocalsPanelWindow.h"
@@ -106,6 +107,7 @@ CFrameCanvas::~CFrameCanvas() = default;
 void CFrameCanvas::Create() {
     m_pTabs = new CGraphContainer(&m_frame);
     m_pTabs->setObjectName("CanvasTabs");
+    UseTabFrameStyle(*m_pTabs);
     CGraphContainer::Hooks hooks;
     CProjectBar& bar = m_frame.GetProjectBar();
     hooks.newIndices = [&bar] {

@@ -3,6 +3,7 @@
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/TabFrameStyle.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -200,6 +201,7 @@ void CHistoryCtrl::contextMenuEvent(QContextMenuEvent* pEvent) {
 COutputBar::COutputBar(QWidget* pParent) : QDockWidget("Output", pParent), m_pTabs(new QTabWidget(this)) {
     setObjectName("OutputBar");   // the saved layout finds the bar by this name
     m_pTabs->setTabPosition(QTabWidget::South);
+    UseTabFrameStyle(*m_pTabs);
     const EOutputPage pages[] = {EOutputPage::build, EOutputPage::debug, EOutputPage::find};
     for (EOutputPage page : pages) {
         COutputPage& store = GetOutputPage(page);

@@ -1,5 +1,7 @@
 #include "ui/frame/ToolbarStyle.h"
 
+#include "ui/frame/FusionLook.h"
+
 #include <QLinearGradient>
 #include <QMainWindow>
 #include <QPainter>
@@ -16,7 +18,7 @@ namespace {
 // dark one and a light one below it for the row nearest the canvas). The style
 // draws those lines with a see-through pen, one span per pixel, and the raster
 // engine hands every few hundred spans to worker threads and waits for them, for
-// a few hundred pixels; rows one pixel high give the same pixels in one span.
+// a few hundred pixels; filled rows give the same pixels (see FillSeeThrough).
 void DrawTopToolbarPanel(const QStyleOptionToolBar& bar, QPainter& painter) {
     const QRect& rect = bar.rect;
     const QColor window = bar.palette.window().color();
@@ -26,7 +28,7 @@ void DrawTopToolbarPanel(const QStyleOptionToolBar& bar, QPainter& painter) {
     painter.fillRect(rect, gradient);
     const QColor light(255, 255, 255, 90);
     const QColor shadow(0, 0, 0, 60);
-    auto row = [&](int y, const QColor& color) { painter.fillRect(QRect(rect.left(), y, rect.width(), 1), color); };
+    auto row = [&](int y, const QColor& color) { FillSeeThrough(painter, QRect(rect.left(), y, rect.width(), 1), color); };
     if (bar.positionOfLine == QStyleOptionToolBar::End || bar.positionOfLine == QStyleOptionToolBar::OnlyOne) {
         row(rect.bottom(), light);
         row(rect.bottom() - 1, shadow);
@@ -80,7 +82,7 @@ private:
             return false;
         if (bar.toolBarArea != Qt::TopToolBarArea)
             return false;
-        return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+        return IsFusionStyle(*baseStyle());
     }
 };
 
