@@ -1,5 +1,6 @@
 #include "ui/frame/ToolbarStyle.h"
 
+#include "ui/frame/FrameStyle.h"
 #include "ui/frame/TabFrameStyle.h"
 
 #include "UiTestSupport.h"
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -18,6 +20,14 @@
 #include <memory>
 
 namespace {
+
+// The frame's style is a proxy over the platform's.
+bool AppStyleIsFusion() {
+    QStyle* pStyle = QApplication::style();
+    if (auto* pProxy = qobject_cast<QProxyStyle*>(pStyle))
+        pStyle = pProxy->baseStyle();
+    return pStyle->name().compare("fusion", Qt::CaseInsensitive) == 0;
+}
 
 QImage PaintPanel(const QStyle& style, const QStyleOptionToolBar& option, const QWidget& bar) {
     QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -33,7 +43,7 @@ TEST(CompactToolbarStyle, DrawsTheTopPanelAsTheFusionStyle) {
     UiApp();
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     ASSERT_TRUE(fusion);
-    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+    if (!AppStyleIsFusion())
         GTEST_SKIP() << "the application's style is not fusion";
     QMainWindow window;
     auto* pBar = new QToolBar(&window);
@@ -75,7 +85,7 @@ TEST(TabFrameStyle, DrawsTheFrameAsTheFusionStyle) {
     UiApp();
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
     ASSERT_TRUE(fusion);
-    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
+    if (!AppStyleIsFusion())
         GTEST_SKIP() << "the application's style is not fusion";
     QTabWidget tabs;
     tabs.addTab(new QWidget, "Build ");
@@ -97,6 +107,32 @@ TEST(TabFrameStyle, DrawsTheFrameAsTheFusionStyle) {
                 option.shape = shape;
                 EXPECT_EQ(PaintTabFrame(*tabs.style(), option, tabs), PaintTabFrame(*fusion, option, tabs));
             }
+}
+
+QImage IconImage(const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); }
+
+// The frame's style reads each bar's standard images once, and keeps the ones
+// written right to left apart.
+TEST(FrameStyle, GivesTheStylesImagesForEitherDirection) {
+    UiApp();
+    UseFrameStyle();
+    UseFrameStyle();   // once is enough
+    QStyle* pStyle = QApplication::style();
+    auto* pProxy = qobject_cast<QProxyStyle*>(pStyle);
+    ASSERT_TRUE(pProxy);
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+        SCOPED_TRACE(int(direction));
+        QStyleOption option;
+        option.direction = direction;
+        for (const QStyle::StandardPixmap image :
+             {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_TitleBarCloseButton, QStyle::SP_DirOpenIcon})
+            EXPECT_EQ(IconImage(pStyle->standardIcon(image, &option)),
+                      IconImage(pProxy->baseStyle()->standardIcon(image, &option)));
+    }
+    QStyleOption left, right;
+    right.direction = Qt::RightToLeft;
+    EXPECT_NE(IconImage(pStyle->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &left)),
+              IconImage(pStyle->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &right)));
 }
 
 }  // namespace

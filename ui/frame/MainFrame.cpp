@@ -19,6 +19,7 @@
 #include "ui/canvas/GraphView.h"
 #include "ui/dialogs/TipDialogLogic.h"
 #include "ui/frame/CommandIcons.h"
+#include "ui/frame/FrameStyle.h"
 #include "ui/frame/LockIndicators.h"
 #include "ui/frame/MainFrameCatalog.h"
 #include "ui/frame/QtClassToolLauncher.h"
@@ -54,6 +55,7 @@ CString InFolder(const CString& strFolder, const CString& strProposed) {
 }  // namespace
 
 std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile) {
+    UseFrameStyle();
     return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile));
 }
 

@@ -1,0 +1,51 @@
+#include "ui/frame/FrameStyle.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QWidget>
+
+#include <map>
+#include <utility>
+
+namespace {
+
+// Images the style reads from files, the same for every widget but for the
+// writing direction.
+bool IsSharedImage(QStyle::StandardPixmap image) {
+    switch (image) {
+    case QStyle::SP_TitleBarNormalButton:
+    case QStyle::SP_TitleBarCloseButton:
+    case QStyle::SP_ToolBarHorizontalExtensionButton:
+    case QStyle::SP_ToolBarVerticalExtensionButton:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class CFrameStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap image, const QStyleOption* pOption, const QWidget* pWidget) const override {
+        if (!IsSharedImage(image))
+            return QProxyStyle::standardIcon(image, pOption, pWidget);
+        const Qt::LayoutDirection direction =
+            pOption ? pOption->direction : pWidget ? pWidget->layoutDirection() : QGuiApplication::layoutDirection();
+        const auto key = std::make_pair(int(image), int(direction));
+        auto it = m_icons.find(key);
+        if (it == m_icons.end())
+            it = m_icons.emplace(key, QProxyStyle::standardIcon(image, pOption, pWidget)).first;
+        return it->second;
+    }
+
+private:
+    mutable std::map<std::pair<int, int>, QIcon> m_icons;
+};
+
+}  // namespace
+
+void UseFrameStyle() {
+    if (!dynamic_cast<CFrameStyle*>(QApplication::style()))
+        QApplication::setStyle(new CFrameStyle);
+}

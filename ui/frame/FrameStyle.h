@@ -1,0 +1,7 @@
+#pragma once
+// The application's style while a main frame exists: the platform's style as it
+// is, except that the few standard images every toolbar, dock and menu bar asks
+// for (their extension arrows and title buttons) are read once, not once for
+// each bar and each layout pass.
+// Installs it unless it is the application's style already.
+void UseFrameStyle();
