@@ -1,5 +1,6 @@
 #include "debugger/ReceivedMessage.h"
 
+#include "debugger/DMFieldValue.h"
 #include "debugger/DebugMessage.h"
 #include "expr/AI_Param.h"
 
@@ -13,6 +14,32 @@ CString Formatted(const char* pszFormat, auto... args) {
     CString text;
     text.Format(pszFormat, args...);
     return text;
+}
+
+// A variable report read straight into its fields, in the order its schema
+// gives them (entity, frame, varName, value) and by the fields' own readers,
+// without making the message and its map of fields: floods are made of these.
+// False for a report that ends early or holds a bad value; the message is then
+// decoded whole, which keeps what it has or says what is wrong.
+bool ReadReportFields(const uint8_t* pData, int nLen, QX_VariableReport* pReport) {
+    QX_DMFieldValueId entity;
+    QX_DMFieldValueInt frame;
+    QX_DMFieldValueString name;
+    QX_DMFieldValueParam value;
+    int pos = 1;
+    try {
+        if (!entity.Deserialize(pData, nLen, &pos) || !frame.Deserialize(pData, nLen, &pos) ||
+            !name.Deserialize(pData, nLen, &pos) || !value.Deserialize(pData, nLen, &pos))
+            return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    pReport->nType = pData[0];
+    pReport->nEntity = entity.GetValue();
+    pReport->nFrame = frame.GetValue();
+    pReport->strName = CString(name.GetValue());
+    pReport->strValue = QX_FormatDebugValue(value.GetValue());
+    return true;
 }
 
 }  // namespace
@@ -33,6 +60,8 @@ QX_VariableReport QX_ReadVariableReport(const QX_DebugMessage& m) {
 
 QX_ReceivedMessage QX_DecodeReceived(const uint8_t* pData, int nLen) {
     QX_ReceivedMessage received;
+    if (pData && nLen > 0 && QX_IsVariableReport(pData[0]) && ReadReportFields(pData, nLen, &received.report))
+        return received;
     try {
         received.message = QX_DebugMessage::CreateFromBytes(pData, nLen);
     } catch (const std::exception& e) {
