@@ -253,7 +253,7 @@ void KWX_NetConnection::Shutdown() {
 
 // ------------------------------------------------------------------ KWX_NetCore
 
-KWX_NetCore::KWX_NetCore(KWX_NetShared& shared) : readBuffer(kBufferSize), shared(shared) {}
+KWX_NetCore::KWX_NetCore(KWX_NetShared& shared) : readBuffer(kReadBytes), shared(shared) {}
 
 KWX_NetCore::~KWX_NetCore() {
     if (listener >= 0)
@@ -513,10 +513,25 @@ void KWX_NetCore::SendAll() {
         SendOne();
 }
 
+void KWX_PacketBatch::Reuse(const std::string& strConnection) {
+    connection = strConnection;
+    bytes.clear();
+    packets.clear();
+    decoded.clear();
+    next = 0;
+}
+
+void KWX_NetShared::Recycle(std::unique_ptr<KWX_PacketBatch> batch) {
+    if (spare.Size() < kMaxSpareBatches)
+        spare.Push(std::move(batch));
+}
+
 void KWX_NetCore::Expect(const std::string& strConnection, size_t nBytes) {
     if (!received) {
-        received = std::make_unique<KWX_PacketBatch>();
-        received->connection = strConnection;
+        received = shared.spare.Pop();
+        if (!received)
+            received = std::make_unique<KWX_PacketBatch>();
+        received->Reuse(strConnection);
     }
     // Room for what the read can hold (reports take some 30 bytes each), so
     // that a flood's batch is not moved while it grows.

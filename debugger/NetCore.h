@@ -72,6 +72,9 @@ struct KWX_PacketBatch {
     std::vector<Entry> packets;
     std::vector<QX_ReceivedMessage> decoded;   // one per packet
     size_t next = 0;   // receiving side: the first packet not yet taken
+
+    // Empties the batch for another read, keeping the room it has.
+    void Reuse(const std::string& strConnection);
 };
 
 // What the user-interface side and the worker share: the two packet queues,
@@ -93,6 +96,13 @@ struct KWX_NetShared {
     // there, so neither side locks once per packet.
     KWX_SafeQueue<KWX_PacketBatch> incoming;
     std::deque<std::unique_ptr<KWX_PacketBatch>> taken;
+    // Batches the receiving side has finished with, for the worker's next
+    // reads: a flood then fills memory that is already there instead of
+    // fresh pages (a page fault costs more than decoding a report).
+    KWX_SafeQueue<KWX_PacketBatch> spare;
+    static constexpr size_t kMaxSpareBatches = 4;
+    // The receiving side's end of a batch: kept as a spare while few are.
+    void Recycle(std::unique_ptr<KWX_PacketBatch> batch);
     KWX_SafeQueue<std::string> notices;
     // Payload bytes and packets on the incoming queue. Past kMaxIncomingBytes
     // or kMaxIncomingPackets the worker stops reading, so a peer that sends
@@ -196,7 +206,11 @@ public:
     // A decoded message takes some hundred bytes however short its payload.
     static constexpr size_t kMaxIncomingPackets = 1u << 16;
 
-    std::vector<uint8_t> readBuffer;  // one read's bytes, for every connection in turn
+    // One read's bytes, for every connection in turn; they make one batch. A
+    // small batch reaches the session sooner, which then works on it while
+    // the next is read, and hands it back for reuse sooner.
+    static constexpr size_t kReadBytes = 16384;
+    std::vector<uint8_t> readBuffer;
     std::unique_ptr<KWX_PacketBatch> received;   // the data packets of the read under way
     KWX_NetShared& shared;
     int listener = -1;

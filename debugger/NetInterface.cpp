@@ -90,6 +90,7 @@ int KWX_NetInterface::Shutdown() {
     m_shared->outgoing.Clear();
     m_shared->incoming.Clear();
     m_shared->taken.clear();
+    m_shared->spare.Clear();
     m_shared->incomingBytes = 0;
     m_shared->incomingPackets = 0;
     return result;
@@ -147,11 +148,16 @@ bool KWX_NetInterface::PeekPacket(ReceivedView* view) {
 void KWX_NetInterface::PopPacket() {
     std::deque<std::unique_ptr<KWX_PacketBatch>>& taken = m_shared->taken;
     KWX_PacketBatch& batch = *taken.front();
-    // Below the limit again: the worker's next turn (at most 10 ms) reads on.
-    m_shared->incomingBytes -= batch.packets[batch.next].length;
-    m_shared->incomingPackets -= 1;
-    if (++batch.next == batch.packets.size())
-        taken.pop_front();
+    if (++batch.next < batch.packets.size())
+        return;
+    // The counts shared with the worker go down once per batch, not per packet:
+    // a flood's packets are taken faster than the worker's and this thread's
+    // caches pass that counter back and forth. Below the limit again, the
+    // worker's next turn (at most 10 ms) reads on.
+    m_shared->incomingBytes -= batch.bytes.size();
+    m_shared->incomingPackets -= batch.packets.size();
+    m_shared->Recycle(std::move(taken.front()));
+    taken.pop_front();
 }
 
 std::unique_ptr<KWX_NetBase::Packet> KWX_NetInterface::ReceivePacket() {
@@ -167,7 +173,10 @@ std::unique_ptr<KWX_NetBase::Packet> KWX_NetInterface::ReceivePacket() {
 }
 
 size_t KWX_NetInterface::GetIncomingBytes() const {
-    return m_shared->incomingBytes;
+    // Less what was taken of the batch under way: its payloads lie one after another.
+    const std::deque<std::unique_ptr<KWX_PacketBatch>>& taken = m_shared->taken;
+    const KWX_PacketBatch* pFront = taken.empty() ? nullptr : taken.front().get();
+    return m_shared->incomingBytes - (pFront ? pFront->packets[pFront->next].offset : 0);
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {
