@@ -47,7 +47,7 @@ CDebugSession::~CDebugSession() {
         SetDebugModeFlag(false);
         m_environment.bDebuggerConnected = false;
     }
-    m_pendingMessages.clear();
+    m_pendingMessages.Clear();
     m_netInterface->Shutdown();
 }
 
@@ -128,15 +128,6 @@ bool CDebugSession::SaveBreakpoints(const CString& strFolder) {
 void CDebugSession::SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage) {
     if (!pMessage || m_netInterface->SendMessage(std::move(pMessage), m_connectionName.str()) != 0)
         throw AI_Exception("Error while sending message.", 1);
-}
-
-bool CDebugSession::ReceiveDebugMessage(QX_ReceivedMessage* pReceived) {
-    std::string strConnection;
-    if (m_netInterface->ReceiveDecoded(pReceived, &strConnection) == 1)
-        return false;
-    if (!pReceived->error.empty())
-        throw AI_Exception(pReceived->error, 1);
-    return true;
 }
 
 std::unique_ptr<QX_DebugMessage> CDebugSession::ReceiveDebugMessage() {
@@ -491,7 +482,7 @@ void CDebugSession::LeaveDebugMode() {
         GetBehaviorComposite(*pCatalog).ClearDebugValues();
     }
     m_frame.SetToolbarEditsReadOnly(false);
-    m_pendingMessages.clear();
+    m_pendingMessages.Clear();
     UpdateDebugState(-1);
     SetDebugModeFlag(false);
     m_environment.bDebuggerConnected = false;
@@ -697,8 +688,8 @@ bool CDebugSession::PollDebugMessage() {
     for (;;) {
         bool bContinue = true;
         try {
-            QX_ReceivedMessage received;
-            if (!ReceiveDebugMessage(&received)) {
+            QX_ReceivedMessage* pReceived = m_netInterface->PeekDecoded();
+            if (!pReceived) {
                 if (m_deferredEntity != -1 && m_paused && m_stopReported) {
                     const int nEntity = m_deferredEntity;
                     const int nFrame = m_deferredFrame;
@@ -707,7 +698,7 @@ bool CDebugSession::PollDebugMessage() {
                 }
                 return true;
             }
-            TakeMessage(std::move(received), bContinue);
+            TakeMessage(*pReceived, bContinue);
         } catch (const std::exception& e) {
             // A broken message is gone; the ones after it are handled.
             LogException(e);
@@ -723,34 +714,38 @@ bool CDebugSession::PollDebugMessage() {
     }
 }
 
-void CDebugSession::TakeMessage(QX_ReceivedMessage received, bool& bContinue) {
-    if (!received.IsReport()) {
-        LogDebug("Received " + DescribeDebugMessage(*received.message), kGreen);
-        HandleMessage(std::move(received.message), bContinue);
+void CDebugSession::TakeMessage(QX_ReceivedMessage& received, bool& bContinue) {
+    // The packet goes whatever becomes of it, so that a bad one never blocks
+    // the rest; it goes before a message is handled, since handling may
+    // receive the next ones (the queries of a stop).
+    struct DropOnExit {
+        KWX_NetInterface& net;
+        bool bDropped = false;
+        void Now() {
+            if (!bDropped)
+                net.DropDecoded();
+            bDropped = true;
+        }
+        ~DropOnExit() { Now(); }
+    } drop{*m_netInterface};
+    if (received.IsReport()) {
+        // Logged and queued where the worker left it: no copy of the message.
+        const QX_VariableReport& report = received.report;
+        CString strLine;
+        strLine.str().reserve(80 + size_t(report.strName.GetLength() + report.strValue.GetLength()));
+        strLine.str() = "Received ";
+        QX_AppendDescription(strLine.str(), report);
+        LogDebug(std::move(strLine), kGreen);
+        m_pendingMessages.AddReport(std::move(received.report));
         return;
     }
-    const QX_VariableReport& report = received.report;
-    std::string strLine = "Received ";
-    strLine.reserve(80 + size_t(report.strName.GetLength() + report.strValue.GetLength()));
-    QX_AppendDescription(strLine, report);
-    LogDebug(CString(std::move(strLine)), kGreen);
-    QueueVariableReport(std::move(received.report));
-}
-
-void CDebugSession::QueueVariableReport(QX_VariableReport report) {
-    // A report of the same variable right after an earlier one overwrites it
-    // when the stop applies them: only the later one is kept, so a flood of
-    // reports does not pile up until the stop.
-    if (!m_pendingMessages.empty()) {
-        PendingReport& pending = m_pendingMessages.back();
-        const QX_VariableReport& last = pending.report;
-        if (!pending.pMessage && last.nType == report.nType && last.nEntity == report.nEntity &&
-            last.nFrame == report.nFrame && last.strName == report.strName) {
-            pending.report.strValue = std::move(report.strValue);
-            return;
-        }
-    }
-    m_pendingMessages.push_back(PendingReport{std::move(report), nullptr});
+    std::unique_ptr<QX_DebugMessage> pMessage = std::move(received.message);
+    const std::string strError = std::move(received.error);
+    drop.Now();
+    if (!pMessage)
+        throw AI_Exception(strError, 1);
+    LogDebug("Received " + DescribeDebugMessage(*pMessage), kGreen);
+    HandleMessage(std::move(pMessage), bContinue);
 }
 
 void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue) {
@@ -813,14 +808,10 @@ void CDebugSession::HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, boo
         break;
     case QX_DM::eng_global_changed:
     case QX_DM::eng_var_changed:
-        QueueVariableReport(QX_ReadVariableReport(m));
+        m_pendingMessages.AddReport(QX_ReadVariableReport(m));
         break;
-    default: {
-        PendingReport pending;
-        pending.report.nType = m.type;
-        pending.pMessage = std::move(pMessage);
-        m_pendingMessages.push_back(std::move(pending));
+    default:
+        m_pendingMessages.AddMessage(std::move(pMessage));
         break;
-    }
     }
 }

@@ -18,6 +18,7 @@
 // inside a wait.
 #include "debugger/DebugState.h"
 #include "debugger/DebugWaiter.h"
+#include "debugger/PendingReports.h"
 #include "debugger/ReceivedMessage.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
@@ -112,9 +113,6 @@ public:
     void SendDebugMessage(std::unique_ptr<QX_DebugMessage> pMessage);
     // Null when nothing waits; throws AI_Exception for a payload that is no message.
     std::unique_ptr<QX_DebugMessage> ReceiveDebugMessage();
-    // The same for the poll: a variable report comes as its fields. False when
-    // nothing waits.
-    bool ReceiveDebugMessage(QX_ReceivedMessage* pReceived);
     // The first message of that type (and, unless -1, naming that entity and
     // frame); others are logged red and dropped. Null when nSeconds (-1: the
     // query bound) pass first or the user cancels; the later queries of the same
@@ -129,13 +127,6 @@ public:
     int UpdateDebugState(int nEntity);
     struct UpdatePass;
     using ReportHandler = void (CDebugSession::*)(const QX_DebugMessage& m, UpdatePass& pass);
-    // A report waiting for the engine's stop: a variable report as its fields
-    // (thousands of them cost little to hold and to apply), every other one
-    // as its message.
-    struct PendingReport {
-        QX_VariableReport report;
-        std::unique_ptr<QX_DebugMessage> pMessage;   // null for a variable report
-    };
     CCondition* HighlightCondition(int nEntity, int nFrame, int nConditionId, COLORREF crColour);
 
     // Queries (round trips while paused). Without an answer nothing changes
@@ -191,7 +182,8 @@ public:
     int GetShutdownCountdown() const { return m_shutdownCountdown; }
     int GetCurrentEntity() const { return m_currentEntity; }
     int GetCurrentFrame() const { return m_currentFrame; }
-    size_t GetPendingCount() const { return m_pendingMessages.size(); }
+    // The reports waiting for the stop (a variable's latest report only).
+    size_t GetPendingCount() const { return m_pendingMessages.Size(); }
     const CString& GetConnectionName() const { return m_connectionName; }
     KWX_NetInterface& GetNetInterface() { return *m_netInterface; }
 
@@ -208,11 +200,9 @@ private:
     // One look at the window during a wait; false when the user cancelled.
     bool PumpWait();
     // Logs a received message and handles it.
-    void TakeMessage(QX_ReceivedMessage received, bool& bContinue);
+    // A variable report comes as its fields, and is taken where it lies.
+    void TakeMessage(QX_ReceivedMessage& received, bool& bContinue);
     void HandleMessage(std::unique_ptr<QX_DebugMessage> pMessage, bool& bContinue);
-    // Queues a variable report; one that repeats the report queued last (same
-    // kind, entity, frame and variable) takes its place.
-    void QueueVariableReport(QX_VariableReport report);
     // Sends a message without a payload and logs "Sent <name>".
     void SendSimple(int nType, bool bLog = true);
     void BeginRunOrStep(int nCommand);
@@ -253,7 +243,7 @@ private:
     CCanvasEnvironment& m_environment;
     std::unique_ptr<KWX_NetInterface> m_netInterface;
     CString m_connectionName;
-    std::deque<PendingReport> m_pendingMessages;
+    CPendingReports m_pendingMessages;
     int m_started = 0;
     int m_paused = 0;
     int m_lastCommand = 0;

@@ -404,9 +404,7 @@ const CDebugSession::ReportHandler* CDebugSession::FindReportHandler(int nType) 
 int CDebugSession::UpdateDebugState(int nEntity) {
     ClearOldMarks();
     UpdatePass pass{nEntity};
-    while (!m_pendingMessages.empty()) {
-        const PendingReport pending = std::move(m_pendingMessages.front());
-        m_pendingMessages.pop_front();
+    m_pendingMessages.ApplyAll([&](CPendingReports::Entry& pending) {
         try {
             if (!pending.pMessage) {
                 if (pending.report.nType == QX_DM::eng_global_changed)
@@ -420,7 +418,7 @@ int CDebugSession::UpdateDebugState(int nEntity) {
             // One broken report must not keep the others from being applied.
             LogException(e);
         }
-    }
+    });
     return pass.nResult;
 }
 

@@ -52,9 +52,13 @@ public:
     // A payload that is no message throws AI_Exception; the packet is gone then.
     // The worker decoded it as it arrived.
     int ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, std::string* strConnection);
-    // The same as the worker decoded it: a variable report as its fields, a
-    // payload that is no message with the reason (nothing is thrown).
-    int ReceiveDecoded(QX_ReceivedMessage* received, std::string* strConnection);
+    // The next one as the worker decoded it (a variable report as its fields,
+    // a payload that is no message with the reason; nothing is thrown), where
+    // it lies: the caller may move from it. Null when nothing has arrived. It
+    // stays there until DropDecoded, which must come before anything else is
+    // received.
+    QX_ReceivedMessage* PeekDecoded();
+    void DropDecoded();
 
     // The packets themselves, for peers and tools that speak the framing only.
     int SendPacket(int nType, std::vector<uint8_t> payload, const std::string& strConnection);

@@ -3,6 +3,7 @@
 #include "debugger/NetInterface.h"
 
 #include "debugger/DebugMessage.h"
+#include "debugger/NetCore.h"
 #include "debugger/ReceivedMessage.h"
 
 int KWX_NetInterface::SendMessage(const QX_DebugMessage& message, const std::string& strConnection) {
@@ -38,13 +39,12 @@ int KWX_NetInterface::ReceiveMessage(std::unique_ptr<QX_DebugMessage>* message, 
     return 0;
 }
 
-int KWX_NetInterface::ReceiveDecoded(QX_ReceivedMessage* received, std::string* strConnection) {
+QX_ReceivedMessage* KWX_NetInterface::PeekDecoded() {
     ReceivedView view;
-    if (!PeekPacket(&view))
-        return 1;
-    if (strConnection)
-        *strConnection = *view.connection;
-    *received = std::move(*view.decoded);
-    PopPacket();
-    return 0;
+    return PeekPacket(&view) ? view.decoded : nullptr;
+}
+
+void KWX_NetInterface::DropDecoded() {
+    if (!m_shared->taken.empty())
+        PopPacket();
 }

@@ -160,9 +160,9 @@ TEST_F(DebugStateTest, ChangedValuesCarryTheStepOfTheReport) {
     EXPECT_EQ(pEntity->m_globals["speed"].nStep, session->GetStepCount());
 }
 
-// Runs of one variable's reports fold into their last report; another variable
-// between them keeps its place, so each ends with its own latest value. Globals
-// and locals alike; a global and a local of the same name never fold together.
+// A variable's reports fold into its last report, across reports of other
+// variables of the frame, so each ends with its own latest value. Globals and
+// locals alike; a global and a local of the same name never fold together.
 TEST_F(DebugStateTest, RepeatedReportsLeaveEachVariablesLatestValue) {
     for (const int nType : {int(QX_DM::eng_global_changed), int(QX_DM::eng_var_changed)}) {
         SCOPED_TRACE(nType);
@@ -177,7 +177,7 @@ TEST_F(DebugStateTest, RepeatedReportsLeaveEachVariablesLatestValue) {
         GetDebugPage().Clear();
         for (const QX_DebugMessage& m : reports)
             engine.SendMessage(m);
-        ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 4; }));
+        ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 2; }));
         ReportAndStop({});
         EXPECT_EQ(session->GetPendingCount(), 0u);
         const CDebugValues& values =
@@ -200,6 +200,22 @@ TEST_F(DebugStateTest, RepeatedReportsLeaveEachVariablesLatestValue) {
     engine.SendMessage(global);
     engine.SendMessage(local);
     ASSERT_TRUE(TickUntil([&] { return session->GetPendingCount() == 2; }));
+}
+
+// A folded report is applied where its latest value came: when that was the
+// stopped entity's last report, the frame it names is the one shown.
+TEST_F(DebugStateTest, AFoldedReportChoosesTheFrameWhereItsLatestValueCame) {
+    const auto speed = [](int nValue) {
+        QX_DebugMessage m = WithFrame(QX_DM::eng_global_changed, 5, 1);
+        m.SetString("varName", "speed");
+        m.SetParam("value", Values({nValue})[0]);
+        return m;
+    };
+    ReportAndStop({Pushed(5, 2, "Patrol", 2), speed(7), WithFrame(QX_DM::eng_frame_current, 5, 2), speed(8)});
+    EXPECT_EQ(pEntity->GetFrameCount(), 2);
+    EXPECT_EQ(pEntity->m_globals["speed"].strText, "8");
+    EXPECT_EQ(session->GetCurrentFrame(), 1);
+    EXPECT_EQ(session->GetSelectedLevel(), 1);
 }
 
 TEST_F(DebugStateTest, TheCurrentRectangleMovesItsHighlight) {

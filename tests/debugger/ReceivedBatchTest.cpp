@@ -1,8 +1,8 @@
 // Received messages reach the session in batches, one per read of the
 // connection, decoded on the network worker. Wherever the stream is cut, each
-// message is logged in the order sent, a report that repeats the one queued
-// before it folds into it even when a batch ends between them, and the stop
-// applies every variable's latest value.
+// message is logged in the order sent, a report folds into the waiting report
+// of its variable even when a batch ends between them, and the stop applies
+// every variable's latest value.
 #include "SessionFixture.h"
 #include "WaitUntil.h"
 
@@ -86,9 +86,9 @@ TEST_F(BatchTest, OrderAndFoldingHoldAcrossBatches) {
     Deliver(second, payloadOf(6));
     Deliver(third, payloadOf(framed.size()));
 
-    // speed 1, heading 2, speed 3 and 4, count 5, the note, count 6, heading 7 and 8.
+    // speed 4, count 5, the note, count 6 (not across the note), heading 8.
     ASSERT_TRUE(TickUntil([&] { return session->GetNetInterface().GetIncomingBytes() == 0; }));
-    EXPECT_EQ(session->GetPendingCount(), 7u);
+    EXPECT_EQ(session->GetPendingCount(), 5u);
     const std::vector<std::string> expected = {
         "Received eng_global_changed [id = 5, frame = 1, var = speed, value = 1]",
         "Received eng_global_changed [id = 5, frame = 1, var = heading, value = 2]",
