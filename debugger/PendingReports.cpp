@@ -24,7 +24,9 @@ size_t HashOf(const QX_VariableReport& report) {
 }
 
 constexpr size_t kFirstSlots = 64;
-// Replaced entries are dropped once they are this many and outnumber the rest.
+// Room for the reports of a flood, so that the list does not move while it grows.
+constexpr size_t kFirstEntries = 1024;
+// Replaced entries are dropped once they are this many and a third of all.
 constexpr size_t kCompactAfter = 256;
 
 }  // namespace
@@ -37,6 +39,8 @@ void CPendingReports::AddMessage(std::unique_ptr<QX_DebugMessage> pMessage) {
 }
 
 void CPendingReports::AddReport(QX_VariableReport report) {
+    if (m_entries.capacity() == 0)
+        m_entries.reserve(kFirstEntries);
     if ((m_nKeys + 1) * 2 > m_slots.size()) {
         m_slots.assign(std::max(kFirstSlots, m_slots.size() * 2), 0);
         Reindex();
@@ -51,7 +55,7 @@ void CPendingReports::AddReport(QX_VariableReport report) {
     // Either way the latest report of the variable is the one to find next time.
     slot = uint32_t(m_entries.size() + 1);
     m_entries.push_back(Entry{std::move(report), nullptr, false});
-    if (m_nReplaced >= kCompactAfter && m_nReplaced * 2 > m_entries.size())
+    if (m_nReplaced >= kCompactAfter && m_nReplaced * 3 > m_entries.size())
         Compact();
 }
 
@@ -103,10 +107,23 @@ void CPendingReports::Reindex() {
 }
 
 void CPendingReports::Compact() {
-    m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry& e) { return e.bReplaced; }),
-                    m_entries.end());
+    // The slots name only reports nothing has replaced: each moves down by
+    // the replaced ones before it, and no key is hashed again.
+    m_newPlaces.resize(m_entries.size());
+    size_t nKept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        m_newPlaces[i] = uint32_t(nKept);
+        if (!m_entries[i].bReplaced) {
+            if (nKept != i)
+                m_entries[nKept] = std::move(m_entries[i]);
+            ++nKept;
+        }
+    }
+    m_entries.resize(nKept);
+    for (uint32_t& slot : m_slots)
+        if (slot != 0)
+            slot = m_newPlaces[slot - 1] + 1;
     m_nReplaced = 0;
-    Reindex();
 }
 
 void CPendingReports::ApplyAll(const std::function<void(Entry&)>& apply) {

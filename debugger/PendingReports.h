@@ -57,5 +57,6 @@ private:
     std::vector<Entry> m_entries;
     size_t m_nReplaced = 0;
     std::vector<uint32_t> m_slots;   // capacity a power of two, at most half full
+    std::vector<uint32_t> m_newPlaces;   // Compact's map from old to new positions
     size_t m_nKeys = 0;
 };
