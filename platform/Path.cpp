@@ -99,8 +99,14 @@ StoredNameResult ResolveStoredFileName(const CString& folder, const CString& nam
     }
     std::vector<std::string> matches;
     const std::filesystem::path dir(folder.IsEmpty() ? "." : folder.GetString());
+    const size_t nLength = size_t(name.GetLength());
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
+        // Single-byte names: only an entry of the same length can match (a
+        // project folder holds a file per behaviour; most are passed over here).
+        const std::string& full = it->path().native();
+        if (full.size() <= nLength || full[full.size() - nLength - 1] != '/')
+            continue;
+        const std::string entry = full.substr(full.size() - nLength);
         if (CString(entry).CompareNoCase(name) == 0 && it->is_regular_file(ec))
             matches.push_back(entry);
     }

@@ -41,6 +41,7 @@ TEST(Path, StoredNamesAreResolvedInsideTheFolderOnly) {
     TempDir::Write(dir.File("Main.btn"), "");
     TempDir::Write(dir.File("Other.BTN"), "");
     TempDir::Write(dir.File("other.btn.bak"), "");
+    TempDir::Write(dir.File("XNew.btn"), "");   // ends like a name, is not it
     const CString folder(dir.Path().string());
     struct Case { const char* name; StoredNameResult result; const char* file; } cases[] = {
         {"Main.btn", StoredNameResult::found, "Main.btn"},
