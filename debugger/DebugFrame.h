@@ -46,6 +46,8 @@ public:
     // Clears the canvas view's selection information and updates its selection.
     virtual void ClearCanvasSelection() {}
     virtual void RepaintCanvasView() {}
+    // The Output bar shows the Debug page (the session's log).
+    virtual void ShowDebugPage() {}
 
     // ---- what the engine reports ----
     // The Entities bar's rows changed (added, removed, redrawn); pEntity null: all.

@@ -323,9 +323,10 @@ bool CDebugSession::OnConnect() {
     }
 }
 
+void CDebugSession::ShowLog() { m_frame.ShowDebugPage(); }
+
 bool CDebugSession::ConnectSession() {
-    // The Output bar (its host) makes the Debug page the active one.
-    ShowOutputPage(GetDebugPage());
+    m_frame.ShowDebugPage();
     GetDebugPage().Clear();
     OpenLog();
 

@@ -171,6 +171,7 @@ public:
     void SendRemove(CBreakpoint& breakpoint) override;
     void OnEnabledChanged(CBreakpoint& breakpoint) override;
     void LogLine(const CString& strText, COLORREF crText) override { LogDebug(strText, crText); }
+    void ShowLog() override;
 
     // ---- state ----
     bool IsDebugging() const;

@@ -16,8 +16,6 @@ OutputPages& Pages() {
     return pages;
 }
 
-COutputWindowHost* g_pHost = nullptr;
-
 }  // namespace
 
 COutputPage& GetBuildPage() { return Pages().build; }
@@ -34,17 +32,6 @@ COutputPage& GetOutputPage(EOutputPage page) {
         break;
     }
     return GetBuildPage();
-}
-
-COutputWindowHost* SetOutputWindowHost(COutputWindowHost* pHost) {
-    COutputWindowHost* previous = g_pHost;
-    g_pHost = pHost;
-    return previous;
-}
-
-void ShowOutputPage(COutputPage& page, bool bFocus) {
-    if (g_pHost)
-        g_pHost->ShowPage(page, bFocus);
 }
 
 void SetOutputLinkTarget(COutputLinkTarget* pTarget) {

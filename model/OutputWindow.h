@@ -14,17 +14,7 @@ COutputPage& GetDebugPage();   // "Debug": the debugger's log
 COutputPage& GetFindPage();    // " Find ": find and replace results
 COutputPage& GetOutputPage(EOutputPage page);
 
-// The window that holds the pages (the Output bar). Without one, showing a page
-// does nothing (batch runs, tests).
-class COutputWindowHost {
-public:
-    virtual ~COutputWindowHost() = default;
-    // Shows the bar and makes the page the active one; with bFocus it takes the focus.
-    virtual void ShowPage(COutputPage& page, bool bFocus) = 0;
-};
-
-// Returns the previous host.
-COutputWindowHost* SetOutputWindowHost(COutputWindowHost* pHost);
-void ShowOutputPage(COutputPage& page, bool bFocus = false);
+// Which page is shown belongs to the window that holds them: code that wants a
+// page shown asks its own host (the behaviour list's, the debugger's frame).
 // What the lines of every page go to when used; null: lines do nothing.
 void SetOutputLinkTarget(COutputLinkTarget* pTarget);

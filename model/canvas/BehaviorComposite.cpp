@@ -460,7 +460,8 @@ void CBehaviorComposite::MarkUsedTypes(CCatalog& catalog) {
 int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObject* pContext, bool bAllBehaviors,
                                         bool bReplace) {
     COutputPage& page = GetFindPage();
-    ShowOutputPage(page);
+    if (g_pHost)
+        g_pHost->ShowOutputPage(page);
     page.Clear();
 
     static const char* const kWords[] = {"action", "behavior", "predicate", "global variable",

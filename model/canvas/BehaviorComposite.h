@@ -20,6 +20,7 @@ class CBehavior;
 class CCatalog;
 class CNetwork;
 class CObject;
+class COutputPage;
 struct CFileStatus;
 struct CHierarchyEdit;
 struct CRuntimeClass;
@@ -43,6 +44,8 @@ public:
     virtual void AfterBehaviorReload(CBehavior& newBehavior) = 0;
     virtual void RedrawCanvas() = 0;
     virtual void Beep() = 0;
+    // The output window shows the page (a search writes the Find page).
+    virtual void ShowOutputPage(COutputPage& page) { (void)page; }
 };
 
 // One behaviour file of a project's name list as an open found and read it

@@ -274,7 +274,8 @@ bool CBreakpoint::CheckConstraint(const CString& strText) const {
                 AddDebugPageLine(line, COutputPage::kRed);
         }
     }
-    ShowOutputPage(GetDebugPage());
+    if (CBreakpointSender* pSender = GetSender())
+        pSender->ShowLog();
     return false;
 }
 

@@ -54,6 +54,8 @@ public:
     // A line for the debugger's log (the Debug page, and the log file while a
     // session has one open).
     virtual void LogLine(const CString& strText, COLORREF crText);
+    // The Output bar shows the Debug page.
+    virtual void ShowLog() {}
 };
 // The kinds of variable a breakpoint can watch.
 enum class EBreakVariable : int32_t { none, local, param, global };

@@ -67,6 +67,10 @@ public:
         if (m_pPrevious)
             m_pPrevious->Beep();
     }
+    void ShowOutputPage(COutputPage& page) override {
+        if (m_pPrevious)
+            m_pPrevious->ShowOutputPage(page);
+    }
 
 private:
     CProjectBar& m_bar;

@@ -23,12 +23,14 @@
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "ui/canvas/GraphView.h"
+#include "ui/frame/OutputView.h"
 #include "ui/trees/TreeView.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -508,6 +510,38 @@ TEST_F(DebuggerFrameTest, AnUndoneDeleteKeepsTheBreakpointsOfACanvasShownAgain) 
     EXPECT_EQ(rows, (std::vector<std::string>{("Behavior Main : " + pRebuilt->GetLabel()).str(),
                                               ("Behavior Main : " + pRestored->GetLabel()).str(),
                                               "Behavior Patrol : Node MoveTo"}));
+}
+
+// The frame's Output bar shows the Debug page when a typed constraint does not
+// parse and when a session is connected.
+TEST_F(DebuggerFrameTest, TheOutputBarShowsTheDebugPageWhenTheDebuggerWritesToIt) {
+    COutputBar* pOutput = frame->GetOutputBar();
+    CBreakpointList& list = frame->GetBreakpoints();
+    Click(*pNode);
+    PressF9();
+    ASSERT_EQ(list.GetCount(), 1);
+    CBreakpointsBar* pWindow = frame->GetBreakpointsWindow();
+    frame->ExecuteCommand(ID_BREAKPOINT_LIST);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pWindow));
+    pOutput->ShowPage(GetBuildPage(), false);
+
+    // Typed into the Constraint cell: refused, said on the Debug page.
+    CXListCtrl* pList = pWindow->GetList();
+    QTest::mouseDClick(pList->viewport(), Qt::LeftButton, {}, pList->visualItemRect(pList->item(0, 4)).center());
+    ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    QWidget* pEditor = QApplication::focusWidget();
+    QTest::keyClicks(pEditor, "Speed >");
+    QTest::keyClick(pEditor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return &pOutput->GetActivePage() == &GetDebugPage(); }));
+    EXPECT_EQ(list.GetAt(0)->m_strConstraint, CString());
+    bool bSaid = false;
+    for (int i = 0; i < GetDebugPage().GetLineCount(); ++i)
+        bSaid = bSaid || GetDebugPage().GetLine(i).strText.Find("CONSTRAINT ERROR: ") == 0;
+    EXPECT_TRUE(bSaid);
+
+    pOutput->ShowPage(GetBuildPage(), false);
+    Connect();
+    EXPECT_EQ(&pOutput->GetActivePage(), &GetDebugPage());
 }
 
 // A hit at MoveTo shows it; the stack's rows mark where the entity stands in

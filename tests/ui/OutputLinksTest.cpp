@@ -365,6 +365,7 @@ TEST_F(OutputLinksTest, ReplacementsOnACanvasNotShownLeaveTheFieldsToTheShownOne
     };
 
     FindReplaceShared().bAllBehaviors = true;
+    m_frame->GetOutputBar()->ShowPage(GetBuildPage(), false);
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
     {
@@ -372,6 +373,8 @@ TEST_F(OutputLinksTest, ReplacementsOnACanvasNotShownLeaveTheFieldsToTheShownOne
         OpenReplace();
         ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
     }
+    // The search shows its results on the Find page.
+    EXPECT_EQ(&m_frame->GetOutputBar()->GetActivePage(), &GetFindPage());
     EXPECT_EQ(pChase->GetExpression(), CString("Chase(Pace)"));
     ASSERT_EQ(pBound->m_bindings.GetSize(), 1);
     EXPECT_EQ(pBound->m_bindings.GetAt(0)->GetText(), CString("X = Pace + 1"));

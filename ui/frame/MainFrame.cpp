@@ -87,7 +87,6 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
     m_pCatCommands = std::make_unique<CCatTreeCommands>(*m_pProjectBar, *m_pCatDialogs, *this);
 
     CreateWindows();
-    m_pPreviousOutputHost = SetOutputWindowHost(GetOutputBar());
     SetOutputLinkTarget(this);
     InstallDocumentHooks();
 
@@ -163,7 +162,6 @@ CMainFrame::~CMainFrame() {
     m_pUpdateTimer->stop();
     m_canvas.DestroyCanvas();
     SetOutputLinkTarget(nullptr);
-    SetOutputWindowHost(m_pPreviousOutputHost);
     SetBehaviorListHost(m_pPreviousListHost);
     GetBuildPage().SetWarningFilter({});
     m_pProjectBar->SetHost(nullptr);
@@ -538,6 +536,13 @@ void CMainFrame::AfterBehaviorReload(CBehavior& newBehavior) {
 }
 
 void CMainFrame::Beep() { QApplication::beep(); }
+
+void CMainFrame::ShowOutputPage(COutputPage& page) {
+    if (COutputBar* pBar = GetOutputBar())   // none once the frame is going
+        pBar->ShowPage(page, false);
+}
+
+void CMainFrame::ShowDebugPage() { ShowOutputPage(GetDebugPage()); }
 
 // ---------------------------------------------------------------- COutputLinkTarget
 

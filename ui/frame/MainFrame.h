@@ -224,6 +224,7 @@ public:
     void AfterBehaviorReload(CBehavior& newBehavior) override;
     void RedrawCanvas() override { m_canvas.Redraw(); }
     void Beep() override;
+    void ShowOutputPage(COutputPage& page) override;
 
     // COutputLinkTarget
     bool SelectGlobal(const CString& strName) override;
@@ -265,6 +266,7 @@ public:
     void StartDebugTimer(int nMilliseconds) override { m_debugMode.StartTimer(nMilliseconds); }
     void StopDebugTimer() override { m_debugMode.StopTimer(); }
     void RepaintCanvasView() override { RedrawCanvas(); }
+    void ShowDebugPage() override;
     void ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) override { m_canvas.ShowInCanvas(pCanvas, pElement); }
     void OnEntitiesChanged(CEntity* pEntity) override { m_debugMode.OnEntitiesChanged(pEntity); }
     void OnStackChanged() override { m_debugMode.OnStackChanged(); }
@@ -331,7 +333,6 @@ private:
     bool m_bWasTpdReadOnly = false;
     QTimer* m_pUpdateTimer = nullptr;
     CBehaviorListHost* m_pPreviousListHost = nullptr;
-    COutputWindowHost* m_pPreviousOutputHost = nullptr;
 };
 
 // The one way to build the editor's main frame, for the program and the tests

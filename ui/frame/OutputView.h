@@ -56,7 +56,7 @@ private:
     COutputPageModel* m_pModel;
 };
 
-class COutputBar : public QDockWidget, public COutputWindowHost {
+class COutputBar : public QDockWidget {
 public:
     explicit COutputBar(QWidget* pParent = nullptr);
     ~COutputBar() override;
@@ -66,8 +66,8 @@ public:
     // The active page's store.
     COutputPage& GetActivePage() const;
 
-    // COutputWindowHost
-    void ShowPage(COutputPage& page, bool bFocus) override;
+    // Shows the bar and makes the page the active one; with bFocus it takes the focus.
+    void ShowPage(COutputPage& page, bool bFocus);
 
 private:
     QTabWidget* m_pTabs;
