@@ -28,8 +28,6 @@ IMPLEMENT_SERIAL(CBehaviorComposite, CFunctionComposite, 0)
 
 namespace {
 
-CBehaviorListHost* g_pHost = nullptr;
-
 // An inline behaviour takes at least its class tag and an empty name.
 constexpr size_t kMinBehaviorObjectBytes = 3;
 
@@ -67,9 +65,6 @@ void ProtectAgain(const CString& strPath) {
 }
 
 }  // namespace
-
-CBehaviorListHost* SetBehaviorListHost(CBehaviorListHost* pHost) { return std::exchange(g_pHost, pHost); }
-CBehaviorListHost* GetBehaviorListHost() { return g_pHost; }
 
 CBehaviorComposite& GetBehaviorComposite(CCatalog& catalog) {
     auto* pList = dynamic_cast<CBehaviorComposite*>(&catalog.GetBehaviorList());
@@ -155,8 +150,8 @@ void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
             else
                 ReportMissingFile(strEntry);
         }
-        if (!pBehavior && g_pHost)
-            g_pHost->MarkProjectModified();
+        if (!pBehavior && m_pHost)
+            m_pHost->MarkProjectModified();
     }
 }
 
@@ -367,16 +362,16 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
                 if (pNew) {
                     // Told while the old behaviour still stands first under its
                     // name, so that what refers to it by name finds it.
-                    if (g_pHost)
-                        g_pHost->BeforeBehaviorReload(*pBehavior);
+                    if (m_pHost)
+                        m_pHost->BeforeBehaviorReload(*pBehavior);
                     std::unique_ptr<CFunction> pOld = Detach(pBehavior);
                     --nEnd;
-                    if (g_pHost && g_pHost->GetCurrentBehavior() == pBehavior)
-                        g_pHost->SetCurrentBehavior(pNew);
+                    if (m_pHost && m_pHost->GetCurrentBehavior() == pBehavior)
+                        m_pHost->SetCurrentBehavior(pNew);
                     pOld.reset();
-                    if (g_pHost) {
-                        g_pHost->AfterBehaviorReload(*pNew);
-                        g_pHost->RedrawCanvas();
+                    if (m_pHost) {
+                        m_pHost->AfterBehaviorReload(*pNew);
+                        m_pHost->RedrawCanvas();
                     }
                     continue;   // the next behaviour now stands at i
                 }
@@ -384,8 +379,8 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
         }
         if (bReadOnly != pBehavior->IsReadOnly()) {
             pBehavior->SetReadOnly(bReadOnly);
-            if (g_pHost && g_pHost->GetCurrentBehavior() == pBehavior)
-                g_pHost->RefreshTitle();
+            if (m_pHost && m_pHost->GetCurrentBehavior() == pBehavior)
+                m_pHost->RefreshTitle();
             if (bWarn && bReadOnly && pBehavior->IsModified())
                 ask("WARNING: Modified behavior '" + pBehavior->GetName() +
                         "' is now read-only.   \nYou won't be able to save the changes.",
@@ -428,8 +423,8 @@ void CBehaviorComposite::MarkMissingFilesModified() {
             bAny = true;
         }
     }
-    if (bAny && g_pHost)
-        g_pHost->MarkProjectModified();
+    if (bAny && m_pHost)
+        m_pHost->MarkProjectModified();
 }
 
 void CBehaviorComposite::ClearDebugValues() {
@@ -440,8 +435,8 @@ void CBehaviorComposite::ClearDebugValues() {
 void CBehaviorComposite::UpdateDescriptorIndices(const CHierarchyEdit& edit) {
     for (int i = 0; i < GetBehaviorCount(); ++i)
         GetBehavior(i)->UpdateDescriptorIndices(edit);
-    if (g_pHost)
-        g_pHost->RedrawCanvas();
+    if (m_pHost)
+        m_pHost->RedrawCanvas();
 }
 
 int CBehaviorComposite::CountObjectsOfClass(const CRuntimeClass* pClass) const {
@@ -460,8 +455,8 @@ void CBehaviorComposite::MarkUsedTypes(CCatalog& catalog) {
 int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObject* pContext, bool bAllBehaviors,
                                         bool bReplace) {
     COutputPage& page = GetFindPage();
-    if (g_pHost)
-        g_pHost->ShowOutputPage(page);
+    if (m_pHost)
+        m_pHost->ShowOutputPage(page);
     page.Clear();
 
     static const char* const kWords[] = {"action", "behavior", "predicate", "global variable",
@@ -503,7 +498,7 @@ int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObje
     } else if (bAllBehaviors) {
         for (int i = 0; i < GetBehaviorCount(); ++i)
             nCount += GetBehavior(i)->FindOccurrences(strText, nKind);
-    } else if (CBehavior* pCurrent = g_pHost ? g_pHost->GetCurrentBehavior() : nullptr) {
+    } else if (CBehavior* pCurrent = m_pHost ? m_pHost->GetCurrentBehavior() : nullptr) {
         nCount = pCurrent->FindOccurrences(strText, nKind);
     }
 
@@ -513,7 +508,7 @@ int CBehaviorComposite::FindOccurrences(const CString& strText, int nKind, CObje
         strCount += nCount == 1 ? " has been found." : "s have been found.";
         page.AddLine(strCount);
     }
-    if (g_pHost)
-        g_pHost->Beep();
+    if (m_pHost)
+        m_pHost->Beep();
     return nCount;
 }

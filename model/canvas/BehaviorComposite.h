@@ -6,8 +6,9 @@
 // and searching every behaviour.
 //
 // What it needs of the windows (the current behaviour, the title, the breakpoint
-// list, the catalog tree, the canvas view) it reaches through CBehaviorListHost,
-// which the main frame implements; without a host those steps are skipped.
+// list, the catalog tree, the canvas view) it reaches through its CBehaviorListHost,
+// which the main frame implements and its project bar gives every list it makes;
+// without a host those steps are skipped.
 #include "model/decl/Function.h"
 #include "platform/String.h"
 
@@ -61,10 +62,6 @@ struct CPrereadBehavior {
 // By stored name.
 using CPrereadBehaviors = std::map<CString, CPrereadBehavior>;
 
-// Returns the previous host.
-CBehaviorListHost* SetBehaviorListHost(CBehaviorListHost* pHost);
-CBehaviorListHost* GetBehaviorListHost();
-
 class CBehaviorComposite : public CFunctionComposite {
     DECLARE_SERIAL(CBehaviorComposite)
 
@@ -84,6 +81,9 @@ public:
     // The folder the BTN files live in: the project's folder; empty while the
     // project has no path.
     void SetProjectDirectory(const CString& strDirectory) { m_strProjectDir = strDirectory; }
+    // The windows of the project holding the list (null: none).
+    void SetHost(CBehaviorListHost* pHost) { m_pHost = pHost; }
+    CBehaviorListHost* GetHost() const { return m_pHost; }
     const CString& GetProjectDirectory() const { return m_strProjectDir; }
     // Where a behaviour of that name keeps its file.
     CString GetBehaviorPath(const CString& strName) const;
@@ -148,6 +148,7 @@ private:
     void ReportMissingFile(const CString& strEntry);
 
     CString m_strProjectDir;
+    CBehaviorListHost* m_pHost = nullptr;
     CPrereadBehaviors m_preread;
     bool m_bChecking = false;   // CheckFiles runs; its questions reactivate the window
 };

@@ -92,7 +92,7 @@ CString CProjectBar::CPolyHost::FollowDescriptorShape(const CDescriptorShape& be
     const CDescriptorFollowPlan plan = PlanDescriptorFollow(behaviors, before, after);
     if (bApply && plan.strClash.IsEmpty()) {
         ApplyDescriptorFollow(behaviors, plan);
-        if (CBehaviorListHost* pHost = GetBehaviorListHost())
+        if (CBehaviorListHost* pHost = behaviors.GetHost())
             pHost->RedrawCanvas();
     }
     return plan.strClash;
@@ -206,6 +206,11 @@ std::unique_ptr<CFunction> CProjectBar::CreateEmptyBehavior(const CString& strNa
     return pBehavior;
 }
 
+void CProjectBar::SetBehaviorListHost(CBehaviorListHost* pHost) {
+    m_pBehaviorListHost = pHost;
+    GetBehaviorComposite(*m_pCatalog).SetHost(pHost);
+}
+
 void CProjectBar::ResetModel(const CString& strCatalogName) {
     // The trees and the checking context must not see the old objects go.
     m_catTree.SetCatalog(nullptr);
@@ -219,6 +224,7 @@ void CProjectBar::ResetModel(const CString& strCatalogName) {
     m_pCatalog.reset();
     m_pCatalog = std::make_unique<CCatalog>();
     m_pCatalog->SetName(strCatalogName);
+    GetBehaviorComposite(*m_pCatalog).SetHost(m_pBehaviorListHost);
     m_pTypes = std::make_unique<CTypeManager>();
     m_pTypes->AddBuiltInTypes();
     m_pTypes->SetCatalog(m_pCatalog.get());

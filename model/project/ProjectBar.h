@@ -86,6 +86,9 @@ public:
     CProjectBar& operator=(const CProjectBar&) = delete;
 
     void SetHost(CProjectBarHost* pHost) { m_pHost = pHost; }
+    // What the project's behaviour list reaches of the windows; every catalog
+    // the bar makes gets it.
+    void SetBehaviorListHost(CBehaviorListHost* pHost);
 
     // ---- lifecycle ----
     void NewProject();
@@ -252,6 +255,7 @@ private:
     CString m_strProgramDir;
     CString m_strProjectPath;
     CProjectBarHost* m_pHost = nullptr;
+    CBehaviorListHost* m_pBehaviorListHost = nullptr;
     const CBehavior* m_pCurrentBehavior = nullptr;
 };
 

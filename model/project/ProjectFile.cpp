@@ -28,12 +28,15 @@ namespace {
 constexpr size_t kMinStringBytes = 1;
 
 // While the behaviour names are read, a missing BTN file marks the project
-// modified (so that the next save writes a list without it); the main window's
-// own host still hears of it.
+// modified (so that the next save writes a list without it); the list's own
+// host (the main window) still hears of it.
 class CMissingBehaviorWatch : public CBehaviorListHost {
 public:
-    explicit CMissingBehaviorWatch(CProjectBar& bar) : m_bar(bar), m_pPrevious(SetBehaviorListHost(this)) {}
-    ~CMissingBehaviorWatch() override { SetBehaviorListHost(m_pPrevious); }
+    CMissingBehaviorWatch(CProjectBar& bar, CBehaviorComposite& list)
+        : m_bar(bar), m_list(list), m_pPrevious(list.GetHost()) {
+        list.SetHost(this);
+    }
+    ~CMissingBehaviorWatch() override { m_list.SetHost(m_pPrevious); }
     CMissingBehaviorWatch(const CMissingBehaviorWatch&) = delete;
     CMissingBehaviorWatch& operator=(const CMissingBehaviorWatch&) = delete;
 
@@ -74,6 +77,7 @@ public:
 
 private:
     CProjectBar& m_bar;
+    CBehaviorComposite& m_list;
     CBehaviorListHost* m_pPrevious;
 };
 
@@ -214,8 +218,9 @@ void CProjectBar::LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion) {
     if (nVersion >= kDqxBehaviorFilesFrom) {
         if (m_pHost)
             m_pHost->DetachCanvasView();
-        const CMissingBehaviorWatch watch(*this);
-        GetBehaviorComposite(*m_pCatalog).SerializeBehaviorFiles(ar);
+        CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+        const CMissingBehaviorWatch watch(*this, behaviors);
+        behaviors.SerializeBehaviorFiles(ar);
     }
 }
 

@@ -60,14 +60,13 @@ protected:
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         m_list.SetProjectDirectory(m_dir.string());
-        m_previousHost = SetBehaviorListHost(&m_host);
+        m_list.SetHost(&m_host);
         GetBuildPage().Clear();
     }
     void TearDown() override {
         // A replacing search leaves the Find page collecting for the Replace dialog.
         GetFindPage().SetCollect(false);
         GetFindPage().Clear();
-        SetBehaviorListHost(m_previousHost);
         SetSafeWriteFaultForTesting(SafeWriteFault::none);
         std::error_code ec;
         for (auto& entry : fs::recursive_directory_iterator(m_dir, ec))
@@ -102,7 +101,6 @@ protected:
     fs::path m_dir;
     CBehaviorComposite m_list;
     CRecordingHost m_host;
-    CBehaviorListHost* m_previousHost = nullptr;
     CMessageBoxRecorder m_messages;
 };
 

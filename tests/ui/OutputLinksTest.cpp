@@ -451,6 +451,38 @@ TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     EXPECT_LT(LineWith(GetFindPage(), "REPLACED"), 0);
 }
 
+// A search in the shown behaviour only, in the project the frame opened and
+// in the one File > New makes: each project's behaviour list asks this frame
+// which behaviour is shown.
+TEST_F(OutputLinksTest, AFindInTheShownBehaviourSearchesItInEveryProjectOfTheFrame) {
+    FindReplaceShared().bAllBehaviors = false;
+    CMessageBoxRecorder messages;
+    messages.Answer(IDNO);   // a "Save changes?" question
+    AddNode("Wait(Speed)", 100);   // in Patrol, not shown
+    for (const char* pszProject : {"opened", "new"}) {
+        SCOPED_TRACE(pszProject);
+        if (std::string(pszProject) == "new") {
+            m_frame->UpdateCommandUI();
+            m_frame->GetAction(ID_FILE_NEW)->trigger();
+        }
+        ShowMain();
+        CNetwork* pMain = m_frame->GetCurrentNetwork();
+        ASSERT_NE(pMain, nullptr);
+        auto node = std::make_unique<CNode>();
+        node->SetExpression("Wait(Speed)");
+        node->m_rect = CRect(300, 100, 380, 140);
+        pMain->AddElement(std::move(node));
+        GetFindPage().Clear();
+        TypingDriver driver({"Wait"}, {"Find"}, QString());
+        m_frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+        m_frame->GetActiveGraphView()->setFocus();
+        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_F, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+        EXPECT_GE(LineWith(GetFindPage(), "1 occurrence has been found."), 0);
+    }
+}
+
 // Earlier, longer entries in both histories: what is typed is still what is
 // searched for and written, never the entry it is a prefix of.
 TEST_F(OutputLinksTest, FindAndReplaceUseTheTypedPrefixOfALongerEarlierEntry) {

@@ -76,7 +76,7 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
     }
 
     m_pProjectBar->SetHost(this);
-    m_pPreviousListHost = SetBehaviorListHost(this);
+    m_pProjectBar->SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
 
     m_dialogs = MakeDialogEntryPoints(this, [this] { return m_pProjectBar->GetProjectDirectory(); });
@@ -162,7 +162,7 @@ CMainFrame::~CMainFrame() {
     m_pUpdateTimer->stop();
     m_canvas.DestroyCanvas();
     SetOutputLinkTarget(nullptr);
-    SetBehaviorListHost(m_pPreviousListHost);
+    m_pProjectBar->SetBehaviorListHost(nullptr);
     GetBuildPage().SetWarningFilter({});
     m_pProjectBar->SetHost(nullptr);
     m_debugMode.DestroyBars();

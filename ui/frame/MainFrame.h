@@ -332,7 +332,6 @@ private:
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
     QTimer* m_pUpdateTimer = nullptr;
-    CBehaviorListHost* m_pPreviousListHost = nullptr;
 };
 
 // The one way to build the editor's main frame, for the program and the tests
