@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -631,4 +632,39 @@ TEST_F(CanvasEditorTest, ALocalDroppedFromTheFloatingPanelLeavesTheKeysInTheBind
     QTest::keyClicks(QApplication::focusWidget(), "7");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(std::string(pNode->m_bindings.GetAt(0)->GetExpression()), "7");
+}
+
+// Deleting the view's current object, by Delete or by Cut, empties the
+// expression field and the bindings box that showed it; Undo shows it again.
+TEST_F(CanvasEditorTest, DeletingTheCurrentObjectEmptiesTheFieldsThatShowedIt) {
+    const struct {
+        const char* name;
+        int nKey;
+        Qt::KeyboardModifiers keys;
+    } cases[] = {{"Delete", Qt::Key_Delete, Qt::NoModifier}, {"Cut", Qt::Key_X, Qt::ControlModifier}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CElement* pElement = Element(0);
+        const CElemRef ref(pElement);
+        pElement->SetExpression("Wait()");
+        CVariable speed;
+        speed.SetName("Speed");
+        pElement->m_bindings.Add(CBinding(speed, CString(), "4"));
+        Click(pElement->GetCenter());
+        ASSERT_EQ(m_frame->GetExpressionText(), "Wait()");
+        ASSERT_EQ(m_frame->GetBindingText(), "4");
+
+        m_frame->UpdateCommandUI();
+        Key(c.nKey, c.keys);
+        ASSERT_EQ(ref.Resolve(Net()), nullptr);
+        EXPECT_EQ(m_frame->GetExpressionText(), "");
+        EXPECT_EQ(m_frame->GetBindingText(), "");
+        EXPECT_EQ(m_frame->GetBindingsCombo()->count(), 1);
+
+        m_frame->UpdateCommandUI();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_NE(ref.Resolve(Net()), nullptr);
+        EXPECT_EQ(m_frame->GetExpressionText(), "Wait()");
+        EXPECT_EQ(m_frame->GetBindingText(), "4");
+    }
 }

@@ -42,8 +42,10 @@ void RelinkToCatalog(CNetwork& network) {
 
 void ForgetCurrentObject(CNetwork& network) {
     CCanvasViewState& state = CanvasViewState();
-    if (state.pCurrent && (state.pCurrent == &network || network.Contains(state.pCurrent)))
+    if (state.pCurrent && (state.pCurrent == &network || network.Contains(state.pCurrent))) {
         state.pCurrent = nullptr;
+        CommandSinkOf(network).CurrentObjectGone(network);
+    }
 }
 
 }  // namespace edit_command

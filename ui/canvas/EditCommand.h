@@ -51,6 +51,9 @@ public:
     }
     // The canvas view takes the canvas's size as its scroll size.
     virtual void CanvasResized(CNetwork& network) { (void)network; }
+    // The view's current object was on the canvas and is going: the fields
+    // that show it are cleared.
+    virtual void CurrentObjectGone(CNetwork& network) { (void)network; }
 };
 
 // The sink of the view that shows the canvas; a sink that shows nothing when

@@ -77,6 +77,10 @@ public:
         if (CGraphView* pView = ViewOf(network))
             pView->UpdateScrollRange();
     }
+    void CurrentObjectGone(CNetwork& network) override {
+        if (CGraphView* pView = ViewOf(network))
+            pView->ClearSelectionInfo();
+    }
 
 private:
     // The active view when it shows that canvas.
