@@ -207,7 +207,8 @@ CRect BoxAroundLabel(CPoint c, int nWidth, int nHeight, bool bCondition) {
 
 void CElement::LayoutLabel(CDC* pDC) {
     const CPoint c = GetCenter();
-    m_strDisplay = GetDisplayText(CanvasEnvironmentOf(pDC).bFullBindings);
+    m_bLaidOutFull = CanvasEnvironmentOf(pDC).bFullBindings;
+    m_strDisplay = GetDisplayText(m_bLaidOutFull);
     CRect text(c.x, c.y, c.x, c.y);
     pDC->DrawText(m_strDisplay, text, DT_CALCRECT | DT_NOPREFIX | DT_NOCLIP | DT_CENTER);
     CRect r = BoxAroundLabel(c, text.Width(), text.Height(), IsKindOf(RUNTIME_CLASS(CCondition)));
@@ -222,8 +223,12 @@ void CElement::LayoutLabel(CDC* pDC) {
     m_bNeedsLayout = false;
 }
 
+bool CElement::IsLayoutDueFor(const CDC* pDC) const {
+    return m_bNeedsLayout || m_bLaidOutFull != CanvasEnvironmentOf(pDC).bFullBindings;
+}
+
 void CElement::Draw(CDC* pDC) {
-    if (m_bNeedsLayout)
+    if (IsLayoutDueFor(pDC))
         LayoutLabel(pDC);
     if (m_bSelected)
         DrawSelection(pDC);
@@ -563,7 +568,7 @@ bool CElementComposite::EnsureInitialNode(const CConnectorComposite& connectors)
 
 void CElementComposite::DrawChild(CDrawable& child, CDC* pDC) {
     CElement* pElement = AsElement(&child);
-    if (!pElement || !pElement->m_bNeedsLayout) {
+    if (!pElement || !pElement->IsLayoutDueFor(pDC)) {
         child.Draw(pDC);
         return;
     }

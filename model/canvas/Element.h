@@ -91,6 +91,9 @@ public:
     CString GetDisplayText(bool bFullBindings) const;
     // Lays the label out with the context's font and fits m_rect around it.
     void LayoutLabel(CDC* pDC);
+    // The label is due to be laid out when drawn on pDC: marked for it, or laid
+    // out for a window showing bindings otherwise (a picture, another frame).
+    bool IsLayoutDueFor(const CDC* pDC) const;
     // Where the box and its marks can lie once laid out with the context's font,
     // found without measuring: no character is wider than the font's widest.
     CRect EstimatePaintBounds(const TEXTMETRIC& tm) const;
@@ -98,6 +101,7 @@ public:
     CRect m_rect{0, 0, 100, 75};
     CString m_strExpression;
     CString m_strDisplay;                   // the label as drawn
+    bool m_bLaidOutFull = false;            // m_strDisplay shows full bindings
     std::vector<CConnector*> m_outgoing;    // priority order; not owned
     bool m_bRouteMark = false;              // while the connectors attached to it are sought
 
