@@ -6,6 +6,7 @@
 #include "build_export/XmlExport.h"
 #include "build_export/picture/JpegWriter.h"
 #include "model/OutputWindow.h"
+#include "model/canvas/ViewState.h"
 #include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -116,8 +117,11 @@ int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
             fail(kBatchFailed);
     }
     if (info.m_bHtml) {
+        // No window: the pictures show labels as the project's settings ask.
+        CCanvasEnvironment environment;
+        environment.bFullBindings = bar.GetSettings().bFullBindings != 0;
         const CHtmlExportResult html =
-            ExportHtmlWithPictures(bar, info.GetHtmlFile(), PathFileTitle(info.m_strFileName));
+            ExportHtmlWithPictures(bar, info.GetHtmlFile(), PathFileTitle(info.m_strFileName), environment);
         for (const CString& strError : html.errors)
             std::fprintf(stderr, "%s\n", strError.GetString());
         if (!html.IsOk())

@@ -10,10 +10,12 @@
 
 CFont GetCanvasFont() { return CFont("Arial", 14); }
 
-bool CJpegWriter::DrawCanvas(CNetwork& network, COffscreenImage& image, CString& strError) {
+bool CJpegWriter::DrawCanvas(CNetwork& network, COffscreenImage& image, const CDrawEnvironment* pEnvironment,
+                             CString& strError) {
     const CFont font = GetCanvasFont();
     // One drawing lays out the labels whose layout is due; the bounds follow it.
     COffscreenImage::DrawScratch([&](CDC& dc) {
+        dc.SetEnvironment(pEnvironment);
         dc.SelectObject(font);
         network.Draw(&dc);
     });
@@ -31,6 +33,7 @@ bool CJpegWriter::DrawCanvas(CNetwork& network, COffscreenImage& image, CString&
     network.CollectSelected(selected);
     network.Select(false);
     image.Draw([&](CDC& dc) {
+        dc.SetEnvironment(pEnvironment);
         dc.SelectObject(font);
         dc.SetWindowOrg(bounds.left, bounds.top);
         network.Draw(&dc);
@@ -41,19 +44,42 @@ bool CJpegWriter::DrawCanvas(CNetwork& network, COffscreenImage& image, CString&
 }
 
 bool CJpegWriter::CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) {
+    return CanvasToJpeg(strPath, network, nullptr, strError);
+}
+
+bool CJpegWriter::CanvasToJpeg(const CString& strPath, CNetwork& network, const CDrawEnvironment* pEnvironment,
+                               CString& strError) {
     COffscreenGuiScope gui;
     if (!gui.IsReady()) {
         strError = "Cannot draw the picture " + strPath + ": no graphical application object.";
         return false;
     }
     COffscreenImage image;
-    if (!DrawCanvas(network, image, strError))
+    if (!DrawCanvas(network, image, pEnvironment, strError))
         return false;
     return image.WriteJpeg(100, strPath, strError);
 }
 
-CHtmlExportResult ExportHtmlWithPictures(CProjectBar& bar, const CString& strPath, const CString& strName) {
+namespace {
+
+// The pictures of one export, all drawn with its environment.
+class CExportPictures final : public CCanvasPictureWriter {
+public:
+    explicit CExportPictures(const CDrawEnvironment& environment) : m_environment(environment) {}
+    bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) override {
+        return m_writer.CanvasToJpeg(strPath, network, &m_environment, strError);
+    }
+
+private:
+    const CDrawEnvironment& m_environment;
+    CJpegWriter m_writer;
+};
+
+}  // namespace
+
+CHtmlExportResult ExportHtmlWithPictures(CProjectBar& bar, const CString& strPath, const CString& strName,
+                                         const CDrawEnvironment& environment) {
     COffscreenGuiScope gui;
-    CJpegWriter writer;
-    return ExportHtml(bar, strPath, strName, writer);
+    CExportPictures pictures(environment);
+    return ExportHtml(bar, strPath, strName, pictures);
 }

@@ -14,19 +14,27 @@ class CJpegWriter : public CCanvasPictureWriter {
 public:
     CJpegWriter() = default;
 
-    // Lays the canvas out, draws it and writes it. Creates the offscreen
-    // application object for the call when the process has none.
+    // Lays the canvas out, draws it and writes it, with the objects' default
+    // environment. Creates the offscreen application object for the call when
+    // the process has none.
     bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) override;
+    // The same drawn with pEnvironment (null: the defaults), as the window the
+    // export runs for shows the canvas.
+    bool CanvasToJpeg(const CString& strPath, CNetwork& network, const CDrawEnvironment* pEnvironment,
+                      CString& strError);
 
-    // The canvas as it is printed on the picture; false when no image of that
-    // size can be made (the reason in strError).
-    static bool DrawCanvas(CNetwork& network, COffscreenImage& image, CString& strError);
+    // The canvas as it is printed on the picture, drawn with pEnvironment; false
+    // when no image of that size can be made (the reason in strError).
+    static bool DrawCanvas(CNetwork& network, COffscreenImage& image, const CDrawEnvironment* pEnvironment,
+                           CString& strError);
 };
 
 // The canvas font the editor draws canvases with.
 CFont GetCanvasFont();
 
 // The whole HTML documentation of the open project with its pictures, for the
-// batch run and the export command. Holds an offscreen application object for
-// the export's duration when the process has none.
-CHtmlExportResult ExportHtmlWithPictures(CProjectBar& bar, const CString& strPath, const CString& strName);
+// batch run and the export command; the pictures are drawn with environment (the
+// exporting frame's, or the batch run's). Holds an offscreen application object
+// for the export's duration when the process has none.
+CHtmlExportResult ExportHtmlWithPictures(CProjectBar& bar, const CString& strPath, const CString& strName,
+                                         const CDrawEnvironment& environment);

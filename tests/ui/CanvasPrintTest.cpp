@@ -48,7 +48,7 @@ TEST(PrintCanvas, WritesANonEmptyPdfOffscreen) {
 
     const QString path = QDir::temp().filePath(QStringLiteral("orvalent-print-%1.pdf").arg(::getpid()));
     QFile::remove(path);
-    ASSERT_TRUE(PrintCanvasToPdf(net, path));
+    ASSERT_TRUE(PrintCanvasToPdf(net, path, nullptr));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -61,5 +61,5 @@ TEST(PrintCanvas, WritesANonEmptyPdfOffscreen) {
     QFile::remove(path);
 
     // A folder that does not exist: refused, nothing left behind.
-    EXPECT_FALSE(PrintCanvasToPdf(net, QStringLiteral("/nonexistent-orvalent/x.pdf")));
+    EXPECT_FALSE(PrintCanvasToPdf(net, QStringLiteral("/nonexistent-orvalent/x.pdf"), nullptr));
 }

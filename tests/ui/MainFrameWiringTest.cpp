@@ -21,6 +21,7 @@
 #include "model/project/CatalogTree.h"
 #include "model/project/ProjectBar.h"
 #include "ui/trees/CatalogTreeCommands.h"
+#include "ui/canvas/CanvasPrint.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/dialogs/FunctionDlg.h"
@@ -138,6 +139,79 @@ TEST_F(MainFrameWiringTest, TheShownCanvasLaysLabelsOutWithTheFramesSettings) {
     // The environment is the frame's own, the one its session writes to.
     EXPECT_TRUE(frame->GetCanvasEnvironment().bFullBindings);
     EXPECT_FALSE(frame->GetCanvasEnvironment().bDebuggerConnected);
+}
+
+// Gives the first rectangle of a canvas a binding whose expression only full
+// bindings show.
+CNode* BindCount(CNetwork& network) {
+    auto* pNode = dynamic_cast<CNode*>(network.Elements().GetElements().front());
+    if (!pNode)
+        return nullptr;
+    CVariable count;
+    count.SetName("count");
+    pNode->m_bindings.Add(std::make_unique<CBinding>(count, "", "count + 1"));
+    pNode->SetExpression("Go()");
+    return pNode;
+}
+
+bool ShowsFullBindings(const CNode& node) { return node.m_strDisplay.Find("count + 1") >= 0; }
+
+// The HTML export draws the pictures of canvases the frame never showed, as the
+// frame would show them; a canvas opened afterwards shows labels in the setting
+// in force then, whatever setting its picture was drawn in.
+TEST_F(MainFrameWiringTest, ExportedPicturesAndCanvasesShownAfterThemFollowTheFramesSettings) {
+    for (const bool bFullAtExport : {true, false}) {
+        SCOPED_TRACE(bFullAtExport ? "full bindings at the export" : "short bindings at the export");
+        auto frame = OpenFrame();
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        CBehavior* pPatrol = GetBehaviorComposite(frame->GetProjectBar().GetCatalog()).FindBehavior("Patrol");
+        ASSERT_NE(pPatrol, nullptr);
+        ASSERT_NE(frame->GetCurrentNetwork(), pPatrol->GetPolymorphism(0));
+        CNode* pNode = BindCount(*pPatrol->GetPolymorphism(0));
+        ASSERT_NE(pNode, nullptr);
+
+        frame->GetProjectBar().GetSettings().bFullBindings = bFullAtExport ? 1 : 0;
+        frame->SetExportPathChooser([&](const CString&, const CString&, const CString&) {
+            return ProjectFile("Demo.html");
+        });
+        CMessageBoxRecorder messages;
+        frame->ExecuteCommand(ID_EXPORT_HTML);
+        EXPECT_TRUE(messages.Messages().empty());
+        int nPictures = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(m_root / "project"))
+            nPictures += entry.path().extension() == ".jpg" ? 1 : 0;
+        EXPECT_EQ(nPictures, 2);   // Main's and Patrol's
+        // The picture's drawing laid the label out as the frame shows labels.
+        EXPECT_EQ(ShowsFullBindings(*pNode), bFullAtExport) << pNode->m_strDisplay.str();
+
+        // Full bindings from now on; the canvas is opened after its picture.
+        frame->GetProjectBar().GetSettings().bFullBindings = 1;
+        frame->SetCurrentBehavior(pPatrol, true);
+        ASSERT_EQ(frame->GetCurrentNetwork(), pPatrol->GetPolymorphism(0));
+        frame->GetActiveGraphView()->viewport()->repaint();
+        EXPECT_TRUE(ShowsFullBindings(*pNode)) << pNode->m_strDisplay.str();
+    }
+}
+
+// Print Preview draws the page with the frame's environment: the label of a
+// canvas laid out with short bindings before is printed with full ones.
+TEST_F(MainFrameWiringTest, PrintPreviewDrawsWithTheFramesSettings) {
+    auto frame = OpenFrame();
+    CNetwork* pNetwork = frame->GetCurrentNetwork();
+    ASSERT_NE(pNetwork, nullptr);
+    CNode* pNode = BindCount(*pNetwork);
+    ASSERT_NE(pNode, nullptr);
+    frame->GetProjectBar().GetSettings().bFullBindings = 0;
+    ASSERT_TRUE(PrintCanvasToPdf(*pNetwork, QString::fromStdString(ProjectFile("short.pdf").str()),
+                                 &frame->CurrentCanvasEnvironment()));
+    ASSERT_FALSE(ShowsFullBindings(*pNode));
+
+    frame->GetProjectBar().GetSettings().bFullBindings = 1;
+    CModalCanceller canceller;
+    frame->ExecuteCommand(ID_FILE_PRINT_PREVIEW);
+    EXPECT_NE(canceller.m_pSeen, nullptr);
+    EXPECT_TRUE(ShowsFullBindings(*pNode)) << pNode->m_strDisplay.str();
 }
 
 TEST_F(MainFrameWiringTest, QuickRunStartsTheExecutableAndConnectsOnlyWhenItRuns) {

@@ -49,7 +49,7 @@ void DrawCanvasUnselected(CNetwork& network, CDC* pDC) {
     RestoreSelectionRefs(network, selection);
 }
 
-void PrintCanvas(CNetwork& network, QPrinter& printer) {
+void PrintCanvas(CNetwork& network, QPrinter& printer, const CDrawEnvironment* pEnvironment) {
     QPainter painter;
     if (!painter.begin(&printer))
         return;
@@ -57,6 +57,7 @@ void PrintCanvas(CNetwork& network, QPrinter& printer) {
     const int nDpiY = printer.resolution();
     {
         CPainterDC dc(painter, true, nDpiX, nDpiY);
+        dc.SetEnvironment(pEnvironment);
         const CRect bounds = network.UnionBounds(CRect(), false);
         auto setScale = [&](int nTotalHeight) {
             const int e = PrintUnitsPerInch(bounds.right, nTotalHeight);
@@ -103,7 +104,7 @@ void PrintCanvas(CNetwork& network, QPrinter& printer) {
     painter.end();
 }
 
-bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
+bool PrintCanvasToPdf(CNetwork& network, const QString& strPath, const CDrawEnvironment* pEnvironment) {
     // Written beside the target and renamed over it, so a failed print keeps
     // whatever file was there.
     const QString strPart = strPath + QStringLiteral(".part");
@@ -113,7 +114,7 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setPageLayout(CanvasPrinter().pageLayout());
         printer.setOutputFileName(strPart);
-        PrintCanvas(network, printer);
+        PrintCanvas(network, printer, pEnvironment);
     }
     const QFileInfo written(strPart);
     if (!written.exists() || written.size() == 0) {
@@ -126,12 +127,13 @@ bool PrintCanvasToPdf(CNetwork& network, const QString& strPath) {
 
 namespace {
 
-bool PrintToChosenPdf(CNetwork& network, QWidget* pParent, const QString& strFolder) {
+bool PrintToChosenPdf(CNetwork& network, QWidget* pParent, const QString& strFolder,
+                      const CDrawEnvironment* pEnvironment) {
     const QString strPath = QFileDialog::getSaveFileName(pParent, QStringLiteral("Print to PDF"), strFolder,
                                                          QStringLiteral("PDF files (*.pdf)"));
     if (strPath.isEmpty())
         return false;
-    if (!PrintCanvasToPdf(network, strPath)) {
+    if (!PrintCanvasToPdf(network, strPath, pEnvironment)) {
         AfxMessageBox(CString("Cannot write ") + FromDisplay(strPath));
         return false;
     }
@@ -140,22 +142,24 @@ bool PrintToChosenPdf(CNetwork& network, QWidget* pParent, const QString& strFol
 
 }  // namespace
 
-bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder) {
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder,
+                            const CDrawEnvironment* pEnvironment) {
     if (QPrinterInfo::availablePrinters().isEmpty())
-        return PrintToChosenPdf(network, pParent, strFolder);
+        return PrintToChosenPdf(network, pParent, strFolder, pEnvironment);
     QPrinter& printer = CanvasPrinter();
     QPrintDialog dialog(&printer, pParent);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    PrintCanvas(network, printer);
+    PrintCanvas(network, printer, pEnvironment);
     return true;
 }
 
-bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder) {
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder,
+                       const CDrawEnvironment* pEnvironment) {
     if (QPrinterInfo::defaultPrinter().isNull())
-        return PrintToChosenPdf(network, pParent, strFolder);
+        return PrintToChosenPdf(network, pParent, strFolder, pEnvironment);
     QPrinter printer(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
-    PrintCanvas(network, printer);
+    PrintCanvas(network, printer, pEnvironment);
     return true;
 }
 
@@ -169,9 +173,9 @@ void RunPrintSetup(QWidget* pParent) {
     dialog.exec();
 }
 
-void PreviewCanvasPrint(CNetwork& network, QWidget* pParent) {
+void PreviewCanvasPrint(CNetwork& network, QWidget* pParent, const CDrawEnvironment* pEnvironment) {
     QPrintPreviewDialog dialog(&CanvasPrinter(), pParent);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested,
-                     [&network](QPrinter* pPrinter) { PrintCanvas(network, *pPrinter); });
+                     [&network, pEnvironment](QPrinter* pPrinter) { PrintCanvas(network, *pPrinter, pEnvironment); });
     dialog.exec();
 }

@@ -8,6 +8,7 @@
 #include "platform/String.h"
 
 class CDC;
+class CDrawEnvironment;
 class CNetwork;
 class QPrinter;
 class QString;
@@ -24,18 +25,22 @@ CString PrintDescriptionText(const CNetwork& network);
 // Draws every object of the canvas as it looks unselected; the selection stays.
 void DrawCanvasUnselected(CNetwork& network, CDC* pDC);
 
+// The page shows the canvas as the window printing it does: its objects are
+// drawn with that window's environment (null: their defaults).
 // One page on the printer (already set up: output, page, resolution).
-void PrintCanvas(CNetwork& network, QPrinter& printer);
+void PrintCanvas(CNetwork& network, QPrinter& printer, const CDrawEnvironment* pEnvironment);
 // Writes the page to a PDF file; false when the file could not be written.
-bool PrintCanvasToPdf(CNetwork& network, const QString& strPath);
+bool PrintCanvasToPdf(CNetwork& network, const QString& strPath, const CDrawEnvironment* pEnvironment);
 // The print dialog when the system has printers, else a file dialog for a PDF
 // that starts in strFolder (the project's; empty: the current one).
 // False when the user cancelled or the output failed (a message says which).
-bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder);
+bool PrintCanvasInteractive(CNetwork& network, QWidget* pParent, const QString& strFolder,
+                            const CDrawEnvironment* pEnvironment);
 // Printing without the dialog: the default printer, else a file dialog for a PDF.
-bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder);
+bool PrintCanvasDirect(CNetwork& network, QWidget* pParent, const QString& strFolder,
+                       const CDrawEnvironment* pEnvironment);
 // The print preview window, modal.
-void PreviewCanvasPrint(CNetwork& network, QWidget* pParent);
+void PreviewCanvasPrint(CNetwork& network, QWidget* pParent, const CDrawEnvironment* pEnvironment);
 // The printer and page that Print, Print Preview and the PDF output use; Print
 // Setup and the print dialog change it for the rest of the session.
 QPrinter& CanvasPrinter();

@@ -98,8 +98,8 @@ void ExportHtml(CMainFrame& frame, UINT) {
     const CString strPath = frame.ChooseExportPath(kHtmlExportDialogTitle, strProposed, kHtmlExportDialogFilter);
     if (strPath.IsEmpty())
         return;
-    const CHtmlExportResult result =
-        ExportHtmlWithPictures(frame.GetProjectBar(), strPath, PathFileTitle(strProposed));
+    const CHtmlExportResult result = ExportHtmlWithPictures(frame.GetProjectBar(), strPath, PathFileTitle(strProposed),
+                                                            frame.CurrentCanvasEnvironment());
     CString strReason;
     for (const CString& strError : result.errors)
         strReason += (strReason.IsEmpty() ? "" : "\n") + strError;
@@ -108,14 +108,15 @@ void ExportHtml(CMainFrame& frame, UINT) {
 
 void Print(CMainFrame& frame, UINT) {
     if (CNetwork* pNetwork = frame.GetCurrentNetwork())
-        PrintCanvasInteractive(*pNetwork, &frame, DisplayPath(frame.GetProjectBar().GetProjectDirectory()));
+        PrintCanvasInteractive(*pNetwork, &frame, DisplayPath(frame.GetProjectBar().GetProjectDirectory()),
+                               &frame.CurrentCanvasEnvironment());
 }
 
 void PrintSetup(CMainFrame& frame, UINT) { frame.GetDialogEntryPoints().runPrintSetup(&frame); }
 
 void PrintPreview(CMainFrame& frame, UINT) {
     if (CNetwork* pNetwork = frame.GetCurrentNetwork())
-        PreviewCanvasPrint(*pNetwork, &frame);
+        PreviewCanvasPrint(*pNetwork, &frame, &frame.CurrentCanvasEnvironment());
 }
 
 void Exit(CMainFrame& frame, UINT) { frame.close(); }

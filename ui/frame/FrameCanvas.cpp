@@ -175,11 +175,7 @@ void CFrameCanvas::SetViewHooks() {
     };
     view.isLocalsBarActive = [] { return false; };
     // The frame's own environment, with the project's label setting as it is now.
-    view.environment = [this]() -> const CDrawEnvironment* {
-        CCanvasEnvironment& environment = m_frame.GetCanvasEnvironment();
-        environment.bFullBindings = m_frame.GetProjectBar().GetSettings().bFullBindings != 0;
-        return &environment;
-    };
+    view.environment = [this]() -> const CDrawEnvironment* { return &m_frame.CurrentCanvasEnvironment(); };
     // While the views go, the toolbars they would fill may be gone already.
     view.commandSink = [this] { return m_bGoing ? nullptr : m_pCommandSink.get(); };
     view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };

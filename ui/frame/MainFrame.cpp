@@ -587,6 +587,11 @@ bool CMainFrame::SelectParameter(const COutputNetworkRef& network, const CString
 
 CBreakpointList& CMainFrame::GetBreakpoints() { return m_pDebugSession->GetBreakpoints(); }
 
+const CCanvasEnvironment& CMainFrame::CurrentCanvasEnvironment() {
+    m_canvasEnvironment.bFullBindings = m_pProjectBar->GetSettings().bFullBindings != 0;
+    return m_canvasEnvironment;
+}
+
 CCatalog* CMainFrame::GetCatalog() { return &m_pProjectBar->GetCatalog(); }
 
 CString CMainFrame::GetProjectFolder() { return m_doc.HasPath() ? PathDirectory(m_doc.GetPathName()) : CString(); }

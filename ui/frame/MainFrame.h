@@ -118,6 +118,9 @@ public:
     // What this frame's canvas views draw with: its fonts, the project's label
     // setting, and whether its debugging session is connected.
     CCanvasEnvironment& GetCanvasEnvironment() { return m_canvasEnvironment; }
+    // The same with the project's label setting as it is now: what a view, a
+    // printout or an exported picture of this frame draws with.
+    const CCanvasEnvironment& CurrentCanvasEnvironment();
     // Null once the frame has begun to go.
     const CDebugSession* FindDebugSession() const { return m_pDebugSession.get(); }
     CBreakpointList& GetBreakpoints();

@@ -6,6 +6,8 @@
 #include "model/project/ProjectBar.h"
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/Text.h"
+#include "model/canvas/ViewState.h"
+#include "model/decl/Binding.h"
 #include "platform/qt/OffscreenGui.h"
 #include "platform/qt/OffscreenImage.h"
 #include "platform/qt/PainterDC.h"
@@ -226,6 +228,29 @@ TEST_F(JpegWriterTest, EmptyCanvasIsTwoByTwoWhite) {
             EXPECT_TRUE(Near(decoded.At(x, y), kWhite));
 }
 
+// The picture lays labels out in the environment it is drawn with (the exporting
+// frame's or the batch run's), whatever layout an earlier drawing left.
+TEST_F(JpegWriterTest, PictureLabelsFollowTheEnvironmentTheyAreDrawnWith) {
+    COffscreenGuiScope gui;
+    ASSERT_TRUE(gui.IsReady());
+    CBehavior* pPatrol = AddBehavior("Patrol");
+    CNetwork* pNetwork = AddPoly(pPatrol, {});
+    CNode* pNode = AddNode(pNetwork, "Walk");
+    CVariable count;
+    count.SetName("count");
+    pNode->m_bindings.Add(std::make_unique<CBinding>(count, "", "count + 1"));
+    for (const bool bFull : {true, false, true}) {
+        SCOPED_TRACE(bFull ? "full bindings" : "short bindings");
+        CCanvasEnvironment environment;
+        environment.bFullBindings = bFull;
+        COffscreenImage picture;
+        CString strError;
+        ASSERT_TRUE(CJpegWriter::DrawCanvas(*pNetwork, picture, &environment, strError)) << strError.str();
+        EXPECT_EQ(pNode->m_strDisplay.Find("count + 1") >= 0, bFull) << pNode->m_strDisplay.str();
+        EXPECT_GE(pNode->m_strDisplay.Find("[count"), 0) << pNode->m_strDisplay.str();
+    }
+}
+
 TEST_F(JpegWriterTest, CanvasPictureShowsItsBounds) {
     CBehavior* pPatrol = AddBehavior("Patrol");
     CNetwork* pNetwork = AddPoly(pPatrol, {});
@@ -256,7 +281,7 @@ TEST_F(JpegWriterTest, CanvasPictureShowsItsBounds) {
 TEST_F(JpegWriterTest, ProjectDocumentationWithPictures) {
     CProjectBar bar{CString(m_dir)};
     bar.NewProject();
-    const CHtmlExportResult result = ExportHtmlWithPictures(bar, CString(Path("doc.html")), "Demo");
+    const CHtmlExportResult result = ExportHtmlWithPictures(bar, CString(Path("doc.html")), "Demo", CCanvasEnvironment());
     EXPECT_TRUE(result.IsOk()) << ::testing::PrintToString(result.errors);
     EXPECT_EQ(bar.GetHtmlPath(), CString(Path("doc.html")));
     EXPECT_TRUE(Exists(Path("doc.html")));
@@ -327,7 +352,7 @@ TEST_F(JpegWriterTest, DrawingACanvasLeavesThePainterBalanced) {
     }
     CString strError;
     COffscreenImage picture;
-    EXPECT_TRUE(CJpegWriter::DrawCanvas(*pNetwork, picture, strError)) << strError.str();
+    EXPECT_TRUE(CJpegWriter::DrawCanvas(*pNetwork, picture, nullptr, strError)) << strError.str();
     EXPECT_FALSE(picture.IsNull());
     EXPECT_EQ(warnings.m_messages, std::vector<std::string>());
 }
