@@ -111,13 +111,14 @@ protected:
         ASSERT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Main"));
     }
 
-    // Ctrl+H on the canvas, once the frame is the active window again.
-    void OpenReplace() {
+    // Ctrl and the key on the canvas, once the frame is the active window again.
+    void PressCtrlOnCanvas(Qt::Key key) {
         m_frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
         m_frame->GetActiveGraphView()->setFocus();
-        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_H, Qt::ControlModifier);
+        QTest::keyClick(m_frame->GetActiveGraphView(), key, Qt::ControlModifier);
     }
+    void OpenReplace() { PressCtrlOnCanvas(Qt::Key_H); }
 
     CBehavior* m_pPatrol = nullptr;
 };
@@ -474,10 +475,7 @@ TEST_F(OutputLinksTest, AFindInTheShownBehaviourSearchesItInEveryProjectOfTheFra
         pMain->AddElement(std::move(node));
         GetFindPage().Clear();
         TypingDriver driver({"Wait"}, {"Find"}, QString());
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-        m_frame->GetActiveGraphView()->setFocus();
-        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_F, Qt::ControlModifier);
+        PressCtrlOnCanvas(Qt::Key_F);
         ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
         EXPECT_GE(LineWith(GetFindPage(), "1 occurrence has been found."), 0);
     }
@@ -494,10 +492,7 @@ TEST_F(OutputLinksTest, FindAndReplaceUseTheTypedPrefixOfALongerEarlierEntry) {
     messages.Answer(IDOK);
     {
         TypingDriver driver({"Wait"}, {"Find"}, QString());
-        m_frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
-        m_frame->GetActiveGraphView()->setFocus();
-        QTest::keyClick(m_frame->GetActiveGraphView(), Qt::Key_F, Qt::ControlModifier);
+        PressCtrlOnCanvas(Qt::Key_F);
         ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
     }
     EXPECT_GE(LineWith(GetFindPage(), "1 occurrence"), 0);
