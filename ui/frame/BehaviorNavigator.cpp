@@ -35,6 +35,9 @@ QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setCompleter(nullptr);   // leaving the field looks the typed prefix up
+    // A fixed width: sizing to the longest name would measure every behaviour
+    // name whenever the toolbar is laid out.
+    m_pCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_pCombo->setMinimumWidth(150);
     m_pCombo->setMaxVisibleItems(40);
     // "MS Sans Serif", cell height 15, bold.

@@ -26,6 +26,7 @@ QWidget* CToolbarEdits::CreateControl(UINT nId, QWidget* pParent) {
         m_pBindingsCombo = new QComboBox(pParent);
         m_pBindingsCombo->setObjectName("BindingsCombo");
         m_pBindingsCombo->setAccessibleName("Bindings");   // the toolbar's command names its fields
+        m_pBindingsCombo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         m_pBindingsCombo->setMinimumWidth(160);
         m_pBindingsCombo->setFont(ToolbarFont());
         m_pBindingsCombo->addItem(QString());
