@@ -1,9 +1,12 @@
 #include "platform/Path.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include <dirent.h>
 
 namespace {
 
@@ -97,18 +100,22 @@ StoredNameResult ResolveStoredFileName(const CString& folder, const CString& nam
         path = exact;
         return StoredNameResult::found;
     }
+    // The folder's entries are read as bare names: a project folder holds a file
+    // per behaviour, and most are passed over by their length alone.
     std::vector<std::string> matches;
-    const std::filesystem::path dir(folder.IsEmpty() ? "." : folder.GetString());
-    const size_t nLength = size_t(name.GetLength());
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        // Single-byte names: only an entry of the same length can match (a
-        // project folder holds a file per behaviour; most are passed over here).
-        const std::string& full = it->path().native();
-        if (full.size() <= nLength || full[full.size() - nLength - 1] != '/')
-            continue;
-        const std::string entry = full.substr(full.size() - nLength);
-        if (CString(entry).CompareNoCase(name) == 0 && it->is_regular_file(ec))
-            matches.push_back(entry);
+    DIR* pDir = opendir(folder.IsEmpty() ? "." : folder.GetString());
+    if (pDir) {
+        const size_t nLength = size_t(name.GetLength());
+        while (const dirent* pEntry = readdir(pDir)) {
+            if (std::strlen(pEntry->d_name) != nLength || name.CompareNoCase(pEntry->d_name) != 0)
+                continue;
+            const bool bFile = pEntry->d_type == DT_REG ||
+                               ((pEntry->d_type == DT_UNKNOWN || pEntry->d_type == DT_LNK) &&
+                                std::filesystem::is_regular_file(PathJoin(folder, pEntry->d_name).GetString(), ec));
+            if (bFile)
+                matches.emplace_back(pEntry->d_name);
+        }
+        closedir(pDir);
     }
     if (matches.empty()) {
         path = exact;
