@@ -15,28 +15,78 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 
 namespace {
 
-// Draws a Find page line's highlight over its text: the match in red (light red
-// on the selection), a replacement in green.
-class CFindHighlightDelegate : public QStyledItemDelegate {
+// The text's left margin, as the style leaves it in a list row.
+int TextMargin(const QStyleOptionViewItem& option) {
+    return option.widget ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 : 3;
+}
+
+// One output line: its background, its text in its colour on one line from the
+// left margin, and the focus frame. The style's item drawing lays every row out
+// as a paragraph and elides it, which costs far more than the line itself when
+// a page holds a line per file of a large project.
+class COutputLineDelegate : public QStyledItemDelegate {
 public:
-    CFindHighlightDelegate(COutputPage& page, QObject* pParent) : QStyledItemDelegate(pParent), m_page(page) {}
+    using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(pPainter, option, index);
+        pPainter->save();
+        pPainter->fillRect(option.rect, index.data(Qt::BackgroundRole).value<QBrush>());
+        const QFontMetrics metrics(option.font);
+        const int nBaseline = option.rect.top() + (option.rect.height() - metrics.height()) / 2 + metrics.ascent();
+        pPainter->setFont(option.font);
+        pPainter->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+        pPainter->setClipRect(option.rect, Qt::IntersectClip);
+        pPainter->drawText(QPointF(option.rect.left() + TextMargin(option), nBaseline),
+                           index.data(Qt::DisplayRole).toString());
+        pPainter->restore();
+        if (option.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.backgroundColor = index.data(Qt::BackgroundRole).value<QBrush>().color();
+            const QStyle* pStyle = option.widget ? option.widget->style() : QApplication::style();
+            pStyle->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, pPainter, option.widget);
+        }
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // Every row is one line of one font: the style's height for it, measured once.
+        if (m_nHeight < 0 || m_heightFont != option.font) {
+            m_heightFont = option.font;
+            m_nHeight = QStyledItemDelegate::sizeHint(option, QModelIndex()).height();
+        }
+        const QFontMetrics metrics(option.font);
+        return QSize(metrics.horizontalAdvance(index.data(Qt::DisplayRole).toString()) + 2 * TextMargin(option),
+                     m_nHeight);
+    }
+
+private:
+    mutable QFont m_heightFont;
+    mutable int m_nHeight = -1;
+};
+
+// Draws a Find page line's highlight over its text: the match in red (light red
+// on the selection), a replacement in green.
+class CFindHighlightDelegate : public COutputLineDelegate {
+public:
+    CFindHighlightDelegate(COutputPage& page, QObject* pParent) : COutputLineDelegate(pParent), m_page(page) {}
+
+    void paint(QPainter* pPainter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        COutputLineDelegate::paint(pPainter, option, index);
         COutputHighlight highlight;
         if (!m_page.GetLineHighlight(index.row(), highlight) || highlight.nLength <= 0)
             return;
         const COutputLine& line = m_page.GetLine(index.row());
         const QString before = ToDisplay(line.strText.Left(highlight.nStart));
         const QFontMetrics metrics(option.font);
-        const int nMargin = option.widget ? option.widget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1 : 3;
         QRect rect = option.rect;
-        rect.setLeft(rect.left() + nMargin + metrics.horizontalAdvance(before));
+        rect.setLeft(rect.left() + TextMargin(option) + metrics.horizontalAdvance(before));
         const QString text = ToDisplay(highlight.strText);
         const bool bSelected = index.row() == m_page.GetSelectedLine();
         QColor colour = highlight.bReplacement ? QColor(0, 0xC0, 0) : bSelected ? QColor(255, 64, 64) : QColor(255, 0, 0);
@@ -102,6 +152,8 @@ CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
     setFont(font);
     if (&page == &GetFindPage())
         setItemDelegate(new CFindHighlightDelegate(page, this));
+    else
+        setItemDelegate(new COutputLineDelegate(this));
     page.SetView(this);
 }
 
