@@ -35,15 +35,19 @@ public:
         pPainter->drawPixmap(rect, pixmap(rect.size() * pPainter->device()->devicePixelRatio(), mode, state));
     }
 
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override {
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         const auto key = std::make_pair(std::make_pair(size.width(), size.height()), int(mode));
         if (const auto it = m_cache.find(key); it != m_cache.end())
             return it->second;
-        QPixmap result = QPixmap::fromImage(DrawnImage(m_draw, size));
+        QPixmap result;
         if (mode == QIcon::Disabled && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // Greyed from the normal drawing, which is kept: one drawing serves both.
             QStyleOption option;
             option.palette = QApplication::palette();
-            result = QApplication::style()->generatedIconPixmap(QIcon::Disabled, result, &option);
+            result = QApplication::style()->generatedIconPixmap(QIcon::Disabled, pixmap(size, QIcon::Normal, state),
+                                                                &option);
+        } else {
+            result = QPixmap::fromImage(DrawnImage(m_draw, size));
         }
         m_cache.emplace(key, result);
         return result;
