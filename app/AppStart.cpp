@@ -85,7 +85,6 @@ int RunEditor(QApplication& app, const CVLCommandLineInfo& info) {
 
     int nExit = 0;
     {
-        auto pFrame = CreateMainFrame(GetProgramFileDirectory(), profile);
         // The project named on the command line is taken from the current folder.
         CString strProject = info.m_strFileName;
         if (!strProject.IsEmpty()) {
@@ -94,6 +93,7 @@ int RunEditor(QApplication& app, const CVLCommandLineInfo& info) {
             if (!error)
                 strProject = CString(absolute.string());
         }
+        auto pFrame = CreateMainFrame(GetProgramFileDirectory(), profile, strProject);
         if (pFrame->StartWith(strProject)) {
             pFrame->show();
             nExit = app.exec();

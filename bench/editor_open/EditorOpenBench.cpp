@@ -77,7 +77,7 @@ Times Measure(const CString& strProject, const CString& strProgram) {
         CMemoryProfile profile;
         const double cpu0 = ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<CMainFrame> frame = CreateMainFrame(strProgram, profile);
+        std::unique_ptr<CMainFrame> frame = CreateMainFrame(strProgram, profile, strProject);
         if (!frame->StartWith(strProject)) {
             std::fprintf(stderr, "cannot open %s\n", strProject.GetString());
             std::exit(1);

@@ -25,7 +25,9 @@
 #include "platform/StringArray.h"
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <unistd.h>
 
@@ -295,24 +297,27 @@ bool CProjectBar::OpenProject(const CString& strPath) {
     const CString strPreviousPath = m_strProjectPath;
     m_strProjectPath = strPath;
     try {
-        std::vector<uint8_t> bytes;
-        CFileException error;
-        if (!ReadWholeFile(strPath.GetString(), bytes, &error)) {
+        std::optional<CProjectFileImage> readAhead = m_readAhead.Take(strPath);
+        CProjectFileImage image = readAhead ? std::move(*readAhead) : ReadProjectFileImage(strPath);
+        if (!image.bRead) {
             AfxMessageBox(CannotFind(strPath));
             m_strProjectPath = strPreviousPath;
             m_bKeptOpenProject = true;
             return false;
         }
-        try {
-            m_preread = ReadListedBehaviorFiles(bytes, strPath);
-        } catch (const CLoadException& e) {
-            // Nothing of the open project was touched yet: it stays open.
-            AfxMessageBox(e.GetErrorMessage(), MB_OK);
-            m_strProjectPath = strPreviousPath;
-            m_bKeptOpenProject = true;
-            return false;
+        if (image.failure) {
+            try {
+                std::rethrow_exception(image.failure);
+            } catch (const CLoadException& e) {
+                // Nothing of the open project was touched yet: it stays open.
+                AfxMessageBox(e.GetErrorMessage(), MB_OK);
+                m_strProjectPath = strPreviousPath;
+                m_bKeptOpenProject = true;
+                return false;
+            }
         }
-        CMemFile file(std::move(bytes));
+        m_preread = std::move(image.behaviors);
+        CMemFile file(std::move(image.bytes));
         try {
             CArchive ar(&file, CArchive::load);
             ar.SetFileName(strPath);

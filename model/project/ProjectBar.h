@@ -18,6 +18,7 @@
 #include "model/project/CatalogTree.h"
 #include "model/project/DescriptorTree.h"
 #include "model/project/FileVersions.h"
+#include "model/project/ProjectReadAhead.h"
 #include "model/project/TreeCtrlInterface.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/String.h"
@@ -96,6 +97,11 @@ public:
     // error (shown in a message box; the main window is asked to close) or when
     // the project file cannot be read ("Format error in " + path).
     bool OpenProject(const CString& strPath);
+    // Reads the project file strPath and its behaviour files on a thread of
+    // their own, for the OpenProject of the same path that follows; a message
+    // box of that read is shown when the open takes it.
+    void ReadAhead(const CString& strPath) { m_readAhead.Start(strPath); }
+    bool IsReadingAhead(const CString& strPath) const { return m_readAhead.IsReading(strPath); }
     // After a failed OpenProject: true when the open project was left as it was
     // (the project file could not be read, or a behaviour file it lists is
     // damaged); false when the failure came after it was replaced.
@@ -210,13 +216,6 @@ private:
     void ReadDeclarationFiles(const CString& strDir, const CString& strTitle);
     void ReadModuleFiles(const CString& strDir);
     void DefaultCompileTarget(const CString& strDir, const CString& strTitle);
-    // The behaviour files the project file (its bytes) lists, each read before
-    // anything of the open project is replaced, so that a damaged one stops the
-    // open while the open project is still whole. Throws CLoadException for a
-    // damaged or too new behaviour file and for a list naming one behaviour
-    // twice; damage in the project file itself is left to the load, which
-    // reports it. Missing files are skipped: the load reports and drops them.
-    static CPrereadBehaviors ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, const CString& strPath);
     void SerializeStore(CArchive& ar);
     void ApplyApdBody(struct CApdBody& body, CModule& target);
     HTREEITEM FindModuleItem(HTREEITEM hSection, const CString& strName) const;
@@ -249,6 +248,7 @@ private:
     CTreeCtrlInterface m_catInterface;
     CProjectSettings m_settings;
     CPrereadBehaviors m_preread;       // behaviour files read ahead by OpenProject
+    CProjectReadAhead m_readAhead;     // the next project to open, read while the windows are built
     CFileVersions m_versions;          // of the open project's files
     bool m_bKeptOpenProject = false;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles

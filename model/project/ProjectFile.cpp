@@ -81,18 +81,6 @@ private:
     CBehaviorListHost* m_pPrevious;
 };
 
-// A folder layout of the project file, passed over.
-void SkipFolderLayout(CArchive& ar) {
-    constexpr size_t kMinLayoutRecordBytes = 1 + 4 + 4 + 1;
-    const int32_t n = ar.ReadCount32(kMinLayoutRecordBytes);
-    for (int32_t i = 0; i < n; ++i) {
-        ar.ReadCString();
-        ar.ReadInt32();
-        ar.ReadInt32();
-        ar.ReadCString();
-    }
-}
-
 void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart, BOOL bSkipParameters) {
     const CBETreeCtrl* pTree = iface.GetTreeCtrl();
     if (!pTree || !hStart || !pTree->ItemExists(hStart)) {
@@ -136,49 +124,6 @@ void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& setti
 }
 
 }  // namespace
-
-CPrereadBehaviors CProjectBar::ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, const CString& strPath) {
-    CPrereadBehaviors files;
-    CStringArray names;
-    {
-        try {
-            CMemFile file(bytes.data(), bytes.size());
-            CArchive ar(&file, CArchive::load);
-            CLoadContext context;
-            context.versions.nDqx = -1;
-            ar.SetContext(&context);
-            ar.ReadCString();
-            CCatalog scratch;
-            scratch.SerializeBehaviorsAndGlobals(ar);
-            int32_t nVersion = context.versions.nDqx;
-            if (nVersion == -1)
-                nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
-            if (nVersion < kDqxBehaviorFilesFrom || nVersion > kCurrentDqxVersion)
-                return files;   // no name list
-            if (nVersion >= kDqxBehaviorFoldersFrom)
-                SkipFolderLayout(ar);
-            if (nVersion >= kDqxGlobalFoldersFrom)
-                SkipFolderLayout(ar);
-            ar.ReadStringArray(names);
-        } catch (const CException&) {
-            return files;
-        }
-    }
-    std::set<CString> seen;
-    for (const CString& strEntry : names)
-        if (!seen.insert(strEntry).second)
-            throw CLoadException("Format error in " + strPath);
-    // The files are found and read side by side, each with a load context of its
-    // own; the load then only takes them in list order.
-    const CString strDir = PathDirectory(strPath);
-    std::vector<CPrereadBehavior> read(size_t(names.GetSize()));
-    RunLoadJobs(read.size(), [&](size_t i) {
-        read[i] = CBehaviorComposite::PrereadBehaviorFile(strDir, names[int(i)]);
-    });
-    for (size_t i = 0; i < read.size(); ++i)
-        files[names[int(i)]] = std::move(read[i]);
-    return files;
-}
 
 void CProjectBar::Serialize(CArchive& ar) {
     if (ar.IsStoring())

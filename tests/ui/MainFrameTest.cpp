@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <fstream>
@@ -263,6 +264,47 @@ TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
     EXPECT_EQ(frame.GetDocument().GetTitle(), "Untitled");
     ASSERT_NE(frame.GetCurrentBehavior(), nullptr);
     EXPECT_EQ(frame.GetCurrentBehavior()->GetName(), "Main");
+}
+
+// The project the editor starts on is read while the window is built; the
+// window is shown while the read goes on, and the project fills it once read.
+TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
+    CMessageBoxRecorder messages;
+    auto frame = CreateMainFrame(Program(), m_profile, Project());
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(frame->StartWith(Project()));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetDocument().GetPathName(), Project());
+    ASSERT_NE(frame->GetCurrentBehavior(), nullptr);
+    EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Main");
+    const QStringList texts = AllTexts(*frame->GetCatalogView()->model());
+    EXPECT_TRUE(texts.contains("Patrol")) << texts.join("|").toStdString();
+    EXPECT_TRUE(messages.Messages().empty());
+
+    // A start project with a damaged behaviour file is refused with its format
+    // error, shown once, when the read is taken.
+    const std::filesystem::path other = m_root / "other";
+    std::filesystem::copy(m_root / "project", other);
+    std::filesystem::resize_file(other / "Patrol.btn", std::filesystem::file_size(other / "Patrol.btn") / 2);
+    const CString damaged((other / "Demo.dqx").string());
+    auto refused = CreateMainFrame(Program(), m_profile, damaged);
+    EXPECT_FALSE(refused->StartWith(damaged));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].text.Left(35), "Format error in 'Patrol.btn' file. ");
+    EXPECT_FALSE(refused->GetDocument().HasPath());
+}
+
+// Closed while the start project is read, the window closes once the project
+// is open, as a close at any other time does.
+TEST_F(MainFrameTest, AWindowClosedWhileTheStartProjectIsReadClosesOnceItIsOpen) {
+    CMessageBoxRecorder messages;
+    auto frame = CreateMainFrame(Program(), m_profile, Project());
+    QTimer::singleShot(0, frame.get(), [&] { frame->close(); });
+    ASSERT_TRUE(frame->StartWith(Project()));
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->GetDocument().GetPathName(), Project());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }));
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 TEST_F(MainFrameTest, ADamagedBehaviourFileLeavesTheOpenProjectShown) {

@@ -27,7 +27,7 @@ protected:
     // given, else its own); with bActive it also waits until the window takes
     // the keyboard (shortcuts need that).
     void StartFrame(bool bActive = false, QSize size = QSize()) {
-        m_frame = CreateMainFrame(Program(), m_profile);
+        m_frame = CreateMainFrame(Program(), m_profile, Project());
         ASSERT_TRUE(m_frame->StartWith(Project()));
         if (size.isValid())
             m_frame->resize(size);

@@ -41,6 +41,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QEventLoop>
+#include <QCoreApplication>
 #include <QToolBar>
 #include <QUrl>
 
@@ -54,18 +56,20 @@ CString InFolder(const CString& strFolder, const CString& strProposed) {
 
 }  // namespace
 
-std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile) {
+std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile,
+                                            const CString& strStartProject) {
     UseFrameStyle();
-    return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile));
+    return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile, strStartProject));
 }
 
-CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile)
+CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, const CString& strStartProject)
     : QMainWindow(nullptr),
       m_strProgramDir(strProgramDir),
       m_profile(profile),
       m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
       m_doc(*m_pProjectBar),
       m_pDebugSession(std::make_unique<CDebugSession>(*this, m_canvasEnvironment)) {
+    m_pProjectBar->ReadAhead(strStartProject);
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
     setWindowIcon(ProgramIcon());
@@ -245,7 +249,7 @@ void CMainFrame::paintEvent(QPaintEvent* pEvent) {
     QMainWindow::paintEvent(pEvent);
     // Once per program run, after this paint: a modal dialog must not run inside it.
     static bool s_bFirstPaint = true;
-    if (s_bFirstPaint && m_bStartupTip) {
+    if (s_bFirstPaint && m_bStartupTip && !m_bStarting) {
         s_bFirstPaint = false;
         QTimer::singleShot(0, this, [this] { OnTipOfTheDay(true); });
     }
@@ -325,13 +329,29 @@ bool CMainFrame::FileOpen(const CString& strPath) {
 
 bool CMainFrame::StartWith(const CString& strProjectFile) {
     ForgetProject();
+    if (m_pProjectBar->IsReadingAhead(strProjectFile))
+        ShowWhileReading();
     if (strProjectFile.IsEmpty())
         return m_doc.OnNewDocument();
     if (!m_doc.OnOpenDocument(strProjectFile))
         return false;
     m_recentFiles.Remember(strProjectFile);
     UpdateCommandUI();
+    if (m_bCloseAfterStart) {
+        m_bCloseAfterStart = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
     return true;
+}
+
+void CMainFrame::ShowWhileReading() {
+    // The project's files are being read on other threads: meanwhile the window
+    // appears and is painted, and the project fills it once read. Nothing the
+    // user does is taken before then.
+    m_bStarting = true;
+    show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_bStarting = false;
 }
 
 bool CMainFrame::FileSave() {
@@ -354,6 +374,12 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
     // Inside a wait for the engine nothing may be asked or saved: the wait ends
     // first, then the window closes as at any other time.
     if (m_debugMode.CloseAfterWait()) {
+        pEvent->ignore();
+        return;
+    }
+    // Likewise while the start project is read: it is opened first.
+    if (m_bStarting) {
+        m_bCloseAfterStart = true;
         pEvent->ignore();
         return;
     }

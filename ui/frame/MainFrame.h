@@ -300,12 +300,15 @@ protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
 
 private:
-    friend std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);
+    friend std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile,
+                                                       const CString& strStartProject);
     // strProgramDir: the folder of base.dat, base.tpd and the help file.
     // profile: where the recent files and the bar layout are kept.
-    CMainFrame(const CString& strProgramDir, CProfile& profile);
+    // strStartProject: the project StartWith will open, read while the windows are built.
+    CMainFrame(const CString& strProgramDir, CProfile& profile, const CString& strStartProject);
 
     void CreateWindows();
+    void ShowWhileReading();
     void InstallDocumentHooks();
     void StartTimers();
     // Before the model is replaced: nothing may keep pointing into it.
@@ -331,6 +334,8 @@ private:
     bool m_bReloadingCurrent = false;
     bool m_bCloseRequested = false;
     bool m_bStartupTip = true;
+    bool m_bStarting = false;          // shown while the start project is read
+    bool m_bCloseAfterStart = false;   // closed meanwhile: closes once it is open
     bool m_bActivating = false;
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
@@ -339,5 +344,8 @@ private:
 
 // The one way to build the editor's main frame, for the program and the tests
 // alike: the frame with its views, hooks and services, and no project yet
-// (StartWith opens one).
-std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile);
+// (StartWith opens one). The project named as strStartProject (may be empty) is
+// read on other threads while the windows are built, for the StartWith of that
+// project that follows.
+std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile,
+                                            const CString& strStartProject = CString());

@@ -1,0 +1,131 @@
+#include "model/project/ProjectReadAhead.h"
+
+#include "model/canvas/Behavior.h"
+#include "model/decl/Catalog.h"
+#include "model/project/FileVersions.h"
+#include "model/project/LoadContext.h"
+#include "model/project/LoadException.h"
+#include "model/project/LoadThreads.h"
+#include "platform/Archive.h"
+#include "platform/File.h"
+#include "platform/Path.h"
+#include "platform/StringArray.h"
+
+#include <set>
+#include <utility>
+
+namespace {
+
+// A folder layout of the project file, passed over.
+void SkipFolderLayout(CArchive& ar) {
+    constexpr size_t kMinLayoutRecordBytes = 1 + 4 + 4 + 1;
+    const int32_t n = ar.ReadCount32(kMinLayoutRecordBytes);
+    for (int32_t i = 0; i < n; ++i) {
+        ar.ReadCString();
+        ar.ReadInt32();
+        ar.ReadInt32();
+        ar.ReadCString();
+    }
+}
+
+// The behaviour names the project file lists; none when the list cannot be read
+// (the real read of the project file reports that).
+CStringArray ListedBehaviorNames(const std::vector<uint8_t>& bytes) {
+    CStringArray names;
+    try {
+        CMemFile file(bytes.data(), bytes.size());
+        CArchive ar(&file, CArchive::load);
+        CLoadContext context;
+        context.versions.nDqx = -1;
+        ar.SetContext(&context);
+        ar.ReadCString();
+        CCatalog scratch;
+        scratch.SerializeBehaviorsAndGlobals(ar);
+        int32_t nVersion = context.versions.nDqx;
+        if (nVersion == -1)
+            nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
+        if (nVersion < kDqxBehaviorFilesFrom || nVersion > kCurrentDqxVersion)
+            return CStringArray();
+        if (nVersion >= kDqxBehaviorFoldersFrom)
+            SkipFolderLayout(ar);
+        if (nVersion >= kDqxGlobalFoldersFrom)
+            SkipFolderLayout(ar);
+        ar.ReadStringArray(names);
+    } catch (const CException&) {
+        return CStringArray();
+    }
+    return names;
+}
+
+}  // namespace
+
+CPrereadBehaviors ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, const CString& strPath) {
+    const CStringArray names = ListedBehaviorNames(bytes);
+    std::set<CString> seen;
+    for (const CString& strEntry : names)
+        if (!seen.insert(strEntry).second)
+            throw CLoadException("Format error in " + strPath);
+    // The files are found and read side by side, each with a load context of its
+    // own; the load then only takes them in list order.
+    const CString strDir = PathDirectory(strPath);
+    std::vector<CPrereadBehavior> read(size_t(names.GetSize()));
+    RunLoadJobs(read.size(), [&](size_t i) {
+        read[i] = CBehaviorComposite::PrereadBehaviorFile(strDir, names[int(i)]);
+    });
+    CPrereadBehaviors files;
+    for (size_t i = 0; i < read.size(); ++i)
+        files[names[int(i)]] = std::move(read[i]);
+    return files;
+}
+
+CProjectFileImage ReadProjectFileImage(const CString& strPath) {
+    CProjectFileImage image;
+    CFileException error;
+    image.bRead = ReadWholeFile(strPath.GetString(), image.bytes, &error);
+    if (!image.bRead)
+        return image;
+    try {
+        image.behaviors = ReadListedBehaviorFiles(image.bytes, strPath);
+    } catch (...) {
+        image.failure = std::current_exception();
+    }
+    return image;
+}
+
+CProjectReadAhead::~CProjectReadAhead() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void CProjectReadAhead::Start(const CString& strPath) {
+    if (m_thread.joinable() || strPath.IsEmpty() || LoadThreadCount() <= 1)
+        return;
+    m_strPath = strPath;
+    m_image = CProjectFileImage();
+    m_boxes.clear();
+    m_thread = std::thread([this] {
+        // Only the thread that shows windows may open a box: they wait for Take,
+        // and the read goes on with each box's default answer.
+        SetThreadMessageBoxHandler([this](const CString& text, const CString& caption, UINT nType) {
+            m_boxes.push_back({text, caption, nType});
+            return MessageBoxDefaultAnswer(nType);
+        });
+        m_image = ReadProjectFileImage(m_strPath);
+        SetThreadMessageBoxHandler(nullptr);
+    });
+}
+
+std::optional<CProjectFileImage> CProjectReadAhead::Take(const CString& strPath) {
+    if (!m_thread.joinable())
+        return std::nullopt;
+    m_thread.join();
+    std::vector<CMessageBoxRecorder::Message> boxes = std::move(m_boxes);
+    m_boxes.clear();
+    CProjectFileImage image = std::move(m_image);
+    m_image = CProjectFileImage();
+    if (strPath != m_strPath)
+        return std::nullopt;
+    for (const CMessageBoxRecorder::Message& box : boxes)
+        ShowMessageBox(box.text, box.caption, box.nType);
+    return image;
+}
