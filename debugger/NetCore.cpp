@@ -433,6 +433,7 @@ std::string KWX_NetCore::Connect(const std::string& strHost, int nPort, int nLim
     auto conn = std::make_unique<KWX_NetConnection>(this);
     conn->Attach(s, true, strName);
     open.emplace(strName, std::move(conn));
+    droppedFor.clear();
     return strName;
 }
 
@@ -487,6 +488,7 @@ int KWX_NetCore::Accept() {
         conn->Attach(s, false, std::string());
         const std::string strName = conn->name;
         open[strName] = std::move(conn);
+        droppedFor.clear();
         ++accepted;
         result = kDone;
     }
@@ -500,9 +502,15 @@ int KWX_NetCore::SendOne() {
         return kDone;
     auto it = open.find(packet->connection);
     if (it == open.end()) {
-        shared.Notice("Dropped a packet for " + packet->connection + ": no such connection");
+        // What was queued for a connection that went is dropped with one notice:
+        // a notice per packet would push out of the list the one that says why
+        // the connection went.
+        if (packet->connection != droppedFor)
+            shared.Notice("Dropped a packet for " + packet->connection + ": no such connection");
+        droppedFor = packet->connection;
         return kNoConnection;
     }
+    droppedFor.clear();
     if (!it->second->connected)
         return kClosed;
     return it->second->Send(packet->type, packet->payload.data(), int32_t(packet->payload.size()));

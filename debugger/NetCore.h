@@ -220,6 +220,7 @@ public:
     int port = kDefaultPort;
     std::map<std::string, std::unique_ptr<KWX_NetConnection>> open;
     std::map<std::string, std::unique_ptr<KWX_NetConnection>> closed;
+    std::string droppedFor;   // the packets of this gone connection were reported dropped
 
     // How long the worker keeps looking without sleeping after traffic.
     static constexpr std::chrono::microseconds kSpin{200};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
@@ -307,9 +309,21 @@ TEST_F(NetLayer, APeerThatNeverReadsCannotFreezeTheCaller) {
     for (int i = 0; i < 1000 && net.SendMessage(big, name) == 0; ++i)
         ++nSent;
     EXPECT_GT(nSent, 0);
-    EXPECT_TRUE(WaitForNotice(net, "closed: the peer does not read what is sent", nullptr, 20s));
+    std::vector<std::string> seen;
+    EXPECT_TRUE(WaitForNotice(net, "closed: the peer does not read what is sent", &seen, 20s));
     EXPECT_LT(Clock::now() - start, 20s);
     EXPECT_EQ(net.IsConnected(name), KWX_NetBase::kClosed);
+    // What is sent to it afterwards is dropped with one notice at most, so the
+    // reason stays among the latest notices. A packet for no connection at all,
+    // sent last, shows that the worker got through the queue.
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(net.SendMessage(big, name), 0);
+    std::vector<std::string> rest;
+    ASSERT_EQ(net.SendMessage(big, "127.0.0.1:1"), 0);
+    ASSERT_TRUE(WaitForNotice(net, "Dropped a packet for 127.0.0.1:1: no such connection", &rest));
+    seen.insert(seen.end(), rest.begin(), rest.end());
+    const std::string dropped = "Dropped a packet for " + name + ": no such connection";
+    EXPECT_LE(std::count(seen.begin(), seen.end(), dropped), 1);
 }
 
 TEST_F(NetLayer, DisconnectGivesUpOnAPeerThatStoppedReading) {
