@@ -102,6 +102,8 @@ public:
     // box of that read is shown when the open takes it.
     void ReadAhead(const CString& strPath) { m_readAhead.Start(strPath); }
     bool IsReadingAhead(const CString& strPath) const { return m_readAhead.IsReading(strPath); }
+    // done runs once that read is over, perhaps on its thread (see CProjectReadAhead).
+    void WhenReadAheadDone(std::function<void()> done) { m_readAhead.WhenDone(std::move(done)); }
     // After a failed OpenProject: true when the open project was left as it was
     // (the project file could not be read, or a behaviour file it lists is
     // damaged); false when the failure came after it was replaced.

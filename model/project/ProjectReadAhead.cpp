@@ -103,6 +103,10 @@ void CProjectReadAhead::Start(const CString& strPath) {
     m_strPath = strPath;
     m_image = CProjectFileImage();
     m_boxes.clear();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDone = false;
+    }
     m_thread = std::thread([this] {
         // Only the thread that shows windows may open a box: they wait for Take,
         // and the read goes on with each box's default answer.
@@ -112,7 +116,32 @@ void CProjectReadAhead::Start(const CString& strPath) {
         });
         m_image = ReadProjectFileImage(m_strPath);
         SetThreadMessageBoxHandler(nullptr);
+        Finished();
     });
+}
+
+void CProjectReadAhead::Finished() {
+    std::function<void()> done;
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_bDone = true;
+        done = std::move(m_done);
+        m_done = nullptr;
+    }
+    if (done)
+        done();
+}
+
+void CProjectReadAhead::WhenDone(std::function<void()> done) {
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_bDone) {
+            m_done = std::move(done);
+            return;
+        }
+    }
+    if (done)
+        done();
 }
 
 std::optional<CProjectFileImage> CProjectReadAhead::Take(const CString& strPath) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -45,12 +47,20 @@ public:
     void Start(const CString& strPath);
     // A read of strPath was started and not taken yet.
     bool IsReading(const CString& strPath) const { return m_thread.joinable() && strPath == m_strPath; }
+    // done runs once the read is over: on the reading thread, or at once on the
+    // calling thread when it is over already or none was started. Empty: none.
+    void WhenDone(std::function<void()> done);
     // Waits for the read. When it was of strPath, shows its message boxes on the
     // calling thread and returns what it read; otherwise drops it.
     std::optional<CProjectFileImage> Take(const CString& strPath);
 
 private:
+    void Finished();
+
     std::thread m_thread;
+    std::mutex m_mutex;                  // guards m_bDone and m_done
+    bool m_bDone = true;
+    std::function<void()> m_done;
     CString m_strPath;
     CProjectFileImage m_image;
     std::vector<CMessageBoxRecorder::Message> m_boxes;

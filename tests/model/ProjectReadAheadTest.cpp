@@ -16,9 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,4 +162,33 @@ TEST_F(ProjectReadAhead, AReadOfAnotherProjectIsDropped) {
         bar.ReadAhead(damaged);
     }
     EXPECT_TRUE(m_messages.Messages().empty());
+}
+
+// What waits for the read hears once that it is over: later from the reading
+// thread, or at once when it is over already or none was started.
+TEST_F(ProjectReadAhead, WhenDoneIsToldOnceTheReadIsOver) {
+    const CString path = SaveProject("src");
+    const CThreadsScope threads("4");
+    CProjectBar bar(m_program);
+    int nToldNow = 0;
+    bar.WhenReadAheadDone([&] { ++nToldNow; });
+    EXPECT_EQ(nToldNow, 1);
+
+    std::mutex mutex;
+    std::condition_variable told;
+    int nTold = 0;
+    bar.ReadAhead(path);
+    bar.WhenReadAheadDone([&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ++nTold;
+        told.notify_all();
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        ASSERT_TRUE(told.wait_for(lock, std::chrono::seconds(10), [&] { return nTold > 0; }));
+    }
+    bar.WhenReadAheadDone([&] { ++nToldNow; });
+    EXPECT_EQ(nToldNow, 2);
+    EXPECT_TRUE(bar.OpenProject(path));
+    EXPECT_EQ(nTold, 1);
 }

@@ -42,7 +42,7 @@
 #include <QStatusTipEvent>
 #include <QTimer>
 #include <QEventLoop>
-#include <QCoreApplication>
+#include <QMetaObject>
 #include <QToolBar>
 #include <QUrl>
 
@@ -346,11 +346,18 @@ bool CMainFrame::StartWith(const CString& strProjectFile) {
 
 void CMainFrame::ShowWhileReading() {
     // The project's files are being read on other threads: meanwhile the window
-    // appears and is painted, and the project fills it once read. Nothing the
-    // user does is taken before then.
+    // appears and keeps painting, and the project fills it once read. Nothing
+    // the user does is taken before then.
     m_bStarting = true;
     show();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop wait;
+    m_pReadWait = &wait;
+    // Told on the reading thread: the window thread hears of it as an event.
+    m_pProjectBar->WhenReadAheadDone([this] {
+        QMetaObject::invokeMethod(this, [this] { if (m_pReadWait) m_pReadWait->quit(); }, Qt::QueuedConnection);
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    m_pReadWait = nullptr;
     m_bStarting = false;
 }
 

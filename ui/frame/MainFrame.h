@@ -58,6 +58,7 @@ class CVariable;
 class QAction;
 class QComboBox;
 class QDockWidget;
+class QEventLoop;
 class QLineEdit;
 class QMenu;
 class QTabWidget;
@@ -336,6 +337,7 @@ private:
     bool m_bStartupTip = true;
     bool m_bStarting = false;          // shown while the start project is read
     bool m_bCloseAfterStart = false;   // closed meanwhile: closes once it is open
+    QEventLoop* m_pReadWait = nullptr; // runs while the start project is read
     bool m_bActivating = false;
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
