@@ -96,6 +96,7 @@ protected:
 }  // namespace
 
 TEST_F(ProjectReadAhead, AnOpenOfWhatWasReadAheadIsAPlainOpen) {
+    const CThreadsScope threads("4");
     const CString path = SaveProject("src");
     const auto plain = OpenAndSave(path, false, "plain");
     const auto ahead = OpenAndSave(path, true, "ahead");

@@ -13,6 +13,7 @@
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/OutputView.h"
 #include "ui/trees/TreeView.h"
+#include "tests/model/ThreadsScope.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -269,6 +270,7 @@ TEST_F(MainFrameTest, AProjectThatCannotBeOpenedIsReported) {
 // The project the editor starts on is read while the window is built; the
 // window is shown while the read goes on, and the project fills it once read.
 TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
+    const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
     auto frame = CreateMainFrame(Program(), m_profile, Project());
     EXPECT_FALSE(frame->isVisible());
@@ -297,6 +299,7 @@ TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
 // Closed while the start project is read, the window closes once the project
 // is open, as a close at any other time does.
 TEST_F(MainFrameTest, AWindowClosedWhileTheStartProjectIsReadClosesOnceItIsOpen) {
+    const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
     auto frame = CreateMainFrame(Program(), m_profile, Project());
     QTimer::singleShot(0, frame.get(), [&] { frame->close(); });
