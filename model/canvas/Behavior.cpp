@@ -137,6 +137,7 @@ CString CBehavior::MakeLoadLine(int32_t nVersion, const CString& strPath) {
 }
 
 std::unique_ptr<CBehavior> ReadBehaviorImage(CFile& file, const CString& strFileName) {
+    const CFreshCanvasScope fresh;   // a new behaviour: nothing shows it yet
     CArchive ar(&file, CArchive::load, 4096);
     CLoadContext context;   // this file's read alone: others may run beside it
     ar.SetContext(&context);

@@ -20,8 +20,28 @@ bool s_bSelectionMode = false;
 std::atomic<uint64_t> s_nCanvasChanges{1};
 }  // namespace
 
+namespace {
+thread_local int t_nFreshScopes = 0;
+thread_local bool t_bFreshChanged = false;
+}  // namespace
+
 void NoteCanvasChange() {
+    if (t_nFreshScopes > 0) {
+        t_bFreshChanged = true;
+        return;
+    }
     s_nCanvasChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+CFreshCanvasScope::CFreshCanvasScope() {
+    ++t_nFreshScopes;
+}
+
+CFreshCanvasScope::~CFreshCanvasScope() {
+    if (--t_nFreshScopes == 0 && t_bFreshChanged) {
+        t_bFreshChanged = false;
+        NoteCanvasChange();
+    }
 }
 
 uint64_t GetCanvasChangeStamp() {

@@ -56,6 +56,17 @@ int32_t GetCanvasReadVersion(CArchive& ar);
 void NoteCanvasChange();
 uint64_t GetCanvasChangeStamp();
 
+// While one lives, the calling thread builds canvases that nothing shows or
+// indexes yet (a behaviour file being read): their changes are noted once, when
+// the last one ends, not each on the counter that the loading threads share.
+class CFreshCanvasScope {
+public:
+    CFreshCanvasScope();
+    ~CFreshCanvasScope();
+    CFreshCanvasScope(const CFreshCanvasScope&) = delete;
+    CFreshCanvasScope& operator=(const CFreshCanvasScope&) = delete;
+};
+
 // The paint bounds of an object that may paint anywhere (one still to be laid out).
 constexpr CRect kUnboundedRect(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
 

@@ -170,3 +170,25 @@ TEST(SelectionMode, ScopeRestoresOnEveryExit) {
     }
     EXPECT_FALSE(IsSelectionMode());
 }
+
+// Canvases built where nothing shows them note their changes once, when the
+// outermost scope ends; without a change the stamp stays.
+TEST(CanvasChangeStamp, AFreshCanvasScopeNotesItsChangesOnceAtItsEnd) {
+    const uint64_t nBefore = GetCanvasChangeStamp();
+    {
+        const CFreshCanvasScope outer;
+        {
+            const CFreshCanvasScope inner;
+            NoteCanvasChange();
+            NoteCanvasChange();
+        }
+        NoteCanvasChange();
+        EXPECT_EQ(GetCanvasChangeStamp(), nBefore);
+    }
+    const uint64_t nAfter = GetCanvasChangeStamp();
+    EXPECT_GT(nAfter, nBefore);
+    { const CFreshCanvasScope unchanged; }
+    EXPECT_EQ(GetCanvasChangeStamp(), nAfter);
+    NoteCanvasChange();
+    EXPECT_GT(GetCanvasChangeStamp(), nAfter);
+}
