@@ -10,6 +10,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include <QComboBox>
+#include <QStringListModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringList>
@@ -32,6 +33,9 @@ QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
     m_pCombo = new QComboBox(pParent);
     m_pCombo->setObjectName("BehaviorCombo");
     m_pCombo->setAccessibleName("Navigate");
+    // Names only: a list of strings takes a project's behaviours in one go,
+    // where the standard model makes an item object for each.
+    m_pCombo->setModel(new QStringListModel(m_pCombo));
     m_pCombo->setEditable(true);
     m_pCombo->setInsertPolicy(QComboBox::NoInsert);
     m_pCombo->setCompleter(nullptr);   // leaving the field looks the typed prefix up
@@ -112,7 +116,7 @@ void CBehaviorNavigator::FillCombo() {
     for (const CString& strName : names)
         items.append(ToDisplay(strName));
     m_pCombo->clear();
-    m_pCombo->addItems(items);   // one insertion for the model, not one per behaviour
+    static_cast<QStringListModel*>(m_pCombo->model())->setStringList(items);
     m_history.Clear();
     m_pCurrent = nullptr;
     m_frame.GetProjectBar().SetCurrentBehavior(nullptr);
