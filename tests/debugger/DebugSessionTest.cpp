@@ -1,4 +1,5 @@
 #include "SessionFixture.h"
+#include "WaitUntil.h"
 
 #include "model/canvas/DebugMode.h"
 
@@ -491,6 +492,11 @@ TEST_F(SessionTest, ABreakpointHitStopsAndShowsItsTarget) {
     for (int i = 0; i < CDebugSession::kShutdownTicks; ++i)
         session->OnTimer();
     ASSERT_FALSE(session->IsDebugging());
+    // The stop's own messages reach the engine before its packets are counted.
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::vector<int> types = engine.MessageTypes();
+        return !types.empty() && types.back() == QX_DM::gui_shutdown;
+    }));
     for (int nId : {CDebugSession::ID_DEBUG_START, CDebugSession::ID_DEBUG_STEP, CDebugSession::ID_DEBUG_STEP_INTO,
                     CDebugSession::ID_DEBUG_PAUSE, CDebugSession::ID_DEBUG_STOP, CDebugSession::ID_DEBUG_SHOW_CURRENT})
         EXPECT_FALSE(session->IsCommandEnabled(nId)) << nId;
