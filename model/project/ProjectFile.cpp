@@ -7,7 +7,6 @@
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
-#include "model/project/LoadThreads.h"
 #include "model/OutputWindow.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
@@ -18,7 +17,6 @@
 #include "platform/StringArray.h"
 
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 

@@ -34,15 +34,15 @@
 #include <QDockWidget>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
-#include <QEventLoop>
-#include <QMetaObject>
 #include <QToolBar>
 #include <QUrl>
 
@@ -249,7 +249,7 @@ void CMainFrame::paintEvent(QPaintEvent* pEvent) {
     QMainWindow::paintEvent(pEvent);
     // Once per program run, after this paint: a modal dialog must not run inside it.
     static bool s_bFirstPaint = true;
-    if (s_bFirstPaint && m_bStartupTip && !m_bStarting) {
+    if (s_bFirstPaint && m_bStartupTip && !m_pReadWait) {
         s_bFirstPaint = false;
         QTimer::singleShot(0, this, [this] { OnTipOfTheDay(true); });
     }
@@ -348,17 +348,15 @@ void CMainFrame::ShowWhileReading() {
     // The project's files are being read on other threads: meanwhile the window
     // appears and keeps painting, and the project fills it once read. Nothing
     // the user does is taken before then.
-    m_bStarting = true;
-    show();
     QEventLoop wait;
     m_pReadWait = &wait;
+    show();
     // Told on the reading thread: the window thread hears of it as an event.
     m_pProjectBar->WhenReadAheadDone([this] {
         QMetaObject::invokeMethod(this, [this] { if (m_pReadWait) m_pReadWait->quit(); }, Qt::QueuedConnection);
     });
     wait.exec(QEventLoop::ExcludeUserInputEvents);
     m_pReadWait = nullptr;
-    m_bStarting = false;
 }
 
 bool CMainFrame::FileSave() {
@@ -385,7 +383,7 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
         return;
     }
     // Likewise while the start project is read: it is opened first.
-    if (m_bStarting) {
+    if (m_pReadWait) {
         m_bCloseAfterStart = true;
         pEvent->ignore();
         return;

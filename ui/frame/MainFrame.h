@@ -335,9 +335,8 @@ private:
     bool m_bReloadingCurrent = false;
     bool m_bCloseRequested = false;
     bool m_bStartupTip = true;
-    bool m_bStarting = false;          // shown while the start project is read
+    QEventLoop* m_pReadWait = nullptr; // runs while the shown window waits for the start project
     bool m_bCloseAfterStart = false;   // closed meanwhile: closes once it is open
-    QEventLoop* m_pReadWait = nullptr; // runs while the start project is read
     bool m_bActivating = false;
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
