@@ -18,7 +18,49 @@ constexpr uint16_t kBigObjectTag = 0x7FFF;
 constexpr uint32_t kMaxMapCount = 0x3FFFFFFEu;
 constexpr size_t kMaxClassNameLength = 64;
 
+// What one thread's last loading archive grew, for its next one. A project's
+// files are read one after another on each reading thread: reusing the input
+// and the object tables spares a large allocation per file, and each large
+// allocation makes the heap sort through every small block freed before it.
+// Tables that grew beyond this are let go, not kept.
+constexpr size_t kMaxKeptBytes = size_t(4) << 20;
+
 }  // namespace
+
+struct CArchive::LoadBuffers {
+    std::vector<uint8_t> bytes;
+    std::vector<LoadEntry> entries;
+    std::vector<std::unique_ptr<CObject>> created;
+    CPointerIndex index;
+};
+
+CArchive::LoadBuffers& CArchive::SpareLoadBuffers() {
+    thread_local LoadBuffers spare;
+    return spare;
+}
+
+void CArchive::TakeSpareLoadBuffers() {
+    LoadBuffers& spare = SpareLoadBuffers();
+    m_load.swap(spare.bytes);
+    m_loadEntries.swap(spare.entries);
+    m_created.swap(spare.created);
+    std::swap(m_createdIndex, spare.index);
+}
+
+void CArchive::KeepLoadBuffers() {
+    LoadBuffers& spare = SpareLoadBuffers();
+    if (m_load.capacity() > kMaxKeptBytes || m_loadEntries.capacity() * sizeof(LoadEntry) > kMaxKeptBytes ||
+        m_created.capacity() * sizeof(m_created[0]) > kMaxKeptBytes || m_createdIndex.GetCount() * 32 > kMaxKeptBytes)
+        return;
+    m_load.clear();
+    m_loadEntries.clear();
+    m_created.clear();
+    m_createdIndex.Clear();
+    spare.bytes.swap(m_load);
+    spare.entries.swap(m_loadEntries);
+    spare.created.swap(m_created);
+    std::swap(spare.index, m_createdIndex);
+}
 
 CString CArchiveException::GetErrorMessage() const {
     const char* what = "An unknown error occurred while accessing";
@@ -49,10 +91,12 @@ CArchive::CArchive(CFile* pFile, UINT nMode, int nBufSize)
       m_nUncaught(std::uncaught_exceptions()) {
     if (m_pFile)
         m_strFileName = m_pFile->GetFilePath();
+    if (m_bLoading)
+        TakeSpareLoadBuffers();
     m_loadEntries.push_back({nullptr, nullptr});   // number 0 is null
     if (!m_bLoading || !m_pFile)
         return;
-    m_load = ReadRestOfFile(*m_pFile);
+    ReadRestOfFile(*m_pFile, m_load);
 }
 
 CArchive::~CArchive() {
@@ -67,6 +111,8 @@ CArchive::~CArchive() {
     // Unadopted objects go in reverse order of creation.
     while (!m_created.empty())
         m_created.pop_back();
+    if (m_bLoading)
+        KeepLoadBuffers();
 }
 
 void CArchive::Fail(int cause) const {
@@ -359,7 +405,7 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
     if (!created)
         Fail(CArchiveException::badClass);
     CObject* pOb = created.get();
-    m_createdIndex.insert_or_assign(pOb, m_created.size());
+    m_createdIndex.Set(pOb, m_created.size());
     m_created.push_back(std::move(created));
     ++m_nUnadopted;
     if (m_loadEntries.size() >= kMaxMapCount)
@@ -377,11 +423,11 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
 }
 
 std::unique_ptr<CObject> CArchive::AdoptObject(CObject* pOb) {
-    const auto it = pOb ? m_createdIndex.find(pOb) : m_createdIndex.end();
-    if (it == m_createdIndex.end() || !m_created[it->second])
+    const size_t nSlot = m_createdIndex.Find(pOb);
+    if (nSlot == CPointerIndex::npos || !m_created[nSlot])
         Fail(CArchiveException::badIndex);
     --m_nUnadopted;
-    return std::move(m_created[it->second]);
+    return std::move(m_created[nSlot]);
 }
 
 void CArchive::CheckAllAdopted() const {

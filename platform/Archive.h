@@ -17,12 +17,12 @@
 #include "platform/Exception.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
+#include "platform/PointerIndex.h"
 #include "platform/String.h"
 #include "platform/Types.h"
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -240,10 +240,7 @@ private:
     std::unordered_map<const CRuntimeClass*, uint32_t> m_storeClasses;
     std::vector<LoadEntry> m_loadEntries;                 // index = number; [0] is null
     std::vector<std::unique_ptr<CObject>> m_created;      // owned until adopted
-    // Where each created object stands in m_created. Its entries live as long
-    // as the archive, so they come from one arena that goes with it at once.
-    std::pmr::monotonic_buffer_resource m_createdArena;
-    std::pmr::unordered_map<const CObject*, size_t> m_createdIndex{&m_createdArena};
+    CPointerIndex m_createdIndex;                         // where each stands in m_created
     size_t m_nUnadopted = 0;
     int m_nDepth = 0;
     int m_nMaxDepth = kDefaultMaxObjectDepth;
@@ -251,6 +248,10 @@ private:
     std::unique_ptr<CArchiveContext> m_pOwnedContext;
 
     void SerializeNested(CObject* pOb);
+    struct LoadBuffers;
+    static LoadBuffers& SpareLoadBuffers();   // this thread's
+    void TakeSpareLoadBuffers();
+    void KeepLoadBuffers();
 };
 
 template <class T>

@@ -344,23 +344,28 @@ int64_t GetFileModificationTime(const char* pszFileName) {
 }
 
 std::vector<uint8_t> ReadRestOfFile(CFile& file) {
+    std::vector<uint8_t> bytes;
+    ReadRestOfFile(file, bytes);
+    return bytes;
+}
+
+void ReadRestOfFile(CFile& file, std::vector<uint8_t>& bytes) {
     const uint64_t nLength = file.GetLength();
     const uint64_t nPosition = file.GetPosition();
     constexpr uint64_t kMaxRead = 0x40000000u;
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     if (nLength > nPosition && nLength - nPosition <= kMaxRead) {
         bytes.resize(size_t(nLength - nPosition));
         const UINT n = file.Read(bytes.data(), UINT(bytes.size()));
         if (n < bytes.size()) {   // it shrank meanwhile: that is its end
             bytes.resize(n);
-            return bytes;
+            return;
         }
     }
     // Whatever follows the known length (or all of it, when none is known).
     uint8_t chunk[65536];
     for (UINT n; (n = file.Read(chunk, sizeof chunk)) > 0;)
         bytes.insert(bytes.end(), chunk, chunk + n);
-    return bytes;
 }
 
 bool ReadWholeFile(const char* pszFileName, std::vector<uint8_t>& bytes, CFileException* pError) {

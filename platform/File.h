@@ -159,5 +159,7 @@ int64_t GetFileModificationTime(const char* pszFileName);
 // The bytes from the file's position to its end, read in one go when its length
 // is known (a file that grows meanwhile is read on to its new end).
 std::vector<uint8_t> ReadRestOfFile(CFile& file);
+// The same into bytes, whose capacity is reused.
+void ReadRestOfFile(CFile& file, std::vector<uint8_t>& bytes);
 // Reads a whole file into bytes; false with a cause when it cannot be read.
 bool ReadWholeFile(const char* pszFileName, std::vector<uint8_t>& bytes, CFileException* pError = nullptr);

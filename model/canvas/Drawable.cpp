@@ -146,6 +146,7 @@ void CDrawableComposite::Serialize(CArchive& ar) {
     RegisterSerialClasses();   // the image names its classes
     // Every object reference takes at least two bytes.
     const int32_t nCount = ar.ReadCount32(2);
+    m_children.reserve(m_children.size() + size_t(nCount));
     for (int32_t i = 0; i < nCount; ++i) {
         CObject* pObject = ar.ReadObject(GetChildClass());
         auto* pChild = DynamicDowncast<CDrawable>(pObject);

@@ -142,6 +142,7 @@ void CElement::Serialize(CArchive& ar) {
     m_bindings.Serialize(ar);
     const int32_t nCount = ar.ReadCount32(2);
     std::vector<CConnector*> outgoing;
+    outgoing.reserve(size_t(nCount));
     for (int32_t i = 0; i < nCount; ++i) {
         CConnector* pConnector = ar.ReadObjectAs<CConnector>();
         // A hole or a connector listed twice would break the priorities.

@@ -262,6 +262,7 @@ void CMultiEntries::Serialize(CArchive& ar) {
     // An entry is at least its kind and a one-byte string length.
     const int32_t nCount = ar.ReadCount32(5);
     std::vector<std::unique_ptr<CMultiEntry>> entries;
+    entries.reserve(size_t(nCount));
     for (int32_t i = 0; i < nCount; ++i) {
         auto pEntry = std::make_unique<CMultiEntry>();
         pEntry->Serialize(ar);

@@ -39,6 +39,7 @@ void CSubBehavior::Serialize(CArchive& ar) {
     }
     const int32_t nCount = ar.ReadCount32(2);
     std::vector<CDrawable*> members;
+    members.reserve(size_t(nCount));
     for (int32_t i = 0; i < nCount; ++i) {
         auto* pMember = DynamicDowncast<CDrawable>(ar.ReadObject(RUNTIME_CLASS(CDrawable)));
         if (!pMember || !AsMember(pMember))

@@ -109,9 +109,7 @@ CString CBinding::GetText() const {
 // ---- CBindings
 
 CBindings::CBindings(const CBindings& other) {
-    m_bindings.reserve(other.m_bindings.size());
-    for (const auto& pBinding : other.m_bindings)
-        m_bindings.push_back(std::make_unique<CBinding>(*pBinding));
+    m_bindings = other.m_bindings;
 }
 
 CBindings& CBindings::operator=(const CBindings& other) {
@@ -127,18 +125,16 @@ CBindings::~CBindings() = default;
 void CBindings::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
         ar << int32_t(m_bindings.size());
-        for (const auto& pBinding : m_bindings)
-            pBinding->Serialize(ar);
+        for (CBinding& binding : m_bindings)
+            binding.Serialize(ar);
         return;
     }
     // Each record holds at least two one-byte string lengths.
     const int32_t nCount = ar.ReadCount32(2);
-    std::vector<std::unique_ptr<CBinding>> bindings;
-    for (int32_t i = 0; i < nCount; ++i) {
-        auto pBinding = std::make_unique<CBinding>();
-        pBinding->Serialize(ar);
-        bindings.push_back(std::move(pBinding));
-    }
+    std::vector<CBinding> bindings;
+    bindings.reserve(std::min<size_t>(size_t(nCount), 64));   // a damaged count must not reserve much
+    for (int32_t i = 0; i < nCount; ++i)
+        bindings.emplace_back().Serialize(ar);
     m_bindings = std::move(bindings);   // a damaged list leaves the old one
 }
 
@@ -149,9 +145,9 @@ CString CBindings::GetSummary(bool bWithExpressions) const {
     for (size_t i = 0; i < m_bindings.size(); ++i) {
         if (i > 0)
             summary += bWithExpressions ? ",\n" : ", ";
-        summary += m_bindings[i]->GetVariableText(true);
+        summary += m_bindings[i].GetVariableText(true);
         if (bWithExpressions)
-            summary += "=" + m_bindings[i]->GetExpression();
+            summary += "=" + m_bindings[i].GetExpression();
     }
     summary += "]";
     return summary;
@@ -161,7 +157,7 @@ bool CBindings::operator!=(const CBindings& other) const {
     if (m_bindings.size() != other.m_bindings.size())
         return true;
     for (size_t i = 0; i < m_bindings.size(); ++i)
-        if (*m_bindings[i] != *other.m_bindings[i])
+        if (m_bindings[i] != other.m_bindings[i])
             return true;
     return false;
 }
@@ -169,24 +165,24 @@ bool CBindings::operator!=(const CBindings& other) const {
 CBinding* CBindings::GetAt(int i) const {
     if (i < 0 || i >= GetSize())
         return nullptr;
-    return m_bindings[size_t(i)].get();
+    return const_cast<CBinding*>(&m_bindings[size_t(i)]);
 }
 
 int CBindings::IndexOf(const CBinding* pBinding) const {
     for (size_t i = 0; i < m_bindings.size(); ++i)
-        if (m_bindings[i].get() == pBinding)
+        if (&m_bindings[i] == pBinding)
             return int(i);
     return -1;
 }
 
 void CBindings::Add(std::unique_ptr<CBinding> pBinding) {
     if (pBinding)
-        m_bindings.push_back(std::move(pBinding));
+        m_bindings.push_back(std::move(*pBinding));
 }
 
 bool CBindings::HasVariable(const CString& strName) const {
-    for (const auto& pBinding : m_bindings)
-        if (pBinding->GetVariable().GetName() == strName)
+    for (const CBinding& binding : m_bindings)
+        if (binding.GetVariable().GetName() == strName)
             return true;
     return false;
 }
@@ -211,7 +207,7 @@ int CBindings::FindOccurrences(const CString& strName, int nKind, const CBinding
     const bool bWholeWord = nKind <= kFindConstant || nKind == kFindWholeWords || nKind == kFindWholeWordsMatchCase;
     int nHits = 0;
     for (size_t i = 0; i < m_bindings.size(); ++i) {
-        const CBinding& binding = *m_bindings[i];
+        const CBinding& binding = m_bindings[i];
         const CString text = binding.GetText();
         const int nExpressionStart = binding.GetVariableText(true).GetLength() + 3;
         int nStart = 0;
@@ -247,13 +243,13 @@ void CollectNamesUsed(const CCanvasContext& canvas, const QX_ParseNode& tree, CV
 void CBindings::WriteXml(std::ostream& out, int nIndent) const {
     WriteTabs(out, nIndent);
     out << "<bindings>\n";
-    for (const auto& pBinding : m_bindings) {
+    for (const CBinding& binding : m_bindings) {
         WriteTabs(out, nIndent + 1);
         out << "<binding>\n";
         WriteTabs(out, nIndent + 2);
-        out << "<var>" << pBinding->GetVariable().GetName().str() << "</var>\n";
+        out << "<var>" << binding.GetVariable().GetName().str() << "</var>\n";
         WriteTabs(out, nIndent + 2);
-        out << "<expr>" << XmlText(pBinding->GetExpression()).str() << "</expr>\n";
+        out << "<expr>" << XmlText(binding.GetExpression()).str() << "</expr>\n";
         WriteTabs(out, nIndent + 1);
         out << "</binding>\n";
     }
@@ -267,10 +263,10 @@ void CBindings::WriteHtml(std::ostream& out) const {
         return;
     }
     out << "<TABLE border cellspacing=0 cellpadding=2>\n";
-    for (const auto& pBinding : m_bindings) {
+    for (const CBinding& binding : m_bindings) {
         out << "<TR valign=top>\n";
-        out << "\t<TD bgcolor=#E0E0FF>" << pBinding->GetVariable().GetName().str() << "</TD>\n";
-        out << "\t<TD>" << HtmlText(pBinding->GetExpression()).str() << "</TD>\n";
+        out << "\t<TD bgcolor=#E0E0FF>" << binding.GetVariable().GetName().str() << "</TD>\n";
+        out << "\t<TD>" << HtmlText(binding.GetExpression()).str() << "</TD>\n";
     }
     out << "</TABLE>\n";
 }

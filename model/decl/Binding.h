@@ -49,6 +49,8 @@ public:
     CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression);
     CBinding(const CBinding& other);
     CBinding& operator=(const CBinding& other);
+    CBinding(CBinding&&) noexcept = default;
+    CBinding& operator=(CBinding&&) noexcept = default;
     virtual ~CBinding();
 
     // Variable name, member (present in files above version 14), expression.
@@ -101,7 +103,7 @@ public:
     CBinding* GetAt(int i) const;             // null out of range
     int IndexOf(const CBinding* pBinding) const;
     void Add(std::unique_ptr<CBinding> pBinding);
-    void Add(const CBinding& binding) { Add(std::make_unique<CBinding>(binding)); }
+    void Add(const CBinding& binding) { m_bindings.push_back(binding); }
     // Some binding's variable (member ignored) has exactly this name.
     bool HasVariable(const CString& strName) const;
     void Swap(int i, int j);
@@ -132,7 +134,7 @@ public:
     void WriteHtml(std::ostream& out) const;
 
 private:
-    std::vector<std::unique_ptr<CBinding>> m_bindings;
+    std::vector<CBinding> m_bindings;   // held in place: a large canvas has a hundred thousand
 };
 
 // The parameters and locals of the canvas that the tree names (parameters first).

@@ -38,14 +38,14 @@ void CBindings::CollectVariables(CVariableCollection& variables, const CChecking
     if (!pCanvas)
         return;
     CCatalog* pCatalog = context.pCatalog;
-    for (const auto& pBinding : m_bindings) {
-        const CString strName = pBinding->GetVariable().GetName();
+    for (const CBinding& binding : m_bindings) {
+        const CString strName = binding.GetVariable().GetName();
         CVariable* pVariable = pCanvas->FindParameter(strName);
         if (!pVariable)
             pVariable = pCanvas->FindLocal(strName);
         variables.Add(pVariable);
 
-        CString strExpression = pBinding->GetExpression();
+        CString strExpression = binding.GetExpression();
         if (pCatalog)
             pCatalog->SubstituteConstants(strExpression);
         QX_ParseNodePtr tree = ParseExpression(strExpression, context);
@@ -56,8 +56,8 @@ void CBindings::CollectVariables(CVariableCollection& variables, const CChecking
 
 void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const {
     const CCheckingContext context = CCheckingContext::ForCatalog(catalog, pCanvas);
-    for (const auto& pBinding : m_bindings) {
-        const CString strName = pBinding->GetVariable().GetName();
+    for (const CBinding& binding : m_bindings) {
+        const CString strName = binding.GetVariable().GetName();
         CVariable* pVariable = pCanvas ? pCanvas->FindParameter(strName) : nullptr;
         if (!pVariable && pCanvas)
             pVariable = pCanvas->FindLocal(strName);
@@ -66,13 +66,13 @@ void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const 
         if (pVariable) {
             if (CClass* pClass = catalog.GetClassById(pVariable->GetType())) {
                 pClass->m_bUsed = true;
-                if (!pBinding->GetMember().IsEmpty())
-                    if (CMemberVariable* pMember = pClass->FindMemberVariable(pBinding->GetMember()))
+                if (!binding.GetMember().IsEmpty())
+                    if (CMemberVariable* pMember = pClass->FindMemberVariable(binding.GetMember()))
                         pMember->SetUsed(true, &catalog);
             }
         }
         // Parsing marks what the expression resolves.
-        CString strExpression = pBinding->GetExpression();
+        CString strExpression = binding.GetExpression();
         catalog.SubstituteConstants(strExpression);
         if (catalog.MayReachClass(strExpression, pCanvas))
             ParseExpression(strExpression, context);
@@ -85,7 +85,7 @@ void CBindings::Check(std::ostream& out, const CCheckEnvironment& env, const CBi
     CCatalog* pCatalog = context.pCatalog;
     std::string line;   // one write per line: a compile writes a hundred thousand of them
     for (size_t i = 0; i < m_bindings.size(); ++i) {
-        const CBinding& binding = *m_bindings[i];
+        const CBinding& binding = m_bindings[i];
         auto error = [&](const CString& text) {
             COutputLink link = owner.link;   // built here: most bindings have no error
             if (i < owner.entryPositions.size())

@@ -100,10 +100,10 @@ TEST_F(BindingTest, ListOperations) {
     EXPECT_TRUE(list.HasVariable("b"));
     EXPECT_FALSE(list.HasVariable("b.x"));
     EXPECT_FALSE(list.HasVariable("B"));
-    CBinding* pC = list.GetAt(2);
-    EXPECT_EQ(list.IndexOf(pC), 2);
+    EXPECT_EQ(list.IndexOf(list.GetAt(2)), 2);
     list.Swap(0, 2);
-    EXPECT_EQ(list.IndexOf(pC), 0);
+    ASSERT_NE(list.GetAt(0), nullptr);
+    EXPECT_EQ(list.GetAt(0)->GetVariable().GetName(), "c");
     EXPECT_EQ(list.GetShortSummary(), "[c, b.x, a]");
     list.RemoveAt(1);
     EXPECT_EQ(list.GetShortSummary(), "[c, a]");

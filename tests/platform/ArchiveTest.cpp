@@ -397,3 +397,36 @@ TEST(CObject, DynamicDowncastFollowsTheClassRecords) {
     EXPECT_EQ(DynamicDowncast<CSampleLink>(pObject), nullptr);
     EXPECT_EQ(DynamicDowncast<CSampleNode>(static_cast<CObject*>(nullptr)), nullptr);
 }
+
+// The archives of one thread reuse their input and object tables: a small input
+// read after a large one, and an archive read while another is open, see only
+// their own bytes and objects.
+TEST(CArchive, ArchivesOneAfterAnotherAndNestedKeepToTheirOwnInput) {
+    CSampleGraph big;
+    for (int i = 0; i < 500; ++i) {
+        big.m_nodes.push_back(std::make_unique<CSampleNode>());
+        big.m_nodes.back()->m_strName.Format("node number %d with a long name", i);
+    }
+    const Bytes bigBytes = Store([&](CArchive& ar) { big.Serialize(ar); });
+    const Bytes small = Store([](CArchive& ar) { ar << int32_t(7); });
+
+    Load(bigBytes, [](CArchive& ar) {
+        CSampleGraph back;
+        back.Serialize(ar);
+        ar.CheckAllAdopted();
+        EXPECT_EQ(back.m_nodes.size(), 500u);
+        // Another archive while this one is open.
+        Load(Store([](CArchive& inner) { inner << CString("inner"); }), [](CArchive& inner) {
+            EXPECT_EQ(inner.ReadCString(), "inner");
+            EXPECT_EQ(inner.Remaining(), 0u);
+        });
+        EXPECT_EQ(ar.Remaining(), 0u);
+    });
+    Load(small, [](CArchive& ar) {
+        EXPECT_EQ(ar.Remaining(), 4u);
+        EXPECT_EQ(ar.ReadInt32(), 7);
+        EXPECT_EQ(LoadCause(Bytes{}, [](CArchive& empty) { empty.ReadInt32(); }), CArchiveException::endOfFile);
+    });
+    // A back-reference to an object of the large image is unknown to the next one.
+    EXPECT_EQ(LoadCause(Bytes{0x01, 0x00}, [](CArchive& ar) { ar.ReadObject(nullptr); }), CArchiveException::badIndex);
+}
