@@ -243,6 +243,12 @@ void CArchive::WriteCString(const std::string& s) {
 }
 
 CString CArchive::ReadCString() {
+    CString s;
+    ReadCString(s);
+    return s;
+}
+
+void CArchive::ReadCString(CString& into) {
     size_t len = ReadByte();
     if (len == 0xFF) {
         len = ReadWord();
@@ -253,9 +259,8 @@ CString CArchive::ReadCString() {
     }
     if (len > Remaining())
         Fail(CArchiveException::endOfFile);
-    std::string s(reinterpret_cast<const char*>(m_load.data() + m_pos), len);
+    into.str().assign(reinterpret_cast<const char*>(m_load.data() + m_pos), len);
     m_pos += len;
-    return CString(std::move(s));
 }
 
 void CArchive::WriteCount(size_t nCount) {

@@ -124,6 +124,7 @@ public:
     void WriteCString(const CString& s) { WriteCString(s.str()); }
     void WriteCString(const std::string& s);
     CString ReadCString();
+    void ReadCString(CString& into);   // into's own buffer, where it has room
     // String-array count: 16 bits below 0xFFFF, else 0xFFFF and 32 bits.
     void WriteCount(size_t nCount);
     size_t ReadCount();
@@ -187,7 +188,7 @@ public:
     CArchive& operator>>(int32_t& v) { v = ReadInt32(); return *this; }
     CArchive& operator>>(float& v) { v = ReadFloat(); return *this; }
     CArchive& operator>>(double& v) { v = ReadDouble(); return *this; }
-    CArchive& operator>>(CString& s) { s = ReadCString(); return *this; }
+    CArchive& operator>>(CString& s) { ReadCString(s); return *this; }
     CArchive& operator>>(CPoint& p) { p.x = ReadInt32(); p.y = ReadInt32(); return *this; }
     CArchive& operator>>(CSize& s) { s.cx = ReadInt32(); s.cy = ReadInt32(); return *this; }
     CArchive& operator>>(CRect& r);

@@ -532,25 +532,29 @@ namespace {
 // The children of a composite by address: position of an object among them.
 class CPositionTable {
 public:
-    explicit CPositionTable(const CDrawableComposite& composite) {
-        m_entries.reserve(composite.m_children.size());
-        for (size_t i = 0; i < composite.m_children.size(); ++i)
-            m_entries.emplace_back(composite.m_children[i].get(), int(i));
-        std::sort(m_entries.begin(), m_entries.end());
+    // Each child notes its own position: a check looks up every connector's
+    // ends and every frame's members, and a sorted table of pointers cost more
+    // than the rest of the read.
+    explicit CPositionTable(CDrawableComposite& composite) : m_children(composite.m_children) {
+        for (const auto& p : m_children)
+            p->m_nCheckPos = -1;
+        for (size_t i = 0; i < m_children.size(); ++i) {
+            m_bDuplicates = m_bDuplicates || m_children[i]->m_nCheckPos != -1;
+            m_children[i]->m_nCheckPos = int32_t(i);
+        }
     }
-    // -1 when the object is not a child.
-    int Find(const void* p) const {
-        const auto it = std::lower_bound(m_entries.begin(), m_entries.end(), std::make_pair(p, -1));
-        return it != m_entries.end() && it->first == p ? it->second : -1;
+    // -1 when the object is not a child. p is an object of the same image, or null.
+    int Find(const CDrawable* p) const {
+        if (!p)
+            return -1;
+        const int32_t i = p->m_nCheckPos;
+        return i >= 0 && size_t(i) < m_children.size() && m_children[size_t(i)].get() == p ? i : -1;
     }
-    bool HasDuplicates() const {
-        return std::adjacent_find(m_entries.begin(), m_entries.end(), [](const auto& a, const auto& b) {
-                   return a.first == b.first;
-               }) != m_entries.end();
-    }
+    bool HasDuplicates() const { return m_bDuplicates; }
 
 private:
-    std::vector<std::pair<const void*, int>> m_entries;
+    const std::vector<std::unique_ptr<CDrawable>>& m_children;
+    bool m_bDuplicates = false;
 };
 
 // Ids of one class must be 0 .. n-1 once each; the first holder of an id keeps it.

@@ -86,8 +86,8 @@ void CBinding::Serialize(CArchive& ar) {
     m_variable.SetName(ar.ReadCString());
     m_strMember.Empty();
     if (LoadContextOf(ar).versions.nBtn >= kBtnBindingMembersFrom)   // older files bind whole variables only
-        m_strMember = ar.ReadCString();
-    m_strExpression = ar.ReadCString();
+        ar >> m_strMember;
+    ar >> m_strExpression;
 }
 
 bool CBinding::operator==(const CBinding& other) const {

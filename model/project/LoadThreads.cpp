@@ -1,5 +1,6 @@
 #include "model/project/LoadThreads.h"
 
+#include "platform/HeapReserve.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {
     std::vector<std::exception_ptr> errors(n);
     std::vector<CHeldBoxes> boxes(n);
     std::atomic<size_t> next{0};
+    const CHeapReserveScope heap;   // before the threads make their heaps
     auto worker = [&] {
         for (size_t i; (i = next.fetch_add(1)) < n;) {
             try {
@@ -107,6 +109,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
     std::condition_variable finished;
     std::atomic<size_t> next{0};
     std::atomic<bool> stop{false};
+    const CHeapReserveScope heap;   // before the threads make their heaps
     auto runOne = [&](size_t i) {
         try {
             boxes[i].Run(job, i);

@@ -8,6 +8,7 @@
 #include "model/project/LoadThreads.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/HeapReserve.h"
 #include "platform/Path.h"
 #include "platform/StringArray.h"
 
@@ -108,6 +109,7 @@ void CProjectReadAhead::Start(const CString& strPath) {
         m_bDone = false;
     }
     m_thread = std::thread([this] {
+        const CHeapReserveScope heap;   // before this thread's first allocation makes its heap
         // Only the thread that shows windows may open a box: they wait for Take,
         // and the read goes on with each box's default answer.
         SetThreadMessageBoxHandler([this](const CString& text, const CString& caption, UINT nType) {
