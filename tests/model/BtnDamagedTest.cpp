@@ -255,6 +255,30 @@ std::vector<DamagedCase> Corpus() {
              BehaviorEnd(b);
              return b.Bytes();
          }},
+        {"a connector ending on another canvas", [] {
+             CBtnBytes b = Header(2);
+             CanvasStart(b);
+             b.Int(1);
+             b.NewObject("CCondition");    // class 3, object 4
+             ConditionStart(b);
+             b.Int(0);
+             ConditionEnd(b, 0);
+             b.Int(0);
+             CanvasEnd(b);
+             CanvasStart(b);
+             b.Int(1);
+             b.NewObject("CCondition");    // object 5
+             ConditionStart(b);
+             b.Int(1);
+             b.NewObject("CConnector");    // class 6, object 7
+             ConnectorBody(b, 5, 4, 0);    // ends at the first canvas's condition
+             ConditionEnd(b, 0);
+             b.Int(1);
+             b.Ref(7);
+             CanvasEnd(b);
+             BehaviorEnd(b);
+             return b.Bytes();
+         }},
         {"one element in the list twice", [] {
              CBtnBytes b = Header();
              CanvasStart(b);
