@@ -325,8 +325,27 @@ void CDrawableComposite::BringSelectedToFront() {
 }
 
 void CDrawableComposite::SelectInRectXorSaved(const CRect& rect) {
-    for (const auto& pChild : m_children)
-        pChild->SelectInRectXorSaved(rect);
+    if (m_children.size() < kIndexFrom) {
+        for (const auto& pChild : m_children)
+            pChild->SelectInRectXorSaved(rect);
+        return;
+    }
+    // Only what is near the band can meet it (whatever meets it lies inside its
+    // paint bounds): the rest keeps its saved state without being tested, so a
+    // drag over a large canvas costs what the band covers.
+    CRect band = rect;
+    band.NormalizeRect();
+    const std::vector<int32_t>& near = ChildrenNear(band);
+    std::vector<bool> isNear(m_children.size(), false);
+    for (const int32_t i : near)
+        isNear[size_t(i)] = true;
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        CDrawable& child = *m_children[i];
+        if (isNear[i] || child.IsComposite())
+            child.SelectInRectXorSaved(rect);
+        else
+            child.m_bSelected = child.m_bSavedSelection;
+    }
 }
 
 int CDrawableComposite::HasSelection() const {

@@ -5,6 +5,7 @@
 #include "model/canvas/Condition.h"
 #include "model/canvas/Node.h"
 #include "model/canvas/Text.h"
+#include "platform/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +148,29 @@ TEST(DrawableComposite, RubberBandTogglesAgainstTheSavedSelection) {
     composite.SelectInRectXorSaved(CRect(90, -5, 200, 20));
     EXPECT_TRUE(a->IsSelected());
     EXPECT_TRUE(b->IsSelected());
+}
+
+// A canvas large enough to be searched by position answers as a test of every
+// child would, bands drawn in any direction alike.
+TEST(DrawableComposite, RubberBandOnALargeCompositeMeetsWhatATestOfEachChildMeets) {
+    CDrawableComposite composite;
+    std::vector<CNode*> nodes;
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 10; ++col)
+            nodes.push_back(AddNodeAt(composite, CRect(col * 50, row * 40, col * 50 + 30, row * 40 + 20)));
+    CRecordingDC dc;
+    composite.Draw(&dc);   // laid out: each child's paint bounds are known
+    for (size_t i = 0; i < nodes.size(); i += 7)
+        nodes[i]->Select(true);
+    composite.SaveSelection();
+    const CRect bands[] = {CRect(40, 30, 160, 130), CRect(160, 130, 40, 30), CRect(-10, -10, 600, 500),
+                           CRect(1000, 1000, 1100, 1100), CRect(31, 21, 49, 39)};
+    for (const CRect& band : bands) {
+        composite.SelectInRectXorSaved(band);
+        for (CNode* pNode : nodes)
+            ASSERT_EQ(pNode->IsSelected(), pNode->HitTestRect(band) != pNode->GetSavedSelection())
+                << "band " << band.left << "," << band.top << "," << band.right << "," << band.bottom;
+    }
 }
 
 TEST(DrawableComposite, DrawPlainLeavesTheSelectionAsItWas) {
