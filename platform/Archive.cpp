@@ -22,8 +22,10 @@ constexpr size_t kMaxClassNameLength = 64;
 // files are read one after another on each reading thread: reusing the input
 // and the object tables spares a large allocation per file, and each large
 // allocation makes the heap sort through every small block freed before it.
-// Tables that grew beyond this are let go, not kept.
+// Tables that grew beyond these are let go, not kept: clearing the index costs
+// its whole size at each later archive.
 constexpr size_t kMaxKeptBytes = size_t(4) << 20;
+constexpr size_t kMaxKeptIndexBytes = size_t(1) << 20;
 
 }  // namespace
 
@@ -50,7 +52,8 @@ void CArchive::TakeSpareLoadBuffers() {
 void CArchive::KeepLoadBuffers() {
     LoadBuffers& spare = SpareLoadBuffers();
     if (m_load.capacity() > kMaxKeptBytes || m_loadEntries.capacity() * sizeof(LoadEntry) > kMaxKeptBytes ||
-        m_created.capacity() * sizeof(m_created[0]) > kMaxKeptBytes || m_createdIndex.GetCount() * 32 > kMaxKeptBytes)
+        m_created.capacity() * sizeof(m_created[0]) > kMaxKeptBytes ||
+        m_createdIndex.GetTableBytes() > kMaxKeptIndexBytes)
         return;
     m_load.clear();
     m_loadEntries.clear();

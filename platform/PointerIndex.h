@@ -39,6 +39,7 @@ public:
     }
 
     size_t GetCount() const { return m_nCount; }
+    size_t GetTableBytes() const { return m_slots.size() * sizeof(Slot); }
 
 private:
     struct Slot {
