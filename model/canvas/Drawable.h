@@ -126,8 +126,7 @@ public:
     bool m_bSavedSelection = false;   // m_bSelected when a Ctrl rubber band started
     int32_t m_nId = -1;               // within its composite and class; -1 none
     int32_t m_nPrevId = -1;           // before the last renumbering that changed it; -1 unchanged
-    int32_t m_nIndexPos = -1;         // its position when its composite's index was built
-    int32_t m_nCheckPos = -1;         // its position when its canvas was last checked after a read
+    int32_t m_nIndexPos = -1;         // its position when its composite's index was built or last checked
 
 protected:
     CDrawable() = default;

@@ -532,22 +532,24 @@ namespace {
 // The children of a composite by address: position of an object among them.
 class CPositionTable {
 public:
-    // Each child notes its own position: a check looks up every connector's
-    // ends and every frame's members, and a sorted table of pointers cost more
-    // than the rest of the read.
+    // Each child notes its own position, in the field the composite's index
+    // keeps it in (the same position, and the check is a change that makes the
+    // index be built again): a check looks up every connector's ends and every
+    // frame's members, and a sorted table of pointers cost more than the rest
+    // of the read.
     explicit CPositionTable(CDrawableComposite& composite) : m_children(composite.m_children) {
         for (const auto& p : m_children)
-            p->m_nCheckPos = -1;
+            p->m_nIndexPos = -1;
         for (size_t i = 0; i < m_children.size(); ++i) {
-            m_bDuplicates = m_bDuplicates || m_children[i]->m_nCheckPos != -1;
-            m_children[i]->m_nCheckPos = int32_t(i);
+            m_bDuplicates = m_bDuplicates || m_children[i]->m_nIndexPos != -1;
+            m_children[i]->m_nIndexPos = int32_t(i);
         }
     }
     // -1 when the object is not a child. p is an object of the same image, or null.
     int Find(const CDrawable* p) const {
         if (!p)
             return -1;
-        const int32_t i = p->m_nCheckPos;
+        const int32_t i = p->m_nIndexPos;
         return i >= 0 && size_t(i) < m_children.size() && m_children[size_t(i)].get() == p ? i : -1;
     }
     bool HasDuplicates() const { return m_bDuplicates; }
@@ -588,9 +590,9 @@ void RepairIds(CDrawableComposite& composite, const CRuntimeClass* pClass) {
 }  // namespace
 
 void CNetwork::CheckLoaded() {
-    // Every check is a lookup of a pointer among a composite's children: sorted
-    // tables of (object, position) keep the walk to a few allocations whatever
-    // the canvas's size.
+    // Every check is a lookup of a pointer among a composite's children: the
+    // positions the children note keep each one to a step, whatever the
+    // canvas's size.
     const CPositionTable elements(*m_pElements), connectors(*m_pConnectors), frames(*m_pFrames);
     if (elements.HasDuplicates() || connectors.HasDuplicates() || frames.HasDuplicates())
         Refuse();
