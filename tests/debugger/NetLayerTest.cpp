@@ -270,10 +270,11 @@ TEST_F(NetLayer, APeerThatGoesAwayIsClosedWithoutSpinning) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(net.Connect("127.0.0.1", engine.Port(), 2000), name);
         if (c.reset) {
-            // Unread bytes of ours make the engine's close a reset.
+            // Once our bytes have reached the engine, it closes without lingering:
+            // a reset, whatever is still on the way.
+            const size_t nBefore = engine.Packets().size();
             net.SendMessage(Init(), name);
-            engine.SetReading(false);
-            std::this_thread::sleep_for(50ms);   // the engine's peer timing: our bytes reach it first
+            ASSERT_TRUE(engine.WaitForPackets(nBefore + 1));
             engine.Reset();
         } else {
             engine.SendMessage(EntityCreated(7, "last words"));
