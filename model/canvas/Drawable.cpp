@@ -18,9 +18,6 @@ namespace {
 bool s_bSelectionMode = false;
 // Behaviours may be read on several threads at once; each counts its changes here.
 std::atomic<uint64_t> s_nCanvasChanges{1};
-}  // namespace
-
-namespace {
 thread_local int t_nFreshScopes = 0;
 thread_local bool t_bFreshChanged = false;
 }  // namespace

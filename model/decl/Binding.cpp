@@ -64,18 +64,6 @@ bool CVariableCollection::Contains(const CVariable* pVariable) const {
 CBinding::CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression)
     : m_variable(variable), m_strMember(strMember), m_strExpression(strExpression) {}
 
-CBinding::CBinding(const CBinding& other)
-    : m_variable(other.m_variable), m_strMember(other.m_strMember), m_strExpression(other.m_strExpression) {}
-
-CBinding& CBinding::operator=(const CBinding& other) {
-    if (this != &other) {
-        m_variable = other.m_variable;
-        m_strMember = other.m_strMember;
-        m_strExpression = other.m_strExpression;
-    }
-    return *this;
-}
-
 CBinding::~CBinding() = default;
 
 void CBinding::Serialize(CArchive& ar) {
@@ -107,10 +95,6 @@ CString CBinding::GetText() const {
 }
 
 // ---- CBindings
-
-CBindings::CBindings(const CBindings& other) {
-    m_bindings = other.m_bindings;
-}
 
 CBindings& CBindings::operator=(const CBindings& other) {
     if (this != &other) {
@@ -162,10 +146,12 @@ bool CBindings::operator!=(const CBindings& other) const {
     return false;
 }
 
-CBinding* CBindings::GetAt(int i) const {
-    if (i < 0 || i >= GetSize())
-        return nullptr;
-    return const_cast<CBinding*>(&m_bindings[size_t(i)]);
+CBinding* CBindings::GetAt(int i) {
+    return i < 0 || i >= GetSize() ? nullptr : &m_bindings[size_t(i)];
+}
+
+const CBinding* CBindings::GetAt(int i) const {
+    return i < 0 || i >= GetSize() ? nullptr : &m_bindings[size_t(i)];
 }
 
 int CBindings::IndexOf(const CBinding* pBinding) const {

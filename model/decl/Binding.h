@@ -47,8 +47,8 @@ class CBinding {
 public:
     CBinding() = default;
     CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression);
-    CBinding(const CBinding& other);
-    CBinding& operator=(const CBinding& other);
+    CBinding(const CBinding&) = default;
+    CBinding& operator=(const CBinding&) = default;
     CBinding(CBinding&&) noexcept = default;
     CBinding& operator=(CBinding&&) noexcept = default;
     virtual ~CBinding();
@@ -81,8 +81,8 @@ private:
 class CBindings {
 public:
     CBindings() = default;
-    CBindings(const CBindings& other);
-    CBindings& operator=(const CBindings& other);
+    CBindings(const CBindings&) = default;
+    CBindings& operator=(const CBindings& other);   // a failed copy leaves the list as it was
     CBindings(CBindings&&) noexcept = default;
     CBindings& operator=(CBindings&&) noexcept = default;
     virtual ~CBindings();
@@ -100,7 +100,8 @@ public:
 
     int GetSize() const { return int(m_bindings.size()); }
     bool IsEmpty() const { return m_bindings.empty(); }
-    CBinding* GetAt(int i) const;             // null out of range
+    CBinding* GetAt(int i);                   // null out of range
+    const CBinding* GetAt(int i) const;
     int IndexOf(const CBinding* pBinding) const;
     void Add(std::unique_ptr<CBinding> pBinding);
     void Add(const CBinding& binding) { m_bindings.push_back(binding); }

@@ -97,6 +97,10 @@ public:
     // error (shown in a message box; the main window is asked to close) or when
     // the project file cannot be read ("Format error in " + path).
     bool OpenProject(const CString& strPath);
+    // After the main behaviour's name: the version marker (or, in the oldest
+    // files, the behaviours themselves), then the globals, into catalog; the
+    // project file's version. Throws for a damaged or too new marker.
+    static int32_t ReadDqxVersion(CCatalog& catalog, CArchive& ar);
     // Reads the project file strPath and its behaviour files on a thread of
     // their own, for the OpenProject of the same path that follows; a message
     // box of that read is shown when the open takes it.
@@ -207,7 +211,6 @@ private:
     void ResetModel(const CString& strCatalogName);
     void PublishCurrent();
     void SerializeLoad(CArchive& ar);
-    int32_t ReadDqxVersion(CArchive& ar);
     void LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion);
     void StartMainBehaviorAfresh(const CString& strMain);
     // Steps of SaveProject and OpenProjectFiles, in the order they run.

@@ -130,11 +130,10 @@ void CProjectBar::Serialize(CArchive& ar) {
         SerializeLoad(ar);
 }
 
-// The version marker (or, in the oldest files, the behaviours themselves),
-// then the globals, read with the version known so far.
-int32_t CProjectBar::ReadDqxVersion(CArchive& ar) {
+// The globals are read with the version known so far.
+int32_t CProjectBar::ReadDqxVersion(CCatalog& catalog, CArchive& ar) {
     CFileVersions& versions = LoadContextOf(ar).versions;
-    m_pCatalog->SerializeBehaviorsAndGlobals(ar);
+    catalog.SerializeBehaviorsAndGlobals(ar);
     if (versions.nDqx == -1) {
         if (ar.Remaining() == 0) {
             versions.nDqx = 1;
@@ -181,7 +180,7 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
     m_modulesToLoad.clear();
     m_bModified = 0;
 
-    const int32_t nVersion = ReadDqxVersion(ar);
+    const int32_t nVersion = ReadDqxVersion(*m_pCatalog, ar);
     m_versions.nDqx = nVersion;
 
     GetBuildPage().AddLine("   *   *   *   *   *");

@@ -6,6 +6,8 @@
 #include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
 #include "model/project/LoadThreads.h"
+#include "model/project/ProjectBar.h"
+#include "model/project/TreeCtrlInterface.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
 #include "platform/HeapReserve.h"
@@ -16,18 +18,6 @@
 #include <utility>
 
 namespace {
-
-// A folder layout of the project file, passed over.
-void SkipFolderLayout(CArchive& ar) {
-    constexpr size_t kMinLayoutRecordBytes = 1 + 4 + 4 + 1;
-    const int32_t n = ar.ReadCount32(kMinLayoutRecordBytes);
-    for (int32_t i = 0; i < n; ++i) {
-        ar.ReadCString();
-        ar.ReadInt32();
-        ar.ReadInt32();
-        ar.ReadCString();
-    }
-}
 
 // The behaviour names the project file lists; none when the list cannot be read
 // (the real read of the project file reports that).
@@ -41,16 +31,13 @@ CStringArray ListedBehaviorNames(const std::vector<uint8_t>& bytes) {
         ar.SetContext(&context);
         ar.ReadCString();
         CCatalog scratch;
-        scratch.SerializeBehaviorsAndGlobals(ar);
-        int32_t nVersion = context.versions.nDqx;
-        if (nVersion == -1)
-            nVersion = ar.Remaining() == 0 ? 1 : ar.ReadInt32();
-        if (nVersion < kDqxBehaviorFilesFrom || nVersion > kCurrentDqxVersion)
+        const int32_t nVersion = CProjectBar::ReadDqxVersion(scratch, ar);
+        if (nVersion < kDqxBehaviorFilesFrom)
             return CStringArray();
         if (nVersion >= kDqxBehaviorFoldersFrom)
-            SkipFolderLayout(ar);
+            CTreeCtrlInterface::ReadArchiveRecords(ar);   // a folder layout, passed over
         if (nVersion >= kDqxGlobalFoldersFrom)
-            SkipFolderLayout(ar);
+            CTreeCtrlInterface::ReadArchiveRecords(ar);   // a folder layout, passed over
         ar.ReadStringArray(names);
     } catch (const CException&) {
         return CStringArray();

@@ -136,8 +136,7 @@ BOOL CTreeCtrlInterface::LoadText(std::istream& in, HTREEITEM hStart, BOOL bFilt
     return TRUE;
 }
 
-void CTreeCtrlInterface::LoadArchive(CArchive& ar, HTREEITEM hStart) {
-    m_loadedItems.clear();
+std::vector<CTreeCtrlInterface::Record> CTreeCtrlInterface::ReadArchiveRecords(CArchive& ar) {
     const int32_t nCount = ar.ReadCount32(kMinArchiveRecordBytes);
     std::vector<Record> records;
     records.reserve(size_t(nCount));
@@ -149,7 +148,12 @@ void CTreeCtrlInterface::LoadArchive(CArchive& ar, HTREEITEM hStart) {
         rec.strParent = ar.ReadCString();
         records.push_back(std::move(rec));
     }
-    InsertRecords(records, hStart, FALSE);
+    return records;
+}
+
+void CTreeCtrlInterface::LoadArchive(CArchive& ar, HTREEITEM hStart) {
+    m_loadedItems.clear();
+    InsertRecords(ReadArchiveRecords(ar), hStart, FALSE);
 }
 
 HTREEITEM CTreeCtrlInterface::FindParent(int32_t nImage, const CString& strParent) const {

@@ -56,6 +56,9 @@ public:
     // answers FALSE on a damaged layout.
     static void WriteTextRecords(std::ostream& out, const std::vector<Record>& records);
     static BOOL ReadTextRecords(std::istream& in, std::vector<Record>& records);
+    // The archive form's records (a project file's folder layout); throws
+    // CArchiveException on a damaged or truncated one.
+    static std::vector<Record> ReadArchiveRecords(CArchive& ar);
 
     // The records a save would write, in walk order.
     std::vector<Record> CollectRecords(HTREEITEM hStart, BOOL bSkipCoreSections, BOOL bSkipCoreClasses,
