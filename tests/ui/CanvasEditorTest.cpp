@@ -668,3 +668,62 @@ TEST_F(CanvasEditorTest, DeletingTheCurrentObjectEmptiesTheFieldsThatShowedIt) {
         EXPECT_EQ(m_frame->GetBindingText(), "4");
     }
 }
+
+namespace {
+
+// A Main canvas of 40 small rectangles in a grid besides its own: enough that
+// the canvas finds its objects by position.
+class CrowdedCanvasTest : public CanvasEditorTest {
+protected:
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        {
+            CProjectBar bar(Program());
+            ASSERT_TRUE(bar.OpenProject(Project()));
+            CNetwork* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
+            for (int row = 0; row < 5; ++row)
+                for (int col = 0; col < 8; ++col) {
+                    auto node = std::make_unique<CNode>();
+                    node->m_rect = CRect(150 + col * 70, 80 + row * 60, 190 + col * 70, 110 + row * 60);
+                    pMain->AddElement(std::move(node));
+                }
+            pMain->m_pBehavior->SetModified(true);
+            ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+        }
+        SetDebugModeFlag(false);
+        StartFrame(true, QSize(1200, 900));
+        m_pView = m_frame->GetActiveGraphView();
+        ASSERT_NE(m_pView, nullptr);
+        ASSERT_EQ(Net().Elements().GetChildCount(), 41);
+        m_pView->setFocus();
+        m_pView->viewport()->repaint();   // laid out as shown
+    }
+    // Each rectangle selected exactly when a test of it alone says the band meets
+    // it, toggled against the selection saved when the band started.
+    void ExpectSelection(const std::vector<CRect>& bands, const char* pszWhat) {
+        for (CNode* pNode : ObjectsOf<CNode>(Net().Elements())) {
+            bool bSelected = false;
+            for (CRect band : bands) {
+                band.NormalizeRect();
+                bSelected = bSelected != pNode->HitTestRect(band);
+            }
+            EXPECT_EQ(pNode->IsSelected(), bSelected)
+                << pszWhat << ": node at " << pNode->m_rect.left << "," << pNode->m_rect.top;
+        }
+    }
+};
+
+}  // namespace
+
+TEST_F(CrowdedCanvasTest, RubberBandsSelectWhatTheyMeetAndShiftBandsToggle) {
+    Drag({140, 70}, {300, 230});
+    ExpectSelection({CRect(140, 70, 300, 230)}, "band");
+    // Drawn up and to the left, with Shift: added to what was selected.
+    Drag({600, 380}, {410, 245}, Qt::ShiftModifier);
+    ExpectSelection({CRect(140, 70, 300, 230), CRect(600, 380, 410, 245)}, "Shift band");
+    // Over part of the first band's rectangles, with Shift: those leave the selection.
+    Drag({140, 125}, {230, 180}, Qt::ShiftModifier);
+    ExpectSelection({CRect(140, 70, 300, 230), CRect(600, 380, 410, 245), CRect(140, 125, 230, 180)},
+                    "Shift band over selected ones");
+    EXPECT_GT(Net().Elements().HasSelection(), 4);
+}
