@@ -81,6 +81,10 @@ class CanvasEditorTest : public StartedFrameTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
+        StartOnProject();
+    }
+    // The editor started on the saved project, its canvas taking the keys.
+    void StartOnProject() {
         SetDebugModeFlag(false);
         StartFrame(true, QSize(1200, 900));
         m_pView = m_frame->GetActiveGraphView();
@@ -690,12 +694,10 @@ protected:
             pMain->m_pBehavior->SetModified(true);
             ASSERT_TRUE(bar.SaveProject(Project(), CString()));
         }
-        SetDebugModeFlag(false);
-        StartFrame(true, QSize(1200, 900));
-        m_pView = m_frame->GetActiveGraphView();
-        ASSERT_NE(m_pView, nullptr);
+        StartOnProject();
+        if (HasFatalFailure())
+            return;
         ASSERT_EQ(Net().Elements().GetChildCount(), 41);
-        m_pView->setFocus();
         m_pView->viewport()->repaint();   // laid out as shown
     }
     // Each rectangle selected exactly when a test of it alone says the band meets
