@@ -86,7 +86,27 @@ QIcon CommandIcon(UINT nId) {
     return pArt->pszThemeName ? QIcon::fromTheme(QString::fromLatin1(pArt->pszThemeName), own) : own;
 }
 
-QIcon CatalogItemIcon(int nImage) { return Drawn(GetCatalogArt(nImage)); }
-QIcon DescriptorItemIcon(int nImage) { return Drawn(GetDescriptorArt(nImage)); }
+namespace {
+
+// The trees ask for an item's image each time they paint the item: one icon per
+// image, whose engine keeps what it drew, serves every item and every tree.
+QIcon KeptIcon(std::map<int, QIcon>& icons, int nImage, IconDrawFn (*art)(int)) {
+    auto it = icons.find(nImage);
+    if (it == icons.end())
+        it = icons.emplace(nImage, Drawn(art(nImage))).first;
+    return it->second;
+}
+
+}  // namespace
+
+QIcon CatalogItemIcon(int nImage) {
+    static std::map<int, QIcon> s_icons;   // GUI thread only
+    return KeptIcon(s_icons, nImage, GetCatalogArt);
+}
+
+QIcon DescriptorItemIcon(int nImage) {
+    static std::map<int, QIcon> s_icons;   // GUI thread only
+    return KeptIcon(s_icons, nImage, GetDescriptorArt);
+}
 QIcon ProgramIcon() { return Drawn(DrawProgramArt); }
 QImage ProgramImage(int nSize) { return DrawnImage(DrawProgramArt, QSize(nSize, nSize)); }
