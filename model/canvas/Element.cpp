@@ -170,11 +170,12 @@ void CElement::Serialize(CArchive& ar) {
 
 CString CElement::GetLabelText(bool bFullBindings) const {
     const CString strSummary = m_bindings.GetSummary(bFullBindings);
+    const CString strExpression = GetLabelExpression();
     if (strSummary.IsEmpty())
-        return m_strExpression.IsEmpty() ? CString(" ") : m_strExpression;
-    if (m_strExpression.IsEmpty())
+        return strExpression.IsEmpty() ? CString(" ") : strExpression;
+    if (strExpression.IsEmpty())
         return strSummary;
-    return strSummary + "\n" + m_strExpression;
+    return strSummary + "\n" + strExpression;
 }
 
 // Selection handles, breakpoint and debugging marks, thick borders reach this
@@ -274,17 +275,16 @@ CRect CElement::UnionBounds(CRect rect, bool bOnlySelected) {
 }
 
 CRect CElement::EstimatePaintBounds(const TEXTMETRIC& tm) const {
-    // A compound action takes its label from its entries only as it is drawn.
-    if (IsKindOf(RUNTIME_CLASS(CMultiNode)))
-        return kUnboundedRect;
     // Lines as the layout splits them (CR LF, LF, a lone CR); a tab counts as a
     // run of blanks. Without bindings and comments the label is the expression,
     // whose lines truncating only shortens (unless it opens a bracket, where it
     // may break lines): the expression itself is measured then, without copies.
     // Bindings are measured both short and with their expressions, whichever
     // the frame shows.
+    // A compound action's label is its entries' text, which it takes as it is drawn.
     const bool bExpressionOnly = m_bindings.IsEmpty() && m_nLabelMode != kLabelComment &&
-                                 !m_strExpression.IsEmpty() && m_strExpression.str()[0] != '[';
+                                 !IsKindOf(RUNTIME_CLASS(CMultiNode)) && !m_strExpression.IsEmpty() &&
+                                 m_strExpression.str()[0] != '[';
     int nLines = 1, nLongest = 0;
     const auto measure = [&](const std::string& s) {
         int nLinesOf = 1, nLine = 0;

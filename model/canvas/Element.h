@@ -87,6 +87,8 @@ public:
     // their expressions when the project shows full bindings), a line feed and
     // the expression (one blank when both are empty).
     CString GetLabelText(bool bFullBindings) const;
+    // The expression the label shows: a compound action shows its entries.
+    virtual CString GetLabelExpression() const { return m_strExpression; }
     // The label as drawn: the label text in the label mode.
     CString GetDisplayText(bool bFullBindings) const;
     // Lays the label out with the context's font and fits m_rect around it.

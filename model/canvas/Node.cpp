@@ -324,6 +324,8 @@ void CMultiNode::Serialize(CArchive& ar) {
         m_bCallsBehavior = 0;
 }
 
+CString CMultiNode::GetLabelExpression() const { return m_bNeedsLayout ? m_entries.GetText() : m_strExpression; }
+
 void CMultiNode::Draw(CDC* pDC) {
     if (m_bNeedsLayout)
         m_strExpression = m_entries.GetText();

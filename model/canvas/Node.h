@@ -117,6 +117,8 @@ public:
     CDrawable* HitTest(CPoint point) override;
     bool HitTestRect(const CRect& rect) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
+    // The entries' text until a drawing takes it as the expression.
+    CString GetLabelExpression() const override;
 
     CMultiEntries m_entries;
 };

@@ -26,8 +26,9 @@ CConnector* Connect(CNetwork& net, CElement* pFrom, CElement* pTo) {
     return c;
 }
 
-// A grid of rectangles and conditions with labels of their own, each joined to
-// the two before it; twins, elbows, a loop, a free end, bindings and a frame.
+// A grid of rectangles, conditions and compound actions with labels of their
+// own, each joined to the two before it; twins, elbows, a loop, a free end,
+// bindings and a frame.
 std::unique_ptr<CNetwork> MakeCanvas() {
     auto pNet = std::make_unique<CNetwork>();
     CNetwork& net = *pNet;
@@ -36,17 +37,26 @@ std::unique_ptr<CNetwork> MakeCanvas() {
     std::vector<CElement*> elements;
     for (int i = 0; i < 2000; ++i) {
         std::unique_ptr<CElement> p;
-        if (i % 3 == 2)
-            p = std::make_unique<CCondition>();
-        else
-            p = std::make_unique<CNode>();
-        const int x = 50 + (i % 40) * 150, y = 50 + (i / 40) * 120;
-        p->m_rect = CRect(x, y, x + 100, y + 60);
         CString strExpression;
         if (i % 7 == 0)
             strExpression.Format("Step(%d)\r\nAndThen(%d)", i, i * 3);
         else
             strExpression.Format("MoveTo(target%d, \"a rather long quoted text\")", i);
+        if (i % 3 == 2) {
+            p = std::make_unique<CCondition>();
+        } else if (i % 10 == 4) {
+            auto pMulti = std::make_unique<CMultiNode>();
+            pMulti->m_entries.Add(std::make_unique<CMultiEntry>(strExpression));
+            CString strSay;
+            strSay.Format("Say(\"compound %d\")", i);
+            pMulti->m_entries.Add(std::make_unique<CMultiEntry>(strSay));
+            strExpression = pMulti->m_entries.GetText();
+            p = std::move(pMulti);
+        } else {
+            p = std::make_unique<CNode>();
+        }
+        const int x = 50 + (i % 40) * 150, y = 50 + (i / 40) * 120;
+        p->m_rect = CRect(x, y, x + 100, y + 60);
         p->SetExpression(strExpression);
         if (i % 11 == 0)
             p->m_nLabelMode = kLabelFull;
@@ -114,15 +124,27 @@ TEST(CanvasDrawing, AClippedFrameLaysOutOnlyWhatItShows) {
     for (const CRect& window : windows)
         Draw(*lazy, &window);
     // Everything whose box meets a window once laid out was laid out by the
-    // frame of that window.
+    // frame of that window; nothing far from every window was, compound
+    // actions included.
     Draw(*eager, nullptr);
+    const auto meets = [](const CRect& b, const CRect& w) {
+        return b.left < w.right && w.left < b.right && b.top < w.bottom && w.top < b.bottom;
+    };
     for (size_t i = 0; i < eager->Elements().m_children.size(); ++i) {
         const CRect b = eager->Elements().m_children[i]->GetPaintBounds();
+        bool bNear = false;
         for (const CRect& w : windows) {
-            if (b.left < w.right && w.left < b.right && b.top < w.bottom && w.top < b.bottom) {
+            if (meets(b, w)) {
                 EXPECT_FALSE(static_cast<CElement*>(lazy->Elements().m_children[i].get())->m_bNeedsLayout)
                     << "element " << i;
             }
+            CRect around = w;
+            around.InflateRect(1500, 1500);
+            bNear = bNear || meets(b, around);
+        }
+        if (!bNear) {
+            EXPECT_TRUE(static_cast<CElement*>(lazy->Elements().m_children[i].get())->m_bNeedsLayout)
+                << "element " << i << " is far from every window";
         }
     }
     EXPECT_GT(CountLaidOut(*lazy), 20);
