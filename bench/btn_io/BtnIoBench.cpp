@@ -1,9 +1,10 @@
-// Times the behaviour file and canvas drawing on large canvases:
-//   - writing and reading a behaviour of 5,000 elements and 10,000 connectors
-//     (MB/s and elements per second),
+// Times the behaviour file and canvas drawing on large canvases made by the
+// project generator (shaped as users' canvases are):
+//   - writing and reading a behaviour of 5,000 elements (MB/s and elements per
+//     second),
 //   - drawing it through the recording context, first with every label laid out
 //     and then unchanged (elements per second),
-//   - a 1,000-element canvas read as a file brings it, every label its own text:
+//   - a 1,000-element canvas read as a file brings it, its labels texts of their own:
 //     the first paint of a 1600 x 1200 view against a later frame (target 2x),
 //     and each frame, the whole canvas scaled into one included (target 16 ms);
 //   - the same on 50,000 elements: a scroll step (target: within 1.5x of the step
@@ -22,6 +23,7 @@
 #include "platform/File.h"
 #include "platform/RecordingDC.h"
 #include "platform/qt/PainterDC.h"
+#include "bench/generator/ProjectGenerator.h"
 #include "ui/canvas/EditCommand.h"
 
 #include <QGuiApplication>
@@ -41,57 +43,10 @@ using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
 
-// A grid of elements, every third a condition, each with connectors back to the
-// two elements before it, so that the file nests shallowly. (A forward chain nests
-// two levels per element: ChainBehavior below.)
-// nVariant >= 0: every label its own text (as on a user's canvas), and other
-// texts for each variant; else two texts for the whole canvas.
-std::unique_ptr<CBehavior> MakeBehavior(int nElements, int nConnectorsPerElement, int nVariant = -1) {
-    auto behavior = std::make_unique<CBehavior>();
-    behavior->SetName("Large");
-    auto pNet = std::make_unique<CNetwork>();
-    CNetwork& net = *pNet;
-    const int nColumns = 100;
-    net.m_nWidth = nColumns * 150 + 100;
-    net.m_nHeight = (nElements / nColumns + 1) * 120 + 100;
-    std::vector<CElement*> elements;
-    elements.reserve(size_t(nElements));
-    int nIds[2] = {0, 0};   // rectangles, conditions: ids as adding gives them, without its count of the class
-    for (int i = 0; i < nElements; ++i) {
-        std::unique_ptr<CElement> p;
-        if (i % 3 == 2)
-            p = std::make_unique<CCondition>();
-        else
-            p = std::make_unique<CNode>();
-        const int x = 50 + (i % nColumns) * 150;
-        const int y = 50 + (i / nColumns) * 120;
-        p->m_rect = CRect(x, y, x + 100, y + 60);
-        CString strExpression(i % 3 == 2 ? "IsNear(target, 12.5)" : "MoveTo(target, \"fast\")");
-        if (nVariant >= 0)
-            strExpression.Format(i % 3 == 2 ? "IsNear(target%d, %d.5)" : "MoveTo(target%d, \"fast%d\")",
-                                 i + nVariant * nElements, i % 97);
-        p->SetExpression(strExpression);
-        p->m_nId = nIds[i % 3 == 2]++;
-        if (i == 0)
-            static_cast<CNode*>(p.get())->m_bInitial = 1;
-        elements.push_back(p.get());
-        net.Elements().m_children.push_back(std::move(p));
-    }
-    for (int i = 0; i < nElements; ++i) {
-        for (int k = 1; k <= nConnectorsPerElement; ++k) {
-            const int nTo = i >= nConnectorsPerElement ? i - k : i + k;
-            CElement* pTo = elements[size_t(nTo)];
-            CConnector* c = net.AddConnector(std::make_unique<CConnector>());
-            c->SetStartElement(elements[size_t(i)]);
-            c->SetEndElement(pTo);
-            c->m_ptStart = elements[size_t(i)]->GetCenter();
-            c->m_ptEnd = pTo->GetCenter();
-        }
-    }
-    net.m_indices.Add("Empty");
-    behavior->AddPolymorphism(std::move(pNet));
-    return behavior;
-}
+// The canvases are the generator's, shaped as users' are (conditions, compound
+// actions, connectors with bindings and priorities, frames, texts), 100
+// elements to a row.
+constexpr int kColumns = 100;
 
 // Each element leads to the next: every record is first met inside the one
 // before it.
@@ -143,6 +98,7 @@ struct CanvasFigures {
     int nPainted = 0;
     int nScrollPainted = 0;
     int nSelected = 0;
+    CGeneratedCounts counts;     // of one canvas
 };
 
 int CountMeeting(CNetwork& net, const CRect& r) {
@@ -200,15 +156,16 @@ std::unique_ptr<CBehavior> ReadAsFile(CBehavior& written) {
 
 CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstPaints) {
     CanvasFigures f;
-    const int nRows = nElements / 100;
-    const CPoint origin(3000, std::max(0, (nRows / 2) * 120 - 600));
+    const int nRows = nElements / kColumns;
+    const CPoint origin(3000, std::max(0, (nRows / 2) * kGeneratedStepY - 600));
     const CRect view(origin.x, origin.y, origin.x + 1600, origin.y + 1200);
     // The best of several first paints, each of a canvas with texts of its own, so
     // that none finds its labels measured already.
     std::unique_ptr<CBehavior> behavior;
     f.firstPaint = 1e30;
     for (int k = 0; k < nFirstPaints; ++k) {
-        behavior = ReadAsFile(*MakeBehavior(nElements, 2, k));
+        f.counts = CGeneratedCounts();
+        behavior = ReadAsFile(*GenerateCanvasBehavior(nElements, kColumns, k, f.counts));
         const auto t0 = Clock::now();
         PaintRect(image, *behavior->GetPolymorphism(0), view, origin);
         f.firstPaint = std::min(f.firstPaint, Seconds(t0, Clock::now()));
@@ -245,7 +202,7 @@ CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstP
     (void)pHit;
 
     // Ten rows of the 100-column grid: 1,000 elements in the band.
-    const CRect rubber(0, 0, net.m_nWidth, 10 * 120 + 40);
+    const CRect rubber(0, 0, net.m_nWidth, 20 + 10 * kGeneratedStepY - 10);
     f.select = Best(nRuns, [&] {
         net.Select(false);
         net.SaveSelection();
@@ -282,7 +239,8 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
 
     const int nElements = 5000;
-    std::unique_ptr<CBehavior> behavior = MakeBehavior(nElements, 2);
+    CGeneratedCounts fileCounts;
+    std::unique_ptr<CBehavior> behavior = GenerateCanvasBehavior(nElements, kColumns, 0, fileCounts);
     // A file holds a canvas of at most the largest size; the grid runs past its edge.
     behavior->GetPolymorphism(0)->m_nWidth = kMaxCanvasSize;
     behavior->GetPolymorphism(0)->m_nHeight = kMaxCanvasSize;
@@ -301,9 +259,10 @@ int main(int argc, char** argv) {
         read = ReadBehaviorImage(file);
     });
     const double mb = double(bytes.size()) / (1024.0 * 1024.0);
-    std::printf("BTN write: %d elements, %d connectors, %.2f MB in %.1f ms: %.1f MB/s, %.0f elements/s\n", nElements,
-                read->GetPolymorphism(0)->Connectors().GetChildCount(), mb, write * 1e3, mb / write,
-                nElements / write);
+    std::printf("BTN write: %d elements, %d connectors (%d bindings on them), %d frames, %.2f MB in %.1f ms: "
+                "%.1f MB/s, %.0f elements/s\n",
+                nElements, read->GetPolymorphism(0)->Connectors().GetChildCount(), fileCounts.nBindings,
+                fileCounts.nFrames, mb, write * 1e3, mb / write, nElements / write);
     std::printf("BTN read:  %.1f ms: %.1f MB/s, %.0f elements/s (graph check included)\n", readTime * 1e3,
                 mb / readTime, nElements / readTime);
 
@@ -349,17 +308,20 @@ int main(int argc, char** argv) {
         dc.TextOut(0, 0, "Orvalent");
     }
     const CanvasFigures small = MeasureCanvas(image, 1000, nRuns, nRuns);
-    std::printf("1000-element canvas, 2000 connectors (every label its own text), view 1600x1200:\n");
-    std::printf("  first paint %.2f ms, then %.2f ms a frame: %.2fx (target <= 2x) %s; %d of 3000 objects painted\n",
+    std::printf("1000-element canvas, %d connectors (%d bindings on them), %d frames (labels of their own), "
+                "view 1600x1200:\n",
+                small.counts.nConnectors, small.counts.nBindings, small.counts.nFrames);
+    std::printf("  first paint %.2f ms, then %.2f ms a frame: %.2fx (target <= 2x) %s; %d of %d objects painted\n",
                 small.firstPaint * 1e3, small.frame * 1e3, small.firstPaint / small.frame,
-                Verdict(small.firstPaint <= 2 * small.frame), small.nPainted);
+                Verdict(small.firstPaint <= 2 * small.frame), small.nPainted, 1000 + small.counts.nConnectors);
     std::printf("  every frame <= 16 ms: first paint %.2f ms %s, later frame %.2f ms %s, whole canvas scaled into one "
                 "frame %.2f ms %s\n",
                 small.firstPaint * 1e3, Verdict(small.firstPaint <= 0.016), small.frame * 1e3,
                 Verdict(small.frame <= 0.016), small.whole * 1e3, Verdict(small.whole <= 0.016));
 
     const CanvasFigures huge = MeasureCanvas(image, 50000, nRuns, 1);
-    std::printf("50000-element canvas, 100000 connectors:\n");
+    std::printf("50000-element canvas, %d connectors (%d bindings on them), %d frames:\n", huge.counts.nConnectors,
+                huge.counts.nBindings, huge.counts.nFrames);
     std::printf("  first paint of the view %.2f ms, then %.2f ms a frame\n", huge.firstPaint * 1e3, huge.frame * 1e3);
     std::printf("  scroll step of %d px: %.3f ms (%d objects painted), on 1000 elements %.3f ms (%d): %.2fx "
                 "(target <= 1.5x) %s\n",

@@ -51,9 +51,7 @@ CString Num(int n) {
 constexpr int kGlobalKinds = 4;
 const int kGlobalTypes[kGlobalKinds] = {kTypeInteger, kTypeFloat, kTypeBoolean, kTypeString};
 
-constexpr int kColumns = 8;
-constexpr int kStepX = 150;
-constexpr int kStepY = 110;
+constexpr int kColumns = 8;   // a project's canvases; a single large canvas says its own
 
 struct CDeclNames {
     int nActions = 0;
@@ -162,14 +160,16 @@ CString BehaviorName(int b) {
 class CCanvasFiller {
 public:
     CCanvasFiller(CNetwork& net, const CDeclNames& names, int nBehavior, CSeededRandom& random,
-                  CGeneratedCounts& counts)
-        : m_net(net), m_names(names), m_nBehavior(nBehavior), m_random(random), m_counts(counts) {}
+                  CGeneratedCounts& counts, int nColumns = kColumns, int nLabelBase = 0)
+        : m_net(net), m_names(names), m_nBehavior(nBehavior), m_random(random), m_counts(counts),
+          m_nColumns(nColumns), m_nLabelBase(nLabelBase) {}
 
     void Fill(int nElements) {
         AddLocals();
         std::vector<CElement*> elements;
         for (int i = 0; i < nElements; ++i)
             elements.push_back(AddElement(i, i == nElements - 1));
+        const int nRows = (nElements + m_nColumns - 1) / m_nColumns;
         for (int i = 0; i + 1 < nElements; ++i) {
             Connect(elements[size_t(i)], elements[size_t(i + 1)]);
             if (IsConditionSlot(i) && i % 2 == 1) {
@@ -183,10 +183,10 @@ public:
         }
         for (int i = 5; i + 2 < nElements; i += 20)
             AddFrame(elements, i);
-        AddText(CPoint(20, 20 + kStepY * ((nElements + kColumns - 1) / kColumns)));
-        AddText(CPoint(20 + kStepX * 4, 20 + kStepY * ((nElements + kColumns - 1) / kColumns)));
-        m_net.m_nWidth = kColumns * kStepX + 200;
-        m_net.m_nHeight = std::max(1000, kStepY * ((nElements + kColumns - 1) / kColumns) + 300);
+        AddText(CPoint(20, 20 + kGeneratedStepY * nRows));
+        AddText(CPoint(20 + kGeneratedStepX * 4, 20 + kGeneratedStepY * nRows));
+        m_net.m_nWidth = m_nColumns * kGeneratedStepX + 200;
+        m_net.m_nHeight = std::max(1000, kGeneratedStepY * nRows + 300);
         m_counts.nElements += nElements;
     }
 
@@ -250,16 +250,20 @@ private:
         }
     }
 
+    // The number a label shows for element i: the canvas's variant gives each
+    // label a text of its own.
+    int Label(int i) const { return m_nLabelBase + i; }
+
     CElement* AddElement(int i, bool bFinal) {
         std::unique_ptr<CElement> pElement;
         if (IsConditionSlot(i) && !bFinal) {
             pElement = std::make_unique<CCondition>();
-            pElement->SetExpression(ConditionText(i));
+            pElement->SetExpression(ConditionText(Label(i)));
         } else if (i % 10 == 4) {
             auto pMulti = std::make_unique<CMultiNode>();
             pMulti->m_entries.Add(std::make_unique<CMultiEntry>(Bind("n", "", "n + 1")));
             pMulti->m_entries.Add(std::make_unique<CMultiEntry>(Bind("p", "y", "gTarget.x")));
-            pMulti->m_entries.Add(std::make_unique<CMultiEntry>(RectangleCall(i)));
+            pMulti->m_entries.Add(std::make_unique<CMultiEntry>(RectangleCall(Label(i))));
             pMulti->m_entries.Add(std::make_unique<CMultiEntry>(CString("Say(\"compound\")")));
             pMulti->SetExpression(pMulti->m_entries.GetText());
             pElement = std::move(pMulti);
@@ -267,14 +271,14 @@ private:
             auto pNode = std::make_unique<CNode>();
             m_bCalledBehavior = false;
             if (!bFinal)   // a final rectangle calls nothing
-                pNode->SetExpression(RectangleCall(i));
+                pNode->SetExpression(RectangleCall(Label(i)));
             pNode->m_bFinal = bFinal ? 1 : 0;
             if (i % 7 == 3)
                 pNode->m_bindings.Add(Bind("speed", "", "speed + 0.5"));
             pElement = std::move(pNode);
         }
-        const int x = 20 + kStepX * (i % kColumns);
-        const int y = 20 + kStepY * (i / kColumns);
+        const int x = 20 + kGeneratedStepX * (i % m_nColumns);
+        const int y = 20 + kGeneratedStepY * (i / m_nColumns);
         pElement->m_rect = CRect(x, y, x + 110, y + 60);
         if (i % 9 == 0)
             pElement->m_strComment = "checked by hand\r\nlast spring";
@@ -331,6 +335,8 @@ private:
     int m_nBehavior;
     CSeededRandom& m_random;
     CGeneratedCounts& m_counts;
+    int m_nColumns;
+    int m_nLabelBase;
     bool m_bCalledBehavior = false;   // the rectangle just made runs a behaviour
 };
 
@@ -381,6 +387,28 @@ CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape)
     descriptors.SetModified(true);
     bar.SetModified(true);
     return counts;
+}
+
+std::unique_ptr<CBehavior> GenerateCanvasBehavior(int nElements, int nColumns, int nVariant, CGeneratedCounts& counts) {
+    // The names a default project declares: the canvas calls and tests them.
+    const CGeneratedShape shape;
+    CDeclNames names;
+    names.nActions = shape.nDeclarations;
+    names.nPredicates = shape.nDeclarations / 10;
+    names.nGlobals = kGlobalKinds * (shape.nGlobals / kGlobalKinds);
+    names.nBehaviors = shape.nBehaviors;
+    auto pBehavior = std::make_unique<CBehavior>();
+    pBehavior->SetName("Large");
+    auto pNet = std::make_unique<CNetwork>();
+    CStringArray indices;
+    indices.Add("Empty");
+    pNet->SetIndices(indices);
+    CNetwork* pCanvas = pBehavior->AddPolymorphism(std::move(pNet));
+    CSeededRandom random(uint32_t(nVariant + 1));
+    CCanvasFiller(*pCanvas, names, 1, random, counts, std::max(1, nColumns), nVariant * std::max(6, nElements))
+        .Fill(std::max(6, nElements));
+    ++counts.nPolymorphisms;
+    return pBehavior;
 }
 
 void WriteGeneratedProject(const CString& strProject, const CString& strProgram, const CGeneratedShape& shape) {

@@ -7,7 +7,9 @@
 // Every other behaviour has a second polymorphism. The same seed and shape
 // always give the same project, so benchmarks and tests compare like with like.
 #include <cstdint>
+#include <memory>
 
+class CBehavior;
 class CProjectBar;
 class CString;
 
@@ -29,9 +31,21 @@ struct CGeneratedCounts {
     int nPolymorphisms = 0;
 };
 
+// Where the generator puts element i of a canvas nColumns wide: its rectangle's
+// top left corner is (20 + kGeneratedStepX * column, 20 + kGeneratedStepY * row).
+constexpr int kGeneratedStepX = 150;
+constexpr int kGeneratedStepY = 110;
+
 // Fills the bar's new project (NewProject is called first) and marks
 // everything modified, so that SaveProject writes every file.
 CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape);
+
+// One behaviour with a single canvas of nElements, nColumns to a row, shaped as
+// a generated project's canvases are (conditions, compound actions, connectors
+// with bindings and priorities, frames, texts); each variant numbers its labels
+// apart from the others, so no two variants share a label text. Adds what it
+// made to counts.
+std::unique_ptr<CBehavior> GenerateCanvasBehavior(int nElements, int nColumns, int nVariant, CGeneratedCounts& counts);
 
 // A generated project written to strProject (its folder must exist), for the
 // benchmarks that then open it as a user would. Ends the run when the project
