@@ -8,6 +8,7 @@
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/Connector.h"
@@ -45,6 +46,8 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -728,4 +731,74 @@ TEST_F(CrowdedCanvasTest, RubberBandsSelectWhatTheyMeetAndShiftBandsToggle) {
     ExpectSelection({CRect(140, 70, 300, 230), CRect(600, 380, 410, 245), CRect(140, 125, 230, 180)},
                     "Shift band over selected ones");
     EXPECT_GT(Net().Elements().HasSelection(), 4);
+}
+
+namespace {
+
+// A Main canvas of the largest size with compound actions at its top, where the
+// view opens, and at its bottom, out of sight.
+class CompoundCanvasTest : public CanvasEditorTest {
+protected:
+    static constexpr int kEach = 20;
+    void SetUp() override {
+        SavedProjectTest::SetUp();
+        {
+            CProjectBar bar(Program());
+            ASSERT_TRUE(bar.OpenProject(Project()));
+            CNetwork* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
+            pMain->m_nWidth = kMaxCanvasSize;
+            pMain->m_nHeight = kMaxCanvasSize;
+            for (int i = 0; i < 2 * kEach; ++i) {
+                auto multi = std::make_unique<CMultiNode>();
+                CString strSay;
+                strSay.Format("Say(\"compound %d\")", i);
+                multi->m_entries.Add(std::make_unique<CMultiEntry>(strSay));
+                multi->m_entries.Add(std::make_unique<CMultiEntry>(CString("Say(\"and then\")")));
+                multi->SetExpression(multi->m_entries.GetText());
+                const int x = 150 + (i % 5) * 180, y = (i < kEach ? 80 : 2200) + (i % kEach / 5) * 60;
+                multi->m_rect = CRect(x, y, x + 100, y + 40);
+                pMain->AddElement(std::move(multi));
+            }
+            pMain->m_pBehavior->SetModified(true);
+            ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+        }
+        StartOnProject();
+        if (HasFatalFailure())
+            return;
+        m_pView->viewport()->repaint();   // the view's first paint
+    }
+    std::vector<CMultiNode*> Compounds(bool bBottom) {
+        std::vector<CMultiNode*> found;
+        for (CMultiNode* pMulti : ObjectsOf<CMultiNode>(Net().Elements()))
+            if ((pMulti->GetCenter().y > 1500) == bBottom)
+                found.push_back(pMulti);
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(CompoundCanvasTest, CompoundActionsAreLaidOutAsTheyComeIntoView) {
+    ASSERT_EQ(Compounds(false).size(), size_t(kEach));
+    ASSERT_EQ(Compounds(true).size(), size_t(kEach));
+    for (CMultiNode* pMulti : Compounds(false))
+        EXPECT_FALSE(pMulti->m_bNeedsLayout) << "in view at " << pMulti->m_rect.top;
+    for (CMultiNode* pMulti : Compounds(true))
+        EXPECT_TRUE(pMulti->m_bNeedsLayout) << "out of sight at " << pMulti->m_rect.top;
+
+    // Scrolled down with the mouse wheel over the canvas, as a user does.
+    QScrollBar* pBar = m_pView->verticalScrollBar();
+    ASSERT_NE(pBar, nullptr);
+    const QPoint at(Viewport()->width() / 2, Viewport()->height() / 2);
+    for (int i = 0; i < 400 && pBar->value() < pBar->maximum(); ++i) {
+        QWheelEvent wheel(at, Viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Viewport(), &wheel);
+    }
+    ASSERT_EQ(pBar->value(), pBar->maximum());
+    m_pView->viewport()->repaint();
+    for (CMultiNode* pMulti : Compounds(true)) {
+        EXPECT_FALSE(pMulti->m_bNeedsLayout) << "scrolled to at " << pMulti->m_rect.top;
+        EXPECT_EQ(pMulti->m_strExpression, pMulti->m_entries.GetText());
+    }
 }
