@@ -95,6 +95,22 @@ protected:
         ASSERT_NE(m_pView->GetNetwork(), nullptr);
         m_pView->setFocus();
     }
+    // The saved project's Main canvas changed by edit and saved again, then the
+    // editor started on it and its view painted once.
+    void StartWithMainEdited(const std::function<void(CNetwork&)>& edit) {
+        {
+            CProjectBar bar(Program());
+            ASSERT_TRUE(bar.OpenProject(Project()));
+            CNetwork* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
+            edit(*pMain);
+            pMain->m_pBehavior->SetModified(true);
+            ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+        }
+        StartOnProject();
+        if (HasFatalFailure())
+            return;
+        m_pView->viewport()->repaint();
+    }
     CNetwork& Net() { return *m_pView->GetNetwork(); }
     QWidget* Viewport() { return m_pView->viewport(); }
     QPoint Client(CPoint ptCanvas) {
@@ -684,24 +700,17 @@ class CrowdedCanvasTest : public CanvasEditorTest {
 protected:
     void SetUp() override {
         SavedProjectTest::SetUp();
-        {
-            CProjectBar bar(Program());
-            ASSERT_TRUE(bar.OpenProject(Project()));
-            CNetwork* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
+        StartWithMainEdited([](CNetwork& main) {
             for (int row = 0; row < 5; ++row)
                 for (int col = 0; col < 8; ++col) {
                     auto node = std::make_unique<CNode>();
                     node->m_rect = CRect(150 + col * 70, 80 + row * 60, 190 + col * 70, 110 + row * 60);
-                    pMain->AddElement(std::move(node));
+                    main.AddElement(std::move(node));
                 }
-            pMain->m_pBehavior->SetModified(true);
-            ASSERT_TRUE(bar.SaveProject(Project(), CString()));
-        }
-        StartOnProject();
+        });
         if (HasFatalFailure())
             return;
         ASSERT_EQ(Net().Elements().GetChildCount(), 41);
-        m_pView->viewport()->repaint();   // laid out as shown
     }
     // Each rectangle selected exactly when a test of it alone says the band meets
     // it, toggled against the selection saved when the band started.
@@ -742,12 +751,9 @@ protected:
     static constexpr int kEach = 20;
     void SetUp() override {
         SavedProjectTest::SetUp();
-        {
-            CProjectBar bar(Program());
-            ASSERT_TRUE(bar.OpenProject(Project()));
-            CNetwork* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
-            pMain->m_nWidth = kMaxCanvasSize;
-            pMain->m_nHeight = kMaxCanvasSize;
+        StartWithMainEdited([](CNetwork& main) {
+            main.m_nWidth = kMaxCanvasSize;
+            main.m_nHeight = kMaxCanvasSize;
             for (int i = 0; i < 2 * kEach; ++i) {
                 auto multi = std::make_unique<CMultiNode>();
                 CString strSay;
@@ -757,15 +763,9 @@ protected:
                 multi->SetExpression(multi->m_entries.GetText());
                 const int x = 150 + (i % 5) * 180, y = (i < kEach ? 80 : 2200) + (i % kEach / 5) * 60;
                 multi->m_rect = CRect(x, y, x + 100, y + 40);
-                pMain->AddElement(std::move(multi));
+                main.AddElement(std::move(multi));
             }
-            pMain->m_pBehavior->SetModified(true);
-            ASSERT_TRUE(bar.SaveProject(Project(), CString()));
-        }
-        StartOnProject();
-        if (HasFatalFailure())
-            return;
-        m_pView->viewport()->repaint();   // the view's first paint
+        });
     }
     std::vector<CMultiNode*> Compounds(bool bBottom) {
         std::vector<CMultiNode*> found;
