@@ -1,5 +1,6 @@
 #include "model/project/LoadThreads.h"
 
+#include "model/project/LoadPool.h"
 #include "platform/HeapReserve.h"
 #include "platform/MessageBox.h"
 
@@ -9,12 +10,13 @@
 #include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// Fewer jobs than this are not worth starting threads for.
+// Fewer jobs than this are not worth handing to other threads.
 constexpr size_t kParallelFrom = 4;
 
 // The message boxes one job raised while it ran on the pool. Only the thread
@@ -78,13 +80,11 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {
             }
         }
     };
-    std::vector<std::thread> threads;
-    threads.reserve(nThreads - 1);
-    for (size_t t = 1; t < nThreads; ++t)
-        threads.emplace_back(worker);
-    worker();
-    for (std::thread& thread : threads)
-        thread.join();
+    {
+        const std::function<void()> help = worker;
+        const CLoadPool::CHelpers helpers(nThreads - 1, help);
+        worker();
+    }
     // As a read in order would have shown them: up to the first failure.
     for (size_t i = 0; i < n; ++i) {
         boxes[i].Show();
@@ -126,10 +126,8 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
         for (size_t i; !stop && (i = next.fetch_add(1)) < n;)
             runOne(i);
     };
-    std::vector<std::thread> threads;
-    threads.reserve(nThreads - 1);
-    for (size_t t = 1; t < nThreads; ++t)
-        threads.emplace_back(worker);
+    const std::function<void()> help = worker;
+    std::optional<CLoadPool::CHelpers> helpers(std::in_place, nThreads - 1, help);
     std::exception_ptr failure;
     for (size_t d = 0; d < n && !failure;) {
         bool bDone = false;
@@ -157,8 +155,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
         finished.wait(lock, [&] { return done[d] != 0; });
     }
     stop = true;
-    for (std::thread& thread : threads)
-        thread.join();
+    helpers.reset();
     if (failure)
         std::rethrow_exception(failure);
 }

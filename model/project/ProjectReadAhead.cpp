@@ -5,6 +5,7 @@
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
 #include "model/project/LoadException.h"
+#include "model/project/LoadPool.h"
 #include "model/project/LoadThreads.h"
 #include "model/project/ProjectBar.h"
 #include "model/project/TreeCtrlInterface.h"
@@ -80,31 +81,32 @@ CProjectFileImage ReadProjectFileImage(const CString& strPath) {
     return image;
 }
 
-CProjectReadAhead::~CProjectReadAhead() {
-    if (m_thread.joinable())
-        m_thread.join();
-}
+CProjectReadAhead::~CProjectReadAhead() { WaitUntilFinished(); }
 
 void CProjectReadAhead::Start(const CString& strPath) {
-    if (m_thread.joinable() || strPath.IsEmpty() || LoadThreadCount() <= 1)
+    if (m_bStarted || strPath.IsEmpty() || LoadThreadCount() <= 1)
         return;
+    m_bStarted = true;
     m_strPath = strPath;
     m_image = CProjectFileImage();
     m_boxes.clear();
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_bDone = false;
+        m_bFinished = false;
     }
-    m_thread = std::thread([this] {
-        const CHeapReserveScope heap;   // before this thread's first allocation makes its heap
+    // A pool thread keeps its heap from one open to the next.
+    CLoadPool::Instance().Post([this] {
+        const CHeapReserveScope heap;   // the read grows its heaps in large steps
         // Only the thread that shows windows may open a box: they wait for Take,
         // and the read goes on with each box's default answer.
-        SetThreadMessageBoxHandler([this](const CString& text, const CString& caption, UINT nType) {
-            m_boxes.push_back({text, caption, nType});
-            return MessageBoxDefaultAnswer(nType);
-        });
+        const MessageBoxHandler previous =
+            SetThreadMessageBoxHandler([this](const CString& text, const CString& caption, UINT nType) {
+                m_boxes.push_back({text, caption, nType});
+                return MessageBoxDefaultAnswer(nType);
+            });
         m_image = ReadProjectFileImage(m_strPath);
-        SetThreadMessageBoxHandler(nullptr);
+        SetThreadMessageBoxHandler(previous);
         Finished();
     });
 }
@@ -119,6 +121,16 @@ void CProjectReadAhead::Finished() {
     }
     if (done)
         done();
+    // The last touch of this object on the reading thread: Take and the
+    // destructor go on once it is told.
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_bFinished = true;
+    m_finished.notify_all();
+}
+
+void CProjectReadAhead::WaitUntilFinished() {
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_finished.wait(lock, [this] { return m_bFinished; });
 }
 
 void CProjectReadAhead::WhenDone(std::function<void()> done) {
@@ -134,9 +146,10 @@ void CProjectReadAhead::WhenDone(std::function<void()> done) {
 }
 
 std::optional<CProjectFileImage> CProjectReadAhead::Take(const CString& strPath) {
-    if (!m_thread.joinable())
+    if (!m_bStarted)
         return std::nullopt;
-    m_thread.join();
+    WaitUntilFinished();
+    m_bStarted = false;
     std::vector<CMessageBoxRecorder::Message> boxes = std::move(m_boxes);
     m_boxes.clear();
     CProjectFileImage image = std::move(m_image);

@@ -1,19 +1,19 @@
 #pragma once
 // Reading a project before it is opened. An open first reads the project file's
 // bytes and every behaviour file it lists, without touching the open project,
-// so that a damaged file stops it in time. That first read can also run on a
-// thread of its own while the windows are being built: the editor starts it for
+// so that a damaged file stops it in time. That first read can also run on
+// another thread while the windows are being built: the editor starts it for
 // the project named on its command line, and the open takes what it read.
 #include "model/canvas/BehaviorComposite.h"
 #include "platform/MessageBox.h"
 #include "platform/String.h"
 
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
 // The project file's bytes and the behaviour files it lists, read.
@@ -41,12 +41,12 @@ public:
     CProjectReadAhead(const CProjectReadAhead&) = delete;
     CProjectReadAhead& operator=(const CProjectReadAhead&) = delete;
 
-    // Starts reading strPath on a thread of its own (nothing with one load
-    // thread, or while a read is under way). The message boxes the read raises
-    // wait for Take.
+    // Starts reading strPath on a thread of the load pool (nothing with one
+    // load thread, or while a read is under way). The message boxes the read
+    // raises wait for Take.
     void Start(const CString& strPath);
     // A read of strPath was started and not taken yet.
-    bool IsReading(const CString& strPath) const { return m_thread.joinable() && strPath == m_strPath; }
+    bool IsReading(const CString& strPath) const { return m_bStarted && strPath == m_strPath; }
     // done runs once the read is over: on the reading thread, or at once on the
     // calling thread when it is over already or none was started. Empty: none.
     void WhenDone(std::function<void()> done);
@@ -56,10 +56,13 @@ public:
 
 private:
     void Finished();
+    void WaitUntilFinished();
 
-    std::thread m_thread;
-    std::mutex m_mutex;                  // guards m_bDone and m_done
-    bool m_bDone = true;
+    bool m_bStarted = false;             // a read was started and not taken yet
+    std::mutex m_mutex;                  // guards m_bDone, m_done and m_bFinished
+    std::condition_variable m_finished;
+    bool m_bDone = true;                 // the read is over
+    bool m_bFinished = true;             // ... and its thread is done with this object
     std::function<void()> m_done;
     CString m_strPath;
     CProjectFileImage m_image;

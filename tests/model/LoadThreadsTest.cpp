@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -123,6 +126,51 @@ TEST(LoadThreads, MessageBoxesOfJobsAreShownOnTheCallingThreadInOrder) {
         EXPECT_TRUE(bOnCaller);
         SetMessageBoxHandler(previous);
     }
+}
+
+// The threads that help are kept: a second job set runs on threads that helped
+// with the first one (their heaps hold what the last load gave back).
+TEST(LoadThreads, HelpersAreKeptFromOneJobSetToTheNext) {
+    const CThreadsScope threads("4");
+    const std::thread::id caller = std::this_thread::get_id();
+    thread_local int t_nJobSets = 0;   // job sets this thread helped with
+    auto help = [&](int nSet) {
+        std::mutex mutex;
+        std::vector<int> seenBefore;   // per helper: the job sets it had helped with
+        RunLoadJobs(64, [&](size_t) {
+            std::this_thread::sleep_for(std::chrono::microseconds(300));   // every helper gets some
+            if (std::this_thread::get_id() == caller || t_nJobSets == nSet)
+                return;
+            const std::lock_guard<std::mutex> lock(mutex);
+            seenBefore.push_back(t_nJobSets);
+            t_nJobSets = nSet;
+        });
+        return seenBefore;
+    };
+    ASSERT_FALSE(help(1001).empty());
+    const std::vector<int> second = help(1002);
+    ASSERT_FALSE(second.empty());
+    // Threads started anew would all have helped with none.
+    EXPECT_NE(std::count(second.begin(), second.end(), 1001), 0);
+}
+
+// Job sets started inside a job, and job sets started on two threads at once,
+// all run every job once: a caller does whatever no helper takes.
+TEST(LoadThreads, NestedAndSideBySideJobSetsFinish) {
+    const CThreadsScope threads("4");
+    std::vector<std::atomic<int>> ran(8 * 16);
+    RunLoadJobs(8, [&](size_t i) { RunLoadJobs(16, [&](size_t k) { ++ran[i * 16 + k]; }); });
+    for (const std::atomic<int>& n : ran)
+        EXPECT_EQ(n.load(), 1);
+
+    std::vector<std::atomic<int>> side(2 * 100);
+    std::thread other([&] { RunLoadJobs(100, [&](size_t i) { ++side[100 + i]; }); });
+    std::vector<size_t> delivered;
+    RunLoadJobsInOrder(100, [&](size_t i) { ++side[i]; }, [&](size_t i) { delivered.push_back(i); });
+    other.join();
+    for (const std::atomic<int>& n : side)
+        EXPECT_EQ(n.load(), 1);
+    EXPECT_EQ(delivered.size(), 100u);
 }
 
 }  // namespace
