@@ -21,6 +21,7 @@
 #include <QDockWidget>
 #include <QIcon>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QTest>
@@ -294,6 +295,40 @@ TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
     ASSERT_EQ(messages.Messages().size(), 1u);
     EXPECT_EQ(messages.Messages()[0].text.Left(35), "Format error in 'Patrol.btn' file. ");
     EXPECT_FALSE(refused->GetDocument().HasPath());
+}
+
+// The shown catalog tree and Build page are laid out when the open returns,
+// before the window next paints: what their scroll bars show then is what they
+// show once the event loop has had its turn, so that paint is the last one.
+// The same holds for an open from the File menu.
+TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
+    const CThreadsScope threads("4");
+    CMessageBoxRecorder messages;
+    auto frame = CreateMainFrame(Program(), m_profile, Project());
+    frame->resize(520, 300);   // too low for the catalog's items and the Build lines
+    const QScrollBar* pTreeBar = frame->GetCatalogView()->verticalScrollBar();
+    const QScrollBar* pBuildBar = frame->GetOutputBar()->GetPageView(EOutputPage::build)->verticalScrollBar();
+    auto expectSettled = [&](const char* pszOpen) {
+        SCOPED_TRACE(pszOpen);
+        const int nTreeRange = pTreeBar->maximum();
+        const int nBuildRange = pBuildBar->maximum();
+        EXPECT_GT(nTreeRange, 0);
+        EXPECT_GT(nBuildRange, 0);
+        QTest::qWait(1);
+        EXPECT_EQ(pTreeBar->maximum(), nTreeRange);
+        EXPECT_EQ(pBuildBar->maximum(), nBuildRange);
+        EXPECT_EQ(pBuildBar->value(), nBuildRange);   // at the last line
+    };
+    ASSERT_TRUE(frame->StartWith(Project()));
+    expectSettled("start");
+
+    CMessageBoxRecorder answers;
+    answers.Answer(IDNO);
+    ASSERT_TRUE(frame->FileNew());
+    QTest::qWait(1);
+    ASSERT_TRUE(frame->FileOpen(Project()));
+    expectSettled("File Open");
+    EXPECT_TRUE(messages.Messages().empty());
 }
 
 // Closed while the start project is read, the window closes once the project

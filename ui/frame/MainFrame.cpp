@@ -324,7 +324,20 @@ bool CMainFrame::FileOpen(const CString& strPath) {
     }
     m_recentFiles.Remember(strPath);
     UpdateCommandUI();
+    LayOutViewsNow();
     return true;
+}
+
+// The shown trees and Build page lay out what the open put in them before the
+// window next paints, not after it: that paint shows them settled, and the
+// window is not laid out and painted again for their scroll bars.
+void CMainFrame::LayOutViewsNow() {
+    for (CTreeView* pView : {GetCatalogView(), GetDescriptorView()})
+        if (pView && pView->isVisible())
+            pView->LayOutNow();
+    if (COutputBar* pBar = GetOutputBar())
+        if (CHistoryCtrl* pView = pBar->GetPageView(EOutputPage::build); pView && pView->isVisible())
+            pView->LayOutNow();
 }
 
 bool CMainFrame::StartWith(const CString& strProjectFile) {
@@ -337,6 +350,7 @@ bool CMainFrame::StartWith(const CString& strProjectFile) {
         return false;
     m_recentFiles.Remember(strProjectFile);
     UpdateCommandUI();
+    LayOutViewsNow();
     if (m_bCloseAfterStart) {
         m_bCloseAfterStart = false;
         QTimer::singleShot(0, this, [this] { close(); });

@@ -314,6 +314,7 @@ private:
     void StartTimers();
     // Before the model is replaced: nothing may keep pointing into it.
     void ForgetProject();
+    void LayOutViewsNow();
 
     CString m_strProgramDir;
     CProfile& m_profile;

@@ -30,6 +30,8 @@ private:
 // One page (the history control of the original bar).
 class CHistoryCtrl : public QListView, public COutputPageView {
 public:
+    // Lays out now what new lines left for the next turn of the event loop.
+    void LayOutNow() { executeDelayedItemsLayout(); }
     explicit CHistoryCtrl(COutputPage& page, QWidget* pParent = nullptr);
     ~CHistoryCtrl() override;
 

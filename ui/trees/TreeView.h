@@ -105,6 +105,8 @@ public:
 
     // The store's expansion into the view (after a fill).
     void SyncExpansion(HTREEITEM hFrom = TVI_ROOT);
+    // Lays out now what a fill left for the next turn of the event loop.
+    void LayOutNow() { executeDelayedItemsLayout(); }
 
 protected:
     void mousePressEvent(QMouseEvent* pEvent) override;
