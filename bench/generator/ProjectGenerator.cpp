@@ -359,7 +359,10 @@ CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape)
     for (int b = 0; b < names.nBehaviors; ++b) {
         CBehavior* pBehavior = b == 0 ? behaviors.GetBehavior(0) : nullptr;
         if (!pBehavior) {
+            // As New Behavior makes it: in the list and in the catalog tree.
             auto pNew = bar.CreateEmptyBehavior(BehaviorName(b));
+            CCatTreeCtrl& tree = bar.GetCatalogTree();
+            tree.InsertFunctionItem(tree.m_hBehaviors, *pNew);
             pBehavior = behaviors.AddBehavior(std::unique_ptr<CBehavior>(static_cast<CBehavior*>(pNew.release())));
         }
         AddParam(*pBehavior, "steps", kTypeInteger);
