@@ -4,6 +4,7 @@
 
 #include "model/project/FileVersions.h"
 #include "model/decl/Catalog.h"
+#include "model/decl/FunctionNameIndex.h"
 #include "model/TextHelpers.h"
 #include "platform/TreeIterator.h"
 
@@ -100,19 +101,23 @@ void CCatTreeCtrl::ReconcileBehaviorItems() {
         if (IsBehavior(it.GetItem()))
             items.push_back(it.GetItem());
     CFunctionComposite& behaviors = m_pCatalog->GetBehaviorList();
+    CFunctionNameIndex byName(behaviors);
     for (HTREEITEM h : items) {
         if (!ItemExists(h))
             continue;
         const CString strName = GetItemText(h);
-        if (const CFunction* pBehavior = behaviors.FindByName(strName)) {
+        if (const CFunction* pBehavior = byName.Find(strName)) {
             DeleteChildren(h);
             AddParameterItems(h, pBehavior->GetParams());
         } else if (IsMainBehavior(h)) {
             // The project names a main behaviour whose file is gone: start it afresh.
             DeleteChildren(h);
             if (m_pHost)
-                if (std::unique_ptr<CFunction> pNew = m_pHost->CreateEmptyBehavior(strName))
-                    behaviors.Add(std::move(pNew));
+                if (std::unique_ptr<CFunction> pNew = m_pHost->CreateEmptyBehavior(strName)) {
+                    CFunction& added = *pNew;
+                    if (behaviors.Add(std::move(pNew)))
+                        byName.Insert(added);
+                }
         } else {
             DeleteItem(h);
         }
@@ -270,6 +275,11 @@ void CCatTreeCtrl::RelabelUserTypeItems() {
     std::vector<HTREEITEM> items;
     for (CTreeIterator it(*this); !it.IsDone(); it.Next())
         items.push_back(it.GetItem());
+    // Relabelling changes no declaration: one index serves the whole walk.
+    const CFunctionNameIndex byName(*m_pCatalog);
+    auto objectOf = [&](HTREEITEM hItem) {
+        return ItemExists(hItem) ? byName.Find(GetNameBeforeColon(GetItemText(hItem))) : nullptr;
+    };
     for (HTREEITEM h : items) {
         const CString strName = GetNameBeforeColon(GetItemText(h));
         const CVariable* pVariable = nullptr;
@@ -278,10 +288,10 @@ void CCatTreeCtrl::RelabelUserTypeItems() {
         else if (IsConstant(h))
             pVariable = m_pCatalog->GetConstants().FindByName(strName);
         else if (IsParameter(h)) {
-            if (const CFunction* pOwner = GetObjectOfItem(GetParentItem(h)))
+            if (const CFunction* pOwner = objectOf(GetParentItem(h)))
                 pVariable = pOwner->GetParams().FindByName(strName);
         } else if (IsPredicate(h)) {
-            if (const CFunction* pFunction = m_pCatalog->FindByName(strName))
+            if (const CFunction* pFunction = byName.Find(strName))
                 if (pFunction->GetReturnType() >= kFirstUserType)
                     SetItemText(h, pFunction->GetDisplayName());
             continue;

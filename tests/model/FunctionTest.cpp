@@ -1,5 +1,6 @@
 #include "DeclTestSupport.h"
 
+#include "model/decl/FunctionNameIndex.h"
 #include "model/decl/Module.h"
 #include "model/OutputWindow.h"
 #include "model/decl/UserType.h"
@@ -81,6 +82,20 @@ TEST_F(DeclarationTest, NamesAreFoundExactlyAndMadeUnique) {
     probe.m_strName = "Deep";
     EXPECT_TRUE(catalog.IsActionDefined(probe));
     EXPECT_FALSE(catalog.IsBehaviorDefined(probe));
+}
+
+// The name index finds what FindByName finds: exact names, nested lists, the
+// first of two equal names, never a composite's own name.
+TEST_F(DeclarationTest, TheNameIndexFindsWhatFindByNameFinds) {
+    // A second Move, in Core, which comes before Project.
+    CFunction* pCoreMove = modules.GetCore().AddAction(Decl("Move", -2, 140));
+    ASSERT_NE(pCoreMove, nullptr);
+    const CFunctionNameIndex index(catalog);
+    for (const char* pszName : {"Move", "move", "Move1", "Deep", "Near", "Core", "Project", "Absent"}) {
+        SCOPED_TRACE(pszName);
+        EXPECT_EQ(index.Find(pszName), catalog.FindByName(pszName));
+    }
+    EXPECT_EQ(index.Find("Move"), pCoreMove);
 }
 
 TEST_F(DeclarationTest, IdsArePerKind) {
