@@ -45,8 +45,32 @@ const std::vector<uint64_t>* CTreeCtrl::ChildrenOf(HTREEITEM hItem) const {
 }
 
 void CTreeCtrl::NotifyChanged(HTREEITEM hItem, UINT nMask) const {
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnItemChanged(hItem, nMask);
+}
+
+void CTreeCtrl::BeginBulkChange() {
+    if (m_nBulkChanges++ == 0 && m_pListener)
+        m_pListener->OnBulkChangeBegin();
+}
+
+void CTreeCtrl::EndBulkChange() {
+    if (--m_nBulkChanges > 0)
+        return;
     if (m_pListener)
-        m_pListener->OnItemChanged(hItem, nMask);
+        m_pListener->OnBulkChangeEnd();
+    std::vector<std::pair<void (CTreeCtrlListener::*)(HTREEITEM), HTREEITEM>> held;
+    held.swap(m_heldRequests);
+    for (const auto& [request, hItem] : held)
+        if (Find(hItem) && m_pListener)
+            (m_pListener->*request)(hItem);
+}
+
+void CTreeCtrl::RequestView(void (CTreeCtrlListener::*request)(HTREEITEM), HTREEITEM hItem) {
+    if (m_nBulkChanges > 0)
+        m_heldRequests.emplace_back(request, hItem);
+    else if (m_pListener)
+        (m_pListener->*request)(hItem);
 }
 
 HTREEITEM CTreeCtrl::InsertItem(const CString& text, HTREEITEM hParent, HTREEITEM hInsertAfter) {
@@ -78,8 +102,8 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, int nImage, int nSelectedIm
     }
 
     const uint64_t id = m_nNextHandle++;
-    if (m_pListener)
-        m_pListener->OnItemAboutToBeInserted(parent ? HTREEITEM(parent) : HTREEITEM(), int(pos));
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnItemAboutToBeInserted(parent ? HTREEITEM(parent) : HTREEITEM(), int(pos));
     Item item;
     item.text = text;
     item.nImage = nImage;
@@ -89,8 +113,8 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, int nImage, int nSelectedIm
     // The reference may have moved with the map's rehash: look it up again.
     std::vector<uint64_t>& list = ChildrenOf(parent);
     list.insert(list.begin() + std::ptrdiff_t(pos), id);
-    if (m_pListener)
-        m_pListener->OnItemInserted(HTREEITEM(id));
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnItemInserted(HTREEITEM(id));
     return HTREEITEM(id);
 }
 
@@ -117,8 +141,8 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
     if (!Find(hItem))
         return TRUE;
 
-    if (m_pListener)
-        m_pListener->OnItemAboutToBeRemoved(hItem);
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnItemAboutToBeRemoved(hItem);
     for (uint64_t id : doomed) {
         const HTREEITEM h(id);
         if (m_hCaret == h)
@@ -131,8 +155,8 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
     }
     std::vector<uint64_t>& siblings = ChildrenOf(parent);
     siblings.erase(std::remove(siblings.begin(), siblings.end(), hItem.GetValue()), siblings.end());
-    if (m_pListener)
-        m_pListener->OnItemRemoved(parent ? HTREEITEM(parent) : HTREEITEM(), nRow);
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnItemRemoved(parent ? HTREEITEM(parent) : HTREEITEM(), nRow);
     return TRUE;
 }
 
@@ -263,8 +287,7 @@ BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem) {
     if (!Find(hItem))
         return FALSE;
     m_hFirstVisible = hItem;
-    if (m_pListener)
-        m_pListener->OnSetFirstVisible(hItem);
+    RequestView(&CTreeCtrlListener::OnSetFirstVisible, hItem);
     return TRUE;
 }
 
@@ -434,14 +457,13 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem) {
         return FALSE;
     for (HTREEITEM h = GetParentItem(hItem); h; h = GetParentItem(h))
         Expand(h, TVE_EXPAND);
-    if (m_pListener)
-        m_pListener->OnEnsureVisible(hItem);
+    RequestView(&CTreeCtrlListener::OnEnsureVisible, hItem);
     return TRUE;
 }
 
 void CTreeCtrl::EditLabel(HTREEITEM hItem) {
-    if (Find(hItem) && m_pListener)
-        m_pListener->OnEditLabel(hItem);
+    if (Find(hItem))
+        RequestView(&CTreeCtrlListener::OnEditLabel, hItem);
 }
 
 void CTreeCtrl::ReorderChildren(HTREEITEM hParent, const std::function<bool(uint64_t, uint64_t)>& less) {
@@ -451,14 +473,14 @@ void CTreeCtrl::ReorderChildren(HTREEITEM hParent, const std::function<bool(uint
             return;
         parent = hParent.GetValue();
     }
-    if (m_pListener)
-        m_pListener->OnChildrenAboutToBeReordered(parent ? HTREEITEM(parent) : HTREEITEM());
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnChildrenAboutToBeReordered(parent ? HTREEITEM(parent) : HTREEITEM());
     std::vector<uint64_t> sorted = ChildrenOf(parent);
     std::stable_sort(sorted.begin(), sorted.end(), less);
     // The comparison may run callbacks that touch the tree: take the list again.
     ChildrenOf(parent) = std::move(sorted);
-    if (m_pListener)
-        m_pListener->OnChildrenReordered(parent ? HTREEITEM(parent) : HTREEITEM());
+    if (CTreeCtrlListener* pListener = ItemListener())
+        pListener->OnChildrenReordered(parent ? HTREEITEM(parent) : HTREEITEM());
 }
 
 BOOL CTreeCtrl::SortChildren(HTREEITEM hItem) {

@@ -123,6 +123,11 @@ public:
     virtual void OnEditLabel(HTREEITEM hItem) { (void)hItem; }
     // The store is being destroyed: the listener must not call it again.
     virtual void OnTreeDestroyed() {}
+    // Between these the store changes without telling of single items; after
+    // the end anything may have changed. Requests to the view made meanwhile
+    // come after the end.
+    virtual void OnBulkChangeBegin() {}
+    virtual void OnBulkChangeEnd() {}
 };
 
 class CTreeCtrl {
@@ -134,6 +139,20 @@ public:
 
     void SetListener(CTreeCtrlListener* pListener) { m_pListener = pListener; }
     CTreeCtrlListener* GetListener() const { return m_pListener; }
+
+    // While one lives, the listener hears of the change as a whole, not item by
+    // item: a view told of each of thousands of new items does far more work
+    // than one that takes them in at once. Scopes may nest.
+    class CBulkChange {
+    public:
+        explicit CBulkChange(CTreeCtrl& tree) : m_tree(tree) { m_tree.BeginBulkChange(); }
+        ~CBulkChange() { m_tree.EndBulkChange(); }
+        CBulkChange(const CBulkChange&) = delete;
+        CBulkChange& operator=(const CBulkChange&) = delete;
+
+    private:
+        CTreeCtrl& m_tree;
+    };
 
     // Inserting. hParent TVI_ROOT (or null) means top level; hInsertAfter is
     // TVI_FIRST, TVI_LAST, TVI_SORT (case-insensitive, after equal texts) or a
@@ -233,6 +252,12 @@ private:
     const std::vector<uint64_t>* ChildrenOf(HTREEITEM hItem) const;   // TVI_ROOT/null: top level
     void CollectPostOrder(uint64_t id, std::vector<uint64_t>& out) const;
     void ReorderChildren(HTREEITEM hParent, const std::function<bool(uint64_t, uint64_t)>& less);
+    void BeginBulkChange();
+    void EndBulkChange();
+    // The listener for news of single items: none during a bulk change.
+    CTreeCtrlListener* ItemListener() const { return m_nBulkChanges > 0 ? nullptr : m_pListener; }
+    // Sends a request to the view now, or after the bulk change.
+    void RequestView(void (CTreeCtrlListener::*request)(HTREEITEM), HTREEITEM hItem);
 
     std::unordered_map<uint64_t, Item> m_items;
     std::vector<uint64_t> m_topLevel;
@@ -242,4 +267,6 @@ private:
     HTREEITEM m_hFirstVisible;
     UINT m_nVisibleCount = 20;
     CTreeCtrlListener* m_pListener = nullptr;
+    int m_nBulkChanges = 0;
+    std::vector<std::pair<void (CTreeCtrlListener::*)(HTREEITEM), HTREEITEM>> m_heldRequests;
 };

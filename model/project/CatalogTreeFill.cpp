@@ -139,6 +139,7 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
                                    int32_t nProjectApdVersion, int32_t nDqxVersion) {
     if (!pCatalog)
         return;
+    const CBulkChange bulk(*this);   // a project's items reach the view at once
     m_pCatalog = pCatalog;
     UpdateRootTitle();
     SelectItem(GetRootItem());

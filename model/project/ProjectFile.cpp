@@ -151,12 +151,16 @@ int32_t CProjectBar::ReadDqxVersion(CCatalog& catalog, CArchive& ar) {
 
 // The folder layouts of the behaviour and global sections, then the behaviour files.
 void CProjectBar::LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion) {
-    if (nVersion >= kDqxBehaviorFoldersFrom) {
-        m_catTree.BuildSkeleton();
-        m_catInterface.LoadArchive(ar, m_catTree.m_hBehaviors);
+    {
+        // The stored folders reach the tree's view at once.
+        const CTreeCtrl::CBulkChange bulk(m_catTree);
+        if (nVersion >= kDqxBehaviorFoldersFrom) {
+            m_catTree.BuildSkeleton();
+            m_catInterface.LoadArchive(ar, m_catTree.m_hBehaviors);
+        }
+        if (nVersion >= kDqxGlobalFoldersFrom)
+            m_catInterface.LoadArchive(ar, m_catTree.m_hGlobals);
     }
-    if (nVersion >= kDqxGlobalFoldersFrom)
-        m_catInterface.LoadArchive(ar, m_catTree.m_hGlobals);
     if (nVersion >= kDqxBehaviorFilesFrom) {
         if (m_pHost)
             m_pHost->DetachCanvasView();

@@ -195,6 +195,44 @@ TEST(TreeStore, ListenerSeesChangesBeforeAndAfter) {
                               "removing", "removed@" + r + ":1"}));
 }
 
+// Inside bulk changes (nested ones count once) the listener hears of no single
+// item; it hears of the whole at the end, and then of the view requests made
+// meanwhile, for the items still there.
+TEST(TreeStore, ABulkChangeIsToldAsAWhole) {
+    struct Recorder : CTreeCtrlListener {
+        void OnItemAboutToBeInserted(HTREEITEM, int) override { log.push_back("insert"); }
+        void OnItemAboutToBeRemoved(HTREEITEM) override { log.push_back("removing"); }
+        void OnItemChanged(HTREEITEM, UINT) override { log.push_back("changed"); }
+        void OnChildrenReordered(HTREEITEM) override { log.push_back("sorted"); }
+        void OnEnsureVisible(HTREEITEM hItem) override { log.push_back("show " + std::to_string(hItem.GetValue())); }
+        void OnBulkChangeBegin() override { log.push_back("begin"); }
+        void OnBulkChangeEnd() override { log.push_back("end"); }
+        std::vector<std::string> log;
+    } rec;
+    CTestTree tree;
+    tree.SetListener(&rec);
+    HTREEITEM hKept, hGone;
+    {
+        const CTreeCtrl::CBulkChange bulk(tree);
+        const HTREEITEM hRoot = tree.InsertItem("root");
+        {
+            const CTreeCtrl::CBulkChange inner(tree);
+            hKept = tree.InsertItem("b", hRoot);
+            hGone = tree.InsertItem("a", hRoot);
+        }
+        tree.SortChildren(hRoot);
+        tree.EnsureVisible(hKept);
+        tree.EnsureVisible(hGone);
+        tree.SetItemText(hKept, "B");
+        tree.DeleteItem(hGone);
+        EXPECT_EQ(rec.log, (Texts{"begin"}));
+    }
+    EXPECT_EQ(rec.log, (Texts{"begin", "end", "show " + std::to_string(hKept.GetValue())}));
+    rec.log.clear();
+    tree.InsertItem("c", tree.GetParentItem(hKept));
+    EXPECT_EQ(rec.log, (Texts{"insert"}));
+}
+
 TEST(TreeIterator, WalksPreOrderFromTheStartWithoutItsSiblings) {
     CTestTree tree;
     const HTREEITEM hRoot = tree.InsertItem("root");

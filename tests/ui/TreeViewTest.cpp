@@ -45,6 +45,38 @@ TEST(TreeView, FollowsTheStore) {
     EXPECT_EQ(model.rowCount(), 0);
 }
 
+// A bulk change reaches the view as one reset, after which the view shows the
+// store's rows, open items and caret.
+TEST(TreeView, TakesABulkChangeAtOnce) {
+    UiApp();
+    CTreeCtrlEx tree;
+    CTreeView view(tree);
+    CTreeModel& model = *view.GetModel();
+    int nResets = 0;
+    int nInserts = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++nResets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++nInserts; });
+    HTREEITEM hRoot, hFolder, hLeaf;
+    {
+        const CTreeCtrl::CBulkChange bulk(tree);
+        hRoot = tree.InsertItem("Root");
+        hFolder = tree.InsertItem("Folder", hRoot);
+        hLeaf = tree.InsertItem("leaf", hFolder);
+        for (int i = 0; i < 50; ++i)
+            tree.InsertItem("item", hRoot);
+        tree.Expand(hRoot, TVE_EXPAND);
+        tree.Expand(hFolder, TVE_EXPAND);
+        tree.SelectItem(hLeaf);
+    }
+    EXPECT_EQ(nResets, 1);
+    EXPECT_EQ(nInserts, 0);
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.rowCount(model.IndexOf(hRoot)), 51);
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(hRoot)));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(hFolder)));
+    EXPECT_EQ(view.currentIndex(), model.IndexOf(hLeaf));
+}
+
 TEST(TreeView, AClickSelectsThroughTheStore) {
     UiApp();
     CTreeCtrlEx tree;

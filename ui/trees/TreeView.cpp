@@ -223,6 +223,12 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
             m_bSyncing = false;
         }
     });
+    // After a bulk change of the store the view has forgotten which items are
+    // open and where the caret is.
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] {
+        SyncExpansion();
+        SyncCurrent(GetTree().GetSelectedItem());
+    });
     m_pModel->onEditLabel = [this](HTREEITEM hItem) { EditLabel(hItem); };
     m_pModel->onCaretChanged = [this](HTREEITEM hItem) { SyncCurrent(hItem); };
     m_pModel->onEditedText = [this](HTREEITEM hItem, const CString& strText) {
@@ -324,13 +330,22 @@ void CTreeView::SyncExpansion(HTREEITEM hFrom) {
     CTreeCtrlEx& tree = GetTree();
     const bool bWasSyncing = m_bSyncing;
     m_bSyncing = true;
-    std::function<void(HTREEITEM)> walk = [&](HTREEITEM hItem) {
-        if (hItem != TVI_ROOT)
-            setExpanded(m_pModel->IndexOf(hItem), tree.IsExpanded(hItem) != 0);
-        for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
-            walk(h);
+    // Rows are counted on the way down: finding an item's row among its
+    // siblings would read them all, for each of them.
+    std::function<void(const QModelIndex&)> walkBelow = [&](const QModelIndex& parent) {
+        const int nRows = m_pModel->rowCount(parent);
+        for (int row = 0; row < nRows; ++row) {
+            const QModelIndex index = m_pModel->index(row, 0, parent);
+            setExpanded(index, tree.IsExpanded(CTreeModel::ItemOf(index)) != 0);
+            walkBelow(index);
+        }
     };
-    walk(hFrom);
+    const bool bRoot = !hFrom || hFrom == TVI_ROOT;
+    const QModelIndex from = bRoot ? QModelIndex() : m_pModel->IndexOf(hFrom);
+    if (from.isValid())
+        setExpanded(from, tree.IsExpanded(hFrom) != 0);
+    if (from.isValid() || bRoot)
+        walkBelow(from);
     m_bSyncing = bWasSyncing;
 }
 

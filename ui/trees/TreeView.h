@@ -63,6 +63,8 @@ public:
     void OnChildrenReordered(HTREEITEM hParent) override;
     void OnEnsureVisible(HTREEITEM hItem) override;
     void OnEditLabel(HTREEITEM hItem) override;
+    void OnBulkChangeBegin() override { beginResetModel(); }
+    void OnBulkChangeEnd() override { endResetModel(); }
 
 private:
     CTreeCtrlEx& m_tree;
