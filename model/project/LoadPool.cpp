@@ -46,6 +46,11 @@ void CLoadPool::Post(std::function<void()> task) {
     m_wake.notify_one();
 }
 
+size_t CLoadPool::GetThreadCount() {
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_threads.size();
+}
+
 void CLoadPool::Offer(CHelpers& helpers) {
     {
         const std::lock_guard<std::mutex> lock(m_mutex);

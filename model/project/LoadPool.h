@@ -39,6 +39,8 @@ public:
     // Runs task on a pool thread, on its own; it must throw nothing. The caller
     // learns of its end from the task itself.
     void Post(std::function<void()> task);
+    // The threads started so far; none ever ends before the process.
+    size_t GetThreadCount();
 
 private:
     CLoadPool() = default;

@@ -1,6 +1,8 @@
 // Jobs run on the thread pool and delivered in order on the calling thread.
 #include "model/project/LoadThreads.h"
 
+#include "model/project/LoadPool.h"
+
 #include "platform/MessageBox.h"
 #include "tests/model/ThreadsScope.h"
 
@@ -128,30 +130,19 @@ TEST(LoadThreads, MessageBoxesOfJobsAreShownOnTheCallingThreadInOrder) {
     }
 }
 
-// The threads that help are kept: a second job set runs on threads that helped
-// with the first one (their heaps hold what the last load gave back).
+// The threads that help are kept: later job sets run on the threads the first
+// one started (their heaps hold what the last load gave back) and start none.
 TEST(LoadThreads, HelpersAreKeptFromOneJobSetToTheNext) {
     const CThreadsScope threads("4");
-    const std::thread::id caller = std::this_thread::get_id();
-    thread_local int t_nJobSets = 0;   // job sets this thread helped with
-    auto help = [&](int nSet) {
-        std::mutex mutex;
-        std::vector<int> seenBefore;   // per helper: the job sets it had helped with
-        RunLoadJobs(64, [&](size_t) {
-            std::this_thread::sleep_for(std::chrono::microseconds(300));   // every helper gets some
-            if (std::this_thread::get_id() == caller || t_nJobSets == nSet)
-                return;
-            const std::lock_guard<std::mutex> lock(mutex);
-            seenBefore.push_back(t_nJobSets);
-            t_nJobSets = nSet;
-        });
-        return seenBefore;
-    };
-    ASSERT_FALSE(help(1001).empty());
-    const std::vector<int> second = help(1002);
-    ASSERT_FALSE(second.empty());
-    // Threads started anew would all have helped with none.
-    EXPECT_NE(std::count(second.begin(), second.end(), 1001), 0);
+    std::atomic<int> nRan{0};
+    auto runSet = [&] { RunLoadJobs(64, [&](size_t) { ++nRan; }); };
+    runSet();
+    const size_t nKept = CLoadPool::Instance().GetThreadCount();
+    EXPECT_GE(nKept, 3u);
+    for (int i = 0; i < 5; ++i)
+        runSet();
+    EXPECT_EQ(CLoadPool::Instance().GetThreadCount(), nKept);
+    EXPECT_EQ(nRan.load(), 6 * 64);
 }
 
 // Job sets started inside a job, and job sets started on two threads at once,

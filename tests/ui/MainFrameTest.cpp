@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDockWidget>
+#include <QEventLoop>
 #include <QIcon>
 #include <QMenu>
 #include <QScrollBar>
@@ -43,6 +44,16 @@ QStringList AllTexts(const QAbstractItemModel& model, const QModelIndex& parent 
         texts << AllTexts(model, index);
     }
     return texts;
+}
+
+// Returns once the event loop has handled what was queued: a zero-time timer
+// gets its turn only then, twice in a row here for work that queues more.
+void LetTheEventLoopTurn() {
+    for (int i = 0; i < 2; ++i) {
+        QEventLoop loop;
+        QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 class MainFrameTest : public SavedProjectTest {
@@ -304,6 +315,9 @@ TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
 TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
+    // The Build page is the process's: lines of earlier tests would start the
+    // new window's view of it away from its end, which no start does.
+    GetBuildPage().Clear();
     auto frame = CreateMainFrame(Program(), m_profile, Project());
     frame->resize(520, 300);   // too low for the catalog's items and the Build lines
     const QScrollBar* pTreeBar = frame->GetCatalogView()->verticalScrollBar();
@@ -314,7 +328,7 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
         const int nBuildRange = pBuildBar->maximum();
         EXPECT_GT(nTreeRange, 0);
         EXPECT_GT(nBuildRange, 0);
-        QTest::qWait(1);
+        LetTheEventLoopTurn();
         EXPECT_EQ(pTreeBar->maximum(), nTreeRange);
         EXPECT_EQ(pBuildBar->maximum(), nBuildRange);
         EXPECT_EQ(pBuildBar->value(), nBuildRange);   // at the last line
@@ -325,7 +339,7 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     CMessageBoxRecorder answers;
     answers.Answer(IDNO);
     ASSERT_TRUE(frame->FileNew());
-    QTest::qWait(1);
+    LetTheEventLoopTurn();
     ASSERT_TRUE(frame->FileOpen(Project()));
     expectSettled("File Open");
     EXPECT_TRUE(messages.Messages().empty());
