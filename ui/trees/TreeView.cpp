@@ -226,6 +226,8 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
     // After a bulk change of the store the view has forgotten which items are
     // open and where the caret is.
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_pModel->IsTreeGone())   // the reset of a store being destroyed
+            return;
         SyncExpansion();
         SyncCurrent(GetTree().GetSelectedItem());
     });

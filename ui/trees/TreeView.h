@@ -19,6 +19,8 @@ public:
     ~CTreeModel() override;
 
     CTreeCtrlEx& GetTree() const { return m_tree; }
+    // The store went first: nothing may reach it now.
+    bool IsTreeGone() const { return m_bTreeGone; }
     // The icon of an item's image index (the catalog's item kinds).
     void SetIconProvider(std::function<QIcon(int nImage)> provider) { m_icons = std::move(provider); }
 
