@@ -11,8 +11,8 @@ constexpr size_t kMostThreads = 512;
 
 }  // namespace
 
-CLoadPool::CHelpers::CHelpers(size_t nHelpers, const std::function<void()>& work)
-    : m_work(work), m_nWanted(nHelpers) {
+CLoadPool::CHelpers::CHelpers(size_t nHelpers, std::function<void()> work)
+    : m_work(std::move(work)), m_nWanted(nHelpers) {
     if (m_nWanted > 0)
         Instance().Offer(*this);
 }
@@ -46,7 +46,7 @@ void CLoadPool::Post(std::function<void()> task) {
     m_wake.notify_one();
 }
 
-size_t CLoadPool::GetThreadCount() {
+size_t CLoadPool::GetThreadCount() const {
     const std::lock_guard<std::mutex> lock(m_mutex);
     return m_threads.size();
 }

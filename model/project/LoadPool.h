@@ -20,14 +20,14 @@ public:
     // the caller's own share is done, and must then find nothing.
     class CHelpers {
     public:
-        CHelpers(size_t nHelpers, const std::function<void()>& work);
+        CHelpers(size_t nHelpers, std::function<void()> work);
         ~CHelpers();
         CHelpers(const CHelpers&) = delete;
         CHelpers& operator=(const CHelpers&) = delete;
 
     private:
         friend class CLoadPool;
-        const std::function<void()>& m_work;
+        std::function<void()> m_work;
         size_t m_nWanted;
         size_t m_nStarted = 0;
         size_t m_nRunning = 0;
@@ -40,7 +40,7 @@ public:
     // learns of its end from the task itself.
     void Post(std::function<void()> task);
     // The threads started so far; none ever ends before the process.
-    size_t GetThreadCount();
+    size_t GetThreadCount() const;
 
 private:
     CLoadPool() = default;
@@ -49,7 +49,7 @@ private:
     void AddThreadsForClaims();
     void Serve();
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_wake;    // work is waiting, or the pool stops
     std::condition_variable m_idle;    // a helper left its job set
     std::deque<CHelpers*> m_offers;    // job sets that want more helpers

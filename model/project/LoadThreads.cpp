@@ -81,8 +81,7 @@ void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {
         }
     };
     {
-        const std::function<void()> help = worker;
-        const CLoadPool::CHelpers helpers(nThreads - 1, help);
+        const CLoadPool::CHelpers helpers(nThreads - 1, worker);
         worker();
     }
     // As a read in order would have shown them: up to the first failure.
@@ -126,8 +125,7 @@ void RunLoadJobsInOrder(size_t n, const std::function<void(size_t)>& job, const 
         for (size_t i; !stop && (i = next.fetch_add(1)) < n;)
             runOne(i);
     };
-    const std::function<void()> help = worker;
-    std::optional<CLoadPool::CHelpers> helpers(std::in_place, nThreads - 1, help);
+    std::optional<CLoadPool::CHelpers> helpers(std::in_place, nThreads - 1, worker);
     std::exception_ptr failure;
     for (size_t d = 0; d < n && !failure;) {
         bool bDone = false;
