@@ -44,6 +44,22 @@ const std::vector<uint64_t>* CTreeCtrl::ChildrenOf(HTREEITEM hItem) const {
     return p ? &p->children : nullptr;
 }
 
+const std::vector<uint64_t>& CTreeCtrl::SiblingsOf(const Item& item) const {
+    return item.parent ? m_items.at(item.parent).children : m_topLevel;
+}
+
+// The item's row among its siblings. Walks go from one sibling to the next, so
+// the row where an item was last found, or handed out, is tried first: a folder
+// of many items is walked in linear time, not quadratic.
+int CTreeCtrl::RowOf(uint64_t id, const Item& item) const {
+    const std::vector<uint64_t>& siblings = SiblingsOf(item);
+    const size_t nHint = size_t(item.nRowHint);
+    if (nHint < siblings.size() && siblings[nHint] == id)
+        return item.nRowHint;
+    item.nRowHint = IndexOf(siblings, id);
+    return item.nRowHint;
+}
+
 void CTreeCtrl::NotifyChanged(HTREEITEM hItem, UINT nMask) const {
     if (CTreeCtrlListener* pListener = ItemListener())
         pListener->OnItemChanged(hItem, nMask);
@@ -96,7 +112,8 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, int nImage, int nSelectedIm
             if (m_items.at(siblings[i]).text.CompareNoCase(text) <= 0)
                 pos = i + 1;
     } else if (hInsertAfter && hInsertAfter != TVI_LAST) {
-        const int i = IndexOf(siblings, hInsertAfter.GetValue());
+        const Item* pAfter = Find(hInsertAfter);
+        const int i = pAfter && pAfter->parent == parent ? RowOf(hInsertAfter.GetValue(), *pAfter) : -1;
         if (i >= 0)
             pos = size_t(i) + 1;
     }
@@ -109,6 +126,7 @@ HTREEITEM CTreeCtrl::InsertItem(const CString& text, int nImage, int nSelectedIm
     item.nImage = nImage;
     item.nSelectedImage = nSelectedImage;
     item.parent = parent;
+    item.nRowHint = int(pos);
     m_items.emplace(id, std::move(item));
     // The reference may have moved with the map's rehash: look it up again.
     std::vector<uint64_t>& list = ChildrenOf(parent);
@@ -131,7 +149,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
     if (!p)
         return FALSE;
     const uint64_t parent = p->parent;
-    const int nRow = IndexOf(ChildrenOf(parent), hItem.GetValue());
+    const int nRow = RowOf(hItem.GetValue(), *p);
 
     std::vector<uint64_t> doomed;
     CollectPostOrder(hItem.GetValue(), doomed);
@@ -186,18 +204,24 @@ HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const {
     const Item* p = Find(hItem);
     if (!p)
         return nullptr;
-    const std::vector<uint64_t>& siblings = p->parent ? m_items.at(p->parent).children : m_topLevel;
-    const int i = IndexOf(siblings, hItem.GetValue());
-    return i + 1 < int(siblings.size()) ? HTREEITEM(siblings[size_t(i) + 1]) : HTREEITEM();
+    const std::vector<uint64_t>& siblings = SiblingsOf(*p);
+    const size_t nNext = size_t(RowOf(hItem.GetValue(), *p)) + 1;
+    if (nNext >= siblings.size())
+        return nullptr;
+    m_items.at(siblings[nNext]).nRowHint = int(nNext);
+    return HTREEITEM(siblings[nNext]);
 }
 
 HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const {
     const Item* p = Find(hItem);
     if (!p)
         return nullptr;
-    const std::vector<uint64_t>& siblings = p->parent ? m_items.at(p->parent).children : m_topLevel;
-    const int i = IndexOf(siblings, hItem.GetValue());
-    return i > 0 ? HTREEITEM(siblings[size_t(i) - 1]) : HTREEITEM();
+    const int i = RowOf(hItem.GetValue(), *p);
+    if (i <= 0)
+        return nullptr;
+    const uint64_t prev = SiblingsOf(*p)[size_t(i) - 1];
+    m_items.at(prev).nRowHint = i - 1;
+    return HTREEITEM(prev);
 }
 
 HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const {
@@ -212,9 +236,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const {
 
 int CTreeCtrl::GetChildIndex(HTREEITEM hItem) const {
     const Item* p = Find(hItem);
-    if (!p)
-        return -1;
-    return IndexOf(p->parent ? m_items.at(p->parent).children : m_topLevel, hItem.GetValue());
+    return p ? RowOf(hItem.GetValue(), *p) : -1;
 }
 
 HTREEITEM CTreeCtrl::GetChildAt(HTREEITEM hParent, int nRow) const {

@@ -244,12 +244,15 @@ private:
         DWORD_PTR dwData = 0;
         uint64_t parent = 0;
         std::vector<uint64_t> children;
+        mutable int nRowHint = 0;   // where among its siblings it was last found
     };
 
     Item* Find(HTREEITEM hItem);
     const Item* Find(HTREEITEM hItem) const;
     std::vector<uint64_t>& ChildrenOf(uint64_t parent);
     const std::vector<uint64_t>* ChildrenOf(HTREEITEM hItem) const;   // TVI_ROOT/null: top level
+    const std::vector<uint64_t>& SiblingsOf(const Item& item) const;
+    int RowOf(uint64_t id, const Item& item) const;
     void CollectPostOrder(uint64_t id, std::vector<uint64_t>& out) const;
     void ReorderChildren(HTREEITEM hParent, const std::function<bool(uint64_t, uint64_t)>& less);
     void BeginBulkChange();

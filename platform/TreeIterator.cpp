@@ -1,26 +1,27 @@
 #include "platform/TreeIterator.h"
 
-#include <vector>
+#include <algorithm>
 
 CTreeIterator::CTreeIterator(const CTreeCtrl& tree, HTREEITEM hStart, Filter filter)
     : m_tree(tree), m_filter(std::move(filter)) {
     if (!hStart || hStart == TVI_ROOT)
         hStart = tree.GetRootItem();
     if (hStart && tree.ItemExists(hStart))
-        m_queue.push_back(hStart);
+        m_stack.push_back(hStart);
 }
 
 void CTreeIterator::Next() {
-    if (m_queue.empty())
+    if (m_stack.empty())
         return;
-    const HTREEITEM hItem = m_queue.front();
-    m_queue.pop_front();
-    std::vector<HTREEITEM> children;
+    const HTREEITEM hItem = m_stack.back();
+    m_stack.pop_back();
+    // The children go on top, the first of them last, so that it comes next.
+    const size_t nFirst = m_stack.size();
     for (HTREEITEM h = m_tree.GetChildItem(hItem); h; h = m_tree.GetNextSiblingItem(h))
         if (!m_filter || m_filter(m_tree, h))
-            children.push_back(h);
-    m_queue.insert(m_queue.begin(), children.begin(), children.end());
-    // An item deleted since it was queued is passed over.
-    while (!m_queue.empty() && !m_tree.ItemExists(m_queue.front()))
-        m_queue.pop_front();
+            m_stack.push_back(h);
+    std::reverse(m_stack.begin() + std::ptrdiff_t(nFirst), m_stack.end());
+    // An item deleted since it was put on the stack is passed over.
+    while (!m_stack.empty() && !m_tree.ItemExists(m_stack.back()))
+        m_stack.pop_back();
 }

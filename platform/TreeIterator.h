@@ -4,8 +4,8 @@
 // together with its whole subtree; the start item's siblings are not visited.
 #include "platform/TreeCtrl.h"
 
-#include <deque>
 #include <functional>
+#include <vector>
 
 class CTreeIterator {
 public:
@@ -14,12 +14,12 @@ public:
     // No start item: the tree's first top-level item (nothing when the tree is empty).
     explicit CTreeIterator(const CTreeCtrl& tree, HTREEITEM hStart = nullptr, Filter filter = {});
 
-    BOOL IsDone() const { return m_queue.empty(); }
-    HTREEITEM GetItem() const { return m_queue.empty() ? HTREEITEM() : m_queue.front(); }
+    BOOL IsDone() const { return m_stack.empty(); }
+    HTREEITEM GetItem() const { return m_stack.empty() ? HTREEITEM() : m_stack.back(); }
     void Next();
 
 private:
     const CTreeCtrl& m_tree;
-    std::deque<HTREEITEM> m_queue;
+    std::vector<HTREEITEM> m_stack;   // the current item last, then the ones to come
     Filter m_filter;
 };

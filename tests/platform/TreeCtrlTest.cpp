@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,39 @@ TEST(TreeStore, DeletesWholeSubtreesChildrenFirstAndNeverReusesHandles) {
     tree.DeleteAllItems();
     EXPECT_EQ(tree.GetCount(), 0u);
     EXPECT_FALSE(tree.GetRootItem());
+}
+
+// The store remembers where it last found an item among its siblings; each
+// change below moves rows under a walk that has just been made.
+TEST(TreeStore, SiblingStepsFollowRowsThatMoved) {
+    CTestTree tree;
+    const HTREEITEM hRoot = tree.InsertItem("root");
+    std::vector<HTREEITEM> items;
+    for (int i = 0; i < 8; ++i)
+        items.push_back(tree.InsertItem(CString(std::to_string(7 - i).c_str()), hRoot));
+    auto agree = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const int n = tree.GetChildCount(hRoot);
+        for (int row = 0; row < n; ++row) {
+            const HTREEITEM h = tree.GetChildAt(hRoot, row);
+            EXPECT_EQ(tree.GetChildIndex(h), row);
+            EXPECT_EQ(tree.GetNextSiblingItem(h), tree.GetChildAt(hRoot, row + 1));
+            EXPECT_EQ(tree.GetPrevSiblingItem(h), row > 0 ? tree.GetChildAt(hRoot, row - 1) : HTREEITEM());
+        }
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"walked", [] {}},
+        {"inserted first", [&] { tree.InsertItem("first", hRoot, TVI_FIRST); }},
+        {"inserted after the third", [&] { tree.InsertItem("after", hRoot, items[2]); }},
+        {"deleted the second", [&] { tree.DeleteItem(items[1]); }},
+        {"sorted", [&] { tree.SortChildren(hRoot); }},
+    };
+    for (const auto& [when, change] : changes) {
+        ChildTexts(tree, hRoot);   // every item remembers its row
+        change();
+        agree(when);
+    }
+    EXPECT_EQ(ChildTexts(tree, hRoot), (Texts{"0", "1", "2", "3", "4", "5", "7", "after", "first"}));
 }
 
 TEST(TreeStore, SortsChildrenStablyIgnoringCaseWithUnderscoreFirst) {

@@ -329,25 +329,30 @@ bool CTreeView::eventFilter(QObject* pWatched, QEvent* pEvent) {
 }
 
 void CTreeView::SyncExpansion(HTREEITEM hFrom) {
+    if (m_pModel->IsTreeGone())
+        return;
     CTreeCtrlEx& tree = GetTree();
     const bool bWasSyncing = m_bSyncing;
     m_bSyncing = true;
-    // Rows are counted on the way down: finding an item's row among its
-    // siblings would read them all, for each of them.
-    std::function<void(const QModelIndex&)> walkBelow = [&](const QModelIndex& parent) {
-        const int nRows = m_pModel->rowCount(parent);
-        for (int row = 0; row < nRows; ++row) {
-            const QModelIndex index = m_pModel->index(row, 0, parent);
-            setExpanded(index, tree.IsExpanded(CTreeModel::ItemOf(index)) != 0);
-            walkBelow(index);
-        }
+    // Only an item with children can be open, and only one the view shows in
+    // another state is touched: the thousands of leaves of a project cost a
+    // step each.
+    std::function<void(HTREEITEM)> sync = [&](HTREEITEM hItem) {
+        if (!tree.ItemHasChildren(hItem))
+            return;
+        const QModelIndex index = m_pModel->IndexOf(hItem);
+        const bool bOpen = tree.IsExpanded(hItem) != 0;
+        if (index.isValid() && isExpanded(index) != bOpen)
+            setExpanded(index, bOpen);
+        for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
+            sync(h);
     };
-    const bool bRoot = !hFrom || hFrom == TVI_ROOT;
-    const QModelIndex from = bRoot ? QModelIndex() : m_pModel->IndexOf(hFrom);
-    if (from.isValid())
-        setExpanded(from, tree.IsExpanded(hFrom) != 0);
-    if (from.isValid() || bRoot)
-        walkBelow(from);
+    if (!hFrom || hFrom == TVI_ROOT) {
+        for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
+            sync(h);
+    } else if (tree.ItemExists(hFrom)) {
+        sync(hFrom);
+    }
     m_bSyncing = bWasSyncing;
 }
 
