@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTabWidget>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -107,6 +109,82 @@ TEST(TabFrameStyle, DrawsTheFrameAsTheFusionStyle) {
                 option.shape = shape;
                 EXPECT_EQ(PaintTabFrame(*tabs.style(), option, tabs), PaintTabFrame(*fusion, option, tabs));
             }
+}
+
+QImage PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, const QWidget& bar) {
+    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
+    return image;
+}
+
+// The share of pixels whose colour differs by more than a step a reader would
+// notice.
+double ShareOfVisibleDifferences(const QImage& a, const QImage& b) {
+    int nDifferent = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            if (std::abs(p.red() - q.red()) > 24 || std::abs(p.green() - q.green()) > 24 ||
+                std::abs(p.blue() - q.blue()) > 24)
+                ++nDifferent;
+        }
+    return double(nDifferent) / (a.width() * a.height());
+}
+
+// Over the "fusion" style the frame's style draws scroll bars itself, in
+// opaque colours only; they look as the fusion style's, in every state and
+// either direction, and cover their whole rectangle.
+TEST(FrameStyle, DrawsScrollBarsAsTheFusionStyleInOpaqueColours) {
+    UiApp();
+    UseFrameStyle();
+    auto* pProxy = qobject_cast<QProxyStyle*>(QApplication::style());
+    ASSERT_TRUE(pProxy);
+    if (!AppStyleIsFusion())
+        GTEST_SKIP() << "the application's style is not fusion";
+    QScrollBar bar;
+    struct Case {
+        const char* name;
+        Qt::Orientation orientation;
+        QSize size;
+        QStyle::State state;
+        QStyle::SubControls active;
+        Qt::LayoutDirection direction;
+    };
+    const QStyle::State enabled = QStyle::State_Enabled;
+    const Case cases[] = {
+        {"horizontal", Qt::Horizontal, QSize(470, 16), enabled, QStyle::SC_None, Qt::LeftToRight},
+        {"right to left", Qt::Horizontal, QSize(300, 16), enabled, QStyle::SC_None, Qt::RightToLeft},
+        {"vertical", Qt::Vertical, QSize(16, 400), enabled, QStyle::SC_None, Qt::LeftToRight},
+        {"disabled", Qt::Horizontal, QSize(200, 16), QStyle::State_None, QStyle::SC_None, Qt::LeftToRight},
+        {"slider pressed", Qt::Vertical, QSize(16, 200), enabled | QStyle::State_Sunken,
+         QStyle::SC_ScrollBarSlider, Qt::LeftToRight},
+        {"arrow under the mouse", Qt::Horizontal, QSize(200, 16), enabled | QStyle::State_MouseOver,
+         QStyle::SC_ScrollBarAddLine, Qt::LeftToRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStyleOptionSlider option;
+        option.initFrom(&bar);
+        option.rect = QRect(QPoint(0, 0), c.size);
+        option.orientation = c.orientation;
+        option.state = c.state | (c.orientation == Qt::Horizontal ? QStyle::State_Horizontal : QStyle::State_None);
+        option.direction = c.direction;
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = c.active;
+        option.minimum = 0;
+        option.maximum = 1000;
+        option.pageStep = 250;
+        option.sliderPosition = option.sliderValue = 300;
+        const QImage ours = PaintScrollBar(*pProxy, option, bar);
+        EXPECT_LT(ShareOfVisibleDifferences(ours, PaintScrollBar(*pProxy->baseStyle(), option, bar)), 0.02);
+        bool bOpaque = true;
+        for (int y = 0; y < ours.height() && bOpaque; ++y)
+            for (int x = 0; x < ours.width() && bOpaque; ++x)
+                bOpaque = ours.pixelColor(x, y).alpha() == 255;
+        EXPECT_TRUE(bOpaque);
+    }
 }
 
 QImage IconImage(const QIcon& icon) { return icon.pixmap(QSize(16, 16)).toImage(); }

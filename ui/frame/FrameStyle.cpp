@@ -1,5 +1,7 @@
 #include "ui/frame/FrameStyle.h"
 
+#include "ui/frame/ScrollBarPainter.h"
+
 #include <QApplication>
 #include <QIcon>
 #include <QProxyStyle>
@@ -39,7 +41,19 @@ public:
         return it->second;
     }
 
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* pOption, QPainter* pPainter,
+                            const QWidget* pWidget) const override {
+        if (control == CC_ScrollBar && pPainter && IsFusion() && !styleHint(SH_ScrollBar_Transient, pOption, pWidget))
+            if (const auto* pBar = qstyleoption_cast<const QStyleOptionSlider*>(pOption)) {
+                PaintScrollBar(*this, *pBar, *pPainter, pWidget);
+                return;
+            }
+        QProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
+    }
+
 private:
+    bool IsFusion() const { return baseStyle()->name().compare("fusion", Qt::CaseInsensitive) == 0; }
+
     mutable std::map<std::pair<int, int>, QIcon> m_icons;
 };
 
