@@ -1,5 +1,7 @@
 // The started main frame at its first size: every toolbar shows all of its
 // buttons, laid out in the editor's rows.
+#include "ui/frame/Commands.h"
+#include "ui/frame/FrameDebugMode.h"
 #include "ui/frame/MainFrame.h"
 
 #include "UiTestSupport.h"
@@ -110,6 +112,37 @@ TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {
     EXPECT_EQ(frame->toolBarArea(frame->GetToolbar(0xE809)), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->dockWidgetArea(frame->GetProjectDock()), Qt::RightDockWidgetArea);
     EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+}
+
+// The debugger's bars are built when first needed, after the saved layout was
+// read: they still take the places the user gave them.
+TEST_F(ToolbarLayoutTest, ADebugBarBuiltLateTakesItsSavedPlace) {
+    ASSERT_TRUE(kWideScreen);
+    {
+        auto frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(frame->StartWith(Project()));
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        frame->ShowDebugBars(true);
+        frame->addDockWidget(Qt::LeftDockWidgetArea, frame->GetEntityBar());
+        frame->ShowDebugBars(false);
+        EXPECT_TRUE(frame->close());
+    }
+    auto frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_EQ(frame->findChild<QDockWidget*>("EntitiesBar"), nullptr);   // a start that does not debug builds none
+    EXPECT_FALSE(frame->DebugMode().IsDebugBarVisible(ID_ENTITIES_BAR));
+    // A View command is the first to need them here: it builds them and shows its bar.
+    frame->ExecuteCommand(ID_VARIABLES_BAR);
+    EXPECT_TRUE(frame->DebugMode().IsDebugBarVisible(ID_VARIABLES_BAR));
+    frame->ExecuteCommand(ID_VARIABLES_BAR);
+    frame->ShowDebugBars(true);
+    EXPECT_EQ(frame->dockWidgetArea(frame->GetEntityBar()), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->GetEntityBar()->isVisible(); }));
+    frame->ShowDebugBars(false);
+    EXPECT_FALSE(frame->GetEntityBar()->isVisible());
 }
 
 TEST_F(ToolbarLayoutTest, DebugBarsOpenWideEnoughToRead) {

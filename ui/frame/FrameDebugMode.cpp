@@ -28,27 +28,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 CFrameDebugMode::CFrameDebugMode(CMainFrame& frame) : m_frame(frame) {}
 
 CFrameDebugMode::~CFrameDebugMode() = default;
 
-void CFrameDebugMode::CreateBars(CDebugSession& session) {
+void CFrameDebugMode::PrepareBars(CDebugSession& session) {
     m_pBarSource = std::make_unique<CSessionBarSource>(session);
-    m_pEntityBar = new CEntityBar(*m_pBarSource, &m_frame);
-    m_pArrayBar = new CArrayBar(&m_frame);
-    m_pVarBar = new CVarDebugBar(*m_pBarSource, m_pArrayBar, &m_frame);
-    m_pExecStackBar = new CExecStackBar(*m_pBarSource, m_frame.Canvas(), &m_frame);
-    m_frame.addDockWidget(Qt::RightDockWidgetArea, m_pEntityBar);
-    m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pVarBar);
-    m_frame.addDockWidget(Qt::BottomDockWidgetArea, m_pExecStackBar);
-    m_frame.addDockWidget(Qt::RightDockWidgetArea, m_pArrayBar);
-    for (QDockWidget* pBar : {static_cast<QDockWidget*>(m_pEntityBar), static_cast<QDockWidget*>(m_pVarBar),
-                              static_cast<QDockWidget*>(m_pExecStackBar), static_cast<QDockWidget*>(m_pArrayBar)})
-        pBar->hide();
-    m_pBreakpointsBar = new CBreakpointsBar(session.GetBreakpoints(), m_frame.Canvas(), &m_frame);
-    m_pBreakpointsBar->SetShowVariable([this](CBreakpoint& breakpoint) { return ShowVariableTarget(breakpoint); });
-    m_pBreakpointsBar->hide();
     m_pSession = &session;
     m_pWaiter = std::make_unique<CWaitDialog>(&m_frame);
     session.SetWaiter(m_pWaiter.get());
@@ -57,6 +44,30 @@ void CFrameDebugMode::CreateBars(CDebugSession& session) {
         session.OnTimer();
         m_frame.RequestCommandUpdate();   // the engine's messages change what can be done
     });
+}
+
+void CFrameDebugMode::EnsureBars() {
+    if (m_pEntityBar || !m_pSession)
+        return;
+    m_pEntityBar = new CEntityBar(*m_pBarSource, &m_frame);
+    m_pArrayBar = new CArrayBar(&m_frame);
+    m_pVarBar = new CVarDebugBar(*m_pBarSource, m_pArrayBar, &m_frame);
+    m_pExecStackBar = new CExecStackBar(*m_pBarSource, m_frame.Canvas(), &m_frame);
+    const std::pair<QDockWidget*, Qt::DockWidgetArea> docks[] = {{m_pEntityBar, Qt::RightDockWidgetArea},
+                                                                  {m_pVarBar, Qt::BottomDockWidgetArea},
+                                                                  {m_pExecStackBar, Qt::BottomDockWidgetArea},
+                                                                  {m_pArrayBar, Qt::RightDockWidgetArea}};
+    for (const auto& [pBar, area] : docks) {
+        // The saved layout was read before the bar was built: it keeps the bar's
+        // place, and whether it was shown, until the bar comes.
+        if (m_frame.restoreDockWidget(pBar))
+            continue;
+        m_frame.addDockWidget(area, pBar);
+        pBar->hide();
+    }
+    m_pBreakpointsBar = new CBreakpointsBar(m_pSession->GetBreakpoints(), m_frame.Canvas(), &m_frame);
+    m_pBreakpointsBar->SetShowVariable([this](CBreakpoint& breakpoint) { return ShowVariableTarget(breakpoint); });
+    m_pBreakpointsBar->hide();
 }
 
 void CFrameDebugMode::DestroyBars() {
@@ -92,13 +103,17 @@ void CFrameDebugMode::SetDebugMode(bool bOn) {
         pPosition = pBefore ? pMenuBar->insertMenu(pBefore, pWanted) : pMenuBar->addMenu(pWanted);
     }
     m_frame.Bars().ShowDebugToolbar(bOn);
+    if (bOn)
+        EnsureBars();
     commands.UpdateUI();
 }
 
 void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     m_frame.Bars().GetProjectDock()->setVisible(!bDebug);
     m_frame.Bars().ShowDebugToolbar(bDebug);
-    if (!m_pEntityBar)   // the frame is going
+    if (bDebug)
+        EnsureBars();
+    if (!m_pEntityBar)   // the frame is going, or the bars were never needed
         return;
     const bool bFirstTime = bDebug && !m_bBarsPlaced;
     if (bFirstTime) {
@@ -148,6 +163,7 @@ bool CFrameDebugMode::IsDebugBarVisible(UINT nId) const {
 }
 
 void CFrameDebugMode::ToggleDebugBar(UINT nId) {
+    EnsureBars();
     if (QWidget* pBar = DebugBarOf(nId))
         pBar->setVisible(!pBar->isVisibleTo(&m_frame));
 }

@@ -28,7 +28,11 @@ public:
     explicit CFrameDebugMode(CMainFrame& frame);
     ~CFrameDebugMode();
 
-    void CreateBars(CDebugSession& session);
+    // The session whose bars these are. The bars themselves are built the
+    // first time something needs them (debug mode, a View command), not with
+    // the frame: a start that never debugs does without them.
+    void PrepareBars(CDebugSession& session);
+    void EnsureBars();
     // The bars read the session: they go before it.
     void DestroyBars();
 
@@ -63,11 +67,12 @@ public:
     // The tree that then takes the focus, or null.
     QWidget* ShowVariableTarget(CBreakpoint& breakpoint);
 
-    CEntityBar* GetEntityBar() const { return m_pEntityBar; }
-    CExecStackBar* GetExecStackBar() const { return m_pExecStackBar; }
-    CVarDebugBar* GetVariablesBar() const { return m_pVarBar; }
-    CArrayBar* GetArrayBar() const { return m_pArrayBar; }
-    CBreakpointsBar* GetBreakpointsWindow() const { return m_pBreakpointsBar; }
+    // Each builds the bars first.
+    CEntityBar* GetEntityBar() { return EnsureBars(), m_pEntityBar; }
+    CExecStackBar* GetExecStackBar() { return EnsureBars(), m_pExecStackBar; }
+    CVarDebugBar* GetVariablesBar() { return EnsureBars(), m_pVarBar; }
+    CArrayBar* GetArrayBar() { return EnsureBars(), m_pArrayBar; }
+    CBreakpointsBar* GetBreakpointsWindow() { return EnsureBars(), m_pBreakpointsBar; }
 
 private:
     CMainFrame& m_frame;

@@ -107,7 +107,7 @@ void CMainFrame::CreateWindows() {
     m_bars.CreateToolbars();
     m_bars.CreateProjectBar();
     m_bars.CreateOutputBar();
-    m_debugMode.CreateBars(*m_pDebugSession);
+    m_debugMode.PrepareBars(*m_pDebugSession);
     m_canvas.CreateLocalsPanel(*m_pCatDialogs);
     m_canvas.Create();
     statusBar()->addPermanentWidget(new CLockIndicators(statusBar()));

@@ -186,11 +186,11 @@ public:
     COutputBar* GetOutputBar() const { return m_bars.GetOutputBar(); }
     QToolBar* GetToolbar(UINT nBarId) const { return m_bars.GetToolbar(nBarId); }
     // The debugger's bars: shown while debugging.
-    CEntityBar* GetEntityBar() const { return m_debugMode.GetEntityBar(); }
-    CExecStackBar* GetExecStackBar() const { return m_debugMode.GetExecStackBar(); }
-    CVarDebugBar* GetVariablesBar() const { return m_debugMode.GetVariablesBar(); }
-    CArrayBar* GetArrayBar() const { return m_debugMode.GetArrayBar(); }
-    CBreakpointsBar* GetBreakpointsWindow() const { return m_debugMode.GetBreakpointsWindow(); }
+    CEntityBar* GetEntityBar() { return m_debugMode.GetEntityBar(); }
+    CExecStackBar* GetExecStackBar() { return m_debugMode.GetExecStackBar(); }
+    CVarDebugBar* GetVariablesBar() { return m_debugMode.GetVariablesBar(); }
+    CArrayBar* GetArrayBar() { return m_debugMode.GetArrayBar(); }
+    CBreakpointsBar* GetBreakpointsWindow() { return m_debugMode.GetBreakpointsWindow(); }
     // The locals panel: the shown canvas's local variables.
     CLocalsPanelWindow* GetLocalsPanel() const { return m_canvas.GetLocalsPanel(); }
     QComboBox* GetBehaviorCombo() const { return m_navigator.GetCombo(); }
