@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <unistd.h>
 #include <string>
@@ -37,6 +38,15 @@ const bool kWideScreen = [] {
 
 class ToolbarLayoutTest : public SavedProjectTest {
 protected:
+    // The program's frame on the saved project, shown; null when it could not start.
+    std::unique_ptr<CMainFrame> Started() {
+        auto frame = CreateMainFrame(Program(), m_profile);
+        if (!frame->StartWith(Project()))
+            return nullptr;
+        frame->show();
+        return QTest::qWaitForWindowExposed(frame.get()) ? std::move(frame) : nullptr;
+    }
+
     CMemoryProfile m_profile;
 };
 
@@ -67,10 +77,8 @@ std::string HiddenOnAnyBar(CMainFrame& frame) {
 
 TEST_F(ToolbarLayoutTest, EveryToolbarShowsAllItsButtonsAtAnyWidth) {
     ASSERT_TRUE(kWideScreen);
-    auto frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto frame = Started();
+    ASSERT_TRUE(frame);
     ASSERT_EQ(frame->size(), QSize(995, 725));   // the first size on this screen
     QToolBar* pToolbar = frame->GetToolbar(0xE800);
     QToolBar* pNavigate = frame->GetToolbar(0xE806);
@@ -96,18 +104,14 @@ TEST_F(ToolbarLayoutTest, EveryToolbarShowsAllItsButtonsAtAnyWidth) {
 TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {
     ASSERT_TRUE(kWideScreen);
     {
-        auto frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(frame->StartWith(Project()));
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        auto frame = Started();
+        ASSERT_TRUE(frame);
         frame->addToolBar(Qt::LeftToolBarArea, frame->GetToolbar(0xE809));   // Variables to the left
         frame->addDockWidget(Qt::RightDockWidgetArea, frame->GetProjectDock());
         EXPECT_TRUE(frame->close());   // the layout is kept on close
     }
-    auto frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto frame = Started();
+    ASSERT_TRUE(frame);
     QCoreApplication::processEvents();   // the bars' own re-arrangement runs after the show
     EXPECT_EQ(frame->toolBarArea(frame->GetToolbar(0xE809)), Qt::LeftToolBarArea);
     EXPECT_EQ(frame->dockWidgetArea(frame->GetProjectDock()), Qt::RightDockWidgetArea);
@@ -119,19 +123,15 @@ TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {
 TEST_F(ToolbarLayoutTest, ADebugBarBuiltLateTakesItsSavedPlace) {
     ASSERT_TRUE(kWideScreen);
     {
-        auto frame = CreateMainFrame(Program(), m_profile);
-        ASSERT_TRUE(frame->StartWith(Project()));
-        frame->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+        auto frame = Started();
+        ASSERT_TRUE(frame);
         frame->ShowDebugBars(true);
         frame->addDockWidget(Qt::LeftDockWidgetArea, frame->GetEntityBar());
         frame->ShowDebugBars(false);
         EXPECT_TRUE(frame->close());
     }
-    auto frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto frame = Started();
+    ASSERT_TRUE(frame);
     EXPECT_EQ(frame->findChild<QDockWidget*>("EntitiesBar"), nullptr);   // a start that does not debug builds none
     EXPECT_FALSE(frame->DebugMode().IsDebugBarVisible(ID_ENTITIES_BAR));
     // A View command is the first to need them here: it builds them and shows its bar.
@@ -147,10 +147,8 @@ TEST_F(ToolbarLayoutTest, ADebugBarBuiltLateTakesItsSavedPlace) {
 
 TEST_F(ToolbarLayoutTest, DebugBarsOpenWideEnoughToRead) {
     ASSERT_TRUE(kWideScreen);
-    auto frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    auto frame = Started();
+    ASSERT_TRUE(frame);
     frame->ShowDebugBars(true);
     QDockWidget* pEntities = frame->GetEntityBar();
     QDockWidget* pVariables = frame->GetVariablesBar();

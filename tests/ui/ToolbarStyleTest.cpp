@@ -31,12 +31,19 @@ bool AppStyleIsFusion() {
     return pStyle->name().compare("fusion", Qt::CaseInsensitive) == 0;
 }
 
-QImage PaintPanel(const QStyle& style, const QStyleOptionToolBar& option, const QWidget& bar) {
-    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
+// What draw paints on an image of the size, filled with the colour first.
+template <class Draw>
+QImage Painted(QSize size, const QColor& background, Draw draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
     QPainter painter(&image);
-    style.drawControl(QStyle::CE_ToolBar, &option, &painter, &bar);
+    draw(painter);
     return image;
+}
+
+QImage PaintPanel(const QStyle& style, const QStyleOptionToolBar& option, const QWidget& bar) {
+    return Painted(option.rect.size(), Qt::magenta,
+                   [&](QPainter& painter) { style.drawControl(QStyle::CE_ToolBar, &option, &painter, &bar); });
 }
 
 // The toolbars' panel looks as the "fusion" style draws it, pixel for pixel,
@@ -75,11 +82,8 @@ TEST(CompactToolbarStyle, DrawsTheTopPanelAsTheFusionStyle) {
 }
 
 QImage PaintTabFrame(const QStyle& style, const QStyleOptionTabWidgetFrame& option, const QWidget& tabs) {
-    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::magenta);
-    QPainter painter(&image);
-    style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, &tabs);
-    return image;
+    return Painted(option.rect.size(), Qt::magenta,
+                   [&](QPainter& painter) { style.drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, &tabs); });
 }
 
 // The pages' frame too, with the tabs above or below, small and tall.
@@ -112,11 +116,8 @@ TEST(TabFrameStyle, DrawsTheFrameAsTheFusionStyle) {
 }
 
 QImage PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, const QWidget& bar) {
-    QImage image(option.rect.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar);
-    return image;
+    return Painted(option.rect.size(), Qt::transparent,
+                   [&](QPainter& painter) { style.drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, &bar); });
 }
 
 // The share of pixels whose colour differs by more than a step a reader would

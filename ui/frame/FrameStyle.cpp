@@ -1,5 +1,6 @@
 #include "ui/frame/FrameStyle.h"
 
+#include "ui/frame/FusionLook.h"
 #include "ui/frame/ScrollBarPainter.h"
 
 #include <QApplication>
@@ -43,7 +44,9 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* pOption, QPainter* pPainter,
                             const QWidget* pWidget) const override {
-        if (control == CC_ScrollBar && pPainter && IsFusion() && !styleHint(SH_ScrollBar_Transient, pOption, pWidget))
+        const bool bOwnScrollBar = control == CC_ScrollBar && pPainter && IsFusionStyle(*baseStyle()) &&
+                                   !styleHint(SH_ScrollBar_Transient, pOption, pWidget);
+        if (bOwnScrollBar)
             if (const auto* pBar = qstyleoption_cast<const QStyleOptionSlider*>(pOption)) {
                 PaintScrollBar(*this, *pBar, *pPainter, pWidget);
                 return;
@@ -52,8 +55,6 @@ public:
     }
 
 private:
-    bool IsFusion() const { return baseStyle()->name().compare("fusion", Qt::CaseInsensitive) == 0; }
-
     mutable std::map<std::pair<int, int>, QIcon> m_icons;
 };
 

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QLatin1String>
 #include <QPainter>
+#include <QPalette>
 #include <QRect>
 #include <QStyle>
 
@@ -15,6 +16,14 @@ constexpr int kRowsAtOnce = 64;
 
 bool IsFusionStyle(const QStyle& style) {
     return style.name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+QColor FusionButtonColor(const QPalette& palette) {
+    QColor color = palette.button().color();
+    const int nGray = qGray(color.rgb());
+    color = color.lighter(100 + std::max(1, (180 - nGray) / 6));
+    color.setHsv(color.hue(), int(color.saturation() * 0.75), color.value());
+    return color;
 }
 
 void FillSeeThrough(QPainter& painter, const QRect& rect, const QColor& color) {

@@ -1,5 +1,7 @@
 #include "ui/frame/ScrollBarPainter.h"
 
+#include "ui/frame/FusionLook.h"
+
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
@@ -25,16 +27,6 @@ QColor Mix(const QColor& from, const QColor& to, float t) {
 
 QColor WithAlpha(QColor colour, int nAlpha) {
     colour.setAlpha(nAlpha);
-    return colour;
-}
-
-// The fusion style's button colour: the palette's, lighter on dark palettes and
-// a little less saturated.
-QColor ButtonColor(const QPalette& palette) {
-    QColor colour = palette.button().color();
-    const int nGray = qGray(colour.rgb());
-    colour = colour.lighter(100 + std::max(1, (180 - nGray) / 6));
-    colour.setHsv(colour.hue(), int(colour.saturation() * 0.75), colour.value());
     return colour;
 }
 
@@ -79,6 +71,19 @@ public:
         for (int n = nAcross0; n <= nAcross1; ++n)
             Fill(nAlong0, nAlong1, n, n, GradientAt(n, nStart, nEnd, stops));
     }
+    // The outline QPainter::drawRect draws with a translucent one-pixel pen,
+    // from along0 to along1 and across0 to across1, over the colours under(n)
+    // gives for each line across.
+    template <class Under>
+    void Frame(int nAlong0, int nAlong1, int nAcross0, int nAcross1, const QColor& pen, Under under) const {
+        Fill(nAlong0, nAlong1, nAcross0, nAcross0, Over(pen, under(nAcross0)));
+        Fill(nAlong0, nAlong1, nAcross1, nAcross1, Over(pen, under(nAcross1)));
+        for (int n = nAcross0 + 1; n < nAcross1; ++n) {
+            const QColor colour = Over(pen, under(n));
+            Fill(nAlong0, nAlong0, n, n, colour);
+            Fill(nAlong1, nAlong1, n, n, colour);
+        }
+    }
     static QColor GradientAt(int nAcross, int nStart, int nEnd, const std::vector<std::pair<float, QColor>>& stops) {
         const float t = nEnd > nStart ? (float(nAcross) + 0.5f - float(nStart)) / float(nEnd - nStart) : 0.0f;
         return AtStops(stops, t);
@@ -103,7 +108,7 @@ void PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPain
     const QRect rect = option.rect;
     const CBarCanvas canvas(painter, bHorizontal);
     const QPalette& palette = option.palette;
-    const QColor button = ButtonColor(palette);
+    const QColor button = FusionButtonColor(palette);
     const QColor alphaOutline = WithAlpha(palette.window().color().darker(140), 180);
     const QColor subtleEdge = WithAlpha(alphaOutline, 40);
     const QColor innerContrast(255, 255, 255, 30);
@@ -127,12 +132,7 @@ void PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPain
         const QRect groove = part(QStyle::SC_ScrollBarGroove).adjusted(1, 0, -1, -1);
         const int g0 = canvas.AlongFirst(groove), g1 = canvas.AlongLast(groove) + 1;
         const int c0 = canvas.AcrossFirst(groove), c1 = canvas.AcrossLast(groove) + 1;
-        canvas.Fill(g0, g1, c0, c0, Over(subtleEdge, under(c0)));
-        canvas.Fill(g0, g1, c1, c1, Over(subtleEdge, under(c1)));
-        for (int n = c0 + 1; n < c1; ++n) {
-            canvas.Fill(g0, g0, n, n, Over(subtleEdge, under(n)));
-            canvas.Fill(g1, g1, n, n, Over(subtleEdge, under(n)));
-        }
+        canvas.Frame(g0, g1, c0, c1, subtleEdge, under);
     }
 
     const QRect slider = part(QStyle::SC_ScrollBarSlider);
@@ -157,23 +157,11 @@ void PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPain
         const int a0 = canvas.AlongFirst(slider) - 1, a1 = canvas.AlongLast(slider);
         const int f0 = canvas.AcrossFirst(slider), f1 = canvas.AcrossLast(slider) - 1;
         canvas.Gradient(a0, a1, f0, f1, s0, s1, stops);
-        canvas.Fill(a0, a1 + 1, f0, f0, Over(alphaOutline, CBarCanvas::GradientAt(f0, s0, s1, stops)));
-        canvas.Fill(a0, a1 + 1, f1 + 1, f1 + 1, Over(alphaOutline, CBarCanvas::GradientAt(f1 + 1, s0, s1, stops)));
-        for (int n = f0 + 1; n <= f1; ++n) {
-            const QColor edge = Over(alphaOutline, CBarCanvas::GradientAt(n, s0, s1, stops));
-            canvas.Fill(a0, a0, n, n, edge);
-            canvas.Fill(a1 + 1, a1 + 1, n, n, edge);
-        }
+        const auto face = [&](int n) { return CBarCanvas::GradientAt(n, s0, s1, stops); };
+        canvas.Frame(a0, a1 + 1, f0, f1 + 1, alphaOutline, face);
         // The light line inside it.
-        const int i0 = canvas.AlongFirst(slider), i1 = canvas.AlongLast(slider);
-        const int j0 = canvas.AcrossFirst(slider) + 1, j1 = canvas.AcrossLast(slider);
-        canvas.Fill(i0, i1, j0, j0, Over(innerContrast, CBarCanvas::GradientAt(j0, s0, s1, stops)));
-        canvas.Fill(i0, i1, j1, j1, Over(innerContrast, CBarCanvas::GradientAt(j1, s0, s1, stops)));
-        for (int n = j0 + 1; n < j1; ++n) {
-            const QColor line = Over(innerContrast, CBarCanvas::GradientAt(n, s0, s1, stops));
-            canvas.Fill(i0, i0, n, n, line);
-            canvas.Fill(i1, i1, n, n, line);
-        }
+        canvas.Frame(canvas.AlongFirst(slider), canvas.AlongLast(slider), canvas.AcrossFirst(slider) + 1,
+                     canvas.AcrossLast(slider), innerContrast, face);
     }
 
     for (const QStyle::SubControl control : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
@@ -194,15 +182,9 @@ void PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPain
         // The light frame inside the button and its arrow.
         const QRect inner = line.adjusted(bHorizontal ? 0 : 1, bHorizontal ? 1 : 0, bHorizontal ? -2 : -1,
                                           bHorizontal ? -1 : -2);
-        const int i0 = canvas.AlongFirst(inner), i1 = canvas.AlongLast(inner) + 1;
-        const int j0 = canvas.AcrossFirst(inner), j1 = canvas.AcrossLast(inner) + 1;
-        canvas.Fill(i0, i1, j0, j0, Over(innerContrast, CBarCanvas::GradientAt(j0, s0, s1, stops)));
-        canvas.Fill(i0, i1, j1, j1, Over(innerContrast, CBarCanvas::GradientAt(j1, s0, s1, stops)));
-        for (int n = j0 + 1; n < j1; ++n) {
-            const QColor frame = Over(innerContrast, CBarCanvas::GradientAt(n, s0, s1, stops));
-            canvas.Fill(i0, i0, n, n, frame);
-            canvas.Fill(i1, i1, n, n, frame);
-        }
+        canvas.Frame(canvas.AlongFirst(inner), canvas.AlongLast(inner) + 1, canvas.AcrossFirst(inner),
+                     canvas.AcrossLast(inner) + 1, innerContrast,
+                     [&](int n) { return CBarCanvas::GradientAt(n, s0, s1, stops); });
         // The style's arrows are small images, drawn translucent.
         QStyleOption arrowOption(option);
         arrowOption.rect = inner;

@@ -10,15 +10,6 @@
 
 namespace {
 
-// The "fusion" style's button colour, from which its tab frames are filled.
-QColor FusionButtonColor(const QPalette& palette) {
-    QColor color = palette.button().color();
-    const int nGray = qGray(color.rgb());
-    color = color.lighter(100 + std::max(1, (180 - nGray) / 6));
-    color.setHsv(color.hue(), int(color.saturation() * 0.75), color.value());
-    return color;
-}
-
 // As the "fusion" style draws it: filled a little lighter than its buttons, a
 // faint shadow under it (unless the tabs are below), an outline a shade darker
 // than the window and a faint light line inside the outline. The faint lines
