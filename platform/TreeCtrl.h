@@ -244,7 +244,9 @@ private:
         DWORD_PTR dwData = 0;
         uint64_t parent = 0;
         std::vector<uint64_t> children;
-        mutable int nRowHint = 0;   // where among its siblings it was last found
+        // Where among its siblings it was last found; lookups write it, so a
+        // store is used from one thread at a time.
+        mutable int nRowHint = 0;
     };
 
     Item* Find(HTREEITEM hItem);
