@@ -1,12 +1,14 @@
 // The small windows of the started editor: the About box shows the program's
-// image and room for its whole caption, the tip dialog its picture, and every
-// file dialog starts in the open project's folder.
+// image and room for its whole caption, the tip dialog its picture, the
+// Breakpoint List opens from the View menu, the canvas's scroll bars take the
+// mouse, and every file dialog starts in the open project's folder.
 #include "ui/frame/MainFrame.h"
 
 #include "DialogWay.h"
 #include "StartedFrameTest.h"
 #include "platform/MessageBox.h"
 #include "ui/frame/CommandIcons.h"
+#include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
 
 #include <QAction>
@@ -16,7 +18,10 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPrinterInfo>
+#include <QScrollBar>
 #include <QTest>
 
 #include <filesystem>
@@ -73,6 +78,42 @@ TEST_F(SmallWindowsTest, TheTipDialogPaintsItsPicture) {
             }
         EXPECT_GT(nYellow, 40) << "the bulb's glass";
     });
+}
+
+// The debugger's windows are built when first needed: View > Breakpoint List,
+// chosen with the keyboard on a frame that built none, opens the list.
+TEST_F(SmallWindowsTest, TheBreakpointListOpensFromTheViewMenuOfAFreshStart) {
+    EXPECT_EQ(m_frame->findChild<QDialog*>("BreakpointList"), nullptr);
+    QMenu* pView = nullptr;
+    for (QAction* pAction : m_frame->menuBar()->actions())
+        if (pAction->menu() && pAction->text() == "&View")
+            pView = pAction->menu();
+    ASSERT_NE(pView, nullptr);
+    m_frame->UpdateCommandUI();
+    m_frame->menuBar()->setActiveAction(pView->menuAction());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pView->isVisible(); }));
+    pView->setActiveAction(m_frame->GetAction(ID_BREAKPOINT_LIST));
+    QTest::keyClick(pView, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pView->isVisible(); }));
+    auto* pList = m_frame->findChild<QDialog*>("BreakpointList");
+    ASSERT_NE(pList, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pList->isVisible(); }));
+    pList->hide();
+}
+
+// The canvas's scroll bars, which the frame's style draws itself, take the
+// mouse as ever: a click on the right arrow steps, one beside the slider pages.
+TEST_F(SmallWindowsTest, TheCanvasScrollBarTakesClicksOnItsArrowAndGroove) {
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    QScrollBar* pBar = pView->horizontalScrollBar();
+    m_frame->resize(640, 480);   // narrower than the sample's main canvas
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->isVisible() && pBar->maximum() > pBar->pageStep(); }));
+    pBar->setValue(0);
+    QTest::mouseClick(pBar, Qt::LeftButton, {}, QPoint(pBar->width() - 3, pBar->height() / 2));
+    EXPECT_EQ(pBar->value(), pBar->singleStep());
+    QTest::mouseClick(pBar, Qt::LeftButton, {}, QPoint(pBar->width() - 30, pBar->height() / 2));
+    EXPECT_EQ(pBar->value(), pBar->singleStep() + pBar->pageStep());
 }
 
 // Every file dialog the program shows starts where the project's files are,
