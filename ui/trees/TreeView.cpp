@@ -338,21 +338,18 @@ void CTreeView::SyncExpansion(HTREEITEM hFrom) {
     // another state is touched: the thousands of leaves of a project cost a
     // step each.
     std::function<void(HTREEITEM)> sync = [&](HTREEITEM hItem) {
-        if (!tree.ItemHasChildren(hItem))
-            return;
-        const QModelIndex index = m_pModel->IndexOf(hItem);
-        const bool bOpen = tree.IsExpanded(hItem) != 0;
-        if (index.isValid() && isExpanded(index) != bOpen)
-            setExpanded(index, bOpen);
+        if (hItem && hItem != TVI_ROOT) {
+            if (!tree.ItemHasChildren(hItem))
+                return;
+            const QModelIndex index = m_pModel->IndexOf(hItem);
+            const bool bOpen = tree.IsExpanded(hItem) != 0;
+            if (index.isValid() && isExpanded(index) != bOpen)
+                setExpanded(index, bOpen);
+        }
         for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
             sync(h);
     };
-    if (!hFrom || hFrom == TVI_ROOT) {
-        for (HTREEITEM h = tree.GetRootItem(); h; h = tree.GetNextSiblingItem(h))
-            sync(h);
-    } else if (tree.ItemExists(hFrom)) {
-        sync(hFrom);
-    }
+    sync(hFrom);
     m_bSyncing = bWasSyncing;
 }
 
