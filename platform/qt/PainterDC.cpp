@@ -91,6 +91,7 @@ QFont CPainterDC::ToQFont(const CFont& font) {
     qfont.setUnderline(font.IsUnderline());
     qfont.setStrikeOut(font.IsStrikeOut());
     qfont.setHintingPreference(QFont::PreferFullHinting);
+    qfont.setStyleStrategy(QFont::PreferNoShaping);
 
     const int nCell = font.GetCellHeight();
     const Key key{family.toStdString(), nCell, font.GetWeight(), font.IsItalic(), font.IsUnderline(), font.IsStrikeOut()};

@@ -29,7 +29,9 @@ public:
     bool IsPrinting() const override { return m_bPrinting; }
     QPainter& GetPainter() const { return m_painter; }
 
-    // The Qt font that stands for a requested one.
+    // The Qt font that stands for a requested one. Text that needs no shaping
+    // is set glyph by glyph, without kerning or ligatures: the shaper cost more
+    // than drawing the glyphs, for every label of a canvas.
     static QFont ToQFont(const CFont& font);
 
 protected:

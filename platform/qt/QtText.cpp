@@ -2,13 +2,19 @@
 
 #include "platform/Utf8Text.h"
 
+#include <algorithm>
+
 QString ToDisplay(const CString& text) {
-    QString out;
-    out.reserve(text.GetLength());
-    for (int i = 0; i < text.GetLength(); ++i) {
-        const auto b = static_cast<unsigned char>(text[i]);
+    const std::string& bytes = text.str();
+    // Names and labels are nearly always ASCII, the same code points in both.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+    QString out(qsizetype(bytes.size()), Qt::Uninitialized);
+    QChar* pOut = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
         const char32_t u = Cp1252ToUnicode(b);
-        out += QChar(char16_t(u != 0 ? u : b));   // undefined bytes stay C1 controls
+        *pOut++ = QChar(char16_t(u != 0 ? u : b));   // undefined bytes stay C1 controls
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "ui/frame/ScrollBarPainter.h"
 
 #include <QApplication>
+#include <QFont>
 #include <QIcon>
 #include <QProxyStyle>
 #include <QStyleOption>
@@ -63,4 +64,9 @@ private:
 void UseFrameStyle() {
     if (!dynamic_cast<CFrameStyle*>(QApplication::style()))
         QApplication::setStyle(new CFrameStyle);
+    QFont font = QApplication::font();
+    if (font.styleStrategy() != QFont::PreferNoShaping) {
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        QApplication::setFont(font);
+    }
 }

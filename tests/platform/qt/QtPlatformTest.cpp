@@ -19,6 +19,10 @@ TEST(QtText, StoredBytesAreWindows1252) {
     EXPECT_EQ(shown, QString::fromUtf8("\u20AC caf\u00E9 \u201Cq\u201D \u0081"));
     EXPECT_EQ(FromDisplay(shown), stored);
     EXPECT_EQ(FromDisplay(QString::fromUtf8("\u4E2D")), "?");
+    // ASCII as it is, to the last byte, a zero byte included.
+    EXPECT_EQ(ToDisplay("Patrol(1, 2) := x"), QString("Patrol(1, 2) := x"));
+    EXPECT_TRUE(ToDisplay("").isEmpty());
+    EXPECT_EQ(ToDisplay(CString(std::string("a\0b", 3))), QString(QStringLiteral("a")) + QChar(0) + QChar('b'));
 }
 
 TEST(SettingsProfile, KeepsValuesInAnIniFile) {
