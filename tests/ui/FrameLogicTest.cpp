@@ -101,6 +101,12 @@ TEST(BehaviorCombo, PrefixSearchIgnoresCase) {
     EXPECT_EQ(FindBehaviorByPrefix(names, "zzz"), -1);
     EXPECT_EQ(FindBehaviorByPrefix(names, ""), 0);
     EXPECT_EQ(FindBehaviorByPrefix(names, "Mainly"), -1);
+
+    // Names equal but for case keep their order; a name before those it begins;
+    // bytes past ASCII after the letters.
+    std::vector<CString> variants{"zz", "ab", "\xe9t\xe9", "AB", "Ab_", "a"};
+    SortBehaviorNames(variants);
+    EXPECT_EQ(variants, (std::vector<CString>{"a", "ab", "AB", "Ab_", "zz", "\xe9t\xe9"}));
 }
 
 TEST(RecentFiles, FourNewestFirstThroughTheProfile) {

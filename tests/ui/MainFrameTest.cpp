@@ -3,6 +3,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "UiTestSupport.h"
+#include "model/canvas/Behavior.h"
 #include "model/decl/Binding.h"
 #include "model/OutputWindow.h"
 #include "platform/MessageBox.h"
@@ -117,6 +118,35 @@ TEST_F(MainFrameTest, BehaviourComboAndHistoryNavigate) {
     EXPECT_TRUE(frame->GetAction(ID_FORWARD)->isEnabled());
     frame->ExecuteCommand(ID_FORWARD);
     EXPECT_EQ(frame->GetCurrentBehavior()->GetName(), "Patrol");
+}
+
+// Leaving the field as it shows the current behaviour goes nowhere, even when
+// another name differs from it only in case and comes first.
+TEST_F(MainFrameTest, LeavingTheBehaviourComboKeepsTheCurrentBehaviour) {
+    auto frame = OpenFrame();
+    frame->show();
+    frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+    auto pUpper = std::make_unique<CBehavior>();
+    pUpper->SetName("MAIN");
+    CBehavior* pMain = frame->GetCurrentBehavior();
+    CBehavior* pUpperMain = pUpper.get();
+    frame->GetProjectBar().GetCatalog().GetBehaviorList().Add(std::move(pUpper));
+    frame->AddBehaviorToCombo("MAIN");
+    ASSERT_EQ(frame->GetBehaviorCombo()->itemText(0), "Main");
+    ASSERT_EQ(frame->GetBehaviorCombo()->itemText(1), "MAIN");
+    frame->SetCurrentBehavior(pUpperMain, true);
+    ASSERT_EQ(frame->GetBehaviorCombo()->currentText(), "MAIN");
+
+    frame->GetBehaviorCombo()->lineEdit()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(frame->GetBehaviorCombo()->lineEdit()->hasFocus());
+    frame->GetCatalogView()->setFocus(Qt::OtherFocusReason);
+    ASSERT_FALSE(frame->GetBehaviorCombo()->lineEdit()->hasFocus());
+    EXPECT_EQ(frame->GetCurrentBehavior(), pUpperMain);
+    EXPECT_EQ(frame->GetBehaviorCombo()->currentText(), "MAIN");
+    // Typed, the prefix still finds the first name it begins.
+    frame->OnBehaviorComboEdited("ma");
+    EXPECT_EQ(frame->GetCurrentBehavior(), pMain);
 }
 
 TEST_F(MainFrameTest, MenusGreyWhileDebuggingAndForReadOnlyBehaviours) {

@@ -154,7 +154,12 @@ void CBehaviorNavigator::SelectInCombo(const CString& strName) {
 }
 
 void CBehaviorNavigator::OnComboEdited(const QString& text) {
-    const int nIndex = FindBehaviorByPrefix(ComboNames(m_pCombo), FromDisplay(text));
+    const CString strTyped = FromDisplay(text);
+    // The field left as it shows the current behaviour (the focus moving on):
+    // nothing was typed, and a name differing only in case must not be taken.
+    if (m_pCurrent && strTyped == m_pCurrent->GetName())
+        return;
+    const int nIndex = FindBehaviorByPrefix(ComboNames(m_pCombo), strTyped);
     CBehavior* pFound = nIndex >= 0 ? FindBehavior(FromDisplay(m_pCombo->itemText(nIndex))) : nullptr;
     if (pFound && pFound != m_pCurrent) {
         SetCurrent(pFound, true);

@@ -5,6 +5,8 @@
 #include "platform/Profile.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 const char* const kDqxNowReadOnly =
     "WARNING: Modified DQX file is now read-only.   \nYou won't be able to save the changes.";
@@ -99,24 +101,22 @@ namespace {
 
 char FoldCase(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-int CompareNoCase(const CString& a, const CString& b) {
-    const std::string& x = a.str();
-    const std::string& y = b.str();
-    const size_t n = std::min(x.size(), y.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char cx = static_cast<unsigned char>(FoldCase(x[i]));
-        const unsigned char cy = static_cast<unsigned char>(FoldCase(y[i]));
-        if (cx != cy)
-            return cx < cy ? -1 : 1;
-    }
-    return x.size() == y.size() ? 0 : x.size() < y.size() ? -1 : 1;
-}
-
 }  // namespace
 
 void SortBehaviorNames(std::vector<CString>& names) {
-    std::stable_sort(names.begin(), names.end(),
-                     [](const CString& a, const CString& b) { return CompareNoCase(a, b) < 0; });
+    // Ignoring the case of ASCII letters, shorter first where one name begins
+    // the other. Each name is folded once, not at every comparison.
+    std::vector<std::pair<std::string, size_t>> keys(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        keys[i] = {names[i].str(), i};
+        std::transform(keys[i].first.begin(), keys[i].first.end(), keys[i].first.begin(), FoldCase);
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<CString> sorted;
+    sorted.reserve(names.size());
+    for (const auto& key : keys)
+        sorted.push_back(std::move(names[key.second]));
+    names = std::move(sorted);
 }
 
 int FindBehaviorByPrefix(const std::vector<CString>& sortedNames, const CString& strTyped) {
