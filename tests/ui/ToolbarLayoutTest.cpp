@@ -6,12 +6,15 @@
 
 #include "UiTestSupport.h"
 #include "debugger/bars/EntityBar.h"
+#include "ui/canvas/GraphContainer.h"
 #include "debugger/bars/ExecStackBar.h"
 #include "debugger/bars/VarDebugBar.h"
 #include "platform/Profile.h"
 
 #include <QAction>
 #include <QDockWidget>
+#include <QEvent>
+#include <QPropertyAnimation>
 #include <QCoreApplication>
 #include <QToolBar>
 #include <QToolButton>
@@ -99,6 +102,23 @@ TEST_F(ToolbarLayoutTest, EveryToolbarShowsAllItsButtonsAtAnyWidth) {
     // Narrow: bars move down a row rather than hide their buttons.
     frame->resize(760, 725);
     EXPECT_TRUE(QTest::qWaitFor([&] { return HiddenOnAnyBar(*frame).empty(); })) << HiddenOnAnyBar(*frame);
+}
+
+// A new layout of the frame puts its bars and canvas tabs in their places at
+// once, without an animation object for each (whose ends laid the window out
+// again on the next turn of the event loop).
+TEST_F(ToolbarLayoutTest, ABarTakesItsNewPlaceAtOnce) {
+    auto frame = Started();
+    ASSERT_TRUE(frame);
+    QCoreApplication::sendPostedEvents();
+    for (const int nWidth : {1400, 760, 1000}) {
+        SCOPED_TRACE(nWidth);
+        const int nCanvasWidth = frame->GetCanvasTabs()->width();
+        frame->resize(nWidth, 725);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(frame->findChildren<QPropertyAnimation*>().size(), 0);
+        EXPECT_NE(frame->GetCanvasTabs()->width(), nCanvasWidth);
+    }
 }
 
 TEST_F(ToolbarLayoutTest, TheUsersDockingComesBackAfterARestart) {

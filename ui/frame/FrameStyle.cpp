@@ -1,12 +1,12 @@
 #include "ui/frame/FrameStyle.h"
 
+#include "ui/frame/FrameProxyStyle.h"
 #include "ui/frame/FusionLook.h"
 #include "ui/frame/ScrollBarPainter.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QIcon>
-#include <QProxyStyle>
 #include <QStyleOption>
 #include <QWidget>
 
@@ -29,17 +29,17 @@ bool IsSharedImage(QStyle::StandardPixmap image) {
     }
 }
 
-class CFrameStyle : public QProxyStyle {
+class CFrameStyle : public CFrameProxyStyle {
 public:
     QIcon standardIcon(StandardPixmap image, const QStyleOption* pOption, const QWidget* pWidget) const override {
         if (!IsSharedImage(image))
-            return QProxyStyle::standardIcon(image, pOption, pWidget);
+            return CFrameProxyStyle::standardIcon(image, pOption, pWidget);
         const Qt::LayoutDirection direction =
             pOption ? pOption->direction : pWidget ? pWidget->layoutDirection() : QGuiApplication::layoutDirection();
         const auto key = std::make_pair(int(image), int(direction));
         auto it = m_icons.find(key);
         if (it == m_icons.end())
-            it = m_icons.emplace(key, QProxyStyle::standardIcon(image, pOption, pWidget)).first;
+            it = m_icons.emplace(key, CFrameProxyStyle::standardIcon(image, pOption, pWidget)).first;
         return it->second;
     }
 
@@ -52,7 +52,7 @@ public:
                 PaintScrollBar(*this, *pBar, *pPainter, pWidget);
                 return;
             }
-        QProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
+        CFrameProxyStyle::drawComplexControl(control, pOption, pPainter, pWidget);
     }
 
 private:

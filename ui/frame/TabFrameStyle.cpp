@@ -1,9 +1,9 @@
 #include "ui/frame/TabFrameStyle.h"
 
+#include "ui/frame/FrameProxyStyle.h"
 #include "ui/frame/FusionLook.h"
 
 #include <QPainter>
-#include <QProxyStyle>
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTabWidget>
@@ -37,7 +37,7 @@ void DrawFusionTabFrame(const QStyleOptionTabWidgetFrame& frame, QPainter& paint
     painter.restore();
 }
 
-class CTabFrameStyle : public QProxyStyle {
+class CTabFrameStyle : public CFrameProxyStyle {
 public:
     void drawPrimitive(PrimitiveElement element, const QStyleOption* pOption, QPainter* pPainter,
                        const QWidget* pWidget) const override {
@@ -48,7 +48,7 @@ public:
             DrawFusionTabFrame(*pFrame, *pPainter);
             return;
         }
-        QProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
+        CFrameProxyStyle::drawPrimitive(element, pOption, pPainter, pWidget);
     }
 };
 

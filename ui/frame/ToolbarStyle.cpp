@@ -1,11 +1,11 @@
 #include "ui/frame/ToolbarStyle.h"
 
+#include "ui/frame/FrameProxyStyle.h"
 #include "ui/frame/FusionLook.h"
 
 #include <QLinearGradient>
 #include <QMainWindow>
 #include <QPainter>
-#include <QProxyStyle>
 #include <QStyleOption>
 #include <QToolBar>
 #include <QToolButton>
@@ -38,7 +38,7 @@ void DrawTopToolbarPanel(const QStyleOptionToolBar& bar, QPainter& painter) {
     row(rect.top(), light);
 }
 
-class CCompactToolbarStyle : public QProxyStyle {
+class CCompactToolbarStyle : public CFrameProxyStyle {
 public:
     int pixelMetric(PixelMetric metric, const QStyleOption* pOption, const QWidget* pWidget) const override {
         switch (metric) {
@@ -47,13 +47,13 @@ public:
         case PM_ToolBarFrameWidth: return 1;
         case PM_ToolBarHandleExtent: return 8;
         case PM_ToolBarSeparatorExtent: return 5;
-        default: return QProxyStyle::pixelMetric(metric, pOption, pWidget);
+        default: return CFrameProxyStyle::pixelMetric(metric, pOption, pWidget);
         }
     }
 
     QSize sizeFromContents(ContentsType type, const QStyleOption* pOption, const QSize& contents,
                            const QWidget* pWidget) const override {
-        QSize size = QProxyStyle::sizeFromContents(type, pOption, contents, pWidget);
+        QSize size = CFrameProxyStyle::sizeFromContents(type, pOption, contents, pWidget);
         if (type == CT_ToolButton) {
             // Three pixels of the style's padding at most on each side of the image.
             const auto* pButton = qstyleoption_cast<const QStyleOptionToolButton*>(pOption);
@@ -71,7 +71,7 @@ public:
             DrawTopToolbarPanel(*pBar, *pPainter);
             return;
         }
-        QProxyStyle::drawControl(element, pOption, pPainter, pWidget);
+        CFrameProxyStyle::drawControl(element, pOption, pPainter, pWidget);
     }
 
 private:
