@@ -1,6 +1,7 @@
 #include "platform/TreeCtrl.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -193,6 +194,29 @@ HTREEITEM CTreeCtrl::GetRootItem() const {
 HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const {
     const std::vector<uint64_t>* children = ChildrenOf(hItem);
     return children && !children->empty() ? HTREEITEM(children->front()) : HTREEITEM();
+}
+
+void CTreeCtrl::ForEachItemWithChildren(HTREEITEM hItem, const std::function<void(HTREEITEM)>& visit) const {
+    const std::vector<uint64_t>* pTop = ChildrenOf(hItem);
+    if (!pTop)
+        return;
+    if (hItem && hItem != TVI_ROOT && !pTop->empty())
+        visit(hItem);
+    // Each level's children and the next of them to look at.
+    std::vector<std::pair<const std::vector<uint64_t>*, size_t>> stack{{pTop, 0}};
+    while (!stack.empty()) {
+        auto& [pChildren, nNext] = stack.back();
+        if (nNext == pChildren->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const uint64_t id = (*pChildren)[nNext++];
+        const auto it = m_items.find(id);
+        if (it == m_items.end() || it->second.children.empty())
+            continue;
+        visit(HTREEITEM(id));
+        stack.emplace_back(&it->second.children, 0);
+    }
 }
 
 HTREEITEM CTreeCtrl::GetLastChildItem(HTREEITEM hItem) const {

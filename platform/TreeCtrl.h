@@ -178,6 +178,10 @@ public:
     HTREEITEM GetChildAt(HTREEITEM hParent, int nRow) const;
     int GetChildCount(HTREEITEM hParent) const;
     UINT GetCount() const { return UINT(m_items.size()); }
+    // Every item of hItem's subtree that has children (hItem too, unless it is
+    // TVI_ROOT or null), a parent before its children, in row order: a view
+    // matching its open folders to the store's looks at these alone.
+    void ForEachItemWithChildren(HTREEITEM hItem, const std::function<void(HTREEITEM)>& visit) const;
 
     // "Visible" means every ancestor is expanded, as the native control's walks count it.
     HTREEITEM GetNextVisibleItem(HTREEITEM hItem) const;

@@ -140,6 +140,30 @@ TEST(TreeStore, SiblingStepsFollowRowsThatMoved) {
     EXPECT_EQ(ChildTexts(tree, hRoot), (Texts{"0", "1", "2", "3", "4", "5", "7", "after", "first"}));
 }
 
+TEST(TreeStore, WalksTheItemsWithChildrenParentsFirst) {
+    CTestTree tree;
+    // a { a1 { a11 }, a2 }, b, c { c1 }
+    const HTREEITEM hA = tree.InsertItem("a");
+    const HTREEITEM hA1 = tree.InsertItem("a1", hA);
+    tree.InsertItem("a11", hA1);
+    tree.InsertItem("a2", hA);
+    const HTREEITEM hB = tree.InsertItem("b");
+    const HTREEITEM hC = tree.InsertItem("c");
+    tree.InsertItem("c1", hC);
+    auto walked = [&](HTREEITEM hFrom) {
+        Texts texts;
+        tree.ForEachItemWithChildren(hFrom, [&](HTREEITEM h) { texts.push_back(tree.GetItemText(h).str()); });
+        return texts;
+    };
+    EXPECT_EQ(walked(TVI_ROOT), (Texts{"a", "a1", "c"}));
+    EXPECT_EQ(walked(HTREEITEM()), (Texts{"a", "a1", "c"}));
+    EXPECT_EQ(walked(hA), (Texts{"a", "a1"}));
+    EXPECT_EQ(walked(hB), Texts{});
+    tree.DeleteItem(hC);
+    EXPECT_EQ(walked(TVI_ROOT), (Texts{"a", "a1"}));
+    EXPECT_EQ(walked(hC), Texts{});
+}
+
 TEST(TreeStore, SortsChildrenStablyIgnoringCaseWithUnderscoreFirst) {
     CTestTree tree;
     const HTREEITEM hRoot = tree.InsertItem("root");

@@ -335,21 +335,14 @@ void CTreeView::SyncExpansion(HTREEITEM hFrom) {
     const bool bWasSyncing = m_bSyncing;
     m_bSyncing = true;
     // Only an item with children can be open, and only one the view shows in
-    // another state is touched: the thousands of leaves of a project cost a
-    // step each.
-    std::function<void(HTREEITEM)> sync = [&](HTREEITEM hItem) {
-        if (hItem && hItem != TVI_ROOT) {
-            if (!tree.ItemHasChildren(hItem))
-                return;
-            const QModelIndex index = m_pModel->IndexOf(hItem);
-            const bool bOpen = tree.IsExpanded(hItem) != 0;
-            if (index.isValid() && isExpanded(index) != bOpen)
-                setExpanded(index, bOpen);
-        }
-        for (HTREEITEM h = tree.GetChildItem(hItem); h; h = tree.GetNextSiblingItem(h))
-            sync(h);
-    };
-    sync(hFrom);
+    // another state is touched: the thousands of leaves of a project are passed
+    // over inside the store.
+    tree.ForEachItemWithChildren(hFrom, [&](HTREEITEM hItem) {
+        const QModelIndex index = m_pModel->IndexOf(hItem);
+        const bool bOpen = tree.IsExpanded(hItem) != 0;
+        if (index.isValid() && isExpanded(index) != bOpen)
+            setExpanded(index, bOpen);
+    });
     m_bSyncing = bWasSyncing;
 }
 
