@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 2; ++i) {
         times[i] = Measure(Generate(root, sizes[i], strProgram), strProgram);
         const double ratio = times[i].editor / times[i].batch;
-        std::printf("  %4d behaviours: batch load %.3f s, editor until idle %.3f s (%.3f s of CPU): %.2fx "
+        std::printf("  %4d behaviours: batch load %.4f s, editor until idle %.4f s (%.3f s of CPU): %.2fx "
                     "(target <= %.1fx: %s)\n",
                     sizes[i], times[i].batch, times[i].editor, times[i].editorCpu, ratio, kTarget,
                     ratio <= kTarget ? "met" : "MISSED");
