@@ -21,6 +21,15 @@ void SetTopPad([[maybe_unused]] int nBytes) {
 #endif
 }
 
+// Before main(): every heap starts without fast lists.
+struct CNoFastLists {
+    CNoFastLists() {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+        mallopt(M_MXFAST, 0);
+#endif
+    }
+} g_noFastLists;
+
 }  // namespace
 
 CHeapReserveScope::CHeapReserveScope() {

@@ -1,11 +1,20 @@
 #pragma once
-// While a scope lives, each thread heap the allocator creates reserves its
-// first 32 MB in one step. A thread's heap otherwise grows a page at a time,
-// and each step is a system call that holds up the page faults of every other
-// thread: reading a large project on eight threads made some fifteen thousand
-// of them. Only address space is reserved; memory is taken as it is touched.
-// Scopes may overlap, on any threads; the allocator's defaults come back when
-// the last one ends.
+// How the heap serves loads.
+//
+// While a CHeapReserveScope lives, each thread heap the allocator creates
+// reserves its first 32 MB in one step. A thread's heap otherwise grows a page
+// at a time, and each step is a system call that holds up the page faults of
+// every other thread: reading a large project on eight threads made some
+// fifteen thousand of them. Only address space is reserved; memory is taken as
+// it is touched. Scopes may overlap, on any threads; the allocator's defaults
+// come back when the last one ends.
+//
+// For the whole run, freed small blocks go back to their heap at once rather
+// than onto the allocator's fast lists (any program that links the load code
+// gets this). A closed project leaves millions of small blocks behind, and the
+// fast lists are merged only at the next large request: in the middle of the
+// next load, on each thread heap in turn, one request took milliseconds. The
+// per-thread caches still serve the busiest sizes.
 class CHeapReserveScope {
 public:
     CHeapReserveScope();
