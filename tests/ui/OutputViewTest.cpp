@@ -4,6 +4,8 @@
 
 #include "UiTestSupport.h"
 
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -58,6 +60,41 @@ TEST(OutputView, FollowsThePageAndItsColours) {
     EXPECT_EQ(pModel->rowCount(), COutputPage::kMaxLines);
     page.Clear();
     EXPECT_EQ(pModel->rowCount(), 0);
+}
+
+// A page gets lines while another tab hides it (the Debug page during a
+// session, the Build page under a hidden window): shown, it is at its last line,
+// and it goes on following its end until the user scrolls up.
+TEST(OutputView, APageFilledWhileHiddenShowsItsLastLineOnceShown) {
+    UiApp();
+    COutputPage build("Build");
+    COutputPage debug("Debug");
+    QTabWidget tabs;
+    auto* pBuild = new CHistoryCtrl(build);
+    auto* pDebug = new CHistoryCtrl(debug);
+    tabs.addTab(pBuild, "Build");
+    tabs.addTab(pDebug, "Debug");
+    tabs.resize(400, 160);
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    for (int i = 0; i < 100; ++i)
+        debug.AddLine("Received eng_step");
+    QTest::qWait(20);
+    tabs.setCurrentIndex(1);
+    QTest::qWait(20);
+    const QScrollBar* pBar = pDebug->verticalScrollBar();
+    ASSERT_GT(pBar->maximum(), 0);
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+
+    debug.AddLine("Received eng_break");
+    QTest::qWait(20);
+    EXPECT_EQ(pBar->value(), pBar->maximum());
+
+    // Scrolled up, the page stays where the user put it.
+    pDebug->verticalScrollBar()->setValue(3);
+    debug.AddLine("Received eng_step");
+    QTest::qWait(20);
+    EXPECT_EQ(pBar->value(), 3);
 }
 
 TEST(OutputView, ADoubleClickGoesToTheLinesLink) {

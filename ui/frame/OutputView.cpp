@@ -161,15 +161,27 @@ CHistoryCtrl::~CHistoryCtrl() { GetPage().SetView(nullptr); }
 
 void CHistoryCtrl::OnPageChanged() {
     // New lines keep the page scrolled to its end unless the user scrolled up.
-    QScrollBar* pBar = verticalScrollBar();
-    const bool bAtEnd = !pBar || pBar->value() >= pBar->maximum();
+    if (isVisible()) {
+        const QScrollBar* pBar = verticalScrollBar();
+        m_bFollowEnd = !pBar || pBar->value() >= pBar->maximum();
+    } else {
+        m_bChangedWhileHidden = true;
+    }
     m_pModel->Reload();
     // The focus frame stays on the store's selection.
     const int nSelected = GetPage().GetSelectedLine();
     if (nSelected >= 0 && nSelected < m_pModel->rowCount())
         setCurrentIndex(m_pModel->index(nSelected));
-    if (bAtEnd)
+    if (m_bFollowEnd)
         scrollToBottom();
+}
+
+void CHistoryCtrl::showEvent(QShowEvent* pEvent) {
+    QListView::showEvent(pEvent);
+    // Lines came while another tab or a hidden window covered the page.
+    if (m_bChangedWhileHidden && m_bFollowEnd)
+        scrollToBottom();
+    m_bChangedWhileHidden = false;
 }
 
 void CHistoryCtrl::EnsureLineVisible(int nLine) {
