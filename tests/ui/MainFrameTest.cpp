@@ -375,6 +375,26 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     EXPECT_TRUE(messages.Messages().empty());
 }
 
+// Started on one load thread, the project is opened before the window is
+// shown, as the program shows it after the start: the Build page then comes up
+// at its last line, and the lines that follow keep it there.
+TEST_F(MainFrameTest, AStartBeforeTheWindowIsShownLeavesTheBuildPageAtItsEnd) {
+    const CThreadsScope threads("1");
+    CMessageBoxRecorder messages;
+    GetBuildPage().Clear();
+    auto frame = CreateMainFrame(Program(), m_profile, Project());
+    frame->resize(520, 300);   // too low for the Build lines
+    ASSERT_TRUE(frame->StartWith(Project()));
+    EXPECT_FALSE(frame->isVisible());
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    const QScrollBar* pBar = frame->GetOutputBar()->GetPageView(EOutputPage::build)->verticalScrollBar();
+    auto atEnd = [pBar] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); };
+    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+    GetBuildPage().AddLine("Compiling...");
+    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+}
+
 // Closed while the start project is read, the window closes once the project
 // is open, as a close at any other time does.
 TEST_F(MainFrameTest, AWindowClosedWhileTheStartProjectIsReadClosesOnceItIsOpen) {

@@ -31,6 +31,9 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include <memory>
@@ -504,6 +507,41 @@ TEST_F(OutputLinksTest, FindAndReplaceUseTheTypedPrefixOfALongerEarlierEntry) {
     }
     EXPECT_EQ(pNode->GetExpression(), CString("Ju(Speed)"));
     EXPECT_GE(LineWith(GetFindPage(), "REPLACED: Ju(Speed)"), 0);
+}
+
+// Whatever tab is in front when lines come, a page the user did not scroll up
+// shows its last line once it is in front: the Debug page filled behind the
+// Build tab, and the Build page after F7 pressed on the Debug tab.
+TEST_F(OutputLinksTest, EachPageShowsItsLastLineWhicheverTabWasInFront) {
+    m_frame->resize(900, 600);
+    QTabBar* pTabs = m_frame->GetOutputBar()->GetTabs()->tabBar();
+    auto clickTab = [&](int nTab) { QTest::mouseClick(pTabs, Qt::LeftButton, {}, pTabs->tabRect(nTab).center()); };
+    auto atEnd = [](CHistoryCtrl* pView) {
+        const QScrollBar* pBar = pView->verticalScrollBar();
+        return pView->isVisible() && pBar->maximum() > 0 && pBar->value() == pBar->maximum();
+    };
+    CHistoryCtrl* pBuild = PageView(GetBuildPage());
+    CHistoryCtrl* pDebug = PageView(GetDebugPage());
+    ASSERT_TRUE(pBuild && pDebug);
+    ASSERT_TRUE(pBuild->isVisible());
+
+    for (int i = 0; i < 100; ++i)
+        GetDebugPage().AddLine("Received eng_step");
+    clickTab(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return atEnd(pDebug); }));
+
+    for (int i = 0; i < 40; ++i)
+        GetBuildPage().AddLine("Loaded BTN file (v16) [Patrol.btn]");
+    CMessageBoxRecorder messages;
+    messages.Answer(IDYES);
+    QTest::keyClick(m_frame.get(), Qt::Key_F7);
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        COutputPage& build = GetBuildPage();
+        return build.GetLineCount() > 0 && build.GetLine(build.GetLineCount() - 1).strText.Find(" errors, ") >= 0;
+    }));
+    for (int i = 0; i < 40; ++i)
+        GetBuildPage().AddLine("WARNING: unused");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return atEnd(pBuild); }));
 }
 
 }  // namespace

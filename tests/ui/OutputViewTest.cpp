@@ -79,21 +79,18 @@ TEST(OutputView, APageFilledWhileHiddenShowsItsLastLineOnceShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
     for (int i = 0; i < 100; ++i)
         debug.AddLine("Received eng_step");
-    QTest::qWait(20);
     tabs.setCurrentIndex(1);
-    QTest::qWait(20);
     const QScrollBar* pBar = pDebug->verticalScrollBar();
-    ASSERT_GT(pBar->maximum(), 0);
-    EXPECT_EQ(pBar->value(), pBar->maximum());
+    auto atEnd = [pBar] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); };
+    EXPECT_TRUE(QTest::qWaitFor(atEnd));
 
     debug.AddLine("Received eng_break");
-    QTest::qWait(20);
-    EXPECT_EQ(pBar->value(), pBar->maximum());
+    EXPECT_TRUE(QTest::qWaitFor(atEnd));
 
-    // Scrolled up, the page stays where the user put it.
+    // Scrolled up, the page stays where the user put it, laid out or not.
     pDebug->verticalScrollBar()->setValue(3);
     debug.AddLine("Received eng_step");
-    QTest::qWait(20);
+    pDebug->LayOutNow();
     EXPECT_EQ(pBar->value(), 3);
 }
 

@@ -155,33 +155,27 @@ CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
     else
         setItemDelegate(new COutputLineDelegate(this));
     page.SetView(this);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int nMaximum) {
+        QScrollBar* pBar = verticalScrollBar();
+        if (pBar->value() >= m_nLastMaximum)   // not clamped to the new range yet
+            pBar->setValue(nMaximum);
+        m_nLastMaximum = nMaximum;
+    });
 }
 
 CHistoryCtrl::~CHistoryCtrl() { GetPage().SetView(nullptr); }
 
 void CHistoryCtrl::OnPageChanged() {
     // New lines keep the page scrolled to its end unless the user scrolled up.
-    if (isVisible()) {
-        const QScrollBar* pBar = verticalScrollBar();
-        m_bFollowEnd = !pBar || pBar->value() >= pBar->maximum();
-    } else {
-        m_bChangedWhileHidden = true;
-    }
+    QScrollBar* pBar = verticalScrollBar();
+    const bool bAtEnd = !pBar || pBar->value() >= pBar->maximum();
     m_pModel->Reload();
     // The focus frame stays on the store's selection.
     const int nSelected = GetPage().GetSelectedLine();
     if (nSelected >= 0 && nSelected < m_pModel->rowCount())
         setCurrentIndex(m_pModel->index(nSelected));
-    if (m_bFollowEnd)
+    if (bAtEnd)
         scrollToBottom();
-}
-
-void CHistoryCtrl::showEvent(QShowEvent* pEvent) {
-    QListView::showEvent(pEvent);
-    // Lines came while another tab or a hidden window covered the page.
-    if (m_bChangedWhileHidden && m_bFollowEnd)
-        scrollToBottom();
-    m_bChangedWhileHidden = false;
 }
 
 void CHistoryCtrl::EnsureLineVisible(int nLine) {

@@ -50,18 +50,16 @@ protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
-    void showEvent(QShowEvent* pEvent) override;
 
 private:
     void CopyToClipboard(bool bAll);
     void OnErrorKey(bool bPrev);
 
     COutputPageModel* m_pModel;
-    // Whether new lines keep the page at its last one. A hidden page's scroll bar
-    // may have no range yet, so it keeps what the page was when last shown, and
-    // the page takes its end once shown again.
-    bool m_bFollowEnd = true;
-    bool m_bChangedWhileHidden = false;
+    // The scroll bar's range when it last changed. A page at its end stays there
+    // when the range changes: a page filled while hidden gets its real range only
+    // once it is shown and laid out.
+    int m_nLastMaximum = 0;
 };
 
 class COutputBar : public QDockWidget {
