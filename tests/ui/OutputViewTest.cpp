@@ -94,6 +94,34 @@ TEST(OutputView, APageFilledWhileHiddenShowsItsLastLineOnceShown) {
     EXPECT_EQ(pBar->value(), 3);
 }
 
+// New lines keep the focus frame on the selected line but never scroll to it:
+// the page stays at its end, or where the user scrolled it.
+TEST(OutputView, ASelectedLineDoesNotMoveThePageWhenLinesCome) {
+    UiApp();
+    COutputPage page("Build");
+    CHistoryCtrl view(page);
+    view.resize(400, 160);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    for (int i = 0; i < 100; ++i)
+        page.AddLine("Loaded BTN file (v16) [Patrol.btn]");
+    page.SetSelectedLine(2);
+    const QScrollBar* pBar = view.verticalScrollBar();
+    auto atEnd = [pBar] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); };
+    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+
+    page.AddLine("WARNING: unused");
+    view.LayOutNow();
+    EXPECT_TRUE(atEnd());
+    EXPECT_EQ(view.currentIndex().row(), 2);
+
+    view.verticalScrollBar()->setValue(40);
+    page.AddLine("WARNING: unused");
+    view.LayOutNow();
+    EXPECT_EQ(pBar->value(), 40);
+    EXPECT_EQ(view.currentIndex().row(), 2);
+}
+
 TEST(OutputView, ADoubleClickGoesToTheLinesLink) {
     UiApp();
     COutputPage page("Build");

@@ -166,16 +166,19 @@ CHistoryCtrl::CHistoryCtrl(COutputPage& page, QWidget* pParent)
 CHistoryCtrl::~CHistoryCtrl() { GetPage().SetView(nullptr); }
 
 void CHistoryCtrl::OnPageChanged() {
-    // New lines keep the page scrolled to its end unless the user scrolled up.
-    QScrollBar* pBar = verticalScrollBar();
-    const bool bAtEnd = !pBar || pBar->value() >= pBar->maximum();
+    // The rows are laid out once the event loop is free, however many lines came
+    // meanwhile; the scroll range's change then keeps a page that was at its end
+    // there (scrolling now would lay every row out again for each new line).
     m_pModel->Reload();
-    // The focus frame stays on the store's selection.
+    // The focus frame stays on the store's selection, where the page is scrolled:
+    // a line is brought into view only when it is chosen (EnsureLineVisible).
     const int nSelected = GetPage().GetSelectedLine();
-    if (nSelected >= 0 && nSelected < m_pModel->rowCount())
+    if (nSelected >= 0 && nSelected < m_pModel->rowCount()) {
+        const bool bAutoScroll = hasAutoScroll();
+        setAutoScroll(false);
         setCurrentIndex(m_pModel->index(nSelected));
-    if (bAtEnd)
-        scrollToBottom();
+        setAutoScroll(bAutoScroll);
+    }
 }
 
 void CHistoryCtrl::EnsureLineVisible(int nLine) {
