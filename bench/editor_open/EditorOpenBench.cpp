@@ -28,7 +28,7 @@
 namespace {
 
 constexpr double kTarget = 1.5;   // editor open / batch load
-constexpr int kRepeats = 3;       // best of, for both
+constexpr int kRepeats = 5;       // best of, for both, after a warm-up run each
 
 struct Times {
     double batch = 1e30, editor = 1e30, editorCpu = 0;
@@ -64,36 +64,47 @@ CString Generate(const std::filesystem::path& root, int nBehaviors, const CStrin
     return strProject;
 }
 
-Times Measure(const CString& strProject, const CString& strProgram) {
-    Times t;
-    for (int k = 0; k < kRepeats; ++k) {
-        const auto start = std::chrono::steady_clock::now();
-        CProjectBar bar(strProgram);
-        if (!bar.OpenProject(strProject))
-            std::fprintf(stderr, "batch load failed\n");
-        t.batch = std::min(t.batch, Seconds(start));
+double BatchLoad(const CString& strProject, const CString& strProgram) {
+    const auto start = std::chrono::steady_clock::now();
+    CProjectBar bar(strProgram);
+    if (!bar.OpenProject(strProject))
+        std::fprintf(stderr, "batch load failed\n");
+    return Seconds(start);
+}
+
+// The editor's open until idle; the frame's close and teardown are not timed.
+void EditorOpen(const CString& strProject, const CString& strProgram, Times& t) {
+    CMemoryProfile profile;
+    const double cpu0 = ProcessCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<CMainFrame> frame = CreateMainFrame(strProgram, profile, strProject);
+    if (!frame->StartWith(strProject)) {
+        std::fprintf(stderr, "cannot open %s\n", strProject.GetString());
+        std::exit(1);
     }
+    frame->show();
+    RunUntilIdle();
+    const double seconds = Seconds(start);
+    if (seconds < t.editor) {
+        t.editor = seconds;
+        t.editorCpu = ProcessCpuSeconds() - cpu0;
+    }
+    CMessageBoxRecorder closing;
+    closing.Answer(IDNO);
+    frame->close();
+    frame.reset();
+    RunUntilIdle();
+}
+
+// Both sides run once untimed first, then in turn: a side measured while the
+// other's pages are still being faulted in would flatter one of them.
+Times Measure(const CString& strProject, const CString& strProgram) {
+    Times warmUp, t;
+    BatchLoad(strProject, strProgram);
+    EditorOpen(strProject, strProgram, warmUp);
     for (int k = 0; k < kRepeats; ++k) {
-        CMemoryProfile profile;
-        const double cpu0 = ProcessCpuSeconds();
-        const auto start = std::chrono::steady_clock::now();
-        std::unique_ptr<CMainFrame> frame = CreateMainFrame(strProgram, profile, strProject);
-        if (!frame->StartWith(strProject)) {
-            std::fprintf(stderr, "cannot open %s\n", strProject.GetString());
-            std::exit(1);
-        }
-        frame->show();
-        RunUntilIdle();
-        const double seconds = Seconds(start);
-        if (seconds < t.editor) {
-            t.editor = seconds;
-            t.editorCpu = ProcessCpuSeconds() - cpu0;
-        }
-        CMessageBoxRecorder closing;
-        closing.Answer(IDNO);
-        frame->close();
-        frame.reset();
-        RunUntilIdle();
+        t.batch = std::min(t.batch, BatchLoad(strProject, strProgram));
+        EditorOpen(strProject, strProgram, t);
     }
     return t;
 }
@@ -112,7 +123,7 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(root / "program");
     const CString strProgram((root / "program").string().c_str());
 
-    std::printf("editor open on %s (best of %d)\n", qgetenv("QT_QPA_PLATFORM").constData(), kRepeats);
+    std::printf("editor open on %s (best of %d after a warm-up)\n", qgetenv("QT_QPA_PLATFORM").constData(), kRepeats);
     Times times[2];
     const int sizes[2] = {nSmall, nLarge};
     for (int i = 0; i < 2; ++i) {
