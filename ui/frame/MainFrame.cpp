@@ -58,18 +58,20 @@ CString InFolder(const CString& strFolder, const CString& strProposed) {
 
 std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile,
                                             const CString& strStartProject) {
+    // The project's read starts before anything else: the windows are built meanwhile.
+    auto pProjectBar = std::make_unique<CProjectBar>(strProgramDir);
+    pProjectBar->ReadAhead(strStartProject);
     UseFrameStyle();
-    return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile, strStartProject));
+    return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile, std::move(pProjectBar)));
 }
 
-CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, const CString& strStartProject)
+CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, std::unique_ptr<CProjectBar> pProjectBar)
     : QMainWindow(nullptr),
       m_strProgramDir(strProgramDir),
       m_profile(profile),
-      m_pProjectBar(std::make_unique<CProjectBar>(strProgramDir)),
+      m_pProjectBar(std::move(pProjectBar)),
       m_doc(*m_pProjectBar),
       m_pDebugSession(std::make_unique<CDebugSession>(*this, m_canvasEnvironment)) {
-    m_pProjectBar->ReadAhead(strStartProject);
     setObjectName("MainFrame");
     setWindowTitle("Orvalent");
     setWindowIcon(ProgramIcon());

@@ -305,8 +305,8 @@ private:
                                                        const CString& strStartProject);
     // strProgramDir: the folder of base.dat, base.tpd and the help file.
     // profile: where the recent files and the bar layout are kept.
-    // strStartProject: the project StartWith will open, read while the windows are built.
-    CMainFrame(const CString& strProgramDir, CProfile& profile, const CString& strStartProject);
+    // pProjectBar: the project bar, perhaps already reading the project StartWith will open.
+    CMainFrame(const CString& strProgramDir, CProfile& profile, std::unique_ptr<CProjectBar> pProjectBar);
 
     void CreateWindows();
     void ShowWhileReading();
