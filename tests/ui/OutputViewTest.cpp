@@ -32,6 +32,17 @@ struct RecordingTarget : COutputLinkTarget {
     bool ReplaceBinding(const COutputLink&, const CString&, const CString&) override { return false; }
 };
 
+void AddLines(COutputPage& page, int nLines, const char* pszText) {
+    for (int i = 0; i < nLines; ++i)
+        page.AddLine(pszText);
+}
+
+// The page's last line is in view, on a page with more lines than fit.
+bool AtEnd(const CHistoryCtrl& view) {
+    const QScrollBar* pBar = view.verticalScrollBar();
+    return pBar->maximum() > 0 && pBar->value() == pBar->maximum();
+}
+
 TEST(OutputView, FollowsThePageAndItsColours) {
     UiApp();
     COutputPage page("Build");
@@ -55,8 +66,7 @@ TEST(OutputView, FollowsThePageAndItsColours) {
     EXPECT_EQ(pModel->index(1, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 64, 64));
 
     // Full pages keep their last 500 lines.
-    for (int i = 0; i < 600; ++i)
-        page.AddLine("line");
+    AddLines(page, 600, "line");
     EXPECT_EQ(pModel->rowCount(), COutputPage::kMaxLines);
     page.Clear();
     EXPECT_EQ(pModel->rowCount(), 0);
@@ -77,15 +87,13 @@ TEST(OutputView, APageFilledWhileHiddenShowsItsLastLineOnceShown) {
     tabs.resize(400, 160);
     tabs.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
-    for (int i = 0; i < 100; ++i)
-        debug.AddLine("Received eng_step");
+    AddLines(debug, 100, "Received eng_step");
     tabs.setCurrentIndex(1);
     const QScrollBar* pBar = pDebug->verticalScrollBar();
-    auto atEnd = [pBar] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); };
-    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AtEnd(*pDebug); }));
 
     debug.AddLine("Received eng_break");
-    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AtEnd(*pDebug); }));
 
     // Scrolled up, the page stays where the user put it, laid out or not.
     pDebug->verticalScrollBar()->setValue(3);
@@ -103,16 +111,14 @@ TEST(OutputView, ASelectedLineDoesNotMoveThePageWhenLinesCome) {
     view.resize(400, 160);
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
-    for (int i = 0; i < 100; ++i)
-        page.AddLine("Loaded BTN file (v16) [Patrol.btn]");
+    AddLines(page, 100, "Loaded BTN file (v16) [Patrol.btn]");
     page.SetSelectedLine(2);
     const QScrollBar* pBar = view.verticalScrollBar();
-    auto atEnd = [pBar] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); };
-    EXPECT_TRUE(QTest::qWaitFor(atEnd));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return AtEnd(view); }));
 
     page.AddLine("WARNING: unused");
     view.LayOutNow();
-    EXPECT_TRUE(atEnd());
+    EXPECT_TRUE(AtEnd(view));
     EXPECT_EQ(view.currentIndex().row(), 2);
 
     view.verticalScrollBar()->setValue(40);
