@@ -27,6 +27,7 @@
 #include "ui/trees/LocalsPanelWindow.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListView>
@@ -35,6 +36,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 #include <vector>
@@ -542,6 +544,38 @@ TEST_F(OutputLinksTest, EachPageShowsItsLastLineWhicheverTabWasInFront) {
     for (int i = 0; i < 40; ++i)
         GetBuildPage().AddLine("WARNING: unused");
     EXPECT_TRUE(QTest::qWaitFor([&] { return atEnd(pBuild); }));
+}
+
+// A clicked line keeps the focus frame as lines come, and the page stays where
+// the wheel put it instead of coming back to that line.
+TEST_F(OutputLinksTest, AClickedLineStaysSelectedWithoutPullingThePageBack) {
+    CHistoryCtrl* pBuild = PageView(GetBuildPage());
+    ASSERT_TRUE(pBuild && pBuild->isVisible());
+    for (int i = 0; i < 100; ++i)
+        GetBuildPage().AddLine("Loaded BTN file (v16) [Patrol.btn]");
+    QScrollBar* pBar = pBuild->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pBar->maximum() > 0 && pBar->value() == pBar->maximum(); }));
+
+    const int nLast = GetBuildPage().GetLineCount() - 1;
+    const QRect rect = pBuild->visualRect(pBuild->model()->index(nLast, 0));
+    ASSERT_TRUE(pBuild->viewport()->rect().contains(rect.center()));
+    QTest::mouseClick(pBuild->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+    ASSERT_EQ(GetBuildPage().GetSelectedLine(), nLast);
+
+    const QPoint at = pBuild->viewport()->rect().center();
+    QWheelEvent wheel(at, pBuild->viewport()->mapToGlobal(at), QPoint(), QPoint(0, 1200), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pBuild->viewport(), &wheel);
+    const int nScrolled = pBar->value();
+    ASSERT_LT(nScrolled, pBar->maximum());
+
+    for (int i = 0; i < 20; ++i)
+        GetBuildPage().AddLine("WARNING: unused");
+    QTest::qWait(0);
+    pBuild->LayOutNow();
+    EXPECT_EQ(pBar->value(), nScrolled);
+    EXPECT_EQ(GetBuildPage().GetSelectedLine(), nLast);
+    EXPECT_EQ(pBuild->currentIndex().row(), nLast);
 }
 
 }  // namespace
