@@ -375,8 +375,14 @@ CRect CConnector::EstimatePaintBounds(const TEXTMETRIC& tm, const CRect& startBo
     int64_t nChars = m_nPriority < 0 ? 2 : 1;
     for (int32_t n = m_nPriority; n >= 10 || n <= -10; n /= 10)
         ++nChars;
-    if (m_nLabelMode == kLabelComment || !m_bindings.IsEmpty())
-        nChars += GetLabelText().GetLength();
+    if (m_nLabelMode == kLabelComment || !m_bindings.IsEmpty()) {
+        int nLines = 1, nLength = 0;
+        if (const uint32_t nInputs = SharedLabelInputs(); !FindLabelExtent(nInputs, nLines, nLength)) {
+            nLength = GetLabelText().GetLength();
+            KeepLabelExtent(nInputs, nLines, nLength);
+        }
+        nChars += nLength;
+    }
     const int64_t nWidth = nChars * std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth * 2) + 5 + 12;
     if (nWidth >= kMaxStoredCoordinate)
         return kUnboundedRect;

@@ -16,3 +16,19 @@ CString CElemConnData::GetCommentText() const {
         return m_strComment;
     return m_strReminder;
 }
+
+bool CElemConnData::FindLabelExtent(uint32_t nInputs, int& nLines, int& nLongest) const {
+    if (m_labelExtent.nRaised != m_bNeedsLayout.GetRaisedCount() || m_labelExtent.nInputs != nInputs)
+        return false;
+    nLines = m_labelExtent.nLines;
+    nLongest = m_labelExtent.nLongest;
+    return true;
+}
+
+void CElemConnData::KeepLabelExtent(uint32_t nInputs, int nLines, int nLongest) const {
+    m_labelExtent = {m_bNeedsLayout.GetRaisedCount(), nInputs, nLines, nLongest};
+}
+
+uint32_t CElemConnData::SharedLabelInputs() const {
+    return uint32_t(m_nLabelMode) * 31u + uint32_t(m_bindings.GetSize());
+}

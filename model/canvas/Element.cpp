@@ -282,10 +282,9 @@ CRect CElement::EstimatePaintBounds(const TEXTMETRIC& tm) const {
     // Bindings are measured both short and with their expressions, whichever
     // the frame shows.
     // A compound action's label is its entries' text, which it takes as it is drawn.
-    const bool bExpressionOnly = m_bindings.IsEmpty() && m_nLabelMode != kLabelComment &&
-                                 !IsKindOf(RUNTIME_CLASS(CMultiNode)) && !m_strExpression.IsEmpty() &&
-                                 m_strExpression.str()[0] != '[';
+    // The extent is measured once per label and kept for the next estimate.
     int nLines = 1, nLongest = 0;
+    const uint32_t nInputs = SharedLabelInputs() * 31u + uint32_t(m_strExpression.GetLength());
     const auto measure = [&](const std::string& s) {
         int nLinesOf = 1, nLine = 0;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -302,12 +301,18 @@ CRect CElement::EstimatePaintBounds(const TEXTMETRIC& tm) const {
         }
         nLines = std::max(nLines, nLinesOf);
     };
-    if (bExpressionOnly) {
-        measure(m_strExpression.str());
-    } else {
-        measure(GetDisplayText(false).str());
-        if (!m_bindings.IsEmpty())
-            measure(GetDisplayText(true).str());
+    if (!FindLabelExtent(nInputs, nLines, nLongest)) {
+        const bool bExpressionOnly = m_bindings.IsEmpty() && m_nLabelMode != kLabelComment &&
+                                     !IsKindOf(RUNTIME_CLASS(CMultiNode)) && !m_strExpression.IsEmpty() &&
+                                     m_strExpression.str()[0] != '[';
+        if (bExpressionOnly) {
+            measure(m_strExpression.str());
+        } else {
+            measure(GetDisplayText(false).str());
+            if (!m_bindings.IsEmpty())
+                measure(GetDisplayText(true).str());
+        }
+        KeepLabelExtent(nInputs, nLines, nLongest);
     }
     const int64_t nWidth = int64_t(nLongest) * std::max(tm.tmMaxCharWidth, tm.tmAveCharWidth * 2) + 8;
     const int64_t nHeight = int64_t(nLines) * tm.tmHeight;

@@ -182,4 +182,64 @@ TEST(CanvasDrawing, MovingRoutesAgainWhatRoutingEverythingWould) {
     }
 }
 
+// An element not laid out yet is indexed by an estimate of its label, which the
+// index keeps from one rebuild to the next: a label that changes (the layout
+// flag raised, its parts the same sizes) is estimated again, and a frame lays
+// the element out once its longer label reaches into what it shows.
+TEST(CanvasDrawing, AnUnlaidLabelThatGrowsIsDrawnWhereItNowReaches) {
+    const CRect window(0, 0, 800, 600);
+    const CString strLines = "abcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh\nabcdefgh";
+    const CString strOneLine = "abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh abcdefgh";
+    struct Case {
+        const char* what;
+        void (*change)(CElement& element, const CString& strOneLine);
+    } cases[] = {
+        {"its lines joined into one of the same length",
+         [](CElement& e, const CString& strText) { e.SetExpression(strText); }},
+        {"a binding's expression grown in place",
+         [](CElement& e, const CString& strText) {
+             e.m_bindings.GetAt(0)->SetExpression(strText + strText);
+             e.m_bNeedsLayout = true;
+             NoteCanvasChange();
+         }},
+        {"its comment shown instead",
+         [](CElement& e, const CString& strText) {
+             e.m_strComment = strText + strText;
+             e.m_nLabelMode = kLabelComment;
+             e.m_bNeedsLayout = true;
+             NoteCanvasChange();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CNetwork net;
+        net.m_nWidth = net.m_nHeight = 4000;
+        for (int i = 0; i < 40; ++i) {
+            auto p = std::make_unique<CNode>();
+            p->m_rect = CRect(20 + (i % 8) * 90, 20 + (i / 8) * 100, 90 + (i % 8) * 90, 80 + (i / 8) * 100);
+            p->SetExpression("Wait()");
+            net.AddElement(std::move(p));
+        }
+        // Beyond the window's right edge by less than its one-line label is wide.
+        auto pFar = std::make_unique<CNode>();
+        pFar->m_rect = CRect(1250, 250, 1350, 310);
+        pFar->SetExpression(strLines);
+        pFar->m_nLabelMode = kLabelFull;   // no truncation caps how far it reaches
+        CVariable speed;
+        speed.SetName("speed");
+        speed.SetType(kTypeFloat);
+        CBinding binding;
+        binding.SetVariable(speed);
+        binding.SetExpression("2");
+        pFar->m_bindings.Add(binding);
+        CElement* pElement = net.AddElement(std::move(pFar));
+
+        Draw(net, &window);
+        ASSERT_TRUE(pElement->m_bNeedsLayout) << "drawn before its label grew";
+        c.change(*pElement, strOneLine);
+        Draw(net, &window);
+        EXPECT_FALSE(pElement->m_bNeedsLayout) << "not drawn although its label reaches into the window";
+    }
+}
+
 }  // namespace
