@@ -571,7 +571,6 @@ TEST_F(OutputLinksTest, AClickedLineStaysSelectedWithoutPullingThePageBack) {
 
     for (int i = 0; i < 20; ++i)
         GetBuildPage().AddLine("WARNING: unused");
-    QTest::qWait(0);
     pBuild->LayOutNow();
     EXPECT_EQ(pBar->value(), nScrolled);
     EXPECT_EQ(GetBuildPage().GetSelectedLine(), nLast);
