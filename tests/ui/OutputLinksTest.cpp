@@ -442,6 +442,37 @@ TEST_F(OutputLinksTest, AReplacementOnATabNotShownLeavesTheBindingsBoxAlone) {
     EXPECT_EQ(m_frame->Edits().GetBindingText(), CString("Pace + 1"));
 }
 
+// An element beyond the shown part of the canvas has not been laid out; Replace
+// All lengthens its binding until its label reaches into the view, and the next
+// frame lays it out and draws it there.
+TEST_F(OutputLinksTest, ALabelThatReplaceGrowsIntoTheViewIsDrawnThere) {
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_EQ(pView->GetNetwork(), &Patrol());
+    const int nRightEdge = pView->GetScrollPosition().x + pView->viewport()->width();
+    for (int i = 0; i < 40; ++i)   // enough for the canvas to draw through its index
+        AddNode("Wait()", 20 + (i % 8) * 90)->m_rect.OffsetRect(0, (i / 8) * 100 - 280);
+    CNode* pFar = AddNode("", nRightEdge + 300);
+    pFar->m_nLabelMode = kLabelFull;   // no truncation caps how far it reaches
+    Bind(pFar, "Speed", "Far");
+    pView->viewport()->repaint();
+    ASSERT_TRUE(pFar->m_bNeedsLayout) << "drawn although out of sight";
+
+    FindReplaceShared().bAllBehaviors = false;
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    {
+        ReplaceDriver driver("Far", "Farther + Farther + Farther + Farther + Farther + Farther", {"Replace &All"});
+        OpenReplace();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
+    }
+    ASSERT_EQ(pFar->m_bindings.GetAt(0)->GetText(),
+              CString("Speed = Farther + Farther + Farther + Farther + Farther + Farther"));
+    EXPECT_LT(pView->GetScrollPosition().x + pView->viewport()->width(), pFar->m_rect.left) << "scrolled to it";
+    pView->viewport()->repaint();
+    EXPECT_FALSE(pFar->m_bNeedsLayout) << "not drawn although its label reaches into the view";
+}
+
 TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     CNode* pExpression = AddNode("Chase(Speed)", 100);
     m_pPatrol->SetReadOnly(true);
