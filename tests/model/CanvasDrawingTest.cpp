@@ -26,6 +26,17 @@ CConnector* Connect(CNetwork& net, CElement* pFrom, CElement* pTo) {
     return c;
 }
 
+// A binding of the float variable "speed".
+CBinding SpeedBinding(const char* pszExpression) {
+    CVariable speed;
+    speed.SetName("speed");
+    speed.SetType(kTypeFloat);
+    CBinding binding;
+    binding.SetVariable(speed);
+    binding.SetExpression(pszExpression);
+    return binding;
+}
+
 // A grid of rectangles, conditions and compound actions with labels of their
 // own, each joined to the two before it; twins, elbows, a loop, a free end,
 // bindings and a frame.
@@ -69,15 +80,8 @@ std::unique_ptr<CNetwork> MakeCanvas() {
             c->m_nElbow = i % 2 ? kElbowClockwise : kElbowCounterClockwise;
         if (i % 17 == 0)
             Connect(net, elements[i - 1], elements[i]);   // a twin pair
-        if (i % 19 == 0) {
-            CVariable speed;
-            speed.SetName("speed");
-            speed.SetType(kTypeFloat);
-            CBinding binding;
-            binding.SetVariable(speed);
-            binding.SetExpression("2.5");
-            c->m_bindings.Add(binding);
-        }
+        if (i % 19 == 0)
+            c->m_bindings.Add(SpeedBinding("2.5"));
     }
     Connect(net, elements[40], elements[40]);   // a loop
     CConnector* pFree = net.AddConnector(std::make_unique<CConnector>());
@@ -225,13 +229,7 @@ TEST(CanvasDrawing, AnUnlaidLabelThatGrowsIsDrawnWhereItNowReaches) {
         pFar->m_rect = CRect(1250, 250, 1350, 310);
         pFar->SetExpression(strLines);
         pFar->m_nLabelMode = kLabelFull;   // no truncation caps how far it reaches
-        CVariable speed;
-        speed.SetName("speed");
-        speed.SetType(kTypeFloat);
-        CBinding binding;
-        binding.SetVariable(speed);
-        binding.SetExpression("2");
-        pFar->m_bindings.Add(binding);
+        pFar->m_bindings.Add(SpeedBinding("2"));
         CElement* pElement = net.AddElement(std::move(pFar));
 
         Draw(net, &window);
