@@ -57,7 +57,9 @@ int LoadThreadCount() {
         if (*pEnd == '\0' && n >= 1)
             return int(std::min<long>(n, 256));
     }
-    return int(std::max(1u, std::thread::hardware_concurrency()));
+    // The count of cores reads a system file each time: it is asked once.
+    static const int nCores = int(std::max(1u, std::thread::hardware_concurrency()));
+    return nCores;
 }
 
 void RunLoadJobs(size_t n, const std::function<void(size_t)>& job) {

@@ -117,7 +117,9 @@ bool IsCoreFileReadOnly(const CString& strPath) {
     return ::access(strDir.GetString(), W_OK) != 0;
 }
 
-CProjectBar::CProjectBar(const CString& strProgramDir) : m_strProgramDir(strProgramDir) {
+CProjectBar::CProjectBar(const CString& strProgramDir, std::unique_ptr<CProjectReadAhead> pReadAhead)
+    : m_pReadAhead(pReadAhead ? std::move(pReadAhead) : std::make_unique<CProjectReadAhead>()),
+      m_strProgramDir(strProgramDir) {
     m_catTree.SetHost(this);
     m_catTree.SetReadOnlyFlags(this);
     m_polyTree.SetReadOnlyFlags(this);
@@ -297,7 +299,7 @@ bool CProjectBar::OpenProject(const CString& strPath) {
     const CString strPreviousPath = m_strProjectPath;
     m_strProjectPath = strPath;
     try {
-        std::optional<CProjectFileImage> readAhead = m_readAhead.Take(strPath);
+        std::optional<CProjectFileImage> readAhead = m_pReadAhead->Take(strPath);
         CProjectFileImage image = readAhead ? std::move(*readAhead) : ReadProjectFileImage(strPath);
         if (!image.bRead) {
             AfxMessageBox(CannotFind(strPath));

@@ -81,7 +81,8 @@ public:
 class CProjectBar : public CReadOnlyFlagsSource, public CCatTreeHost {
 public:
     // The folder base.dat and base.tpd are read from (the program's folder).
-    explicit CProjectBar(const CString& strProgramDir);
+    // pReadAhead: a read already started (see ReadAhead), or none.
+    explicit CProjectBar(const CString& strProgramDir, std::unique_ptr<CProjectReadAhead> pReadAhead = nullptr);
     ~CProjectBar() override;
     CProjectBar(const CProjectBar&) = delete;
     CProjectBar& operator=(const CProjectBar&) = delete;
@@ -104,10 +105,10 @@ public:
     // Reads the project file strPath and its behaviour files on a thread of
     // their own, for the OpenProject of the same path that follows; a message
     // box of that read is shown when the open takes it.
-    void ReadAhead(const CString& strPath) { m_readAhead.Start(strPath); }
-    bool IsReadingAhead(const CString& strPath) const { return m_readAhead.IsReading(strPath); }
+    void ReadAhead(const CString& strPath) { m_pReadAhead->Start(strPath); }
+    bool IsReadingAhead(const CString& strPath) const { return m_pReadAhead->IsReading(strPath); }
     // done runs once that read is over, perhaps on its thread (see CProjectReadAhead).
-    void WhenReadAheadDone(std::function<void()> done) { m_readAhead.WhenDone(std::move(done)); }
+    void WhenReadAheadDone(std::function<void()> done) { m_pReadAhead->WhenDone(std::move(done)); }
     // After a failed OpenProject: true when the open project was left as it was
     // (the project file could not be read, or a behaviour file it lists is
     // damaged); false when the failure came after it was replaced.
@@ -253,7 +254,7 @@ private:
     CTreeCtrlInterface m_catInterface;
     CProjectSettings m_settings;
     CPrereadBehaviors m_preread;       // behaviour files read ahead by OpenProject
-    CProjectReadAhead m_readAhead;     // the next project to open, read while the windows are built
+    std::unique_ptr<CProjectReadAhead> m_pReadAhead;   // the next project to open, read while the windows are built
     CFileVersions m_versions;          // of the open project's files
     bool m_bKeptOpenProject = false;
     std::vector<CString> m_modulesToLoad;   // read from the project file, used once by OpenProjectFiles
