@@ -4,7 +4,11 @@
 
 #include "UiTestSupport.h"
 
+#include <QTabWidget>
 #include <QTest>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -104,6 +108,40 @@ TEST(TreeView, AClickSelectsThroughTheStore) {
     click(hOne, Qt::NoModifier);
     QTest::keyClick(&view, Qt::Key_Down);
     EXPECT_EQ(tree.GetSelectedItem(), hTwo);
+}
+
+// A view behind another tab is not laid out for each item brought into view;
+// once its tab is up the last such item shows, and one deleted meanwhile is
+// forgotten.
+TEST(TreeView, AHiddenViewShowsTheItemBroughtIntoViewOnceItIsShown) {
+    UiApp();
+    QTabWidget tabs;
+    auto* pFront = new QWidget;
+    tabs.addTab(pFront, "Front");
+    CTreeCtrlEx tree;
+    auto* pView = new CTreeView(tree);
+    tabs.addTab(pView, "Back");
+    tabs.resize(300, 200);
+    tabs.show();
+    std::vector<HTREEITEM> items;
+    const HTREEITEM hRoot = tree.InsertItem("Root");
+    for (int i = 0; i < 200; ++i)
+        items.push_back(tree.InsertItem(CString("item ") + CString(std::to_string(i).c_str()), hRoot));
+    ASSERT_FALSE(pView->isVisible());
+    auto shown = [&](HTREEITEM hItem) {
+        return pView->viewport()->rect().contains(pView->visualRect(pView->GetModel()->IndexOf(hItem)));
+    };
+
+    tree.EnsureVisible(items[150]);
+    tabs.setCurrentWidget(pView);
+    ASSERT_TRUE(pView->isVisible());
+    EXPECT_TRUE(shown(items[150]));
+
+    tabs.setCurrentWidget(pFront);
+    tree.EnsureVisible(items[10]);
+    tree.DeleteItem(items[10]);
+    tabs.setCurrentWidget(pView);
+    EXPECT_TRUE(shown(items[150]));
 }
 
 }  // namespace

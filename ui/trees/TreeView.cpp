@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QHelpEvent>
 #include <QFont>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
@@ -192,6 +193,14 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setUniformRowHeights(true);
     setExpandsOnDoubleClick(false);
+    // The one column follows the viewport's width. The view would repaint it
+    // from a timer, after the paint that follows the resize: a filled tree whose
+    // scroll bar just appeared was painted twice.
+    disconnect(header(), SIGNAL(sectionResized(int,int,int)), this, SLOT(columnResized(int,int,int)));
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
     m_pModel->onExpandedChanged = [this](HTREEITEM hItem) {
         if (m_bSyncing)
             return;
@@ -201,6 +210,13 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
     };
     m_pModel->onEnsureVisible = [this](HTREEITEM hItem) {
         SyncExpansion();
+        // A hidden view would lay out every row to find the place: it scrolls
+        // there once it is shown.
+        if (!isVisible()) {
+            m_hToShow = hItem;
+            return;
+        }
+        m_hToShow = HTREEITEM();
         scrollTo(m_pModel->IndexOf(hItem));
     };
     // Opening and closing by the user (the expand button) goes through the store.
@@ -240,6 +256,14 @@ CTreeView::CTreeView(CTreeCtrlEx& tree, QWidget* pParent) : QTreeView(pParent), 
         m_strEditText = strText;
     };
     SyncExpansion();
+}
+
+void CTreeView::showEvent(QShowEvent* pEvent) {
+    QTreeView::showEvent(pEvent);
+    const HTREEITEM hItem = m_hToShow;
+    m_hToShow = HTREEITEM();
+    if (hItem && GetTree().ItemExists(hItem))
+        scrollTo(m_pModel->IndexOf(hItem));
 }
 
 void CTreeView::SyncCurrent(HTREEITEM hCaret) {

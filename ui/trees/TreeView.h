@@ -120,6 +120,7 @@ protected:
     void keyPressEvent(QKeyEvent* pEvent) override;
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
     bool viewportEvent(QEvent* pEvent) override;
+    void showEvent(QShowEvent* pEvent) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* pEvent) override;
     void closeEditor(QWidget* pEditor, QAbstractItemDelegate::EndEditHint hint) override;
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override;
@@ -134,6 +135,8 @@ private:
 
     CTreeModel* m_pModel;
     bool m_bSyncing = false;
+    // Brought into view once the hidden view is shown.
+    HTREEITEM m_hToShow;
     // The label being edited, and the text its editor handed in (none yet).
     HTREEITEM m_hEditing;
     QWidget* m_pEditor = nullptr;
