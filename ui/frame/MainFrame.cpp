@@ -27,6 +27,7 @@
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -46,6 +47,8 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <vector>
+
 namespace {
 
 // A proposed file name without a folder ("Demo.xml") is offered in the project's
@@ -58,9 +61,11 @@ CString InFolder(const CString& strFolder, const CString& strProposed) {
 
 std::unique_ptr<CMainFrame> CreateMainFrame(const CString& strProgramDir, CProfile& profile,
                                             const CString& strStartProject) {
-    // The project's read starts before anything else: the windows are built meanwhile.
-    auto pProjectBar = std::make_unique<CProjectBar>(strProgramDir);
-    pProjectBar->ReadAhead(strStartProject);
+    // The project's read starts before anything else: the project bar and the
+    // windows are built meanwhile.
+    auto pReadAhead = std::make_unique<CProjectReadAhead>();
+    pReadAhead->Start(strStartProject);
+    auto pProjectBar = std::make_unique<CProjectBar>(strProgramDir, std::move(pReadAhead));
     UseFrameStyle();
     return std::unique_ptr<CMainFrame>(new CMainFrame(strProgramDir, profile, std::move(pProjectBar)));
 }
@@ -330,16 +335,31 @@ bool CMainFrame::FileOpen(const CString& strPath) {
     return true;
 }
 
-// The shown trees and Build page lay out what the open put in them before the
-// window next paints, not after it: that paint shows them settled, and the
-// window is not laid out and painted again for their scroll bars.
+// The shown trees, Build page and canvas lay out what the open put in them
+// before the window next paints, not after it: that paint shows them settled,
+// and the window is not laid out and painted again for their scroll bars.
 void CMainFrame::LayOutViewsNow() {
+    std::vector<QAbstractScrollArea*> areas;
     for (CTreeView* pView : {GetCatalogView(), GetDescriptorView()})
-        if (pView && pView->isVisible())
+        if (pView && pView->isVisible()) {
             pView->LayOutNow();
+            areas.push_back(pView);
+        }
     if (COutputBar* pBar = GetOutputBar())
-        if (CHistoryCtrl* pView = pBar->GetPageView(EOutputPage::build); pView && pView->isVisible())
+        if (CHistoryCtrl* pView = pBar->GetPageView(EOutputPage::build); pView && pView->isVisible()) {
             pView->LayOutNow();
+            areas.push_back(pView);
+        }
+    if (CGraphView* pView = GetActiveGraphView(); pView && pView->isVisible())
+        areas.push_back(pView);
+    // A scroll area shows or hides its bars by a queued call once their range
+    // changed, and the layouts that changes ask again by a posted event. Taken
+    // now, the first paint shows the bars settled instead of a second one.
+    for (int nPass = 0; nPass < 2; ++nPass) {
+        for (QAbstractScrollArea* pArea : areas)
+            QCoreApplication::sendPostedEvents(pArea, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 bool CMainFrame::StartWith(const CString& strProjectFile) {
