@@ -124,6 +124,9 @@ protected:
         QTest::keyClick(m_frame->GetActiveGraphView(), key, Qt::ControlModifier);
     }
     void OpenReplace() { PressCtrlOnCanvas(Qt::Key_H); }
+    // Ctrl+H on the canvas, the two texts typed and the buttons clicked in
+    // order; true once the dialog has closed.
+    bool RunReplace(const char* pszFind, const char* pszReplace, std::vector<QString> buttons);
 
     CBehavior* m_pPatrol = nullptr;
 };
@@ -306,6 +309,12 @@ public:
         : TypingDriver({pszFind, pszReplace}, std::move(buttons), "&Cancel") {}
 };
 
+bool OutputLinksTest::RunReplace(const char* pszFind, const char* pszReplace, std::vector<QString> buttons) {
+    ReplaceDriver driver(pszFind, pszReplace, std::move(buttons));
+    OpenReplace();
+    return QTest::qWaitFor([&] { return driver.m_bDone; });
+}
+
 TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
     CNode* pExpression = AddNode("Chase(Speed, Speed)", 100);
     CNode* pBound = AddNode("", 300);
@@ -317,21 +326,13 @@ TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
 
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    {
-        // Replace twice: the first click finds and replaces the first hit, the next the following one.
-        ReplaceDriver driver("Speed", "Pace", {"&Replace", "&Replace"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    // Replace twice: the first click finds and replaces the first hit, the next the following one.
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"&Replace", "&Replace"}));
     EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Pace, Pace)"));
     EXPECT_GE(LineWith(GetFindPage(), "REPLACED: Chase(Pace, Speed)"), 0);
     EXPECT_TRUE(m_pPatrol->IsModified());
 
-    {
-        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
     // The binding's variable and its expression both changed.
     ASSERT_EQ(pBound->m_bindings.GetSize(), 1);
     EXPECT_EQ(pBound->m_bindings.GetAt(0)->GetText(), CString("Pace = Pace + 1"));
@@ -374,11 +375,7 @@ TEST_F(OutputLinksTest, ReplacementsOnACanvasNotShownLeaveTheFieldsToTheShownOne
     m_frame->GetOutputBar()->ShowPage(GetBuildPage(), false);
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    {
-        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
     // The search shows its results on the Find page.
     EXPECT_EQ(&m_frame->GetOutputBar()->GetActivePage(), &GetFindPage());
     EXPECT_EQ(pChase->GetExpression(), CString("Chase(Pace)"));
@@ -430,11 +427,7 @@ TEST_F(OutputLinksTest, AReplacementOnATabNotShownLeavesTheBindingsBoxAlone) {
     FindReplaceShared().bAllBehaviors = false;
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    {
-        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
     EXPECT_EQ(pOther->m_bindings.GetAt(0)->GetText(), CString("Y = Pace * 2"));
     ASSERT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &Patrol());
     EXPECT_TRUE(pBound->IsSelected());
@@ -461,11 +454,7 @@ TEST_F(OutputLinksTest, ALabelThatReplaceGrowsIntoTheViewIsDrawnThere) {
     FindReplaceShared().bAllBehaviors = false;
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    {
-        ReplaceDriver driver("Far", "Farther + Farther + Farther + Farther + Farther + Farther", {"Replace &All"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Far", "Farther + Farther + Farther + Farther + Farther + Farther", {"Replace &All"}));
     ASSERT_EQ(pFar->m_bindings.GetAt(0)->GetText(),
               CString("Speed = Farther + Farther + Farther + Farther + Farther + Farther"));
     EXPECT_LT(pView->GetScrollPosition().x + pView->viewport()->width(), pFar->m_rect.left) << "scrolled to it";
@@ -479,11 +468,7 @@ TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     m_frame->Navigator().SetCurrent(m_pPatrol, true);
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
-    {
-        ReplaceDriver driver("Speed", "Pace", {"Replace &All"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
     EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Speed)"));
     EXPECT_LT(LineWith(GetFindPage(), "REPLACED"), 0);
 }
@@ -533,11 +518,7 @@ TEST_F(OutputLinksTest, FindAndReplaceUseTheTypedPrefixOfALongerEarlierEntry) {
     }
     EXPECT_GE(LineWith(GetFindPage(), "1 occurrence"), 0);
     EXPECT_EQ(FindReplaceShared().findHistory[FindReplaceShared().findHistory.GetSize() - 1], CString("Wait"));
-    {
-        ReplaceDriver driver("Wait", "Ju", {"&Replace"});
-        OpenReplace();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return driver.m_bDone; }));
-    }
+    ASSERT_TRUE(RunReplace("Wait", "Ju", {"&Replace"}));
     EXPECT_EQ(pNode->GetExpression(), CString("Ju(Speed)"));
     EXPECT_GE(LineWith(GetFindPage(), "REPLACED: Ju(Speed)"), 0);
 }
