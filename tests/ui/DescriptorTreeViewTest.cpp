@@ -359,3 +359,25 @@ TEST_F(DescriptorFollowTest, ADeletionThatWouldMakeTwoCanvasesAlikeIsRefused) {
     m_frame->ExecuteCommand(ID_COMPILE);
     EXPECT_TRUE(BuildErrors().empty());
 }
+
+// The caret set while the tree is behind the Catalog tab is in view once the
+// Descriptors tab is clicked.
+TEST_F(DescriptorTreeViewTest, TheCaretSetBehindItsTabIsInViewWhenTheTabIsClicked) {
+    MakeMood();
+    m_frame->resize(640, 300);   // a tree a few rows high
+    QTabWidget* pTabs = m_frame->GetProjectTabs();
+    QTabBar* pBar = pTabs->tabBar();
+    const int nCatalog = pTabs->indexOf(m_frame->GetCatalogView());
+    const int nDescriptors = pTabs->indexOf(m_pView);
+    Tree().SelectItem(Tree().GetRootItem());   // the tree at its top
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->tabRect(nCatalog).center());
+    ASSERT_FALSE(m_pView->isVisible());
+    const QRect viewport = m_pView->viewport()->rect();
+
+    Tree().SelectItem(Item("Calm"));
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier, pBar->tabRect(nDescriptors).center());
+    ASSERT_TRUE(m_pView->isVisible());
+    const QRect row = m_pView->visualRect(m_pView->GetModel()->IndexOf(Item("Calm")));
+    ASSERT_LT(viewport.height(), 6 * row.height()) << "the six rows fit: nothing to scroll";
+    EXPECT_TRUE(m_pView->viewport()->rect().contains(row)) << row.y();
+}

@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <iterator>
 #include <functional>
@@ -341,7 +342,8 @@ TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
 // The shown catalog tree and Build page are laid out when the open returns,
 // before the window next paints: what their scroll bars show then is what they
 // show once the event loop has had its turn, so that paint is the last one.
-// The same holds for an open from the File menu.
+// The canvas's and the tree's bars are shown or hidden by then too. The same
+// holds for an open from the File menu.
 TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
@@ -358,10 +360,17 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
         const int nBuildRange = pBuildBar->maximum();
         EXPECT_GT(nTreeRange, 0);
         EXPECT_GT(nBuildRange, 0);
+        const CGraphView* pCanvas = frame->GetActiveGraphView();
+        ASSERT_NE(pCanvas, nullptr);
+        const std::vector<const QWidget*> bars = {pTreeBar, pCanvas->horizontalScrollBar(), pCanvas->verticalScrollBar()};
+        for (const QWidget* pBar : bars)
+            EXPECT_TRUE(pBar->isVisible());   // each has a range to show
         LetTheEventLoopTurn();
         EXPECT_EQ(pTreeBar->maximum(), nTreeRange);
         EXPECT_EQ(pBuildBar->maximum(), nBuildRange);
         EXPECT_EQ(pBuildBar->value(), nBuildRange);   // at the last line
+        for (const QWidget* pBar : bars)
+            EXPECT_TRUE(pBar->isVisible());
     };
     ASSERT_TRUE(frame->StartWith(Project()));
     expectSettled("start");
