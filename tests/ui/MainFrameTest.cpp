@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QDockWidget>
 #include <QEventLoop>
+#include <QHash>
 #include <QIcon>
 #include <QMenu>
 #include <QScrollBar>
@@ -339,11 +340,28 @@ TEST_F(MainFrameTest, TheStartProjectIsReadWhileTheWindowIsBuiltAndShown) {
     EXPECT_FALSE(refused->GetDocument().HasPath());
 }
 
+// Counts the paints of the widgets it watches.
+class CPaintCounter : public QObject {
+public:
+    void Watch(QWidget* pWidget) { pWidget->installEventFilter(this); }
+    int Count(const QWidget* pWidget) const { return m_counts.value(pWidget); }
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::Paint)
+            ++m_counts[pWatched];
+        return false;
+    }
+
+private:
+    QHash<const QObject*, int> m_counts;
+};
+
 // The shown catalog tree and Build page are laid out when the open returns,
 // before the window next paints: what their scroll bars show then is what they
 // show once the event loop has had its turn, so that paint is the last one.
-// The canvas's and the tree's bars are shown or hidden by then too. The same
-// holds for an open from the File menu.
+// The canvas's and the tree's bars are shown or hidden by then too, and none
+// is painted twice. The same holds for an open from the File menu.
 TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
@@ -352,7 +370,7 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     GetBuildPage().Clear();
     auto frame = CreateMainFrame(Program(), m_profile, Project());
     frame->resize(520, 300);   // too low for the catalog's items and the Build lines
-    const QScrollBar* pTreeBar = frame->GetCatalogView()->verticalScrollBar();
+    QScrollBar* pTreeBar = frame->GetCatalogView()->verticalScrollBar();
     const QScrollBar* pBuildBar = frame->GetOutputBar()->GetPageView(EOutputPage::build)->verticalScrollBar();
     auto expectSettled = [&](const char* pszOpen) {
         SCOPED_TRACE(pszOpen);
@@ -362,15 +380,20 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
         EXPECT_GT(nBuildRange, 0);
         const CGraphView* pCanvas = frame->GetActiveGraphView();
         ASSERT_NE(pCanvas, nullptr);
-        const std::vector<const QWidget*> bars = {pTreeBar, pCanvas->horizontalScrollBar(), pCanvas->verticalScrollBar()};
-        for (const QWidget* pBar : bars)
+        const std::vector<QWidget*> bars = {pTreeBar, pCanvas->horizontalScrollBar(), pCanvas->verticalScrollBar()};
+        CPaintCounter paints;
+        for (QWidget* pBar : bars) {
             EXPECT_TRUE(pBar->isVisible());   // each has a range to show
+            paints.Watch(pBar);
+        }
         LetTheEventLoopTurn();
         EXPECT_EQ(pTreeBar->maximum(), nTreeRange);
         EXPECT_EQ(pBuildBar->maximum(), nBuildRange);
         EXPECT_EQ(pBuildBar->value(), nBuildRange);   // at the last line
-        for (const QWidget* pBar : bars)
+        for (const QWidget* pBar : bars) {
             EXPECT_TRUE(pBar->isVisible());
+            EXPECT_LE(paints.Count(pBar), 1);   // none when it did not change
+        }
     };
     ASSERT_TRUE(frame->StartWith(Project()));
     expectSettled("start");

@@ -360,6 +360,9 @@ void CMainFrame::LayOutViewsNow() {
             QCoreApplication::sendPostedEvents(pArea, QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+    // A widget being shown asks for its paint by a posted event; a bar shown
+    // just now would otherwise be painted once more, after the first paint.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
 }
 
 bool CMainFrame::StartWith(const CString& strProjectFile) {
