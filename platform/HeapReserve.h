@@ -15,6 +15,12 @@
 // fast lists are merged only at the next large request: in the middle of the
 // next load, on each thread heap in turn, one request took milliseconds. The
 // per-thread caches still serve the busiest sizes.
+//
+// Also for the whole run, what a closed project gave back stays with its heap,
+// up to 64 MB free at the heap's top, for the next load to take as it is.
+// Handed back to the system, every page of it is faulted in again by the next
+// load: on a virtual machine, reading a 500-behaviour project's files again
+// took 10.9 ms instead of 8.9 (medians).
 class CHeapReserveScope {
 public:
     CHeapReserveScope();

@@ -30,3 +30,24 @@ TEST(HeapReserve, FreedSmallBlocksAreNotKeptForALaterMerge) {
     }
 #endif
 }
+
+// What a closed project gave back stays with the heap for the next load: the
+// heap hands nothing back to the system when the blocks are freed.
+TEST(HeapReserve, FreedBlocksStayWithTheHeap) {
+#if !defined(__GLIBC__) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the allocator's trimming is glibc's";
+#else
+    std::vector<void*> blocks(100000);
+    {
+        const CHeapReserveScope scope;   // the load
+        for (void*& p : blocks) {
+            p = std::malloc(200);
+            *static_cast<volatile char*>(p) = 1;
+        }
+    }
+    const size_t nHeld = mallinfo2().arena;
+    for (void* p : blocks)   // the close
+        std::free(p);
+    EXPECT_GE(mallinfo2().arena + (1u << 20), nHeld);   // 20 MB were freed
+#endif
+}
