@@ -20,6 +20,10 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QEventLoop>
 #include <QHash>
 #include <QIcon>
@@ -361,7 +365,8 @@ private:
 // before the window next paints: what their scroll bars show then is what they
 // show once the event loop has had its turn, so that paint is the last one.
 // The canvas's and the tree's bars are shown or hidden by then too, and none
-// is painted twice. The same holds for an open from the File menu.
+// is painted twice. The same holds for File Open, and for Ctrl+N followed by
+// the project file dropped on the window.
 TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     const CThreadsScope threads("4");
     CMessageBoxRecorder messages;
@@ -404,6 +409,22 @@ TEST_F(MainFrameTest, TheOpenLeavesTheShownViewsLaidOut) {
     LetTheEventLoopTurn();
     ASSERT_TRUE(frame->FileOpen(Project()));
     expectSettled("File Open");
+
+    // The same with the user's gestures: Ctrl+N on the canvas, then the project
+    // file dropped on the window.
+    QTest::keyClick(frame->GetActiveGraphView(), Qt::Key_N, Qt::ControlModifier);
+    LetTheEventLoopTurn();
+    ASSERT_FALSE(frame->GetDocument().HasPath());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(ToDisplay(Project()))});
+    const QPoint at = frame->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    ASSERT_EQ(frame->GetDocument().GetPathName(), Project());
+    expectSettled("drop");
     EXPECT_TRUE(messages.Messages().empty());
 }
 
