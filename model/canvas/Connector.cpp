@@ -370,15 +370,18 @@ CString CConnector::GetLabelText() const {
 }
 
 CRect CConnector::EstimatePaintBounds(const TEXTMETRIC& tm, const CRect& startBounds, const CRect& endBounds) const {
-    // The number and the label stand beside the line, shifted along it by at most
-    // a few times their width; a line break in a label is drawn as a blank.
+    // The number and the label make one line (a line break in a label is drawn
+    // as a blank, a tab as a run of them), no wider than this.
     int64_t nChars = m_nPriority < 0 ? 2 : 1;
     for (int32_t n = m_nPriority; n >= 10 || n <= -10; n /= 10)
         ++nChars;
     if (m_nLabelMode == kLabelComment || !m_bindings.IsEmpty()) {
         int nLines = 1, nLength = 0;
         if (const uint32_t nInputs = SharedLabelInputs(); !FindLabelExtent(nInputs, nLines, nLength)) {
-            nLength = GetLabelText().GetLength();
+            const CString strLabel = GetLabelText();
+            nLength = strLabel.GetLength();
+            for (const char ch : strLabel.str())
+                nLength += ch == '\t' ? 7 : 0;
             KeepLabelExtent(nInputs, nLines, nLength);
         }
         nChars += nLength;
@@ -392,8 +395,12 @@ CRect CConnector::EstimatePaintBounds(const TEXTMETRIC& tm, const CRect& startBo
         r.UnionRect(r, startBounds);
     if (m_pEnd)
         r.UnionRect(r, endBounds);
-    const int nSlack = int(3 * nWidth) + tm.tmHeight + 23 + 20;
-    r.InflateRect(nSlack, nSlack);
+    // Layout puts the line's start within 24 pixels of a point on the route (of
+    // the start's corner for a loop), shifted along the route by at most half
+    // its width, and back by its whole width on a route going up: it reaches a
+    // width and a half to either side, half a width and a line up or down. The
+    // paint bounds add 15 all round.
+    r.InflateRect(int32_t(nWidth + nWidth / 2) + 40, int32_t(nWidth / 2) + tm.tmHeight + 47);
     return r;
 }
 
