@@ -2,16 +2,22 @@
 // frame lays out and paints it when it can reach the frame's region. Whatever
 // its route and its label, and with the widths of a real font, the estimate
 // holds the bounds it paints once laid out.
+#include "StartedFrameTest.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
+#include "model/project/ProjectBar.h"
 #include "platform/RecordingDC.h"
 #include "platform/qt/PainterDC.h"
 #include "tests/model/BtnTestCanvas.h"
 #include "tests/ui/UiTestSupport.h"
+#include "ui/canvas/GraphView.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +180,70 @@ TEST(ConnectorEstimate, AFrameFarAboveLabelledConnectorsLeavesThemAlone) {
     net.Draw(&dc);
     for (size_t i = 0; i < connectors.size(); ++i)
         EXPECT_TRUE(connectors[i]->m_bNeedsLayout) << "connector " << i;
+}
+
+// In the started editor: the first frame of a canvas whose connectors are not
+// laid out yet is the frame the view paints once every one of them is. Upward
+// connectors stand side by side across the view's right edge: laid out, the
+// label of one beyond the edge lies to its left, inside the view.
+class ConnectorFirstFrameTest : public StartedFrameTest {
+protected:
+    void SaveMainWithUpwardConnectors() {
+        CProjectBar bar(Program());
+        ASSERT_TRUE(bar.OpenProject(Project()));
+        CNetwork& net = *GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main")->GetPolymorphism(0);
+        net.m_nWidth = net.m_nHeight = 2500;
+        auto box = [&net](int x, int y) {
+            auto p = std::make_unique<CNode>();
+            p->m_rect = CRect(x, y, x + 40, y + 40);
+            p->SetExpression("Go()");
+            return net.AddElement(std::move(p));
+        };
+        // Labels of one to twelve long variable names in turn.
+        int nNames = 0;
+        for (int x = 400; x <= 2400; x += 50) {
+            CConnector* c = net.AddConnector(std::make_unique<CConnector>());
+            c->SetStartElement(box(x, 420));
+            c->SetEndElement(box(x, 80));
+            nNames = nNames % 12 + 1;
+            for (int k = 0; k < nNames; ++k)
+                c->m_bindings.Add(btn_test::MakeBinding(("fSpeedLimitNo" + std::to_string(k)).c_str(), "", "2.5"));
+        }
+        net.m_pBehavior->SetModified(true);
+        ASSERT_TRUE(bar.SaveProject(Project(), CString()));
+    }
+};
+
+TEST_F(ConnectorFirstFrameTest, TheFirstFramePaintsWhatALaidOutCanvasPaints) {
+    SaveMainWithUpwardConnectors();
+    if (HasFatalFailure())
+        return;
+    StartFrame(false, QSize(1100, 800));
+    if (HasFatalFailure())
+        return;
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    CNetwork& net = *pView->GetNetwork();
+    const QImage first = pView->viewport()->grab().toImage();
+    size_t nWaiting = 0;
+    for (const auto& pChild : net.Connectors().m_children)
+        nWaiting += static_cast<CConnector&>(*pChild).m_bNeedsLayout ? 1 : 0;
+    EXPECT_GT(nWaiting, 0u) << "the first frame laid out every connector: it shows nothing here";
+
+    // Scrolled over the whole canvas and back, the view has laid out everything.
+    QScrollBar* pHorizontal = pView->horizontalScrollBar();
+    QScrollBar* pVertical = pView->verticalScrollBar();
+    for (int y = 0; y <= pVertical->maximum() + pVertical->pageStep(); y += pVertical->pageStep() / 2)
+        for (int x = 0; x <= pHorizontal->maximum() + pHorizontal->pageStep(); x += pHorizontal->pageStep() / 2) {
+            pHorizontal->setValue(x);
+            pVertical->setValue(y);
+            pView->viewport()->repaint();
+        }
+    for (const auto& pChild : net.Connectors().m_children)
+        ASSERT_FALSE(static_cast<CConnector&>(*pChild).m_bNeedsLayout);
+    pHorizontal->setValue(0);
+    pVertical->setValue(0);
+    EXPECT_EQ(pView->viewport()->grab().toImage(), first);
 }
 
 }  // namespace
