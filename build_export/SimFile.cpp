@@ -1,7 +1,9 @@
 #include "build_export/SimFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -83,6 +85,14 @@ public:
     }
 
     static bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+    // The bytes read and not taken yet, reading more when none are left; empty at the end.
+    std::string_view Buffered() {
+        if (m_pos >= m_len && !Fill())
+            return {};
+        return {m_buf.data() + m_pos, m_len - m_pos};
+    }
+    void Pass(size_t n) { m_pos += n; }
 
 private:
     int RawGet() {
@@ -277,6 +287,34 @@ int ReadSimFileVersion(const CString& strPath) {
     return ReadSimHeader(strPath, nFormat, nVersion) ? nVersion : 0;
 }
 
+namespace {
+
+// How many bytes the two spans start with alike.
+size_t CommonPrefix(std::string_view a, std::string_view b) {
+    constexpr size_t kBlock = 4096;
+    const size_t n = std::min(a.size(), b.size());
+    size_t i = 0;
+    while (i + kBlock <= n && std::memcmp(a.data() + i, b.data() + i, kBlock) == 0)
+        i += kBlock;
+    const size_t end = std::min(n, i + kBlock);
+    return size_t(std::mismatch(a.data() + i, a.data() + end, b.data() + i).first - a.data());
+}
+
+// Passes over the bytes both files have next. Equal bytes are equal characters
+// once white space is dropped, so an unchanged file is compared block by
+// block, and only where the bytes part is it compared character by character.
+void PassCommonBytes(CSimFileReader& a, CSimFileReader& b) {
+    for (;;) {
+        const size_t n = CommonPrefix(a.Buffered(), b.Buffered());
+        if (n == 0)
+            return;
+        a.Pass(n);
+        b.Pass(n);
+    }
+}
+
+}  // namespace
+
 int CompareSimFiles(const CString& strOldPath, const CString& strNewPath) {
     CSimFileReader oldFile(strOldPath);
     if (!oldFile.IsOpen())
@@ -292,6 +330,7 @@ int CompareSimFiles(const CString& strOldPath, const CString& strNewPath) {
     // change that only moves blanks or line ends leaves the old file (and its
     // File-Version) in place.
     for (;;) {
+        PassCommonBytes(oldFile, newFile);
         const int a = oldFile.NextNonSpace();
         const int b = newFile.NextNonSpace();
         if (a != b)

@@ -2,8 +2,10 @@
 // .sim file, at two sizes, through the batch compile's own path. For each size:
 // seconds, MB of .sim written, peak memory, and beside them the time a plain
 // buffered write of the same number of bytes takes, flushed and synced as the
-// compile's file is (the floor), with the ratio against its target. Then how
-// time grows from the small size to the large one (linear: 2x).
+// compile's file is (the floor), with the ratio against its target. The same
+// for a compile again of the unchanged project, which compares what it wrote
+// with the .sim already there and keeps that one. Then how time grows from the
+// small size to the large one (linear: 2x).
 //
 //   bench_compile [small [large]]    (behaviours; default 500 and 1000, 100 elements each)
 #include "bench/generator/ProjectGenerator.h"
@@ -59,9 +61,16 @@ double PlainWriteSeconds(const std::string& path, uint64_t nBytes) {
 
 struct CRunResult {
     double seconds = 1e30;
+    double again = 1e30;   // the compile of the unchanged project, over its own .sim
     double floor = 1e30;
     uint64_t bytes = 0;
 };
+
+void PrintRatio(const char* pszWhat, double seconds, double floor) {
+    const double ratio = floor > 0 ? seconds / floor : 0.0;
+    std::printf("  %s %.4f s: %.1fx the plain write (target <= %.0fx: %s)\n", pszWhat, seconds, ratio, kCompileTarget,
+                ratio <= kCompileTarget ? "met" : "MISSED");
+}
 
 CRunResult Run(const CGeneratedShape& shape, const std::string& dir) {
     const long before = PeakKb();
@@ -80,15 +89,23 @@ CRunResult Run(const CGeneratedShape& shape, const std::string& dir) {
         run.bytes = std::filesystem::exists(sim) ? std::filesystem::file_size(sim) : 0;
         run.floor = std::min(run.floor, PlainWriteSeconds(dir + "/plain.bin", run.bytes));
     }
+    bool bKept = true;
+    for (int k = 0; k < kRepeats; ++k) {
+        page.Clear();
+        const auto start = std::chrono::steady_clock::now();
+        bKept = CompileProject(bar, page, CString(sim.c_str())).bUnchanged && bKept;
+        run.again = std::min(run.again, Seconds(start));
+    }
     std::printf("%d behaviours: %d elements, %d connectors, %d bindings on them: %d errors, %d warnings\n",
                 shape.nBehaviors, counts.nElements, counts.nConnectors, counts.nBindings, result.nErrors,
                 result.nWarnings);
     std::printf("  compile %.4f s (best of %d), %.1f MB written, %.1f MB/s; peak memory %.1f MB (before: %.1f MB)\n",
                 run.seconds, kRepeats, double(run.bytes) / 1e6, double(run.bytes) / 1e6 / run.seconds,
                 PeakKb() / 1024.0, before / 1024.0);
-    const double ratio = run.floor > 0 ? run.seconds / run.floor : 0.0;
-    std::printf("  plain write+fsync of the same bytes %.4f s: compile takes %.1fx that (target <= %.0fx: %s)\n",
-                run.floor, ratio, kCompileTarget, ratio <= kCompileTarget ? "met" : "MISSED");
+    std::printf("  plain write+fsync of the same bytes %.4f s\n", run.floor);
+    PrintRatio("compile", run.seconds, run.floor);
+    PrintRatio(bKept ? "compile again, the .sim unchanged and kept" : "compile again (the .sim was NOT kept)",
+               run.again, run.floor);
     return run;
 }
 

@@ -392,6 +392,42 @@ TEST_F(SimFileTest, ComparesAfterTheHeadersIgnoringWhiteSpace) {
     EXPECT_NE(CompareSimFiles(CString(Path("none.sim")), CString(Path("new.tmp"))), 0);
 }
 
+// Files past the readers' buffers, alike for long runs: where the bytes part
+// (at a block's or a buffer's edge, or at the very end) the characters decide.
+TEST_F(SimFileTest, ComparesLongFilesWhereTheirBytesPart) {
+    std::string body;
+    for (int i = 0; body.size() < 200000; ++i)
+        body += "Behavior B" + std::to_string(i) + "\r\n\tRect " + std::to_string(i * 7) + " \"go\"\r\n";
+    const auto changed = [&](size_t at, const std::string& with, size_t n = 1) {
+        std::string text = body;
+        return text.replace(at, n, with);
+    };
+    const size_t inWord = body.find('B', 131072);
+    struct Case {
+        const char* what;
+        std::string newBody;
+        bool equal;
+    } cases[] = {
+        {"the same bytes", body, true},
+        {"a letter changed past the first buffer", changed(inWord, "C"), false},
+        {"a letter changed at a block's edge", changed(4096, body[4096] == 'x' ? "y" : "x"), false},
+        {"a letter changed at the buffer's edge", changed(65536, body[65536] == 'x' ? "y" : "x"), false},
+        {"blanks put in past the first buffer", changed(inWord, "  \r\n B", 1), true},
+        {"line ends only, from the start", changed(0, "\n\n\n" + body.substr(0, 1)), true},
+        {"the last character gone", body.substr(0, body.find_last_not_of("\r\n \t\"") ) + "\r\n", false},
+        {"a character added at the end", body + "x", false},
+        {"white space added at the end", body + " \r\n\t", true},
+    };
+    const std::string header = "Sim-Format 13\r\nFile-Version 3\r\n";
+    Write("old.sim", header + body);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("new.tmp", "Sim-Format 13\r\nFile-Version 4\r\n" + c.newBody);
+        EXPECT_EQ(CompareSimFiles(CString(Path("old.sim")), CString(Path("new.tmp"))) == 0, c.equal);
+        EXPECT_EQ(CompareSimFiles(CString(Path("new.tmp")), CString(Path("old.sim"))) == 0, c.equal);
+    }
+}
+
 TEST_F(SimFileTest, WriterTranslatesLineEndsAcrossItsBuffer) {
     std::string text;
     for (int i = 0; i < 30000; ++i)
