@@ -13,6 +13,7 @@
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
 #include "model/project/ProjectBar.h"
+#include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/Path.h"
@@ -22,28 +23,23 @@
 
 namespace {
 
-void Tabs(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out.put('\t');
-}
-
 void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
 
 // n tabs, <tag>, the text escaped, </tag>, a line end.
 void Element(std::ostream& out, int n, const char* pszTag, const CString& text) {
-    Tabs(out, n);
+    WriteIndent(out, n);
     out << '<' << pszTag << '>';
     Put(out, XmlEscape(text));
     out << "</" << pszTag << ">\n";
 }
 
 void Element(std::ostream& out, int n, const char* pszTag, int nValue) {
-    Tabs(out, n);
+    WriteIndent(out, n);
     out << '<' << pszTag << '>' << nValue << "</" << pszTag << ">\n";
 }
 
 void Line(std::ostream& out, int n, const char* pszText) {
-    Tabs(out, n);
+    WriteIndent(out, n);
     out << pszText << '\n';
 }
 

@@ -52,11 +52,21 @@ void AppendUtf8(std::string& out, char32_t u) {
 }
 
 std::string Utf8FromCp1252(std::string_view text) {
+    // Printable ASCII, tabs and line ends stay as they are, and most texts are
+    // nothing else: such a run is copied whole.
+    const auto isKept = [](unsigned char b) { return (b >= 0x20 && b < 0x7F) || b == '\t' || b == '\n' || b == '\r'; };
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
+    for (size_t i = 0; i < text.size();) {
+        size_t end = i;
+        while (end < text.size() && isKept(static_cast<unsigned char>(text[end])))
+            ++end;
+        out.append(text.data() + i, end - i);
+        if (end == text.size())
+            break;
+        const auto b = static_cast<unsigned char>(text[end]);
         AppendUtf8(out, IsReplacedInUtf8Output(b) ? kReplacement : Cp1252ToUnicode(b));
+        i = end + 1;
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "model/decl/Binding.h"
 
 #include "model/project/LoadContext.h"
+#include "model/project/StreamHelpers.h"
 #include "expr/ParseNode.h"
 #include "model/canvas/CanvasContext.h"
 #include "model/project/FileVersions.h"
@@ -37,11 +38,6 @@ CString XmlText(const CString& text) {
     result.Replace("&", "&amp;");
     result.Replace("<", "&lt;");
     return result;
-}
-
-void WriteTabs(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out << '\t';
 }
 
 }  // namespace
@@ -227,19 +223,19 @@ void CollectNamesUsed(const CCanvasContext& canvas, const QX_ParseNode& tree, CV
 }
 
 void CBindings::WriteXml(std::ostream& out, int nIndent) const {
-    WriteTabs(out, nIndent);
+    WriteIndent(out, nIndent);
     out << "<bindings>\n";
     for (const CBinding& binding : m_bindings) {
-        WriteTabs(out, nIndent + 1);
+        WriteIndent(out, nIndent + 1);
         out << "<binding>\n";
-        WriteTabs(out, nIndent + 2);
+        WriteIndent(out, nIndent + 2);
         out << "<var>" << binding.GetVariable().GetName().str() << "</var>\n";
-        WriteTabs(out, nIndent + 2);
+        WriteIndent(out, nIndent + 2);
         out << "<expr>" << XmlText(binding.GetExpression()).str() << "</expr>\n";
-        WriteTabs(out, nIndent + 1);
+        WriteIndent(out, nIndent + 1);
         out << "</binding>\n";
     }
-    WriteTabs(out, nIndent);
+    WriteIndent(out, nIndent);
     out << "</bindings>\n";
 }
 

@@ -21,11 +21,6 @@ namespace {
 
 void Put(std::ostream& out, const CString& s) { out.write(s.GetString(), s.GetLength()); }
 
-void Tabs(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out << '\t';
-}
-
 bool IsUndefinedType(const CTypeManager* pTypes, int nType) {
     return !pTypes || pTypes->GetTypeName(nType).IsEmpty();
 }
@@ -94,17 +89,17 @@ void CFunction::MarkUsedTypes(CCatalog& catalog) {
 
 void CFunction::WriteXmlParams(std::ostream& out, int nIndent) const {
     for (const auto& p : m_params) {
-        Tabs(out, nIndent);
+        WriteIndent(out, nIndent);
         out << "<param>\n";
-        Tabs(out, nIndent + 1);
+        WriteIndent(out, nIndent + 1);
         out << "<name>";
         Put(out, p->m_strName);
         out << "</name>\n";
-        Tabs(out, nIndent + 1);
+        WriteIndent(out, nIndent + 1);
         out << "<type>" << CTypeManager::SwapTypeIds(p->m_nType) << "</type>\n";
-        Tabs(out, nIndent + 1);
+        WriteIndent(out, nIndent + 1);
         out << "<dir>" << p->m_nDirection << "</dir>\n";
-        Tabs(out, nIndent);
+        WriteIndent(out, nIndent);
         out << "</param>\n";
     }
 }

@@ -87,8 +87,11 @@ bool ReadLengthPrefixedString(std::istream& in, CString& text, bool* pbLineEndCo
 }
 
 void WriteIndent(std::ostream& out, int n) {
-    for (int i = 0; i < n; ++i)
-        out.put('\t');
+    // A run of tabs at a time: the text writers indent nearly every line.
+    static constexpr char kTabs[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+    constexpr int kRun = int(sizeof(kTabs)) - 1;
+    for (; n > 0; n -= kRun)
+        out.write(kTabs, std::min(n, kRun));
 }
 
 int ReadAndCompareKeyword(std::istream& in, const char* keyword) {
