@@ -101,55 +101,67 @@ COffscreenImage::CRgb COffscreenImage::Rgb555ToRgb(uint16_t nPixel) {
     return CRgb{expand((nPixel >> 10) & 0x1F), expand((nPixel >> 5) & 0x1F), expand(nPixel & 0x1F)};
 }
 
+namespace {
+
+// Every row of the image into rows, pixel by pixel through pixel(src, x).
+template <class TPixel>
+void ToRgbRows(const QImage& image, std::vector<uint8_t>& rows, TPixel pixel) {
+    const int w = image.width(), h = image.height();
+    rows.resize(size_t(w) * size_t(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        const uchar* src = image.constScanLine(y);
+        uint8_t* dst = rows.data() + size_t(y) * size_t(w) * 3;
+        for (int x = 0; x < w; ++x, dst += 3) {
+            const auto c = pixel(src, x);
+            dst[0] = c.r;
+            dst[1] = c.g;
+            dst[2] = c.b;
+        }
+    }
+}
+
+}  // namespace
+
 bool COffscreenImage::DibToRgbRows(const QImage& image, std::vector<uint8_t>& rows, CString& strError) {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
         strError = "Invalid input data";
         return false;
     }
-    const int w = image.width(), h = image.height();
-    rows.assign(size_t(w) * size_t(h) * 3, 0);
     const QList<QRgb> table = image.colorTable();
     auto fromTable = [&](int nIndex) {
         const QRgb c = nIndex < table.size() ? table[nIndex] : 0;
         return CRgb{uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))};
     };
-    for (int y = 0; y < h; ++y) {
-        const uchar* src = image.constScanLine(y);
-        uint8_t* dst = rows.data() + size_t(y) * size_t(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            CRgb c;
-            switch (image.format()) {
-            case QImage::Format_RGB32:
-            case QImage::Format_ARGB32:
-            case QImage::Format_ARGB32_Premultiplied: {
-                // Native 32-bit words: blue, green, red, alpha in memory here.
-                const QRgb px = reinterpret_cast<const QRgb*>(src)[x];
-                c = CRgb{uint8_t(qRed(px)), uint8_t(qGreen(px)), uint8_t(qBlue(px))};
-                break;
-            }
-            case QImage::Format_BGR888:
-                c = CRgb{src[3 * x + 2], src[3 * x + 1], src[3 * x]};
-                break;
-            case QImage::Format_RGB555:
-                c = Rgb555ToRgb(reinterpret_cast<const uint16_t*>(src)[x]);
-                break;
-            case QImage::Format_Indexed8:
-                c = fromTable(src[x]);
-                break;
-            case QImage::Format_Mono:
-                c = fromTable((src[x / 8] >> (7 - x % 8)) & 1);
-                break;
-            default:
-                strError = "Invalid bitmap bit count";
-                rows.clear();
-                return false;
-            }
-            dst[3 * x] = c.r;
-            dst[3 * x + 1] = c.g;
-            dst[3 * x + 2] = c.b;
-        }
+    // The format is looked at once: the pictures are large, and each pixel
+    // should cost only its own conversion.
+    switch (image.format()) {
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+        // Native 32-bit words: blue, green, red, alpha in memory here.
+        ToRgbRows(image, rows, [](const uchar* src, int x) {
+            const QRgb px = reinterpret_cast<const QRgb*>(src)[x];
+            return CRgb{uint8_t(qRed(px)), uint8_t(qGreen(px)), uint8_t(qBlue(px))};
+        });
+        return true;
+    case QImage::Format_BGR888:
+        ToRgbRows(image, rows, [](const uchar* src, int x) { return CRgb{src[3 * x + 2], src[3 * x + 1], src[3 * x]}; });
+        return true;
+    case QImage::Format_RGB555:
+        ToRgbRows(image, rows,
+                  [](const uchar* src, int x) { return Rgb555ToRgb(reinterpret_cast<const uint16_t*>(src)[x]); });
+        return true;
+    case QImage::Format_Indexed8:
+        ToRgbRows(image, rows, [&](const uchar* src, int x) { return fromTable(src[x]); });
+        return true;
+    case QImage::Format_Mono:
+        ToRgbRows(image, rows, [&](const uchar* src, int x) { return fromTable((src[x / 8] >> (7 - x % 8)) & 1); });
+        return true;
+    default:
+        strError = "Invalid bitmap bit count";
+        rows.clear();
+        return false;
     }
-    return true;
 }
 
 bool COffscreenImage::WriteJpeg(const QImage& image, int nQuality, const CString& strPath, CString& strError) {
