@@ -8,6 +8,7 @@
 // small size to the large one (linear: 2x).
 //
 //   bench_compile [small [large]]    (behaviours; default 500 and 1000, 100 elements each)
+#include "bench/generator/BenchFiles.h"
 #include "bench/generator/ProjectGenerator.h"
 #include "build_export/ProjectCompile.h"
 #include "model/OutputWindow.h"
@@ -15,7 +16,6 @@
 #include "platform/MessageBox.h"
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,23 +41,8 @@ long PeakKb() {
     return usage.ru_maxrss;
 }
 
-// The floor: the same number of bytes in typical lines, fwrite'd through stdio's
-// buffer, then flushed and synced as the compile does.
-double PlainWriteSeconds(const std::string& path, uint64_t nBytes) {
-    const std::string line = "\t\t\t\t\t\t\t0 1 n 5 n + 3\r\n";
-    const auto start = std::chrono::steady_clock::now();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
-    for (uint64_t done = 0; done < nBytes; done += line.size())
-        std::fwrite(line.data(), 1, line.size(), f);
-    std::fflush(f);
-    fsync(fileno(f));
-    std::fclose(f);
-    const double s = Seconds(start);
-    std::remove(path.c_str());
-    return s;
-}
+// The plain write's line: typical of a .sim file.
+const std::string kTypicalSimLine = "\t\t\t\t\t\t\t0 1 n 5 n + 3\r\n";
 
 struct CRunResult {
     double seconds = 1e30;
@@ -87,7 +72,7 @@ CRunResult Run(const CGeneratedShape& shape, const std::string& dir) {
         result = CompileProject(bar, page, CString(sim.c_str()));
         run.seconds = std::min(run.seconds, Seconds(start));
         run.bytes = std::filesystem::exists(sim) ? std::filesystem::file_size(sim) : 0;
-        run.floor = std::min(run.floor, PlainWriteSeconds(dir + "/plain.bin", run.bytes));
+        run.floor = std::min(run.floor, PlainWriteSeconds(dir + "/plain.bin", run.bytes, kTypicalSimLine));
     }
     bool bKept = true;
     for (int k = 0; k < kRepeats; ++k) {
@@ -113,12 +98,7 @@ CRunResult Run(const CGeneratedShape& shape, const std::string& dir) {
 
 int main(int argc, char** argv) {
     CMessageBoxRecorder messages;   // nothing asks; missing core files only inform
-    char pattern[] = "/tmp/orvalent-bench-compile-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string dir = pattern;
+    const std::string dir = MakeBenchFolder("compile");
     CGeneratedShape small;
     small.nBehaviors = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
     CGeneratedShape large = small;

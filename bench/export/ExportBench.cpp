@@ -8,6 +8,7 @@
 //
 //   bench_export [xml-small [xml-large [html-small [html-large]]]]
 //       (behaviours; default 500, 1000, 50 and 100, 100 elements each)
+#include "bench/generator/BenchFiles.h"
 #include "bench/generator/ProjectGenerator.h"
 #include "build_export/HtmlExport.h"
 #include "build_export/XmlExport.h"
@@ -15,8 +16,6 @@
 #include "model/canvas/ViewState.h"
 #include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -33,23 +32,8 @@ double Seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// As many bytes in typical lines, fwrite'd through stdio's buffer, then flushed
-// and synced as the export's file is.
-double PlainWriteSeconds(const std::string& path, uint64_t nBytes) {
-    const std::string line = "\t\t\t\t\t\t\t\t<expr>g1 + 3</expr>\r\n";
-    const auto start = std::chrono::steady_clock::now();
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return 0;
-    for (uint64_t done = 0; done < nBytes; done += line.size())
-        std::fwrite(line.data(), 1, line.size(), f);
-    std::fflush(f);
-    fsync(fileno(f));
-    std::fclose(f);
-    const double s = Seconds(start);
-    std::remove(path.c_str());
-    return s;
-}
+// The plain write's line: typical of the XML file.
+const std::string kTypicalXmlLine = "\t\t\t\t\t\t\t\t<expr>g1 + 3</expr>\r\n";
 
 double RunXml(int nBehaviors, const std::string& dir) {
     CProjectBar bar(CString(dir.c_str()));
@@ -66,7 +50,7 @@ double RunXml(int nBehaviors, const std::string& dir) {
             std::fprintf(stderr, "XML export failed: %s\n", strReason.GetString());
         seconds = std::min(seconds, Seconds(start));
         bytes = std::filesystem::exists(path) ? std::filesystem::file_size(path) : 0;
-        floor = std::min(floor, PlainWriteSeconds(dir + "/plain.bin", bytes));
+        floor = std::min(floor, PlainWriteSeconds(dir + "/plain.bin", bytes, kTypicalXmlLine));
     }
     std::printf("  XML, %4d behaviours: %.4f s (best of %d), %.1f MB, %.1f MB/s; a plain write+fsync %.4f s: %.1fx\n",
                 nBehaviors, seconds, kRepeats, double(bytes) / 1e6, double(bytes) / 1e6 / seconds, floor,
@@ -106,12 +90,7 @@ double RunHtml(int nBehaviors, const std::string& dir) {
 
 int main(int argc, char** argv) {
     CMessageBoxRecorder messages;   // nothing asks; missing core files only inform
-    char pattern[] = "/tmp/orvalent-bench-export-XXXXXX";
-    if (!mkdtemp(pattern)) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const std::string dir = pattern;
+    const std::string dir = MakeBenchFolder("export");
     const auto size = [&](int i, int nDefault) { return argc > i ? std::max(1, std::atoi(argv[i])) : nDefault; };
     const int nXmlSmall = size(1, 500), nXmlLarge = size(2, 2 * nXmlSmall);
     const int nHtmlSmall = size(3, 50), nHtmlLarge = size(4, 2 * nHtmlSmall);
