@@ -97,6 +97,38 @@ bool COutputPage::AddLine(const CString& strText, const COutputLink& link) {
     return true;
 }
 
+namespace {
+
+// What SameObject compares, as one text: equal keys, same object.
+std::string ObjectKey(const COutputLink& link) {
+    std::string key = std::to_string(link.nElementKind) + ' ' + std::to_string(link.nElementId) + ' ' +
+                      std::to_string(link.nBinding) + ' ' + std::to_string(link.nEntry) + ' ' +
+                      std::to_string(link.network.nPosition) + ' ';
+    // Lengths before the texts, so no two different lists read alike.
+    const auto add = [&](const CString& text) { key += std::to_string(text.GetLength()) + ':' + text.str(); };
+    add(link.network.strBehavior);
+    for (int i = 0; i < link.network.indices.GetSize(); ++i)
+        add(link.network.indices[i]);
+    return key;
+}
+
+}  // namespace
+
+// A Replace All takes every result in turn and moves the later ones of its
+// object: they are looked up, not searched for among all that are left.
+const std::vector<size_t>* COutputPage::PendingOfObject(const COutputLink& link) {
+    for (; m_nIndexedPending < m_pending.size(); ++m_nIndexedPending)
+        m_pendingOfObject[ObjectKey(m_pending[m_nIndexedPending].link)].push_back(m_nIndexedPending);
+    const auto it = m_pendingOfObject.find(ObjectKey(link));
+    return it == m_pendingOfObject.end() ? nullptr : &it->second;
+}
+
+void COutputPage::ForgetPending() {
+    m_pending.clear();
+    m_pendingOfObject.clear();
+    m_nIndexedPending = 0;
+}
+
 bool COutputPage::Collect(const COutputLink& link, const COutputElementTexts& texts) {
     m_pending.push_back(Pending{link, texts});
     return true;
@@ -199,7 +231,7 @@ int COutputPage::FindPrevError(int nBeforeLine) const {
 void COutputPage::Clear() {
     m_lines.clear();
     m_links.clear();
-    m_pending.clear();
+    ForgetPending();
     m_nextPending = 0;
     m_selectedLine = -1;
     m_firstError = -1;
@@ -390,7 +422,7 @@ void COutputPage::SetFindSettings(const CString& strFind, bool bMatchCase, bool 
 }
 
 void COutputPage::ClearFindResults() {
-    m_pending.clear();
+    ForgetPending();
     m_collect = false;
     m_nextPending = 0;
 }
@@ -473,9 +505,9 @@ bool COutputPage::ReplaceCurrent(const CString& strNew, bool bRename) {
         }
         // Later results in the same text moved with the change.
         const int shift = strNew.GetLength() - findLength;
-        for (size_t i = size_t(m_nextPending); i < m_pending.size(); ++i) {
-            if (m_pending[i].link.SameObject(current))
-                m_pending[i].link.nHighlightPos += shift;
+        if (const std::vector<size_t>* pSame = PendingOfObject(current)) {
+            for (auto it = std::lower_bound(pSame->begin(), pSame->end(), size_t(m_nextPending)); it != pSame->end(); ++it)
+                m_pending[*it].link.nHighlightPos += shift;
         }
     }
 

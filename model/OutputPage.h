@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // Link kind bits (value 4 of a record). They combine: a behaviour's parameter is
@@ -304,6 +306,10 @@ private:
     int FindNextError(int nAfterLine) const;
     int FindPrevError(int nBeforeLine) const;
     bool ResolveTexts(const Pending& pending, COutputElementTexts& texts) const;
+    // Where the collected results of link's object (COutputLink::SameObject)
+    // are in m_pending, in collection order; null for none.
+    const std::vector<size_t>* PendingOfObject(const COutputLink& link);
+    void ForgetPending();
     void Beep() const;
     void Changed() const;
 
@@ -316,6 +322,9 @@ private:
 
     std::vector<COutputLink> m_links;
     std::vector<Pending> m_pending;
+    // Each object's entries in m_pending, for the first m_nIndexedPending of them.
+    std::unordered_map<std::string, std::vector<size_t>> m_pendingOfObject;
+    size_t m_nIndexedPending = 0;
     int m_selectedLine = -1;
     int m_firstError = -1;
     int m_lastError = -1;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ public:
     int bindingCount = 1;
     bool refuseEdits = false;
     COutputElementTexts texts;   // what every element reads as
+    std::map<int, CString> expressionOf;   // an element's own expression, where it has one
     std::vector<std::string> calls;
 
     void Beep() override { calls.push_back("beep"); }
@@ -54,13 +56,18 @@ public:
             return false;
         t = texts;
         t.bBinding = l.HasBinding();
+        if (const auto it = expressionOf.find(l.nElementId); it != expressionOf.end())
+            t.strExpression = it->second;
         return true;
     }
-    bool ReplaceExpression(const COutputLink&, const CString& e) override {
+    bool ReplaceExpression(const COutputLink& l, const CString& e) override {
         if (refuseEdits)
             return false;
         calls.push_back("expression " + e.str());
-        texts.strExpression = e;
+        if (const auto it = expressionOf.find(l.nElementId); it != expressionOf.end())
+            it->second = e;
+        else
+            texts.strExpression = e;
         return true;
     }
     bool ReplaceBinding(const COutputLink&, const CString& v, const CString& e) override {
@@ -486,6 +493,34 @@ TEST_F(FindPageTest, ReplacesAnElementsExpression) {
     ASSERT_TRUE(page.ReplaceCurrent("pace", true));
     EXPECT_TRUE(target.calls.empty());
     EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "RENAMED: Move(pace)");
+}
+
+// A replacement moves the later results in its own text, however the search
+// collected them among those of other texts, and no other result.
+TEST_F(FindPageTest, AReplacementMovesTheLaterResultsOfItsTextOnly) {
+    target.texts.strVariableText.Empty();
+    target.expressionOf = {{0, "speed + speed + speed"}, {1, "speed * 2"}, {2, "2 * speed"}};
+    page.SetFindSettings("speed", true, true, true);
+    page.SetCollect(true);
+    const std::pair<int, int> hits[] = {{0, 0}, {1, 0}, {0, 8}, {2, 4}, {0, 16}};
+    for (const auto& [id, position] : hits)
+        page.AddElementMessage(ElementLink(id), target.texts, position);
+    page.SetCollect(false);
+    while (page.ShowNextFindResult(false))
+        ASSERT_TRUE(page.ReplaceCurrent("velocity", false));
+    EXPECT_EQ(target.expressionOf[0], "velocity + velocity + velocity");
+    EXPECT_EQ(target.expressionOf[1], "velocity * 2");
+    EXPECT_EQ(target.expressionOf[2], "2 * velocity");
+    // A new search starts its own count of what moved.
+    target.expressionOf[0] = "speed + speed";
+    page.ClearFindResults();
+    page.SetCollect(true);
+    page.AddElementMessage(ElementLink(0), target.texts, 0);
+    page.AddElementMessage(ElementLink(0), target.texts, 8);
+    page.SetCollect(false);
+    while (page.ShowNextFindResult(false))
+        ASSERT_TRUE(page.ReplaceCurrent("v", false));
+    EXPECT_EQ(target.expressionOf[0], "v + v");
 }
 
 TEST_F(FindPageTest, HighlightsTheMatchAndTheReplacement) {
