@@ -350,6 +350,34 @@ TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
     EXPECT_EQ(CanvasBytes(Patrol()), before);
 }
 
+// Replace All over many hits: every one replaced, the Find page laid out once
+// for the walk rather than for each of its lines, and the commands following
+// once the window has its events again.
+TEST_F(OutputLinksTest, ReplaceAllOverManyHitsTellsThePageAndTheCommandsOnce) {
+    std::vector<CNode*> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(AddNode("Chase(Speed, Speed + Speed)", 100 + 100 * i));
+    m_frame->Navigator().SetCurrent(m_pPatrol, true);
+    m_frame->GetActiveGraphView()->setFocus();
+    m_frame->UpdateCommandUI();
+    ASSERT_FALSE(m_frame->GetAction(ID_FILE_SAVE)->isEnabled());
+
+    int nResets = 0;
+    QObject::connect(PageView(GetFindPage())->model(), &QAbstractItemModel::modelReset, [&] { ++nResets; });
+    CMessageBoxRecorder messages;
+    messages.Answer(IDOK);
+    ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
+    for (CNode* pNode : nodes)
+        EXPECT_EQ(pNode->GetExpression(), CString("Chase(Pace, Pace + Pace)"));
+    int nReplaced = 0;
+    for (int i = 0; i < GetFindPage().GetLineCount(); ++i)
+        nReplaced += GetFindPage().GetLine(i).strText.Find("REPLACED: ") == 0 ? 1 : 0;
+    EXPECT_EQ(nReplaced, 3 * 40);
+    // The search, the walk and the dialog's own steps: a handful, not one a line.
+    EXPECT_LE(nResets, 8);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->GetAction(ID_FILE_SAVE)->isEnabled(); }));
+}
+
 // Replace All over every behaviour, with Main shown: the replacements in
 // Patrol, a canvas no view shows, leave the expression field and the bindings
 // box on Main's selected rectangle. Undone once Patrol is shown, they show there.

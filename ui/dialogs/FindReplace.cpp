@@ -107,6 +107,9 @@ void CReplaceWalker::ReplaceAll() {
         return;
     if (NeedNewSearch(m_page, m_strFind, m_bMatchCase, m_bWholeWord, m_bAllBehaviors))
         FindNext();
+    // The page's view is told once at the end, not at each of the lines the
+    // walk adds: it lays all its rows out each time it is told.
+    const COutputViewHold hold(m_page);
     // Each turn uses up one collected result, so the walk ends.
     for (int nLeft = m_page.GetPendingCount() + 1; m_page.GetSelectedLine() != -1 && nLeft > 0; --nLeft) {
         m_page.ReplaceCurrent(m_strReplace, false);

@@ -178,5 +178,6 @@ void CFrameCanvas::Replaced(CBehavior* pBehavior, CNetwork* pNetwork, CDrawable*
             OnCurrentObjectChanged(pObject);
         pView->Refresh();
     }
-    m_frame.UpdateCommandUI();
+    // Once for a whole Replace All, not for each of its replacements.
+    m_frame.RequestCommandUpdate();
 }
