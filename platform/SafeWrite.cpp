@@ -1,5 +1,6 @@
 #include "platform/SafeWrite.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -80,7 +81,40 @@ SafeWriteFault TakeFault() {
     return g_fault.exchange(SafeWriteFault::none);
 }
 
+// A folder that cannot be synced (some file systems) is no reason to report a failure.
+void SyncFolder(const CString& folder) {
+    const int dirFd = ::open(folder.GetString(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+thread_local CFolderSyncScope* t_pFolderSyncScope = nullptr;
+
 }  // namespace
+
+CFolderSyncScope::CFolderSyncScope() : m_bOutermost(t_pFolderSyncScope == nullptr) {
+    if (m_bOutermost)
+        t_pFolderSyncScope = this;
+}
+
+CFolderSyncScope::~CFolderSyncScope() {
+    if (!m_bOutermost)
+        return;
+    t_pFolderSyncScope = nullptr;
+    for (const CString& folder : m_folders)
+        SyncFolder(folder);
+}
+
+bool CFolderSyncScope::Defer(const CString& folder) {
+    CFolderSyncScope* pScope = t_pFolderSyncScope;
+    if (!pScope)
+        return false;
+    if (std::find(pScope->m_folders.begin(), pScope->m_folders.end(), folder) == pScope->m_folders.end())
+        pScope->m_folders.push_back(folder);
+    return true;
+}
 
 void SetSafeWriteFaultForTesting(SafeWriteFault fault) {
     g_fault = fault;
@@ -165,13 +199,9 @@ bool SafeWriteFile(const CString& pathIn, const std::function<bool(CFile&)>& wri
         ::unlink(temp.GetString());
         return fail(reason);
     }
-    // The rename itself must reach the disk too; a folder that cannot be synced
-    // (some file systems) is no reason to report a failure.
-    const int dirFd = ::open(folder.GetString(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    // The rename itself must reach the disk too.
+    if (!CFolderSyncScope::Defer(folder))
+        SyncFolder(folder);
     return true;
 }
 

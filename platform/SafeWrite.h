@@ -30,6 +30,27 @@ bool SafeWriteFile(const CString& path, const std::function<bool(CFile&)>& write
 bool SafeWriteStream(const CString& path, const std::function<bool(std::ostream&)>& write, CString* pReason = nullptr);
 bool SafeWriteBytes(const CString& path, const std::vector<uint8_t>& bytes, CString* pReason = nullptr);
 
+// A save of many files: while one is alive on a thread, the safe writes made
+// there sync each folder once, when the scope ends, instead of after every
+// rename. Each file is still on the disk before it replaces the old one; the
+// renames are, together, by the time the save is over. Scopes inside one are
+// part of it.
+class CFolderSyncScope {
+public:
+    CFolderSyncScope();
+    ~CFolderSyncScope();
+    CFolderSyncScope(const CFolderSyncScope&) = delete;
+    CFolderSyncScope& operator=(const CFolderSyncScope&) = delete;
+
+    // Leaves folder for the scope alive on this thread to sync; false when
+    // there is none (the caller syncs it now).
+    static bool Defer(const CString& folder);
+
+private:
+    bool m_bOutermost;
+    std::vector<CString> m_folders;
+};
+
 // Where a save fails, for tests of the callers' failure paths: the next safe write
 // fails at that point as if the disk had refused. Cleared after one use.
 enum class SafeWriteFault { none, create, write, flush, rename };

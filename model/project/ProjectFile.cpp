@@ -345,6 +345,10 @@ bool CProjectBar::WriteProjectFile(const CString& strTarget, bool bResult) {
 }
 
 bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocumentPath) {
+    // Every file of the project is synced before it replaces the old one; the
+    // folder once for them all, which a save of many behaviours waited on a
+    // thousand times.
+    const CFolderSyncScope folderSync;
     const CString strDir = PathDirectory(strTarget);
     const CString strTitle = PathFileTitle(strTarget);
     MarkSaveTargets(strTarget, strDocumentPath);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -103,4 +104,31 @@ TEST(SafeWrite, WritesThroughASymbolicLink) {
     ASSERT_TRUE(SafeWriteBytes(link.c_str(), {'n'}));
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(TempDir::Read(real), "n");
+}
+
+// Inside a save of many files each write replaces its file as it goes; the
+// folders are left to the outermost scope, and only on its own thread.
+TEST(SafeWrite, AFolderSyncScopeTakesTheFoldersOfItsThreadsWrites) {
+    TempDir dir;
+    EXPECT_FALSE(CFolderSyncScope::Defer(dir.File("").c_str()));
+    {
+        const CFolderSyncScope save;
+        EXPECT_TRUE(CFolderSyncScope::Defer(dir.File("").c_str()));
+        for (int i = 0; i < 3; ++i) {
+            const std::string path = dir.File("B" + std::to_string(i) + ".btn");
+            TempDir::Write(path, "old");
+            ASSERT_TRUE(SafeWriteBytes(path.c_str(), {'n', 'e', 'w'}));
+            EXPECT_EQ(TempDir::Read(path), "new");   // replaced at once, not at the scope's end
+        }
+        {
+            const CFolderSyncScope inner;
+            ASSERT_TRUE(SafeWriteBytes(dir.File("Inner.btn").c_str(), {'x'}));
+        }
+        EXPECT_TRUE(CFolderSyncScope::Defer(dir.File("").c_str()));   // the inner scope's end left it alive
+        bool bOtherThread = true;
+        std::thread([&] { bOtherThread = CFolderSyncScope::Defer(dir.File("").c_str()); }).join();
+        EXPECT_FALSE(bOtherThread);
+    }
+    EXPECT_FALSE(CFolderSyncScope::Defer(dir.File("").c_str()));
+    EXPECT_EQ(FilesIn(dir.File("")), 4u);   // no temporary file left behind
 }
