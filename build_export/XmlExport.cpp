@@ -14,6 +14,7 @@
 #include "model/canvas/Node.h"
 #include "model/project/ProjectBar.h"
 #include "model/project/StreamHelpers.h"
+#include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
 #include "platform/BETreeCtrl.h"
 #include "platform/Path.h"

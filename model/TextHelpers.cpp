@@ -159,3 +159,14 @@ void ReplaceIdentifier(CString& text, const CString& name, const CString& replac
             ++i;
     }
 }
+
+CString XmlEscape(const CString& text) {
+    CString s = text;
+    s.Replace("&", "&amp;");
+    s.Replace("<", "&lt;");
+    s.Replace("]]>", "]]&gt;");   // the one ">" that would end a document's text
+    // The file's line ends are CR LF already: a stored CR LF is one line break,
+    // not the two a parser would read in CR CR LF.
+    s.Replace("\r\n", "\n");
+    return s;
+}

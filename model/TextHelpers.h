@@ -1,7 +1,8 @@
 #pragma once
 // Routines on declaration texts and expression texts: names before ":" or "(",
 // the arguments of a call text, white space, identifiers, whole-word search and
-// identifier replacement outside string literals. Letters and digits are ASCII.
+// identifier replacement outside string literals, and the XML export's escaping.
+// Letters and digits are ASCII.
 #include "platform/String.h"
 
 // "Speed : float" -> "Speed": the text before the character that precedes the
@@ -30,3 +31,7 @@ int FindWholeWord(const CString& text, const CString& word, bool bCaseSensitive,
 // A backslash skips the character after it; "x.name" is replaced too (a member
 // name is an identifier of its own).
 void ReplaceIdentifier(CString& text, const CString& name, const CString& replacement);
+
+// "&" as "&amp;", then "<" as "&lt;" (and the ">" of "]]>"), for the XML
+// export's escaped contents; a CR LF becomes the "\n" the file writes as CR LF.
+CString XmlEscape(const CString& text);

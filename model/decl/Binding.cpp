@@ -32,14 +32,6 @@ CString HtmlText(const CString& text) {
     return result;
 }
 
-// "&" as "&amp;", then "<" as "&lt;".
-CString XmlText(const CString& text) {
-    CString result = text;
-    result.Replace("&", "&amp;");
-    result.Replace("<", "&lt;");
-    return result;
-}
-
 }  // namespace
 
 // ---- CVariableCollection
@@ -231,7 +223,7 @@ void CBindings::WriteXml(std::ostream& out, int nIndent) const {
         WriteIndent(out, nIndent + 2);
         out << "<var>" << binding.GetVariable().GetName().str() << "</var>\n";
         WriteIndent(out, nIndent + 2);
-        out << "<expr>" << XmlText(binding.GetExpression()).str() << "</expr>\n";
+        out << "<expr>" << XmlEscape(binding.GetExpression()).str() << "</expr>\n";
         WriteIndent(out, nIndent + 1);
         out << "</binding>\n";
     }

@@ -129,7 +129,3 @@ private:
     const CClassUseNames* m_pClassUseNames = nullptr;   // while MarkUsedClasses runs
     CFunctionNameCache* m_pMarkingNames = nullptr;       // while MarkUsedClasses runs
 };
-
-// "&" as "&amp;", then "<" as "&lt;" (and the ">" of "]]>"), for the XML
-// export's escaped contents; a CR LF becomes the "\n" the file writes as CR LF.
-CString XmlEscape(const CString& text);

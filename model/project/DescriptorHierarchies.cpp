@@ -3,6 +3,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/Variable.h"
 #include "model/project/StreamHelpers.h"
+#include "model/TextHelpers.h"
 #include "platform/BETreeCtrl.h"
 
 #include <algorithm>

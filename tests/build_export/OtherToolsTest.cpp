@@ -6,6 +6,7 @@
 
 #include "build_export/CodeGen.h"
 #include "build_export/XmlExport.h"
+#include "model/decl/Binding.h"
 
 #include <QFile>
 #include <QString>
@@ -69,6 +70,9 @@ protected:
         node->SetExpression("Say(\"d\xE9j\xE0\r\nvu\x03\", t)");
         node->m_rect = CRect(10, 10, 110, 60);
         node->m_strComment = kDescription;
+        CVariable name;
+        name.SetName("Name");
+        node->m_bindings.Add(CBinding(name, "", "\"x\r\ny\""));
         pNetwork->AddElement(std::move(node));
         Main()->SetDescription(kDescription);
         AddGlobal("Name", kTypeString, "\"\xC0 <b> & ]]>\"");
@@ -102,6 +106,7 @@ TEST_F(OtherToolsTest, XmlExportIsReadByAnXmlParser) {
     ASSERT_TRUE(ExportXml(*m_pBar, CString(path)));
     const std::string bytes = ReadFile(path);
     EXPECT_EQ(bytes.rfind("<project>\r\n", 0), 0u) << "no declaration: UTF-8 is the default";
+    EXPECT_EQ(bytes.find("\r\r"), std::string::npos) << "a stored CR LF is one line break";
 
     QFile file(QString::fromStdString(path));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -125,6 +130,7 @@ TEST_F(OtherToolsTest, XmlExportIsReadByAnXmlParser) {
     EXPECT_TRUE(descriptions.contains(expected)) << descriptions.join(" | ").toStdString();
     EXPECT_TRUE(expressions.contains(QString::fromUtf8("Say(\"d\u00E9j\u00E0\nvu\uFFFD\", t)")))
         << expressions.join(" | ").toStdString();
+    EXPECT_TRUE(expressions.contains("\"x\ny\"")) << "the binding's expression, " << expressions.join(" | ").toStdString();
     EXPECT_TRUE(values.contains(QString::fromUtf8("\"\u00C0 <b> & ]]>\""))) << values.join(" | ").toStdString();
     EXPECT_TRUE(values.contains(QString::fromUtf8("\"caf\u00E9\nx \\\"q\\\" \\\\ end\"")))
         << values.join(" | ").toStdString();
