@@ -54,15 +54,38 @@ CString SimExpressionText(const CString& strText) {
     const std::string& text = strText.str();
     // One pass over the bytes: find_first_of with a set looks the set up again
     // for every byte, and this runs for every expression a compile writes.
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }))
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }))
         return strText;
     std::string out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
+    bool bInString = false;   // string constants are read as the tokenizer reads them
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;   // the LF that follows stands for both
-        out += c == '\r' || c == '\n' ? ' ' : c;
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && next == '\n')
+                ++i;   // the LF that follows stands for both
+            out += ' ';
+        } else if (!bInString) {
+            out += c;
+            bInString = c == '"';
+        } else if (c == '\\' && (next == '"' || next == '\\' || next == 'n' || next == 't')) {
+            out += c;
+            out += next;
+            ++i;
+        } else if (c == '\\') {
+            // A backslash that escapes nothing stands for itself; before a tab
+            // it is doubled, or the tab's escape would take it.
+            out += next == '\t' ? "\\\\" : "\\";
+        } else if (c == '\t') {
+            out += "\\t";   // as the parser prints a tab of a string constant
+        } else if (c == '"' && next == '"') {
+            out += "\"\"";   // a doubled quote stands for one inside the string
+            ++i;
+        } else {
+            out += c;
+            bInString = c != '"';
+        }
     }
     return CString(out);
 }

@@ -23,9 +23,11 @@ QX_ParseNodePtr ParseExpression(const CString& strText, int nFlags = 0);
 // The messages of a tree's errors, in text order.
 std::vector<std::string> GetErrorMessages(const QX_ParseNode& root);
 
-// An expression as the compiled file carries it: every line break in it (CR LF,
-// CR or LF) becomes one blank. The parser reads a blank wherever it reads a line
-// break, and the file is written with CR LF line ends, so a break kept in the
-// text would come out as more bytes than the field's length says and would cut
-// the file's line in two.
+// An expression as the compiled file carries it, the same text wherever it
+// stands (a call's argument printed by the parser, a binding, a condition, an
+// initial value): every line break in it (CR LF, CR or LF) becomes one blank,
+// and a tab inside a string constant the escape "\t" the parser prints for it.
+// The parser reads a blank wherever it reads a line break, and the file is
+// written with CR LF line ends, so a break kept in the text would come out as
+// more bytes than the field's length says and would cut the file's line in two.
 CString SimExpressionText(const CString& strText);

@@ -5,7 +5,9 @@
 #include "ExportFixture.h"
 
 #include "build_export/CodeGen.h"
+#include "build_export/ProjectCompile.h"
 #include "build_export/XmlExport.h"
+#include "model/OutputPage.h"
 #include "model/decl/Binding.h"
 
 #include <QFile>
@@ -223,6 +225,40 @@ TEST_F(OtherToolsTest, GeneratedJavaCompiles) {
         command += " " + Quoted(entry.path().string());
     std::string output;
     EXPECT_EQ(RunCommand(command, output), 0) << output;
+}
+
+// A tab inside a string constant reaches the engine as one text wherever the
+// string is typed: as a call's argument (which the parser prints) and in a
+// binding (written as typed).
+TEST_F(OtherToolsTest, ATabInAStringIsTheSameTextInTheSimWhereverItIsTyped) {
+    AddAction("Say", 4, {{"s", kTypeString, CParam::in}});
+    AddGlobal("Text", kTypeString, "\"\"");
+    CNetwork* pNetwork = Main()->GetPolymorphism(0);
+    auto call = std::make_unique<CNode>();
+    call->SetExpression("Say(\"a\tb\")");
+    call->m_rect = CRect(10, 10, 110, 60);
+    CVariable text;
+    text.SetName("Text");
+    call->m_bindings.Add(CBinding(text, "", "\"a\tb\""));
+    CElement* pCall = pNetwork->AddElement(std::move(call));
+    auto final = std::make_unique<CNode>();
+    final->m_bFinal = 1;
+    final->m_rect = CRect(200, 10, 300, 60);
+    CElement* pFinal = pNetwork->AddElement(std::move(final));
+    CConnector* pConnector = pNetwork->AddConnector(std::make_unique<CConnector>());
+    pConnector->SetStartElement(pCall);
+    pConnector->SetEndElement(pFinal);
+
+    COutputPage page("Build");
+    const CCompileResult result = CompileProject(*m_pBar, page, CString(Path("out.sim")));
+    ASSERT_EQ(result.nErrors, 0);
+    const std::string sim = ReadFile(Path("out.sim"));
+    const std::string escaped = "6 \"a\\tb\"\r\n";   // the argument's line, then the binding's
+    size_t nEscaped = 0;
+    for (size_t at = sim.find(escaped); at != std::string::npos; at = sim.find(escaped, at + 1))
+        ++nEscaped;
+    EXPECT_EQ(nEscaped, 2u) << sim;
+    EXPECT_EQ(sim.find("a\tb"), std::string::npos) << sim;
 }
 
 }  // namespace
