@@ -290,6 +290,15 @@ CString CodeIdentifier(const CString& name, ECodeLanguage language) {
     return CString(std::move(id));
 }
 
+CString JavaFilePath(const CString& strPath) {
+    return PathJoin(PathDirectory(strPath), CodeIdentifier(PathFileTitle(strPath), ECodeLanguage::java) + ".java");
+}
+
+CString GetJavaConstantsPath(const CString& strGiven, const CString& strInterfaceFile, const CString& strModule) {
+    return JavaFilePath(GetConstantsPath(strGiven.IsEmpty() ? strGiven : JavaFilePath(strGiven), strInterfaceFile,
+                                         strModule, ".java"));
+}
+
 CString CodeConstantValue(const CString& value, ECodeLanguage language) {
     const std::string text = LineBreaksAsBlanks(value.str());
     std::string chars;
@@ -365,13 +374,16 @@ CString FindSharedOutputPath(const CCodeProject& project, const CString& strPath
     for (const CString& strName : project.moduleOrder) {
         if (strName == "Core" || !project.catalog.GetModules().FindModule(strName))
             continue;
-        const CString strFile = ModuleInterfacePath(strPath, strName, pszExtension);
+        const CString strGiven = ModuleInterfacePath(strPath, strName, pszExtension);
+        const CString strFile = bCpp ? strGiven : JavaFilePath(strGiven);
         add(strFile);
         if (bCpp)
             add(PathJoin(PathDirectory(strFile), PathFileTitle(strFile) + ".cpp"));
-        if (strName == "Project" && bSeparateConstants)
-            add(GetConstantsPath(strConstantsPath, strFile, GetModuleNameOfTitle(PathFileTitle(strFile)),
-                                 pszExtension));
+        if (strName == "Project" && bSeparateConstants) {
+            const CString strModule = GetModuleNameOfTitle(PathFileTitle(strGiven));
+            add(bCpp ? GetConstantsPath(strConstantsPath, strFile, strModule, pszExtension)
+                     : GetJavaConstantsPath(strConstantsPath, strFile, strModule));
+        }
     }
     return strShared;
 }

@@ -120,6 +120,12 @@ CString QuoteLiteral(const CString& text, ECodeLanguage language);
 // that cannot stand in one as "_", a leading digit after a "_", a reserved word
 // with a "_" after it.
 CString CodeIdentifier(const CString& name, ECodeLanguage language);
+// Where a Java file goes: the path's folder and, as javac requires, the name of
+// the public class it holds (the path's title as an identifier) + ".java".
+CString JavaFilePath(const CString& strPath);
+// The Java constants file of an interface written to strInterfaceFile (a
+// JavaFilePath), as GetConstantsPath chooses it, named after its class.
+CString GetJavaConstantsPath(const CString& strGiven, const CString& strInterfaceFile, const CString& strModule);
 // A constant's value in the generated code. A string constant (its text a
 // quoted string of the expression language) is read as the compile reads it (a
 // line break is one blank) and written as a literal of the language; any other

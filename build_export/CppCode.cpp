@@ -232,7 +232,7 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
         const int n = pEnum->m_names.GetSize();
         if (pEnum->m_bInteger) {
             out << "enum ";
-            PutText(out, pEnum->GetName());
+            PutText(out, CodeIdentifier(pEnum->GetName(), ECodeLanguage::cpp));
             out << "\n{\n";
             for (int i = 0; i < n; ++i) {
                 out << '\t';
@@ -242,7 +242,7 @@ void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CSt
             out << "};\n";
         } else {
             out << "class ";
-            PutText(out, pEnum->GetName());
+            PutText(out, CodeIdentifier(pEnum->GetName(), ECodeLanguage::cpp));
             out << "\n{\npublic:\n";
             for (int i = 0; i < n; ++i) {
                 out << "\tconst char* ";

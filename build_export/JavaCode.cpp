@@ -19,6 +19,8 @@ namespace {
 
 CString Literal(const CString& text) { return QuoteLiteral(text, ECodeLanguage::java); }
 CString ClassName(const CString& name) { return CodeIdentifier(name, ECodeLanguage::java); }
+// The Java type of an enumerated type's values, as its constants declare them.
+const char* EnumValueType(const CEnumType& type) { return type.m_bInteger ? "int" : "String"; }
 
 // What a generated method that returns a value returns until it is written.
 const char* DefaultValue(const CString& strJavaType) {
@@ -110,6 +112,12 @@ CString GetJavaVarTypeExpr(int nType) {
 }
 
 CString GetJavaFieldType(const CCodeProject& project, int nType) {
+    // An enumerated type's values are the constants its interface holds; a
+    // class's name is the identifier its own class file declares.
+    if (const CEnumType* pEnum = project.catalog.GetEnumTypeById(nType))
+        return EnumValueType(*pEnum);
+    if (project.catalog.GetClassById(nType))
+        return ClassName(project.types.GetTypeName(nType));
     switch (nType) {
     case kTypeVoid: return "void";
     case kTypeFloat: return "float";
@@ -194,7 +202,7 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
         CString strValue = pConstant->GetInitialValue();
         CString strType;
         if (const CEnumType* pEnum = project.catalog.GetEnumTypeById(nType)) {
-            strType = pEnum->m_bInteger ? "int" : "String";
+            strType = EnumValueType(*pEnum);
         } else {
             switch (nType) {
             case kTypeFloat: strType = "float"; strValue += "f"; break;
@@ -227,7 +235,7 @@ void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CF
         if (!pEnum)
             continue;
         out << "\n\tinterface ";
-        PutText(out, pEnum->GetName());
+        PutText(out, ClassName(pEnum->GetName()));
         out << "\n\t{\n";
         for (int i = 0; i < pEnum->m_names.GetSize(); ++i) {
             out << "\t\tpublic static final " << (pEnum->m_bInteger ? "int " : "String ");
@@ -251,9 +259,10 @@ bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath,
                             CString* pReason) {
     const CFunctionList actions = GivenOrAllActions(project, pActions);
     const CFunctionList predicates = GivenOrAllPredicates(project, pPredicates);
-    const CString strTitle = PathFileTitle(strPath);
+    const CString strFile = JavaFilePath(strPath);
+    const CString strTitle = PathFileTitle(strFile);   // the class
     const bool bOk = WriteGeneratedFile(
-        strPath,
+        strFile,
         [&](std::ostream& out) {
             out << "// ";
             PutText(out, strTitle);
@@ -261,26 +270,27 @@ bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath,
                    "package com. // your package here\n\n"
                    "import com.kitewell.orvalent.api.OV_Vector;\n\n"
                    "public class ";
-            PutText(out, ClassName(strTitle));
+            PutText(out, strTitle);
             out << "\n{";
             WriteJavaConstants(out, project, actions, predicates, bWriteIds, bUserConstants);
             out << "};\n";
         },
         pReason);
     if (bOk)
-        ShowGeneratedFile(project, bOpenFiles, strPath);
+        ShowGeneratedFile(project, bOpenFiles, strFile);
     return bOk;
 }
 
 bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, const CFunctionList& actions,
                         const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
                         bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
-    const CString strTitle = PathFileTitle(strPath);
-    const CString strModule = GetModuleNameOfTitle(strTitle);
+    const CString strFile = JavaFilePath(strPath);
+    const CString strTitle = PathFileTitle(strFile);   // the class
+    const CString strModule = GetModuleNameOfTitle(PathFileTitle(strPath));
     const int nVersion = GetGeneratedSimVersion(project);
     bool bOk = true;
     const bool bWritten = WriteGeneratedFile(
-        strPath,
+        strFile,
         [&](std::ostream& out) {
             out << "// ";
             PutText(out, strTitle);
@@ -289,14 +299,14 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                    "import com.kitewell.orvalent.api.*;\n"
                    "import java.util.ArrayList;\n\n"
                    "public class ";
-            PutText(out, ClassName(strTitle));
+            PutText(out, strTitle);
             out << " extends OV_Interface\n{\n"
                    "// sim revision number\n"
                    "\tpublic static final int SIM_REV = "
                 << nVersion << ";\n\n";
             IdConstants(out, actions, predicates);
             if (bSeparateConstants) {
-                const CString strConstants = GetConstantsPath(strConstantsPath, strPath, strModule, ".java");
+                const CString strConstants = GetJavaConstantsPath(strConstantsPath, strFile, strModule);
                 if (!WriteJavaConstantsFile(project, strConstants, &actions, &predicates, false, bUserConstants,
                                             bOpenFiles, pReason))
                     bOk = false;
@@ -304,7 +314,7 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                 WriteJavaConstants(out, project, actions, predicates, false, bUserConstants);
             }
             out << "\n\tpublic ";
-            PutText(out, ClassName(strTitle));
+            PutText(out, strTitle);
             out << "()\n\t{\n\t}\n\n"
                    "\tpublic String getModuleName()\n\t{\n\t\treturn \"";
             PutText(out, Literal(strModule));
@@ -363,7 +373,7 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
         },
         pReason);
     if (bWritten)
-        ShowGeneratedFile(project, bOpenFiles, strPath);
+        ShowGeneratedFile(project, bOpenFiles, strFile);
     return bOk && bWritten;
 }
 
@@ -409,7 +419,7 @@ void WriteClassImports(std::ostream& out, const CCodeProject& project, const CCl
 
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
                       bool bOpenFiles, CString* pReason) {
-    const CString strName = userClass.GetName();
+    const CString strName = ClassName(userClass.GetName());
     const CString strPath = PathJoin(strDirectory, strName + ".java");
     const bool bOk = WriteGeneratedFile(
         strPath,
@@ -420,7 +430,7 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
                    "package com. // your package here\n\n";
             WriteClassImports(out, project, userClass);
             out << "public class ";
-            PutText(out, ClassName(strName));
+            PutText(out, strName);
             out << "\n{\n";
             const auto& members = userClass.GetMembers();
             for (const auto& pMember : members) {

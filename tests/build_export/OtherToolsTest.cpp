@@ -1,7 +1,8 @@
-// The XML export and the skeleton code as the tools their users run read them:
-// a real XML parser, the C++ compiler and, when there is one, javac. The
-// project's texts hold Windows-1252 bytes above 0x7F, control bytes, line
-// breaks, quotes and backslashes.
+// The XML export, the skeleton code and the compiled file as the tools their
+// users run read them: a real XML parser and xmllint, the C++ compiler, javac
+// when there is one, and the engine's view of string constants. The project's
+// texts hold Windows-1252 bytes above 0x7F, control bytes, line breaks, tabs,
+// quotes and backslashes; its names hold '-', leading digits and keywords.
 #include "ExportFixture.h"
 
 #include "build_export/CodeGen.h"
@@ -19,6 +20,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 
 namespace {
 
@@ -98,6 +100,86 @@ protected:
                                    Quoted(includeDir) + " -I" + Quoted(m_dir) + " " + Quoted(source),
                                output);
         EXPECT_EQ(status, 0) << source << ":\n" << output << "\n" << ReadFile(source);
+    }
+    // The names of the Java files in the test's folder.
+    std::set<std::string> JavaFilesWritten() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir))
+            if (entry.path().extension() == ".java")
+                names.insert(entry.path().filename().string());
+        return names;
+    }
+    // Every Java file of the test's folder under the name it was written with,
+    // only its placeholder package line filled in as a user does.
+    void ExpectJavaCompiles() {
+        if (!OnPath("javac"))
+            GTEST_SKIP() << "javac is not on the PATH: the Java files were not compiled";
+        const std::string sources = Path("javac-sources");
+        fs::create_directories(sources);
+        std::string command = "javac -encoding UTF-8 -nowarn -d " + Quoted(Path("classes"));
+        for (const std::string& name : JavaFilesWritten()) {
+            std::string text = ReadFile(Path(name));
+            const std::string placeholder = "package com. // your package here";
+            ASSERT_EQ(text.rfind("// ", 0), 0u) << name;
+            ASSERT_NE(text.find(placeholder), std::string::npos) << name;
+            text.replace(text.find(placeholder), placeholder.size(), "package com.example;");
+            std::ofstream(sources + "/" + name, std::ios::binary) << text;
+            command += " " + Quoted(sources + "/" + name);
+        }
+        for (const auto& entry : fs::directory_iterator(DataDir() + "/java/com/kitewell/orvalent/api"))
+            command += " " + Quoted(entry.path().string());
+        std::string output;
+        EXPECT_EQ(RunCommand(command, output), 0) << output;
+    }
+
+    // Names that are no identifier of either language, or a keyword of both:
+    // the project's file 9-Lives, a module 2nd-Module, classes 3D-Vec and
+    // Robot, enumerated types 2W-ds (integers) and default (strings). The
+    // classes have a member of every type kind and methods that return each
+    // kind; the declarations take every kind in and out and return each.
+    void BuildAwkwardNames() {
+        const int nDirections = AddEnum("2W-ds", true, {{"Up", "1"}, {"Down", "2"}})->GetTypeId();
+        const int nMood = AddEnum("default", false, {{"Glad", "glad"}})->GetTypeId();
+        CClass* pVec = AddClass("3D-Vec");
+        CClass* pRobot = AddClass("Robot");
+        const std::pair<const char*, int> kinds[] = {
+            {"f", kTypeFloat},   {"s", kTypeString},    {"e", kTypeEntity},    {"v", kTypeVector},
+            {"d", kTypeData},    {"a", kTypeAny},       {"i", kTypeInteger},   {"b", kTypeBoolean},
+            {"arr", kTypeArray}, {"tab", kTypeTable},   {"sh", kTypeShort},    {"by", kTypeByte},
+            {"ch", kTypeChar},   {"db", kTypeDouble},   {"dir", nDirections},  {"mood", nMood},
+            {"vec", pVec->GetTypeId()}, {"bot", pRobot->GetTypeId()}};
+        CFunction* pIn = AddAction("TakeAll", 20);
+        CFunction* pOut = AddAction("GiveAll", 21);
+        int nId = 30;
+        for (const auto& [name, type] : kinds) {
+            AddTestParams(pIn->GetParams(), {{name, type, CParam::in}});
+            AddTestParams(pOut->GetParams(), {{name, type, CParam::out}});
+            AddPredicate((std::string("Get_") + name).c_str(), nId++, type, {{name, type, CParam::inOut}});
+            for (CClass* pClass : {pVec, pRobot}) {
+                auto member = std::make_unique<CMemberVariable>();
+                member->SetName(name);
+                member->SetType(type);
+                member->SetStatic(type == kTypeShort);
+                pClass->GetMembers().Add(std::move(member));
+                auto method = std::make_unique<CMethod>();
+                method->SetName((std::string("make_") + name).c_str());
+                method->SetReturnType(type);
+                AddTestParams(method->GetParams(), {{name, type, CParam::in}, {"n", kTypeInteger, CParam::in}});
+                pClass->AddMethod(std::move(method));
+            }
+        }
+        auto stop = std::make_unique<CMethod>();
+        stop->SetName("stop");
+        stop->SetReturnType(kTypeVoid);
+        pRobot->AddMethod(std::move(stop));
+        AddAction("Wave", 11, {{"who", kTypeEntity, CParam::in}}, "", AddModule("2nd-Module"));
+        AddConstant("Feeling", kTypeString, "\"glad\"");
+    }
+    CClass* AddClass(const char* name) {
+        auto pClass = std::make_unique<CClass>();
+        pClass->SetName(name);
+        pClass->m_nTypeId = m_pBar->GetTypeManager().AddClassType(name, CString("geo.") + name, false);
+        return static_cast<CClass*>(Catalog().AddType(std::move(pClass)));
     }
 };
 
@@ -204,27 +286,67 @@ TEST_F(OtherToolsTest, GeneratedJavaCompiles) {
                                                       "implementation here\n\t\treturn 0.0f;\n\t}\n"),
               std::string::npos);
 
-    if (!OnPath("javac"))
-        GTEST_SKIP() << "javac is not on the PATH: the Java files were not compiled";
-    const std::string sources = Path("javac-sources");
-    fs::create_directories(sources);
-    const std::pair<const char*, const char*> files[] = {{"Robots.java", "Robots.java"},
-                                                         {"RobotConstants.java", "RobotConstants.java"},
-                                                         {"My-Module_Interface.java", "My_Module_Interface.java"},
-                                                         {"Robot.java", "Robot.java"}};
-    std::string command = "javac -encoding UTF-8 -nowarn -d " + Quoted(Path("classes"));
-    for (const auto& [from, to] : files) {
-        std::string text = ReadFile(Path(from));
-        const std::string placeholder = "package com. // your package here";
-        ASSERT_EQ(text.rfind("// ", 0), 0u);
-        text.replace(text.find(placeholder), placeholder.size(), "package com.example;");
-        std::ofstream(sources + "/" + to, std::ios::binary) << text;
-        command += " " + Quoted(sources + "/" + to);
+    EXPECT_EQ(JavaFilesWritten(), (std::set<std::string>{"Robots.java", "RobotConstants.java",
+                                                          "My_Module_Interface.java", "Robot.java"}));
+    ExpectJavaCompiles();
+}
+
+// The C++ skeleton of a project whose names are no C++ identifiers, with its
+// separate constants header and the menu's constants header, through the
+// compiler; the files keep the names they were given.
+TEST_F(OtherToolsTest, AwkwardNamesGiveCppThatCompiles) {
+    BuildAwkwardNames();
+    const CCodeProject project = Project();
+    ASSERT_TRUE(ExportCppInterfaces(project, CString(Path("9-Lives.h")), true, true, false, CString()));
+    ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("7-Consts.h")), true));
+    for (const char* name : {"9-Lives.h", "9-Lives.cpp", "9_Lives_constants.h", "2nd-Module_Interface.h",
+                             "2nd-Module_Interface.cpp", "7-Consts.h"})
+        EXPECT_TRUE(Exists(Path(name))) << name;
+    const std::string constants = Unix(ReadFile(Path("9_Lives_constants.h")));
+    EXPECT_NE(constants.find("\nenum _2W_ds\n{\n\tUp = 1,\n\tDown = 2\n};\n"), std::string::npos) << constants;
+    EXPECT_NE(constants.find("\nclass default_\n{\npublic:\n"), std::string::npos) << constants;
+
+    const std::string includeDir = StandInIncludeDir();
+    ExpectCompiles(includeDir, Path("9-Lives.cpp"));
+    ExpectCompiles(includeDir, Path("2nd-Module_Interface.cpp"));
+    const std::string use = Path("use.cpp");
+    std::ofstream(use) << "#include \"9-Lives.h\"\n"
+                          "_2W_ds d = Down;\n"
+                          "const char* g = default_().Glad;\n"
+                          "int a = _9_LIVES_ACTION_TakeAll + _9_LIVES_PRED_Get_vec;\n";
+    ExpectCompiles(includeDir, use);
+    const std::string menu = Path("menu.cpp");
+    std::ofstream(menu) << "#include \"7-Consts.h\"\n"
+                           "int w = _7_CONSTS_ACTION_Wave + Up;\n"
+                           "const char* f = _7_CONSTS_Feeling;\n";
+    ExpectCompiles(includeDir, menu);
+}
+
+// The Java skeleton of the same project: every file is named after the public
+// class it holds, members of an enumerated type have the type of its
+// constants, and javac takes the files as they were written.
+TEST_F(OtherToolsTest, AwkwardNamesGiveJavaFilesThatCompileAsWritten) {
+    BuildAwkwardNames();
+    const CCodeProject project = Project();
+    ASSERT_TRUE(ExportJavaInterfaces(project, CString(Path("9-Lives.java")), true, true, false, CString()));
+    ASSERT_TRUE(ExportConstantsFile(*m_pBar, CString(Path("7-Consts.java")), false));
+    for (const auto& pType : Catalog().GetTypes()) {
+        if (const auto* pClass = dynamic_cast<const CClass*>(pType.get())) {
+            ASSERT_TRUE(WriteJavaClasses(project, CString(m_dir), *pClass, false));
+        }
     }
-    for (const auto& entry : fs::directory_iterator(DataDir() + "/java/com/kitewell/orvalent/api"))
-        command += " " + Quoted(entry.path().string());
-    std::string output;
-    EXPECT_EQ(RunCommand(command, output), 0) << output;
+    EXPECT_EQ(JavaFilesWritten(), (std::set<std::string>{"_9_Lives.java", "_9_Lives_constants.java",
+                                                          "_2nd_Module_Interface.java", "_7_Consts.java",
+                                                          "_3D_Vec.java", "Robot.java"}));
+    const std::string robot = Unix(ReadFile(Path("Robot.java")));
+    for (const char* line : {"\tprivate _3D_Vec _vec;\n", "\tprivate int _dir;\n", "\tprivate String _mood;\n",
+                             "\tpublic _3D_Vec make_vec(_3D_Vec vec, int n)\n", "\tpublic int make_dir(int dir, int n)\n"})
+        EXPECT_NE(robot.find(line), std::string::npos) << line << robot;
+    const std::string constants = Unix(ReadFile(Path("_9_Lives_constants.java")));
+    EXPECT_NE(constants.find("\tinterface _2W_ds\n\t{\n\t\tpublic static final int Up = 1;\n"), std::string::npos)
+        << constants;
+    EXPECT_NE(Unix(ReadFile(Path("_9_Lives.java"))).find("\t\treturn \"9_Lives\";\n"), std::string::npos);
+    ExpectJavaCompiles();
 }
 
 // A tab inside a string constant reaches the engine as one text wherever the
