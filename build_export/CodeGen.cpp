@@ -8,6 +8,7 @@
 #include "model/project/ProjectBar.h"
 #include "model/decl/TypeManager.h"
 #include "model/decl/UserType.h"
+#include "platform/FileNameText.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "platform/Utf8Text.h"
@@ -163,7 +164,7 @@ bool WriteGeneratedFile(const CString& strPath, const std::function<void(std::os
     if (!bOk && pReason) {
         if (!pReason->IsEmpty())
             *pReason += "\n";
-        *pReason += "Cannot write '" + strPath + "': " + strWhy;
+        *pReason += "Cannot write '" + FileNameText(strPath) + "': " + strWhy;
     }
     return bOk;
 }

@@ -5,6 +5,7 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/FunctionNameCache.h"
 #include "model/decl/TypeManager.h"
+#include "platform/FileNameText.h"
 #include "platform/StringArray.h"
 
 void CCompileContext::Error(const CString& strText, const COutputLink& link, int& nErrors) const {
@@ -68,7 +69,7 @@ CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarni
     else
         text.Format(" - %d %s, %d %s", nErrors, nErrors == 1 ? "error" : "errors", nWarnings,
                     nWarnings == 1 ? "warning" : "warnings");
-    return strFileName + text + strSuffix;
+    return FileNameText(strFileName) + text + strSuffix;
 }
 
 COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CStringArray& indices, int nPosition) {

@@ -12,6 +12,7 @@
 #include "model/project/StreamHelpers.h"
 #include "model/decl/TypeManager.h"
 #include "model/project/LoadThreads.h"
+#include "platform/FileNameText.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -368,7 +369,7 @@ CString CCompileRun::PackageRefusal(const CString& strPackage) const {
         return "ERROR: '" + strPackage + "' is not a valid package file name.";
     const CString strPath = m_paths.GetPackagePath(strPackage);
     if (FileExists(strPath) && IsFileReadOnly(strPath))
-        return "ERROR: '" + strPath + "' is read-only.";
+        return "ERROR: '" + FileNameText(strPath) + "' is read-only.";
     return CString();
 }
 
@@ -416,13 +417,13 @@ void CCompileRun::EndFile(const CFileGroup& group) {
     const bool bWritten = package.bOpened && package.out.Close();
     if (!bWritten) {
         m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: Cannot write '" + strPath + "': " + package.out.GetError(), COutputLink(), nErrors);
+        m_context.Error("ERROR: Cannot write '" + FileNameText(strPath) + "': " + package.out.GetError(), COutputLink(), nErrors);
     }
     m_nErrors += nErrors;
     m_nWarnings += nWarnings;
     if (nErrors == 0 && std::rename(strTmp.GetString(), strPath.GetString()) != 0) {
         m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: Cannot replace '" + strPath + "': " + CString(std::strerror(errno)), COutputLink(),
+        m_context.Error("ERROR: Cannot replace '" + FileNameText(strPath) + "': " + CString(std::strerror(errno)), COutputLink(),
                         nErrors);
         ++m_nErrors;
     }

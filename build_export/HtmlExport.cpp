@@ -14,6 +14,7 @@
 #include "model/project/ProjectBar.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/Variable.h"
+#include "platform/FileNameText.h"
 #include "platform/Path.h"
 #include "platform/TextFile.h"
 #include "platform/TreeCtrl.h"
@@ -33,7 +34,7 @@ bool WriteTextPage(const CString& strPath, const std::function<void(std::ostream
     if (!bOk) {
         result.bPagesWritten = false;
         // The reason names the file.
-        result.errors.push_back(strReason.IsEmpty() ? "Cannot write '" + strPath + "'." : strReason);
+        result.errors.push_back(strReason.IsEmpty() ? "Cannot write '" + FileNameText(strPath) + "'." : strReason);
     }
     return bOk;
 }

@@ -1,6 +1,7 @@
 #include "build_export/QuickRun.h"
 
 #include "model/project/ProjectBar.h"
+#include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 
@@ -80,12 +81,12 @@ bool RunSimulation(const CProjectSettings& settings, CProcessLauncher& launcher)
         fs::current_path(strDirectory.str(), ec);   // a missing folder leaves the current one
     }
     if (strProgram.IsEmpty()) {
-        AfxMessageBox("Cannot find " + strExecutable + "     ", MB_OK);
+        AfxMessageBox("Cannot find " + FileNameText(strExecutable) + "     ", MB_OK);
         return false;
     }
     // No folder of its own: the program starts in the current one.
     if (!launcher.StartDetached(strProgram, SplitCommandLine(settings.strArguments), CString())) {
-        AfxMessageBox("Cannot run " + strExecutable + "     ", MB_OK);
+        AfxMessageBox("Cannot run " + FileNameText(strExecutable) + "     ", MB_OK);
         return false;
     }
     return true;

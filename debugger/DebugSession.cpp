@@ -9,6 +9,7 @@
 #include "model/canvas/DebugMode.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/ViewState.h"
+#include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 
@@ -96,7 +97,7 @@ void CDebugSession::OpenLog() {
     const CString strPath = strFolder.IsEmpty() ? CString(kLogFileName) : PathJoin(strFolder, kLogFileName);
     m_log.open(strPath.str(), std::ios::binary | std::ios::trunc);
     if (!m_log.is_open())
-        LogDebug("Cannot write " + strPath, kRed);
+        LogDebug("Cannot write " + FileNameText(strPath), kRed);
 }
 
 bool CDebugSession::LoadBreakpoints(const CString& strFolder) {

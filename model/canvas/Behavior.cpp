@@ -7,6 +7,7 @@
 #include "model/canvas/Network.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
+#include "platform/FileNameText.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -132,7 +133,7 @@ void CBehavior::Serialize(CArchive& ar) {
 CString CBehavior::MakeLoadLine(int32_t nVersion, const CString& strPath) {
     CString line;
     line.Format("Loaded BTN file (v%d%s) [%s]", nVersion, nVersion < kCurrentBtnVersion ? " *converted*" : "",
-                strPath.GetString());
+                FileNameText(strPath).GetString());
     return line;
 }
 

@@ -11,6 +11,7 @@
 #include "model/OutputWindow.h"
 #include "platform/Archive.h"
 #include "platform/File.h"
+#include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"
@@ -158,7 +159,7 @@ void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
 // A name that leaves the project folder counts as a missing file.
 void CBehaviorComposite::ReportMissingFile(const CString& strEntry) {
     GetBuildPage().ShowHeldLines();
-    AfxMessageBox("Cannot find " + PathJoin(m_strProjectDir, BtnFileName(strEntry)) + "     ");
+    AfxMessageBox("Cannot find " + FileNameText(PathJoin(m_strProjectDir, BtnFileName(strEntry))) + "     ");
 }
 
 CString CBehaviorComposite::GetBehaviorPath(const CString& strName) const {
@@ -183,11 +184,11 @@ CBehavior* CBehaviorComposite::AddBehavior(std::unique_ptr<CBehavior> pBehavior)
 bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
     const CString strPath = GetBehaviorPath(behavior.GetName());
     if (behavior.IsReadOnly()) {
-        AfxMessageBox(strPath + " is read-only.    \nCannot save.");
+        AfxMessageBox(FileNameText(strPath) + " is read-only.    \nCannot save.");
         return false;
     }
     if (!IsBareFileName(BtnFileName(behavior.GetName()))) {
-        AfxMessageBox(strPath + " is not a file name of the project folder.    \nCannot save.");
+        AfxMessageBox(FileNameText(strPath) + " is not a file name of the project folder.    \nCannot save.");
         return false;
     }
 
@@ -206,7 +207,7 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
             if (ResolveStoredFileName(m_strProjectDir, BtnFileName(strTitle), strFound) == StoredNameResult::found)
                 strOldPath = strFound;
         } else if (pOther->IsReadOnly()) {
-            AfxMessageBox(strPath + " is in use.    \nCannot save.");
+            AfxMessageBox(FileNameText(strPath) + " is in use.    \nCannot save.");
             return false;
         }
     }
@@ -233,7 +234,7 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
         behavior.m_bModified = bSavedModified;
         if (bUnprotected)
             ProtectAgain(strPath);
-        AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + strPath + "." : strReason);
+        AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + FileNameText(strPath) + "." : strReason);
         return false;
     }
     behavior.SetFileTime(GetFileModificationTime(strPath));
@@ -287,7 +288,7 @@ CPrereadBehavior CBehaviorComposite::PrereadBehaviorFile(const CString& strDirec
 CBehavior* CBehaviorComposite::ReadBehaviorFile(const CString& strPath, const CString& strTitle) {
     if (!FileExists(strPath)) {
         GetBuildPage().ShowHeldLines();
-        AfxMessageBox("Cannot find " + strPath + "     ");
+        AfxMessageBox("Cannot find " + FileNameText(strPath) + "     ");
         return nullptr;
     }
     std::unique_ptr<CBehavior> pBehavior = ReadBehaviorImageFile(strPath, strTitle);
@@ -350,7 +351,7 @@ void CBehaviorComposite::CheckFiles(bool bWarn) {
         if (check.bExists) {
             bReadOnly = check.bReadOnly;
             if (pBehavior->GetFileTime() != 0 && check.nTime != pBehavior->GetFileTime() &&
-                ask(strPath +
+                ask(FileNameText(strPath) +
                         "     \n\nThis file has been modified outside the editor.     \nWould you like to reload it?",
                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
                 CBehavior* pNew = nullptr;

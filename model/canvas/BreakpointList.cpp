@@ -4,6 +4,7 @@
 #include "model/decl/Variable.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
+#include "platform/FileNameText.h"
 #include "platform/File.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"
@@ -254,7 +255,7 @@ bool CBreakpointList::Load(const CString& strFolder, CCatalog& catalog, CString*
     CFile file;
     if (!file.Open(strPath.GetString(), CFile::modeRead)) {
         if (pReason)
-            *pReason = "Cannot open " + strPath;
+            *pReason = "Cannot open " + FileNameText(strPath);
         return false;
     }
     try {
@@ -277,7 +278,7 @@ bool CBreakpointList::Load(const CString& strFolder, CCatalog& catalog, CString*
         // What was read before the damage stays; the next save writes it whole.
         m_bDirty = true;
         if (pReason)
-            *pReason = "Format error in " + strPath;
+            *pReason = "Format error in " + FileNameText(strPath);
         return false;
     }
     return true;
@@ -294,7 +295,7 @@ bool CBreakpointList::Save(const CString& strFolder, CString* pReason) {
     const bool bExists = CFile::GetStatus(strPath.GetString(), status);
     if (bExists && (status.m_attribute & CFile::readOnly)) {
         if (pReason)
-            *pReason = strPath + " is read-only.";
+            *pReason = FileNameText(strPath) + " is read-only.";
         return false;
     }
     if (!bExists && m_rows.empty())

@@ -7,6 +7,7 @@
 #include "model/decl/TypeManager.h"
 #include "model/decl/UserType.h"
 #include "platform/File.h"
+#include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 
@@ -73,7 +74,7 @@ CClassSpecImport::CClassSpecImport(CCatalog& catalog, CTypeManager& types, bool 
 
 CClassSpecImport::~CClassSpecImport() = default;
 
-void CClassSpecImport::FormatError() const { Raise("Format error in " + m_strSource); }
+void CClassSpecImport::FormatError() const { Raise("Format error in " + FileNameText(m_strSource)); }
 
 void CClassSpecImport::ParseClassSpec(const CString& text, const CString& strSource) {
     m_strText = text;
@@ -472,11 +473,11 @@ bool ReadClassSpecFile(const CString& strPath, CCatalog& catalog, CTypeManager& 
         if (pErrorFile && ReadFirstLine(*pErrorFile, line))
             AfxMessageBox(line);
         else
-            AfxMessageBox("Cannot open " + strPath + kBlanks);
+            AfxMessageBox("Cannot open " + FileNameText(strPath) + kBlanks);
         return false;
     }
     if (bTooLarge) {
-        AfxMessageBox("Format error in " + strPath + kBlanks);
+        AfxMessageBox("Format error in " + FileNameText(strPath) + kBlanks);
         return false;
     }
     CClassSpecImport import(catalog, types, bCore, checks);

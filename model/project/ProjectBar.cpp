@@ -18,6 +18,7 @@
 #include "model/project/StreamHelpers.h"
 #include "model/project/TpdFile.h"
 #include "model/decl/TypeManager.h"
+#include "platform/FileNameText.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -36,13 +37,13 @@ namespace {
 // User types serve variables, parameters and results, never constants.
 constexpr int kUserTypeUsage = 14;
 
-CString CannotFind(const CString& strPath) { return "Cannot find " + strPath + "     "; }
-CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-only.    \nCannot save."; }
+CString CannotFind(const CString& strPath) { return "Cannot find " + FileNameText(strPath) + "     "; }
+CString ReadOnlyRefusal(const CString& strPath) { return FileNameText(strPath) + " is read-only.    \nCannot save."; }
 
 CString LoadLine(const char* pszKind, int32_t nVersion, int32_t nCurrent, const CString& strPath) {
     CString line;
     line.Format("Loaded %s file (v%d%s) [%s]", pszKind, nVersion, nVersion < nCurrent ? " *converted*" : "",
-                strPath.GetString());
+                FileNameText(strPath).GetString());
     return line;
 }
 
@@ -189,7 +190,7 @@ BOOL CProjectBar::IsCurrentBehaviorReadOnly() const {
 }
 
 CString CProjectBar::GetCompileMenuText() const {
-    const CString strTitle = m_settings.strSimPath.IsEmpty() ? CString("Untitled") : PathFileTitle(m_settings.strSimPath);
+    const CString strTitle = m_settings.strSimPath.IsEmpty() ? CString("Untitled") : FileNameText(PathFileTitle(m_settings.strSimPath));
     return "&Compile " + strTitle + ".sim \tF7";
 }
 
@@ -325,12 +326,12 @@ bool CProjectBar::OpenProject(const CString& strPath) {
             ar.SetFileName(strPath);
             Serialize(ar);
         } catch (const CArchiveException&) {
-            throw CLoadException("Format error in " + strPath);
+            throw CLoadException("Format error in " + FileNameText(strPath));
         } catch (const CLoadException&) {
             throw;
         } catch (const CException&) {
             // A truncated or foreign file, as the archive found it.
-            throw CLoadException("Format error in " + strPath);
+            throw CLoadException("Format error in " + FileNameText(strPath));
         }
         m_preread.clear();
         OpenProjectFiles(strPath);
@@ -420,12 +421,12 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     // 1. While the project file was read, the catalog's name was the main behaviour's.
     m_bProjectFileReadOnly = FileExists(strPath.GetString()) && IsFileReadOnly(strPath.GetString());
     const CString strMain = m_pCatalog->GetName();
-    m_pCatalog->SetName(strTitle);
+    m_pCatalog->SetName(FileNameText(strTitle));
 
     // 2.
     if (versions.nDqx == 1)
         m_catTree.BuildSkeleton();
-    m_descriptors.Reset(strTitle);
+    m_descriptors.Reset(FileNameText(strTitle));
     if (m_pHost)
         m_pHost->DetachCanvasView();
 
@@ -495,9 +496,9 @@ bool CProjectBar::RefreshReadOnlyFlags() {
 void CProjectBar::RenameProject(const CString& strPath) {
     m_strProjectPath = strPath;
     const CString strTitle = GetProjectTitle();
-    m_pCatalog->SetName(strTitle);
+    m_pCatalog->SetName(FileNameText(strTitle));
     m_catTree.UpdateRootTitle();
-    m_descriptors.SetRootTitle(strTitle);
+    m_descriptors.SetRootTitle(FileNameText(strTitle));
     if (m_settings.strSimPath.IsEmpty())
         m_settings.strSimPath = PathJoin(GetProjectDirectory(), strTitle + ".sim");
     UpdateCompileMenu();

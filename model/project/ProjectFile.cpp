@@ -10,6 +10,7 @@
 #include "model/OutputWindow.h"
 #include "model/decl/TypeManager.h"
 #include "platform/Archive.h"
+#include "platform/FileNameText.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -88,7 +89,7 @@ void SaveFolders(CArchive& ar, const CTreeCtrlInterface& iface, HTREEITEM hStart
     iface.SaveArchive(ar, hStart, bSkipParameters);
 }
 
-CString ReadOnlyRefusal(const CString& strPath) { return strPath + " is read-only.    \nCannot save."; }
+CString ReadOnlyRefusal(const CString& strPath) { return FileNameText(strPath) + " is read-only.    \nCannot save."; }
 
 // The compile and server settings, each from the file version that added it.
 void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& settings) {
@@ -190,7 +191,7 @@ void CProjectBar::SerializeLoad(CArchive& ar) {
     GetBuildPage().AddLine("   *   *   *   *   *");
     CString line;
     line.Format("Loaded DQX file (v%d%s) [%s]", nVersion, nVersion < kCurrentDqxVersion ? " *converted*" : "",
-                m_strProjectPath.GetString());
+                FileNameText(m_strProjectPath).GetString());
     GetBuildPage().AddLine(line);
 
     LoadLayoutsAndBehaviors(ar, nVersion);

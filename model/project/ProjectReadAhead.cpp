@@ -10,6 +10,7 @@
 #include "model/project/ProjectBar.h"
 #include "model/project/TreeCtrlInterface.h"
 #include "platform/Archive.h"
+#include "platform/FileNameText.h"
 #include "platform/File.h"
 #include "platform/HeapReserve.h"
 #include "platform/Path.h"
@@ -53,7 +54,7 @@ CPrereadBehaviors ReadListedBehaviorFiles(const std::vector<uint8_t>& bytes, con
     std::set<CString> seen;
     for (const CString& strEntry : names)
         if (!seen.insert(strEntry).second)
-            throw CLoadException("Format error in " + strPath);
+            throw CLoadException("Format error in " + FileNameText(strPath));
     // The files are found and read side by side, each with a load context of its
     // own; the load then only takes them in list order.
     const CString strDir = PathDirectory(strPath);

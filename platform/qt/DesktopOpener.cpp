@@ -1,5 +1,6 @@
 #include "platform/qt/DesktopOpener.h"
 
+#include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
 
 #include <QObject>
@@ -27,7 +28,7 @@ void OpenWithDesktop(const QString& strPath, QObject* pContext, std::function<vo
     pProcess->start();
 }
 
-CString CannotOpenText(const CString& strPath) { return "Cannot open " + strPath + "     "; }
+CString CannotOpenText(const CString& strPath) { return "Cannot open " + FileNameText(strPath) + "     "; }
 
 void OpenWithDesktopOrSay(const CString& strPath, QObject* pContext) {
     OpenWithDesktop(QString::fromLocal8Bit(strPath.GetString()), pContext,

@@ -1,6 +1,7 @@
 #include "ui/frame/FrameLogic.h"
 
 #include "model/decl/Binding.h"
+#include "platform/FileNameText.h"
 #include "platform/Path.h"
 #include "platform/Profile.h"
 
@@ -37,7 +38,7 @@ CString MakeWindowCaption(const CString& strDocumentTitle, const CString& strFra
 
 CString SavePromptName(const CString& strPath, const CString& strTitle) {
     CString strName = !strPath.IsEmpty() ? strPath : !strTitle.IsEmpty() ? strTitle : CString("Untitled");
-    return PathFileTitle(strName);
+    return FileNameText(PathFileTitle(strName));
 }
 
 CString SavePromptText(const CString& strName) { return "Save changes to project '" + strName + "'?"; }
@@ -168,7 +169,7 @@ void CRecentFileList::Remove(int nIndex) {
 }
 
 CString HelpFilePath(const CString& strProgramDir) { return PathJoin(strProgramDir, "Orvalent Help.html"); }
-CString HelpMissingText(const CString& strPath) { return "Cannot find " + strPath + "     "; }
+CString HelpMissingText(const CString& strPath) { return "Cannot find " + FileNameText(strPath) + "     "; }
 
 CBindingsComboState MakeBindingsComboState(const CBindings* pBindings, bool bDebugMode, bool bReadOnly) {
     CBindingsComboState state;
