@@ -361,6 +361,89 @@ void WriteClassImports(std::ostream& out, const CCodeProject& project, const CCl
 
 }  // namespace
 
+namespace {
+
+// Each member as a private field, "_" before its name.
+void WriteClassFields(std::ostream& out, const CCodeProject& project, const CVariables<CMemberVariable>& members) {
+    for (const auto& pMember : members) {
+        out << '\t' << (pMember->IsStatic() ? "static " : "") << "private ";
+        PutText(out, GetJavaFieldType(project, pMember->GetType()));
+        out << " _";
+        PutText(out, pMember->GetName());
+        out << ";\n";
+    }
+    if (!members.IsEmpty())
+        out << '\n';
+}
+
+// A get and a set method per member.
+void WriteClassAccessors(std::ostream& out, const CCodeProject& project,
+                         const CVariables<CMemberVariable>& members) {
+    bool bFirst = true;
+    for (const auto& pMember : members) {
+        if (!bFirst)
+            out << '\n';
+        bFirst = false;
+        const char* pszStatic = pMember->IsStatic() ? "static " : "";
+        const CString strType = GetJavaFieldType(project, pMember->GetType());
+        const CString strCap = Capitalised(pMember->GetName());
+        out << '\t' << pszStatic << "public ";
+        PutText(out, strType);
+        out << " get";
+        PutText(out, strCap);
+        out << "() { return _";
+        PutText(out, pMember->GetName());
+        out << "; }\n\t" << pszStatic << "public void set";
+        PutText(out, strCap);
+        out << '(';
+        PutText(out, strType);
+        out << ' ';
+        PutText(out, pMember->GetName());
+        out << ") { _";
+        PutText(out, pMember->GetName());
+        out << " = ";
+        PutText(out, pMember->GetName());
+        out << "; }\n";
+    }
+    if (!members.IsEmpty())
+        out << '\n';
+}
+
+// An empty body per method, returning its type's default.
+void WriteClassMethods(std::ostream& out, const CCodeProject& project, const CClass& userClass) {
+    bool bFirst = true;
+    for (const auto& pChild : userClass.GetMethods().GetChildren()) {
+        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+        if (!pMethod)
+            continue;
+        if (!bFirst)
+            out << '\n';
+        bFirst = false;
+        out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
+        const CString strReturnType = GetJavaFieldType(project, pMethod->GetReturnType());
+        PutText(out, strReturnType);
+        out << ' ';
+        PutText(out, pMethod->GetName());
+        out << '(';
+        bool bFirstParam = true;
+        for (const auto& pParam : pMethod->GetParams()) {
+            out << (bFirstParam ? "" : ", ");
+            bFirstParam = false;
+            PutText(out, GetJavaFieldType(project, pParam->GetType()));
+            out << ' ';
+            PutText(out, pParam->GetName());
+        }
+        out << ")\n\t{\n\t\t// your ";
+        PutText(out, pMethod->GetName());
+        out << " implementation here\n";
+        if (strReturnType != "void")
+            out << "\t\treturn " << DefaultValue(strReturnType) << ";\n";
+        out << "\t}\n";
+    }
+}
+
+}  // namespace
+
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
                       bool bOpenFiles, CString* pReason) {
     const CString strName = ClassName(userClass.GetName());
@@ -376,73 +459,9 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
             out << "public class ";
             PutText(out, strName);
             out << "\n{\n";
-            const auto& members = userClass.GetMembers();
-            for (const auto& pMember : members) {
-                out << '\t' << (pMember->IsStatic() ? "static " : "") << "private ";
-                PutText(out, GetJavaFieldType(project, pMember->GetType()));
-                out << " _";
-                PutText(out, pMember->GetName());
-                out << ";\n";
-            }
-            if (!members.IsEmpty())
-                out << '\n';
-            bool bFirst = true;
-            for (const auto& pMember : members) {
-                if (!bFirst)
-                    out << '\n';
-                bFirst = false;
-                const char* pszStatic = pMember->IsStatic() ? "static " : "";
-                const CString strType = GetJavaFieldType(project, pMember->GetType());
-                const CString strCap = Capitalised(pMember->GetName());
-                out << '\t' << pszStatic << "public ";
-                PutText(out, strType);
-                out << " get";
-                PutText(out, strCap);
-                out << "() { return _";
-                PutText(out, pMember->GetName());
-                out << "; }\n\t" << pszStatic << "public void set";
-                PutText(out, strCap);
-                out << '(';
-                PutText(out, strType);
-                out << ' ';
-                PutText(out, pMember->GetName());
-                out << ") { _";
-                PutText(out, pMember->GetName());
-                out << " = ";
-                PutText(out, pMember->GetName());
-                out << "; }\n";
-            }
-            if (!members.IsEmpty())
-                out << '\n';
-            bFirst = true;
-            for (const auto& pChild : userClass.GetMethods().GetChildren()) {
-                const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
-                if (!pMethod)
-                    continue;
-                if (!bFirst)
-                    out << '\n';
-                bFirst = false;
-                out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
-                const CString strReturnType = GetJavaFieldType(project, pMethod->GetReturnType());
-                PutText(out, strReturnType);
-                out << ' ';
-                PutText(out, pMethod->GetName());
-                out << '(';
-                bool bFirstParam = true;
-                for (const auto& pParam : pMethod->GetParams()) {
-                    out << (bFirstParam ? "" : ", ");
-                    bFirstParam = false;
-                    PutText(out, GetJavaFieldType(project, pParam->GetType()));
-                    out << ' ';
-                    PutText(out, pParam->GetName());
-                }
-                out << ")\n\t{\n\t\t// your ";
-                PutText(out, pMethod->GetName());
-                out << " implementation here\n";
-                if (strReturnType != "void")
-                    out << "\t\treturn " << DefaultValue(strReturnType) << ";\n";
-                out << "\t}\n";
-            }
+            WriteClassFields(out, project, userClass.GetMembers());
+            WriteClassAccessors(out, project, userClass.GetMembers());
+            WriteClassMethods(out, project, userClass);
             out << "}\n";
         },
         pReason);
