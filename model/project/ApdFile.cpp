@@ -2,10 +2,12 @@
 
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
+#include "model/project/LoadException.h"
 #include "model/decl/Module.h"
 #include "model/project/StreamHelpers.h"
 #include "model/project/TypedRecord.h"
 #include "model/decl/TypeManager.h"
+#include "platform/File.h"
 
 #include <sstream>
 
@@ -148,6 +150,29 @@ bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& bo
             body.constants.push_back(std::move(pConstant));
     }
     return true;
+}
+
+CString ApdFormatError(const CString& strFileNamed) { return "Format error in " + strFileNamed + ".   "; }
+
+int32_t ReadApdFile(const CString& strPath, EApdKind kind, const CString& strFileNamed, std::istringstream& in,
+                    CApdBody& body) {
+    std::vector<uint8_t> file;
+    std::string text;
+    int32_t nVersion = 0;
+    if (!ReadWholeFile(strPath.GetString(), file) ||
+        !PrepareApdText(std::string(file.begin(), file.end()), text, nVersion))
+        throw CLoadException(ApdFormatError(strFileNamed));
+    if (nVersion > kCurrentApdVersion)
+        throw CLoadException("Orvalent must be updated to open " + strFileNamed + ".   ");
+    if (nVersion < 1)
+        throw CLoadException(ApdFormatError(strFileNamed));
+    in.str(text);
+    int32_t nSkipped = 0;
+    ReadDecimal(in, nSkipped);
+    CLoadContext context;
+    if (!ReadApdBody(in, nVersion, kind, body, context))
+        throw CLoadException(ApdFormatError(strFileNamed));
+    return nVersion;
 }
 
 void WriteApdDeclaration(std::ostream& out, const CFunction& declaration, bool bPredicate) {
