@@ -3,6 +3,7 @@
 // constants headers.
 #include "build_export/CodeGen.h"
 
+#include "build_export/SkeletonLanguage.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/Function.h"
 #include "model/decl/Module.h"
@@ -41,70 +42,11 @@ bool IsStringOut(const CCodeProject& project, const CParam& param) {
     return IsStringType(project, param.GetType()) && IsOutDirection(param.GetDirection());
 }
 
-void Define(std::ostream& out, const CString& strModule, const char* pszKind, const CFunction& function) {
-    out << "#define ";
-    PutText(out, strModule);
-    out << pszKind;
-    PutText(out, function.GetName());
-    out << ' ' << function.GetId() << '\n';
-}
-
-void WriteIdDefines(std::ostream& out, const CString& strModule, const CFunctionList& actions,
-                    const CFunctionList& predicates) {
-    out << "// actions\n";
-    for (const CFunction* p : actions)
-        Define(out, strModule, "_ACTION_", *p);
-    out << "\n// predicates\n";
-    for (const CFunction* p : predicates)
-        Define(out, strModule, "_PRED_", *p);
-}
-
 // The prefix of the generated macro names.
 CString MacroPrefix(const CString& strModule) {
     CString s = strModule;
     s.MakeUpper();
     return CodeIdentifier(s, ECodeLanguage::cpp);
-}
-
-CString Literal(const CString& text) { return QuoteLiteral(text, ECodeLanguage::cpp); }
-
-void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) {
-    out << "\t// ";
-    PutText(out, function.GetDisplayName());
-    out << "\n\tfs = new AI_FuncSpec();\n\tfs->name = \"";
-    PutText(out, Literal(function.GetName()));
-    out << "\";\n\tfs->id = " << function.GetId() << ";\n\tfs->type = ";
-    PutText(out, CTypeManager::GetTypeEnumName(function.GetReturnType()));
-    out << ";\n\tfs->params.reserve(" << function.GetParams().GetSize() << ");\n";
-    for (const auto& pParam : function.GetParams()) {
-        out << "\tfps = new FuncParamSpec(\"";
-        PutText(out, Literal(pParam->GetName()));
-        out << "\", ";
-        PutText(out, GetParamDirName(pParam->GetDirection()));
-        out << ", ";
-        PutText(out, CTypeManager::GetTypeEnumName(pParam->GetType()));
-        out << ");\n\t(fs->params).push_back(fps);\n";
-    }
-    out << '\t' << pszList << "->push_back(fs);\n\n";
-}
-
-void WriteNameSwitch(std::ostream& out, const CString& strTitle, const CString& strModule,
-                     const CFunctionList& list, bool bActions) {
-    out << "AI_String ";
-    PutText(out, strTitle);
-    out << (bActions ? "::GetActionName(int actionId)\n{\n\tswitch (actionId)\n\t{\n"
-                     : "::GetPredicateName(int predId)\n{\n\tswitch (predId)\n\t{\n");
-    for (const CFunction* p : list) {
-        out << "\tcase ";
-        PutText(out, strModule);
-        out << (bActions ? "_ACTION_" : "_PRED_");
-        PutText(out, p->GetName());
-        out << ":\n\t\treturn \"";
-        PutText(out, Literal(p->GetName()));
-        out << "\";\n";
-    }
-    out << "\tdefault:\n" << (bActions ? "\t\t// unknown action\n" : "\t\t// unknown predicate\n")
-        << "\t\treturn \"\";\n\t}\n}\n\n";
 }
 
 }  // namespace
@@ -201,133 +143,198 @@ void WriteCppStub(std::ostream& out, const CCodeProject& project, const CString&
     out << "}\n";
 }
 
+
+namespace {
+
+const CSkeletonTexts kCppTexts = {
+    "",
+    "\n\t// None\n\tfs = new AI_FuncSpec();\n\tfs->name = \"None\";\n\tfs->id = -1;\n"
+    "\tfs->type = kNoSuchName;\n\tactions->push_back(fs);\n\n",
+    "return AI_Param();",
+    "",
+    {{"AI_String", "GetModuleName()"},
+     {"FuncSpecVec*", "GetModuleActions()"},
+     {"FuncSpecVec*", "GetModulePredicates()"},
+     {"AI_String", "GetActionName(int actionId)"},
+     {"AI_String", "GetPredicateName(int predId)"},
+     {"void", "DoAction(AI_ProcId actionId, AI_Entity entityId, AI_ParamVec& params)"},
+     {"AI_Param", "DoPredicate(AI_ProcId predId, AI_Entity entityId, AI_ParamVec& params)"}},
+};
+
+class CCppSkeleton : public CSkeletonLanguage {
+public:
+    // strClass: the interface class the methods belong to; strModule: the
+    // module whose upper-case name prefixes the macros.
+    CCppSkeleton(const CCodeProject& project, const CString& strClass, const CString& strModule)
+        : CSkeletonLanguage(project, ECodeLanguage::cpp, kCppTexts), m_strClass(strClass),
+          m_strPrefix(MacroPrefix(strModule)) {}
+
+    CString IdName(const CFunction& function, bool bAction) const override {
+        return m_strPrefix + (bAction ? "_ACTION_" : "_PRED_") + function.GetName();
+    }
+    void WriteIntConstant(std::ostream& out, const CString& strName, int nValue) const override {
+        out << "#define ";
+        PutText(out, strName);
+        out << ' ' << nValue << '\n';
+    }
+    void WriteConstant(std::ostream& out, const CConstant& constant) const override;
+    void WriteEnumType(std::ostream& out, const CEnumType& type) const override;
+    void WriteConstantsFileTop(std::ostream& out, const CString& strTitle) const override {
+        out << "// ";
+        PutText(out, strTitle);
+        out << ".h : behavior editor generated constants\n";
+    }
+    void WriteMethodHead(std::ostream& out, ESkeletonMethod method) const override {
+        out << Method(method).pszReturn << ' ';
+        PutText(out, m_strClass);
+        out << "::" << Method(method).pszSignature << '\n';
+    }
+    void WriteSpecListLocals(std::ostream& out, const char* pszList, size_t nCount) const override {
+        out << "\tFuncSpecVec* " << pszList << " = new FuncSpecVec();\n\t" << pszList << "->reserve(" << nCount
+            << ");\n\n\tAI_FuncSpec *fs;\n\tFuncParamSpec *fps;\n";
+    }
+    void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) const override;
+    void WriteStubCall(std::ostream& out, const CFunction& function) const override {
+        WriteCppStubCall(out, Project(), function);
+    }
+    void WriteStub(std::ostream& out, const CFunction& function) const override {
+        WriteCppStub(out, Project(), m_strClass, function);
+    }
+
+    // The header's top: its comment and includes.
+    void WriteHeaderTop(std::ostream& out, const CString& strFileTitle, const CString& strConstants) const;
+    // The class the header declares, with a stub signature per declaration.
+    void WriteClassDeclaration(std::ostream& out, const CFunctionList& actions, const CFunctionList& predicates) const;
+
+private:
+    CString m_strClass;
+    CString m_strPrefix;
+};
+
+void CCppSkeleton::WriteConstant(std::ostream& out, const CConstant& constant) const {
+    if (constant.GetType() == kTypeVector)
+        return;
+    WriteLineComments(out, "", constant.GetDescription());
+    out << "#define ";
+    PutText(out, m_strPrefix);
+    out << '_';
+    PutText(out, constant.GetName());
+    out << ' ';
+    PutText(out, CodeConstantValue(constant.GetInitialValue(), ECodeLanguage::cpp));
+    out << '\n';
+}
+
+void CCppSkeleton::WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) const {
+    out << "\t// ";
+    PutText(out, function.GetDisplayName());
+    out << "\n\tfs = new AI_FuncSpec();\n\tfs->name = \"";
+    PutText(out, Literal(function.GetName()));
+    out << "\";\n\tfs->id = " << function.GetId() << ";\n\tfs->type = ";
+    PutText(out, CTypeManager::GetTypeEnumName(function.GetReturnType()));
+    out << ";\n\tfs->params.reserve(" << function.GetParams().GetSize() << ");\n";
+    for (const auto& pParam : function.GetParams()) {
+        out << "\tfps = new FuncParamSpec(\"";
+        PutText(out, Literal(pParam->GetName()));
+        out << "\", ";
+        PutText(out, GetParamDirName(pParam->GetDirection()));
+        out << ", ";
+        PutText(out, CTypeManager::GetTypeEnumName(pParam->GetType()));
+        out << ");\n\t(fs->params).push_back(fps);\n";
+    }
+    out << '\t' << pszList << "->push_back(fs);\n\n";
+}
+
+void CCppSkeleton::WriteEnumType(std::ostream& out, const CEnumType& type) const {
+    const int n = type.m_names.GetSize();
+    out << (type.m_bInteger ? "\nenum " : "\nclass ");
+    PutText(out, Identifier(type.GetName()));
+    out << (type.m_bInteger ? "\n{\n" : "\n{\npublic:\n");
+    for (int i = 0; i < n; ++i) {
+        if (type.m_bInteger) {
+            out << '\t';
+            PutText(out, type.m_names[i]);
+            out << " = " << LeadingInteger(type.m_values.GetAt(i)) << (i + 1 < n ? "," : "") << '\n';
+        } else {
+            out << "\tconst char* ";
+            PutText(out, type.m_names[i]);
+            out << " = \"";
+            PutText(out, Literal(type.m_values.GetAt(i)));
+            out << "\";\n";
+        }
+    }
+    out << "};\n";
+}
+
+void CCppSkeleton::WriteHeaderTop(std::ostream& out, const CString& strFileTitle, const CString& strConstants) const {
+    out << "// ";
+    PutText(out, strFileTitle);
+    out << ".h : behavior editor generated header file\n\n";
+    if (!strConstants.IsEmpty()) {
+        out << "#include \"";
+        PutText(out, PathFileTitle(strConstants));
+        out << ".h\"\n";
+    }
+    out << "#include <Interface\\AI_Interface.h>\n\n";
+}
+
+void CCppSkeleton::WriteClassDeclaration(std::ostream& out, const CFunctionList& actions,
+                                         const CFunctionList& predicates) const {
+    out << "\nclass ";
+    PutText(out, m_strClass);
+    out << " : public AI_Interface\n{\npublic:\n";
+    for (const ESkeletonMethod method : {ESkeletonMethod::moduleName, ESkeletonMethod::actionSpecs,
+                                         ESkeletonMethod::predicateSpecs, ESkeletonMethod::actionName,
+                                         ESkeletonMethod::predicateName, ESkeletonMethod::doAction,
+                                         ESkeletonMethod::doPredicate}) {
+        out << '\t' << Method(method).pszReturn << ' ' << Method(method).pszSignature << ";\n";
+        if (method == ESkeletonMethod::predicateName || method == ESkeletonMethod::doPredicate)
+            out << '\n';
+    }
+    out << "\t// actions\n";
+    for (const CFunction* p : actions)
+        WriteCppStubSignature(out, Project(), *p);
+    out << "\n\t// predicates\n";
+    for (const CFunction* p : predicates)
+        WriteCppStubSignature(out, Project(), *p);
+    out << "};\n";
+}
+
+}  // namespace
+
 void WriteCppConstants(std::ostream& out, const CCodeProject& project, const CString& strModule,
                        const CFunctionList& actions, const CFunctionList& predicates, bool bWriteIds,
                        bool bUserConstants) {
-    const CString strMODULE = MacroPrefix(strModule);
-    if (bWriteIds)
-        WriteIdDefines(out, strMODULE, actions, predicates);
-    if (!bUserConstants)
-        return;
-    out << "\n// constants\n";
-    CVariables<CConstant>& constants = project.catalog.GetConstants();
-    constants.SortByName();
-    for (const auto& pConstant : constants) {
-        if (pConstant->GetType() == kTypeVector)
-            continue;
-        WriteLineComments(out, "", pConstant->GetDescription());
-        out << "#define ";
-        PutText(out, strMODULE);
-        out << '_';
-        PutText(out, pConstant->GetName());
-        out << ' ';
-        PutText(out, CodeConstantValue(pConstant->GetInitialValue(), ECodeLanguage::cpp));
-        out << '\n';
-    }
-    for (const auto& pType : project.catalog.GetTypes()) {
-        const auto* pEnum = dynamic_cast<const CEnumType*>(pType.get());
-        if (!pEnum)
-            continue;
-        out << '\n';
-        const int n = pEnum->m_names.GetSize();
-        if (pEnum->m_bInteger) {
-            out << "enum ";
-            PutText(out, CodeIdentifier(pEnum->GetName(), ECodeLanguage::cpp));
-            out << "\n{\n";
-            for (int i = 0; i < n; ++i) {
-                out << '\t';
-                PutText(out, pEnum->m_names[i]);
-                out << " = " << LeadingInteger(pEnum->m_values.GetAt(i)) << (i + 1 < n ? "," : "") << '\n';
-            }
-            out << "};\n";
-        } else {
-            out << "class ";
-            PutText(out, CodeIdentifier(pEnum->GetName(), ECodeLanguage::cpp));
-            out << "\n{\npublic:\n";
-            for (int i = 0; i < n; ++i) {
-                out << "\tconst char* ";
-                PutText(out, pEnum->m_names[i]);
-                out << " = \"";
-                PutText(out, Literal(pEnum->m_values.GetAt(i)));
-                out << "\";\n";
-            }
-            out << "};\n";
-        }
-    }
+    WriteConstantsBody(out, CCppSkeleton(project, CString(), strModule), actions, predicates, bWriteIds,
+                       bUserConstants);
 }
 
 bool WriteCppConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
                            const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
                            const CString& strModule, CString* pReason) {
-    const CFunctionList actions = GivenOrAllActions(project, pActions);
-    const CFunctionList predicates = GivenOrAllPredicates(project, pPredicates);
-    const CString strTitle = PathFileTitle(strPath);
-    const bool bOk = WriteGeneratedFile(
-        strPath,
-        [&](std::ostream& out) {
-            out << "// ";
-            PutText(out, strTitle);
-            out << ".h : behavior editor generated constants\n";
-            WriteCppConstants(out, project, strModule.IsEmpty() ? strTitle : strModule, actions, predicates,
-                              bWriteIds, bUserConstants);
-        },
-        pReason);
-    if (bOk)
-        ShowGeneratedFile(project, bOpenFiles, strPath);
-    return bOk;
+    const CCppSkeleton language(project, CString(), strModule.IsEmpty() ? PathFileTitle(strPath) : strModule);
+    return WriteConstantsFileOf(language, strPath, GivenOrAllActions(project, pActions),
+                                GivenOrAllPredicates(project, pPredicates), bWriteIds, bUserConstants, bOpenFiles,
+                                pReason);
 }
 
 bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath, const CFunctionList& actions,
                        const CFunctionList& predicates, bool bSeparateConstants, bool bUserConstants,
                        bool bOpenFiles, const CString& strConstantsPath, CString* pReason) {
     const CString strFileTitle = PathFileTitle(strHeaderPath);
-    const CString strTitle = CodeIdentifier(strFileTitle, ECodeLanguage::cpp);   // the class
     const CString strModule = GetModuleNameOfTitle(strFileTitle);
-    const CString strMODULE = MacroPrefix(strModule);
     const CString strImplPath = PathJoin(PathDirectory(strHeaderPath), strFileTitle + ".cpp");
-    const int nVersion = GetGeneratedSimVersion(project);
     const CString strConstants =
         bSeparateConstants ? GetConstantsPath(strConstantsPath, strHeaderPath, strModule, ".h") : CString();
+    const CCppSkeleton language(project, CodeIdentifier(strFileTitle, ECodeLanguage::cpp), strModule);
     bool bOk = true;
 
     const bool bHeader = WriteGeneratedFile(
         strHeaderPath,
         [&](std::ostream& out) {
-            out << "// ";
-            PutText(out, strFileTitle);
-            out << ".h : behavior editor generated header file\n\n";
-            if (bSeparateConstants) {
-                out << "#include \"";
-                PutText(out, PathFileTitle(strConstants));
-                out << ".h\"\n";
-            }
-            out << "#include <Interface\\AI_Interface.h>\n\n";
-            out << "// sim revision number\n#define SIM_REV " << nVersion << "\n\n";
-            WriteIdDefines(out, strMODULE, actions, predicates);
-            if (bSeparateConstants) {
-                if (!WriteCppConstantsFile(project, strConstants, &actions, &predicates, false, bUserConstants,
-                                           bOpenFiles, strModule, pReason))
-                    bOk = false;
-            } else {
-                WriteCppConstants(out, project, strModule, actions, predicates, false, bUserConstants);
-            }
-            out << "\nclass ";
-            PutText(out, strTitle);
-            out << " : public AI_Interface\n{\npublic:\n"
-                   "\tAI_String GetModuleName();\n"
-                   "\tFuncSpecVec* GetModuleActions();\n"
-                   "\tFuncSpecVec* GetModulePredicates();\n"
-                   "\tAI_String GetActionName(int actionId);\n"
-                   "\tAI_String GetPredicateName(int predId);\n\n"
-                   "\tvoid DoAction(AI_ProcId actionId, AI_Entity entityId, AI_ParamVec& params);\n"
-                   "\tAI_Param DoPredicate(AI_ProcId predId, AI_Entity entityId, AI_ParamVec& params);\n\n";
-            out << "\t// actions\n";
-            for (const CFunction* p : actions)
-                WriteCppStubSignature(out, project, *p);
-            out << "\n\t// predicates\n";
-            for (const CFunction* p : predicates)
-                WriteCppStubSignature(out, project, *p);
-            out << "};\n";
+            language.WriteHeaderTop(out, strFileTitle, strConstants);
+            bOk = WriteInterfaceHead(out, language, actions, predicates, strConstants, bUserConstants, bOpenFiles,
+                                     pReason);
+            language.WriteClassDeclaration(out, actions, predicates);
         },
         pReason);
 
@@ -338,72 +345,8 @@ bool WriteCppInterface(const CCodeProject& project, const CString& strHeaderPath
             PutText(out, strFileTitle);
             out << ".cpp : behavior editor generated implementation file\n\n#include \"";
             PutText(out, strFileTitle);
-            out << ".h\"\n\nAI_String ";
-            PutText(out, strTitle);
-            out << "::GetModuleName()\n{\n\treturn \"";
-            PutText(out, Literal(strModule));
-            out << "\";\n}\n\n";
-
-            out << "FuncSpecVec* ";
-            PutText(out, strTitle);
-            out << "::GetModuleActions()\n{\n\tFuncSpecVec* actions = new FuncSpecVec();\n\tactions->reserve("
-                << actions.size() << ");\n\n\tAI_FuncSpec *fs;\n\tFuncParamSpec *fps;\n";
-            for (const CFunction* p : actions)
-                WriteSpecBlock(out, *p, "actions");
-            if (strModule == "Core")
-                out << "\n\t// None\n\tfs = new AI_FuncSpec();\n\tfs->name = \"None\";\n\tfs->id = -1;\n"
-                       "\tfs->type = kNoSuchName;\n\tactions->push_back(fs);\n\n";
-            out << "\treturn actions;\n}\n\n";
-
-            out << "FuncSpecVec* ";
-            PutText(out, strTitle);
-            out << "::GetModulePredicates()\n{\n\tFuncSpecVec* preds = new FuncSpecVec();\n\tpreds->reserve("
-                << predicates.size() << ");\n\n\tAI_FuncSpec *fs;\n\tFuncParamSpec *fps;\n";
-            for (const CFunction* p : predicates)
-                WriteSpecBlock(out, *p, "preds");
-            out << "\treturn preds;\n}\n\n";
-
-            WriteNameSwitch(out, strTitle, strMODULE, actions, true);
-            WriteNameSwitch(out, strTitle, strMODULE, predicates, false);
-
-            out << "void ";
-            PutText(out, strTitle);
-            out << "::DoAction(AI_ProcId actionId, AI_Entity entityId, AI_ParamVec& params)\n{\n"
-                   "\tswitch (actionId)\n\t{\n";
-            for (const CFunction* p : actions) {
-                out << "\tcase ";
-                PutText(out, strMODULE);
-                out << "_ACTION_";
-                PutText(out, p->GetName());
-                out << ":\n";
-                WriteCppStubCall(out, project, *p);
-            }
-            out << "\tdefault:\n\t\t// unknown action\n\t\tbreak;\n\t}\n}\n\n";
-
-            out << "AI_Param ";
-            PutText(out, strTitle);
-            out << "::DoPredicate(AI_ProcId predId, AI_Entity entityId, AI_ParamVec& params)\n{\n"
-                   "\tswitch (predId)\n\t{\n";
-            for (const CFunction* p : predicates) {
-                out << "\tcase ";
-                PutText(out, strMODULE);
-                out << "_PRED_";
-                PutText(out, p->GetName());
-                out << ":\n";
-                WriteCppStubCall(out, project, *p);
-            }
-            out << "\tdefault:\n\t\t// unknown predicate\n\t\treturn AI_Param();\n\t}\n}\n\n";
-
-            out << "// ---- Action Implementations\n";
-            for (const CFunction* p : actions) {
-                out << '\n';
-                WriteCppStub(out, project, strTitle, *p);
-            }
-            out << "\n// ---- Predicate Implementations\n";
-            for (const CFunction* p : predicates) {
-                out << '\n';
-                WriteCppStub(out, project, strTitle, *p);
-            }
+            out << ".h\"\n\n";
+            WriteInterfaceBody(out, language, strModule, actions, predicates);
         },
         pReason);
 

@@ -3,6 +3,7 @@
 // user-defined class of the project.
 #include "build_export/CodeGen.h"
 
+#include "build_export/SkeletonLanguage.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/Function.h"
 #include "model/decl/Module.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-CString Literal(const CString& text) { return QuoteLiteral(text, ECodeLanguage::java); }
 CString ClassName(const CString& name) { return CodeIdentifier(name, ECodeLanguage::java); }
 // The Java type of an enumerated type's values, as its constants declare them.
 const char* EnumValueType(const CEnumType& type) { return type.m_bInteger ? "int" : "String"; }
@@ -34,55 +34,6 @@ const char* DefaultValue(const CString& strJavaType) {
     if (strJavaType == "boolean")
         return "false";
     return "null";
-}
-
-void IdConstants(std::ostream& out, const CFunctionList& actions, const CFunctionList& predicates) {
-    out << "// actions\n";
-    for (const CFunction* p : actions) {
-        out << "\tpublic static final int ACTION_";
-        PutText(out, p->GetName());
-        out << " = " << p->GetId() << ";\n";
-    }
-    out << "\n// predicates\n";
-    for (const CFunction* p : predicates) {
-        out << "\tpublic static final int PRED_";
-        PutText(out, p->GetName());
-        out << " = " << p->GetId() << ";\n";
-    }
-}
-
-void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) {
-    out << "\t\t// ";
-    PutText(out, function.GetDisplayName());
-    out << "\n\t\tparams = new ArrayList();\n";
-    for (const auto& pParam : function.GetParams()) {
-        out << "\t\tfps = new OV_FuncParamSpec(\"";
-        PutText(out, Literal(pParam->GetName()));
-        out << "\", OV_ParamDir.";
-        PutText(out, GetParamDirName(pParam->GetDirection()));
-        out << ", ";
-        PutText(out, GetJavaVarTypeExpr(pParam->GetType()));
-        out << ");\n\t\tparams.add(fps);\n";
-    }
-    out << "\t\tfs = new OV_FuncSpec(\"";
-    PutText(out, Literal(function.GetName()));
-    out << "\", " << function.GetId() << ", ";
-    PutText(out, GetJavaVarTypeExpr(function.GetReturnType()));
-    out << ", params);\n\t\t" << pszList << ".add(fs);\n\n";
-}
-
-void NameSwitch(std::ostream& out, const CFunctionList& list, bool bActions) {
-    out << (bActions ? "\tpublic String getActionName(int actionId)\n\t{\n\t\tswitch (actionId)\n\t\t{\n"
-                     : "\tpublic String getPredicateName(int predId)\n\t{\n\t\tswitch (predId)\n\t\t{\n");
-    for (const CFunction* p : list) {
-        out << (bActions ? "\t\tcase ACTION_" : "\t\tcase PRED_");
-        PutText(out, p->GetName());
-        out << ":\n\t\t\treturn \"";
-        PutText(out, Literal(p->GetName()));
-        out << "\";\n";
-    }
-    out << "\t\tdefault:\n" << (bActions ? "\t\t\t// unknown action\n" : "\t\t\t// unknown predicate\n")
-        << "\t\t\treturn \"\";\n\t\t}\n\t}\n\n";
 }
 
 CString Capitalised(const CString& name) {
@@ -187,98 +138,151 @@ bool FormatJavaVector(const CString& strValue, CString& strExpression) {
     return true;
 }
 
-void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CFunctionList& actions,
-                        const CFunctionList& predicates, bool bWriteIds, bool bUserConstants) {
-    if (bWriteIds)
-        IdConstants(out, actions, predicates);
-    if (!bUserConstants)
-        return;
-    out << "\n// constants\n";
-    CVariables<CConstant>& constants = project.catalog.GetConstants();
-    constants.SortByName();
-    for (const auto& pConstant : constants) {
-        WriteLineComments(out, "\t", pConstant->GetDescription());
-        const int nType = pConstant->GetType();
-        CString strValue = pConstant->GetInitialValue();
-        CString strType;
-        if (const CEnumType* pEnum = project.catalog.GetEnumTypeById(nType)) {
-            strType = EnumValueType(*pEnum);
-        } else {
-            switch (nType) {
-            case kTypeFloat: strType = "float"; strValue += "f"; break;
-            case kTypeString:
-                strType = "String";
-                strValue = CodeConstantValue(strValue, ECodeLanguage::java);
-                break;
-            case kTypeInteger: strType = "int"; break;
-            case kTypeBoolean: strType = "boolean"; break;
-            case kTypeVector:
-                strType = "OV_Vector";
-                if (!FormatJavaVector(pConstant->GetInitialValue(), strValue)) {
-                    out << "// parse error in vector constant\n";
-                    continue;
-                }
-                break;
-            default: break;
+namespace {
+
+const CSkeletonTexts kJavaTexts = {
+    "\t",
+    "\t\t// None\n\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, null);\n\t\tactions.add(fs);\n\n",
+    "return new OV_Param();",
+    "};\n",
+    {{"String", "getModuleName()"},
+     {"ArrayList", "getModuleActions()"},
+     {"ArrayList", "getModulePredicates()"},
+     {"String", "getActionName(int actionId)"},
+     {"String", "getPredicateName(int predId)"},
+     {"void", "doAction(int actionId, long entityId, ArrayList params) throws OV_Exception"},
+     {"OV_Param", "doPredicate(int predId, long entityId, ArrayList params) throws OV_Exception"}},
+};
+
+class CJavaSkeleton : public CSkeletonLanguage {
+public:
+    explicit CJavaSkeleton(const CCodeProject& project) : CSkeletonLanguage(project, ECodeLanguage::java, kJavaTexts) {}
+
+    CString IdName(const CFunction& function, bool bAction) const override {
+        return (bAction ? "ACTION_" : "PRED_") + function.GetName();
+    }
+    void WriteIntConstant(std::ostream& out, const CString& strName, int nValue) const override {
+        out << "\tpublic static final int ";
+        PutText(out, strName);
+        out << " = " << nValue << ";\n";
+    }
+    void WriteConstant(std::ostream& out, const CConstant& constant) const override;
+    void WriteEnumType(std::ostream& out, const CEnumType& type) const override;
+    // The brace has no line break: the body's first line follows it.
+    void WriteConstantsFileTop(std::ostream& out, const CString& strTitle) const override {
+        out << "// ";
+        PutText(out, strTitle);
+        out << ".java : behavior editor generated constants\n"
+               "package com. // your package here\n\n"
+               "import com.kitewell.orvalent.api.OV_Vector;\n\n"
+               "public class ";
+        PutText(out, strTitle);
+        out << "\n{";
+    }
+    void WriteMethodHead(std::ostream& out, ESkeletonMethod method) const override {
+        out << "\tpublic " << Method(method).pszReturn << ' ' << Method(method).pszSignature << '\n';
+    }
+    void WriteSpecListLocals(std::ostream& out, const char* pszList, size_t) const override {
+        out << "\t\tArrayList " << pszList
+            << " = new ArrayList();\n\n\t\tOV_FuncSpec fs;\n\t\tOV_FuncParamSpec fps;\n\t\tArrayList params;\n\n";
+    }
+    void WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) const override;
+    void WriteStubCall(std::ostream& out, const CFunction& function) const override {
+        WriteJavaStubCall(out, function);
+    }
+    void WriteStub(std::ostream& out, const CFunction& function) const override {
+        WriteJavaStub(out, Project(), function);
+    }
+};
+
+void CJavaSkeleton::WriteConstant(std::ostream& out, const CConstant& constant) const {
+    WriteLineComments(out, "\t", constant.GetDescription());
+    const int nType = constant.GetType();
+    CString strValue = constant.GetInitialValue();
+    CString strType;
+    if (const CEnumType* pEnum = Project().catalog.GetEnumTypeById(nType)) {
+        strType = EnumValueType(*pEnum);
+    } else {
+        switch (nType) {
+        case kTypeFloat: strType = "float"; strValue += "f"; break;
+        case kTypeString:
+            strType = "String";
+            strValue = CodeConstantValue(strValue, ECodeLanguage::java);
+            break;
+        case kTypeInteger: strType = "int"; break;
+        case kTypeBoolean: strType = "boolean"; break;
+        case kTypeVector:
+            strType = "OV_Vector";
+            if (!FormatJavaVector(constant.GetInitialValue(), strValue)) {
+                out << "// parse error in vector constant\n";
+                return;
             }
+            break;
+        default: break;
         }
-        out << "\tpublic static final ";
-        PutText(out, strType);
-        out << ' ';
-        PutText(out, pConstant->GetName());
+    }
+    out << "\tpublic static final ";
+    PutText(out, strType);
+    out << ' ';
+    PutText(out, constant.GetName());
+    out << " = ";
+    PutText(out, strValue);
+    out << ";\n";
+}
+
+void CJavaSkeleton::WriteEnumType(std::ostream& out, const CEnumType& type) const {
+    out << "\n\tinterface ";
+    PutText(out, Identifier(type.GetName()));
+    out << "\n\t{\n";
+    for (int i = 0; i < type.m_names.GetSize(); ++i) {
+        out << "\t\tpublic static final " << EnumValueType(type) << ' ';
+        PutText(out, type.m_names[i]);
         out << " = ";
-        PutText(out, strValue);
+        if (type.m_bInteger) {
+            out << LeadingInteger(type.m_values.GetAt(i));
+        } else {
+            out << '"';
+            PutText(out, Literal(type.m_values.GetAt(i)));
+            out << '"';
+        }
         out << ";\n";
     }
-    for (const auto& pType : project.catalog.GetTypes()) {
-        const auto* pEnum = dynamic_cast<const CEnumType*>(pType.get());
-        if (!pEnum)
-            continue;
-        out << "\n\tinterface ";
-        PutText(out, ClassName(pEnum->GetName()));
-        out << "\n\t{\n";
-        for (int i = 0; i < pEnum->m_names.GetSize(); ++i) {
-            out << "\t\tpublic static final " << (pEnum->m_bInteger ? "int " : "String ");
-            PutText(out, pEnum->m_names[i]);
-            out << " = ";
-            if (pEnum->m_bInteger) {
-                out << LeadingInteger(pEnum->m_values.GetAt(i));
-            } else {
-                out << '"';
-                PutText(out, Literal(pEnum->m_values.GetAt(i)));
-                out << '"';
-            }
-            out << ";\n";
-        }
-        out << "\t}\n";
+    out << "\t}\n";
+}
+
+void CJavaSkeleton::WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) const {
+    out << "\t\t// ";
+    PutText(out, function.GetDisplayName());
+    out << "\n\t\tparams = new ArrayList();\n";
+    for (const auto& pParam : function.GetParams()) {
+        out << "\t\tfps = new OV_FuncParamSpec(\"";
+        PutText(out, Literal(pParam->GetName()));
+        out << "\", OV_ParamDir.";
+        PutText(out, GetParamDirName(pParam->GetDirection()));
+        out << ", ";
+        PutText(out, GetJavaVarTypeExpr(pParam->GetType()));
+        out << ");\n\t\tparams.add(fps);\n";
     }
+    out << "\t\tfs = new OV_FuncSpec(\"";
+    PutText(out, Literal(function.GetName()));
+    out << "\", " << function.GetId() << ", ";
+    PutText(out, GetJavaVarTypeExpr(function.GetReturnType()));
+    out << ", params);\n\t\t" << pszList << ".add(fs);\n\n";
+}
+
+}  // namespace
+
+void WriteJavaConstants(std::ostream& out, const CCodeProject& project, const CFunctionList& actions,
+                        const CFunctionList& predicates, bool bWriteIds, bool bUserConstants) {
+    WriteConstantsBody(out, CJavaSkeleton(project), actions, predicates, bWriteIds, bUserConstants);
 }
 
 bool WriteJavaConstantsFile(const CCodeProject& project, const CString& strPath, const CFunctionList* pActions,
                             const CFunctionList* pPredicates, bool bWriteIds, bool bUserConstants, bool bOpenFiles,
                             CString* pReason) {
-    const CFunctionList actions = GivenOrAllActions(project, pActions);
-    const CFunctionList predicates = GivenOrAllPredicates(project, pPredicates);
-    const CString strFile = JavaFilePath(strPath);
-    const CString strTitle = PathFileTitle(strFile);   // the class
-    const bool bOk = WriteGeneratedFile(
-        strFile,
-        [&](std::ostream& out) {
-            out << "// ";
-            PutText(out, strTitle);
-            out << ".java : behavior editor generated constants\n"
-                   "package com. // your package here\n\n"
-                   "import com.kitewell.orvalent.api.OV_Vector;\n\n"
-                   "public class ";
-            PutText(out, strTitle);
-            out << "\n{";
-            WriteJavaConstants(out, project, actions, predicates, bWriteIds, bUserConstants);
-            out << "};\n";
-        },
-        pReason);
-    if (bOk)
-        ShowGeneratedFile(project, bOpenFiles, strFile);
-    return bOk;
+    return WriteConstantsFileOf(CJavaSkeleton(project), JavaFilePath(strPath), GivenOrAllActions(project, pActions),
+                                GivenOrAllPredicates(project, pPredicates), bWriteIds, bUserConstants, bOpenFiles,
+                                pReason);
 }
 
 bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, const CFunctionList& actions,
@@ -287,7 +291,9 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
     const CString strFile = JavaFilePath(strPath);
     const CString strTitle = PathFileTitle(strFile);   // the class
     const CString strModule = GetModuleNameOfTitle(PathFileTitle(strPath));
-    const int nVersion = GetGeneratedSimVersion(project);
+    const CString strConstants =
+        bSeparateConstants ? GetJavaConstantsPath(strConstantsPath, strFile, strModule) : CString();
+    const CJavaSkeleton language(project);
     bool bOk = true;
     const bool bWritten = WriteGeneratedFile(
         strFile,
@@ -300,75 +306,13 @@ bool WriteJavaInterface(const CCodeProject& project, const CString& strPath, con
                    "import java.util.ArrayList;\n\n"
                    "public class ";
             PutText(out, strTitle);
-            out << " extends OV_Interface\n{\n"
-                   "// sim revision number\n"
-                   "\tpublic static final int SIM_REV = "
-                << nVersion << ";\n\n";
-            IdConstants(out, actions, predicates);
-            if (bSeparateConstants) {
-                const CString strConstants = GetJavaConstantsPath(strConstantsPath, strFile, strModule);
-                if (!WriteJavaConstantsFile(project, strConstants, &actions, &predicates, false, bUserConstants,
-                                            bOpenFiles, pReason))
-                    bOk = false;
-            } else {
-                WriteJavaConstants(out, project, actions, predicates, false, bUserConstants);
-            }
+            out << " extends OV_Interface\n{\n";
+            bOk = WriteInterfaceHead(out, language, actions, predicates, strConstants, bUserConstants, bOpenFiles,
+                                     pReason);
             out << "\n\tpublic ";
             PutText(out, strTitle);
-            out << "()\n\t{\n\t}\n\n"
-                   "\tpublic String getModuleName()\n\t{\n\t\treturn \"";
-            PutText(out, Literal(strModule));
-            out << "\";\n\t}\n\n";
-
-            out << "\tpublic ArrayList getModuleActions()\n\t{\n\t\tArrayList actions = new ArrayList();\n\n"
-                   "\t\tOV_FuncSpec fs;\n\t\tOV_FuncParamSpec fps;\n\t\tArrayList params;\n\n";
-            for (const CFunction* p : actions)
-                WriteSpecBlock(out, *p, "actions");
-            if (strModule == "Core")
-                out << "\t\t// None\n"
-                       "\t\tfs = new OV_FuncSpec(\"None\", -1, OV_VarType.kInvalid, null);\n"
-                       "\t\tactions.add(fs);\n\n";
-            out << "\t\treturn actions;\n\t}\n\n";
-
-            out << "\tpublic ArrayList getModulePredicates()\n\t{\n\t\tArrayList preds = new ArrayList();\n\n"
-                   "\t\tOV_FuncSpec fs;\n\t\tOV_FuncParamSpec fps;\n\t\tArrayList params;\n\n";
-            for (const CFunction* p : predicates)
-                WriteSpecBlock(out, *p, "preds");
-            out << "\t\treturn preds;\n\t}\n\n";
-
-            NameSwitch(out, actions, true);
-            NameSwitch(out, predicates, false);
-
-            out << "\tpublic void doAction(int actionId, long entityId, ArrayList params) throws OV_Exception\n"
-                   "\t{\n\t\tswitch (actionId)\n\t\t{\n";
-            for (const CFunction* p : actions) {
-                out << "\t\tcase ACTION_";
-                PutText(out, p->GetName());
-                out << ":\n";
-                WriteJavaStubCall(out, *p);
-            }
-            out << "\t\tdefault:\n\t\t\t// unknown action\n\t\t\tbreak;\n\t\t}\n\t}\n\n";
-
-            out << "\tpublic OV_Param doPredicate(int predId, long entityId, ArrayList params) throws OV_Exception\n"
-                   "\t{\n\t\tswitch (predId)\n\t\t{\n";
-            for (const CFunction* p : predicates) {
-                out << "\t\tcase PRED_";
-                PutText(out, p->GetName());
-                out << ":\n";
-                WriteJavaStubCall(out, *p);
-            }
-            out << "\t\tdefault:\n\t\t\t// unknown predicate\n\t\t\treturn new OV_Param();\n\t\t}\n\t}\n\n";
-
-            out << "\t// ---- Action Implementations\n";
-            for (const CFunction* p : actions) {
-                out << '\n';
-                WriteJavaStub(out, project, *p);
-            }
-            out << "\n\t// ---- Predicate Implementations\n";
-            for (const CFunction* p : predicates) {
-                out << '\n';
-                WriteJavaStub(out, project, *p);
-            }
+            out << "()\n\t{\n\t}\n\n";
+            WriteInterfaceBody(out, language, strModule, actions, predicates);
             out << "};\n";
         },
         pReason);
@@ -417,6 +361,89 @@ void WriteClassImports(std::ostream& out, const CCodeProject& project, const CCl
 
 }  // namespace
 
+namespace {
+
+// Each member as a private field, "_" before its name.
+void WriteClassFields(std::ostream& out, const CCodeProject& project, const CVariables<CMemberVariable>& members) {
+    for (const auto& pMember : members) {
+        out << '\t' << (pMember->IsStatic() ? "static " : "") << "private ";
+        PutText(out, GetJavaFieldType(project, pMember->GetType()));
+        out << " _";
+        PutText(out, pMember->GetName());
+        out << ";\n";
+    }
+    if (!members.IsEmpty())
+        out << '\n';
+}
+
+// A get and a set method per member.
+void WriteClassAccessors(std::ostream& out, const CCodeProject& project,
+                         const CVariables<CMemberVariable>& members) {
+    bool bFirst = true;
+    for (const auto& pMember : members) {
+        if (!bFirst)
+            out << '\n';
+        bFirst = false;
+        const char* pszStatic = pMember->IsStatic() ? "static " : "";
+        const CString strType = GetJavaFieldType(project, pMember->GetType());
+        const CString strCap = Capitalised(pMember->GetName());
+        out << '\t' << pszStatic << "public ";
+        PutText(out, strType);
+        out << " get";
+        PutText(out, strCap);
+        out << "() { return _";
+        PutText(out, pMember->GetName());
+        out << "; }\n\t" << pszStatic << "public void set";
+        PutText(out, strCap);
+        out << '(';
+        PutText(out, strType);
+        out << ' ';
+        PutText(out, pMember->GetName());
+        out << ") { _";
+        PutText(out, pMember->GetName());
+        out << " = ";
+        PutText(out, pMember->GetName());
+        out << "; }\n";
+    }
+    if (!members.IsEmpty())
+        out << '\n';
+}
+
+// An empty body per method, returning its type's default.
+void WriteClassMethods(std::ostream& out, const CCodeProject& project, const CClass& userClass) {
+    bool bFirst = true;
+    for (const auto& pChild : userClass.GetMethods().GetChildren()) {
+        const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
+        if (!pMethod)
+            continue;
+        if (!bFirst)
+            out << '\n';
+        bFirst = false;
+        out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
+        const CString strReturnType = GetJavaFieldType(project, pMethod->GetReturnType());
+        PutText(out, strReturnType);
+        out << ' ';
+        PutText(out, pMethod->GetName());
+        out << '(';
+        bool bFirstParam = true;
+        for (const auto& pParam : pMethod->GetParams()) {
+            out << (bFirstParam ? "" : ", ");
+            bFirstParam = false;
+            PutText(out, GetJavaFieldType(project, pParam->GetType()));
+            out << ' ';
+            PutText(out, pParam->GetName());
+        }
+        out << ")\n\t{\n\t\t// your ";
+        PutText(out, pMethod->GetName());
+        out << " implementation here\n";
+        if (strReturnType != "void")
+            out << "\t\treturn " << DefaultValue(strReturnType) << ";\n";
+        out << "\t}\n";
+    }
+}
+
+}  // namespace
+
 bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, const CClass& userClass,
                       bool bOpenFiles, CString* pReason) {
     const CString strName = ClassName(userClass.GetName());
@@ -432,73 +459,9 @@ bool WriteJavaClasses(const CCodeProject& project, const CString& strDirectory, 
             out << "public class ";
             PutText(out, strName);
             out << "\n{\n";
-            const auto& members = userClass.GetMembers();
-            for (const auto& pMember : members) {
-                out << '\t' << (pMember->IsStatic() ? "static " : "") << "private ";
-                PutText(out, GetJavaFieldType(project, pMember->GetType()));
-                out << " _";
-                PutText(out, pMember->GetName());
-                out << ";\n";
-            }
-            if (!members.IsEmpty())
-                out << '\n';
-            bool bFirst = true;
-            for (const auto& pMember : members) {
-                if (!bFirst)
-                    out << '\n';
-                bFirst = false;
-                const char* pszStatic = pMember->IsStatic() ? "static " : "";
-                const CString strType = GetJavaFieldType(project, pMember->GetType());
-                const CString strCap = Capitalised(pMember->GetName());
-                out << '\t' << pszStatic << "public ";
-                PutText(out, strType);
-                out << " get";
-                PutText(out, strCap);
-                out << "() { return _";
-                PutText(out, pMember->GetName());
-                out << "; }\n\t" << pszStatic << "public void set";
-                PutText(out, strCap);
-                out << '(';
-                PutText(out, strType);
-                out << ' ';
-                PutText(out, pMember->GetName());
-                out << ") { _";
-                PutText(out, pMember->GetName());
-                out << " = ";
-                PutText(out, pMember->GetName());
-                out << "; }\n";
-            }
-            if (!members.IsEmpty())
-                out << '\n';
-            bFirst = true;
-            for (const auto& pChild : userClass.GetMethods().GetChildren()) {
-                const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
-                if (!pMethod)
-                    continue;
-                if (!bFirst)
-                    out << '\n';
-                bFirst = false;
-                out << '\t' << (pMethod->IsStatic() ? "static " : "") << "public ";
-                const CString strReturnType = GetJavaFieldType(project, pMethod->GetReturnType());
-                PutText(out, strReturnType);
-                out << ' ';
-                PutText(out, pMethod->GetName());
-                out << '(';
-                bool bFirstParam = true;
-                for (const auto& pParam : pMethod->GetParams()) {
-                    out << (bFirstParam ? "" : ", ");
-                    bFirstParam = false;
-                    PutText(out, GetJavaFieldType(project, pParam->GetType()));
-                    out << ' ';
-                    PutText(out, pParam->GetName());
-                }
-                out << ")\n\t{\n\t\t// your ";
-                PutText(out, pMethod->GetName());
-                out << " implementation here\n";
-                if (strReturnType != "void")
-                    out << "\t\treturn " << DefaultValue(strReturnType) << ";\n";
-                out << "\t}\n";
-            }
+            WriteClassFields(out, project, userClass.GetMembers());
+            WriteClassAccessors(out, project, userClass.GetMembers());
+            WriteClassMethods(out, project, userClass);
             out << "}\n";
         },
         pReason);

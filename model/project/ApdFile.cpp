@@ -2,9 +2,12 @@
 
 #include "model/project/FileVersions.h"
 #include "model/project/LoadContext.h"
+#include "model/project/LoadException.h"
 #include "model/decl/Module.h"
 #include "model/project/StreamHelpers.h"
+#include "model/project/TypedRecord.h"
 #include "model/decl/TypeManager.h"
+#include "platform/File.h"
 
 #include <sstream>
 
@@ -51,14 +54,10 @@ bool ReadDeclaration(std::istream& in, int32_t nVersion, EApdKind kind, bool bPr
     int32_t nParams = 0;
     if (!ReadRecordCount(in, nParams))
         return false;
+    const CTypedRecordFormat format{ReadTypeId, nVersion, nVersion >= kApdDescriptionsFrom, false, pCompensation};
     for (int32_t i = 0; i < nParams; ++i) {
         auto pParam = std::make_unique<CParam>();
-        if (!ReadLengthPrefixedString(in, pParam->m_strName, pCompensation) || !ReadTypeIdApd(in, nVersion, pParam->m_nType) ||
-            !ReadDecimal(in, pParam->m_nDirection))
-            return false;
-        if (pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
-            return false;
-        if (nVersion >= kApdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription, pCompensation))
+        if (!ReadParamRecord(in, format, *pParam))
             return false;
         pDecl->m_params.Add(std::move(pParam));
     }
@@ -153,6 +152,29 @@ bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& bo
     return true;
 }
 
+CString ApdFormatError(const CString& strFileNamed) { return "Format error in " + strFileNamed + ".   "; }
+
+int32_t ReadApdFile(const CString& strPath, EApdKind kind, const CString& strFileNamed, std::istringstream& in,
+                    CApdBody& body) {
+    std::vector<uint8_t> file;
+    std::string text;
+    int32_t nVersion = 0;
+    if (!ReadWholeFile(strPath.GetString(), file) ||
+        !PrepareApdText(std::string(file.begin(), file.end()), text, nVersion))
+        throw CLoadException(ApdFormatError(strFileNamed));
+    if (nVersion > kCurrentApdVersion)
+        throw CLoadException("Orvalent must be updated to open " + strFileNamed + ".   ");
+    if (nVersion < 1)
+        throw CLoadException(ApdFormatError(strFileNamed));
+    in.str(text);
+    int32_t nSkipped = 0;
+    ReadDecimal(in, nSkipped);
+    CLoadContext context;
+    if (!ReadApdBody(in, nVersion, kind, body, context))
+        throw CLoadException(ApdFormatError(strFileNamed));
+    return nVersion;
+}
+
 void WriteApdDeclaration(std::ostream& out, const CFunction& declaration, bool bPredicate) {
     WriteLengthPrefixedString(out, declaration.GetName());
     if (bPredicate)
@@ -161,17 +183,8 @@ void WriteApdDeclaration(std::ostream& out, const CFunction& declaration, bool b
     const CVariables<CParam>& params = declaration.GetParams();
     WriteDecimal(out, params.GetSize());
     out.put('\n');
-    for (int i = 0; i < params.GetSize(); ++i) {
-        const CParam& param = *params.GetAt(i);
-        WriteLengthPrefixedString(out, param.GetName());
-        out.put(' ');
-        WriteDecimal(out, param.GetType());
-        out.put(' ');
-        WriteDecimal(out, param.GetDirection());
-        out.put(' ');
-        WriteLengthPrefixedString(out, param.GetDescription());
-        out.put('\n');
-    }
+    for (int i = 0; i < params.GetSize(); ++i)
+        WriteParamRecord(out, *params.GetAt(i), false);
     WriteLengthPrefixedString(out, declaration.GetDescription());
     out << (declaration.IsCore() ? '0' : '1') << ' ';
     WriteDecimal(out, declaration.GetId());

@@ -14,6 +14,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,15 @@ bool PrepareApdText(const std::string& bytes, std::string& text, int32_t& nVersi
 // dropped. Old files are read with line-end compensation (versions 10 and 11)
 // and their type ids converted.
 bool ReadApdBody(std::istream& in, int32_t nVersion, EApdKind kind, CApdBody& body, CLoadContext& context);
+
+// An APD file read up to its folder layouts: the body into body, in left at the
+// layouts, the file's version returned. strFileNamed names the file in the load
+// errors thrown ("base.apd file", "'Motion.apd' file"): a format error when it
+// cannot be read or its body is damaged, "must be updated" for a newer version.
+int32_t ReadApdFile(const CString& strPath, EApdKind kind, const CString& strFileNamed, std::istringstream& in,
+                    CApdBody& body);
+// The format error of the file strFileNamed names.
+CString ApdFormatError(const CString& strFileNamed);
 
 // Writes version 12: the module's declarations whose core flag matches the file
 // (core file: core ones; others: the rest), in list order, then the constants

@@ -8,7 +8,6 @@
 #include "model/decl/Catalog.h"
 #include "model/decl/CheckingContext.h"
 #include "model/project/FileVersions.h"
-#include "model/project/LoadContext.h"
 #include "model/project/OldStoredValues.h"
 #include "model/project/LoadException.h"
 #include "model/canvas/DebugMode.h"
@@ -570,26 +569,11 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
                                                 : strModuleName;
     if (bImport)
         strName = modules.MakeUniqueModuleName(strName);
-    const CString strFormatError =
-        bCore ? CString("Format error in base.apd file.   ") : "Format error in '" + strName + ".apd' file.   ";
-
-    std::string bytes, text;
-    int32_t nFileVersion = 0;
-    if (!ReadBytes(strPath, bytes) || !PrepareApdText(bytes, text, nFileVersion))
-        throw CLoadException(strFormatError);
-    if (nFileVersion > kCurrentApdVersion)
-        throw CLoadException(bCore ? CString("Orvalent must be updated to open base.apd file.   ")
-                                   : "Orvalent must be updated to open '" + strName + ".apd' file.   ");
-    if (nFileVersion < 1)
-        throw CLoadException(strFormatError);
-    std::istringstream in(text);
-    int32_t nSkipped = 0;
-    ReadDecimal(in, nSkipped);
+    const CString strFileNamed = bCore ? CString("base.apd file") : "'" + strName + ".apd' file";
     const EApdKind kind = bCore ? EApdKind::core : bProject ? EApdKind::project : EApdKind::module;
     CApdBody body;
-    CLoadContext context;
-    if (!ReadApdBody(in, nFileVersion, kind, body, context))
-        throw CLoadException(strFormatError);
+    std::istringstream in;
+    const int32_t nFileVersion = ReadApdFile(strPath, kind, strFileNamed, in, body);
     nVersion = nFileVersion;
 
     CModule* pTarget = nullptr;
@@ -615,7 +599,7 @@ bool CProjectBar::ReadApd(const CString& strPath, bool bCore, bool bProject, boo
                     m_catTree.DeleteItem(hItem);
             modules.RemoveModule(pTarget);
         }
-        throw CLoadException(strFormatError);
+        throw CLoadException(ApdFormatError(strFileNamed));
     }
 
     GetBuildPage().AddLine(LoadLine("APD", nFileVersion, kCurrentApdVersion, strPath));

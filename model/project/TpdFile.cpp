@@ -3,6 +3,7 @@
 #include "model/decl/Catalog.h"
 #include "model/project/FileVersions.h"
 #include "model/project/StreamHelpers.h"
+#include "model/project/TypedRecord.h"
 #include "model/decl/TypeManager.h"
 
 #include <set>
@@ -20,8 +21,9 @@ bool ReadType(std::istream& in, int32_t nVersion, int32_t& id) {
     return true;
 }
 
-bool ReadFlag(std::istream& in, int32_t& flag) {
-    return ReadDecimal(in, flag) && (flag == 0 || flag == 1);
+// Parameters, members and methods: descriptions on a line of their own.
+CTypedRecordFormat RecordFormat(int32_t nVersion) {
+    return {ReadTypeIdTpd, nVersion, nVersion >= kTpdDescriptionsFrom, true, nullptr};
 }
 
 bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
@@ -43,16 +45,28 @@ bool ReadEnum(std::istream& in, int32_t nVersion, CEnumType& type) {
     return true;
 }
 
+// A member's or a method's record, whose number is its static flag; nType is
+// the member's type or the method's return type.
+template <class T>
+bool ReadStaticRecord(std::istream& in, int32_t nVersion, std::unique_ptr<T>& p, int32_t& nType) {
+    CTypedRecord record;
+    if (!ReadTypedRecord(in, RecordFormat(nVersion), 1, record))
+        return false;
+    p = std::make_unique<T>();
+    p->SetName(record.strName);
+    p->SetDescription(record.strDescription);
+    p->m_bStatic = record.nValue;
+    nType = record.nType;
+    return true;
+}
+
 bool ReadParams(std::istream& in, int32_t nVersion, CVariables<CParam>& params) {
     int32_t n = 0;
     if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
         auto pParam = std::make_unique<CParam>();
-        if (!ReadLengthPrefixedString(in, pParam->m_strName) || !ReadType(in, nVersion, pParam->m_nType) ||
-            !ReadDecimal(in, pParam->m_nDirection) || pParam->m_nDirection < 0 || pParam->m_nDirection > 2)
-            return false;
-        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pParam->m_strDescription))
+        if (!ReadParamRecord(in, RecordFormat(nVersion), *pParam))
             return false;
         params.Add(std::move(pParam));
     }
@@ -70,25 +84,21 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
     if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
-        auto pMember = std::make_unique<CMemberVariable>();
-        if (!ReadLengthPrefixedString(in, pMember->m_strName) || !ReadType(in, nVersion, pMember->m_nType) ||
-            !ReadFlag(in, pMember->m_bStatic))
+        std::unique_ptr<CMemberVariable> pMember;
+        int32_t nType = 0;
+        if (!ReadStaticRecord(in, nVersion, pMember, nType))
             return false;
-        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pMember->m_strDescription))
-            return false;
+        pMember->SetType(nType);
         type.m_members.Add(std::move(pMember));
     }
     if (!ReadRecordCount(in, n))
         return false;
     for (int32_t i = 0; i < n; ++i) {
-        auto pMethod = std::make_unique<CMethod>();
-        if (!ReadLengthPrefixedString(in, pMethod->m_strName) || !ReadType(in, nVersion, pMethod->m_nReturnType) ||
-            !ReadFlag(in, pMethod->m_bStatic))
+        std::unique_ptr<CMethod> pMethod;
+        int32_t nReturnType = 0;
+        if (!ReadStaticRecord(in, nVersion, pMethod, nReturnType) || !ReadParams(in, nVersion, pMethod->m_params))
             return false;
-        if (nVersion >= kTpdDescriptionsFrom && !ReadLengthPrefixedString(in, pMethod->m_strDescription))
-            return false;
-        if (!ReadParams(in, nVersion, pMethod->m_params))
-            return false;
+        pMethod->SetReturnType(nReturnType);
         type.AddMethod(std::move(pMethod));
     }
     return true;
@@ -97,16 +107,8 @@ bool ReadClass(std::istream& in, int32_t nVersion, CClass& type) {
 void WriteParams(std::ostream& out, const CVariables<CParam>& params) {
     WriteDecimal(out, params.GetSize());
     out.put('\n');
-    for (int i = 0; i < params.GetSize(); ++i) {
-        const CParam& param = *params.GetAt(i);
-        WriteLengthPrefixedString(out, param.GetName());
-        out.put(' ');
-        WriteDecimal(out, param.GetType());
-        out.put(' ');
-        WriteDecimal(out, param.GetDirection());
-        out.put('\n');
-        WriteLengthPrefixedString(out, param.GetDescription());
-    }
+    for (int i = 0; i < params.GetSize(); ++i)
+        WriteParamRecord(out, *params.GetAt(i), true);
 }
 
 }  // namespace
@@ -180,26 +182,17 @@ void WriteTpdType(std::ostream& out, const CUserType& type) {
     out.put('\n');
     for (int i = 0; i < members.GetSize(); ++i) {
         const CMemberVariable& member = *members.GetAt(i);
-        WriteLengthPrefixedString(out, member.GetName());
-        out.put(' ');
-        WriteDecimal(out, member.GetType());
-        out.put(' ');
-        WriteDecimal(out, member.IsStatic() ? 1 : 0);
-        out.put('\n');
-        WriteLengthPrefixedString(out, member.GetDescription());
+        WriteTypedRecord(out, {member.GetName(), member.GetType(), member.IsStatic() ? 1 : 0, member.GetDescription()},
+                         true);
     }
     const CFunctionComposite& methods = cls.GetMethods();
     WriteDecimal(out, methods.GetCount());
     out.put('\n');
     for (const auto& pChild : methods.GetChildren()) {
         const auto* pMethod = dynamic_cast<const CMethod*>(pChild.get());
-        WriteLengthPrefixedString(out, pChild->GetName());
-        out.put(' ');
-        WriteDecimal(out, pChild->GetReturnType());
-        out.put(' ');
-        WriteDecimal(out, pMethod && pMethod->IsStatic() ? 1 : 0);
-        out.put('\n');
-        WriteLengthPrefixedString(out, pChild->GetDescription());
+        WriteTypedRecord(out, {pChild->GetName(), pChild->GetReturnType(), pMethod && pMethod->IsStatic() ? 1 : 0,
+                               pChild->GetDescription()},
+                         true);
         WriteParams(out, pChild->GetParams());
     }
 }
