@@ -1,6 +1,7 @@
 #include "build_export/HtmlExport.h"
 
 #include "build_export/HtmlImageMap.h"
+#include "build_export/HtmlPageSet.h"
 #include "build_export/TextOutput.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
@@ -11,6 +12,7 @@
 #include "model/canvas/Element.h"
 #include "model/decl/Module.h"
 #include "model/canvas/Network.h"
+#include "model/project/LoadThreads.h"
 #include "model/project/ProjectBar.h"
 #include "model/project/StreamHelpers.h"
 #include "model/decl/Variable.h"
@@ -67,8 +69,42 @@ void WriteValueTable(std::ostream& out, CVariables<T>& variables) {
     out << "</TABLE>\n";
 }
 
+// A polymorphism page the main page links to: its canvas and file name, or
+// (no canvas) why it cannot be written.
+struct CPageRequest {
+    CNetwork* pNetwork = nullptr;
+    CString strFile;
+    CString strError;
+};
+
+// A behaviour's entry on the main page; its polymorphism pages are listed in pages.
+void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, const CString& strDirectory,
+                       std::vector<CPageRequest>& pages) {
+    behavior.CFunction::WriteHtml(out);
+    out << "<TABLE>\n<TR valign=top>\n\t<TD>Polymorphisms:</TD>\n\t<TD>\n";
+    for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
+        CNetwork* pNetwork = behavior.GetPolymorphism(i);
+        CString strFile;
+        strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+        out << "<A href=\"";
+        Put(out, strFile);
+        out << "\">";
+        Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
+        out << "</A><BR>\n";
+        // A name from a damaged or foreign project file must not reach outside the
+        // documentation's folder.
+        if (!IsBareFileName(strFile))
+            pages.push_back({nullptr, strFile,
+                             "Cannot write '" + strFile + "': not a file name of the folder " +
+                                 (strDirectory.IsEmpty() ? CString(".") : strDirectory) + "."});
+        else
+            pages.push_back({pNetwork, strFile, CString()});
+    }
+    out << "\t</TD>\n</TR>\n</TABLE>\n";
+}
+
 void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDirectory,
-                      CCanvasPictureWriter& pictures, CHtmlExportResult& result) {
+                      std::vector<CPageRequest>& pages) {
     // Only the core and the project's own declarations are documented.
     CModule& core = catalog.GetModules().GetCore();
     CModule& project = catalog.GetModules().GetProject();
@@ -85,7 +121,7 @@ void WriteCatalogHtml(std::ostream& out, CCatalog& catalog, const CString& strDi
     behaviors.SortByName();
     for (int i = 0; i < behaviors.GetCount(); ++i) {
         if (auto* pBehavior = dynamic_cast<CBehavior*>(behaviors.GetAt(i))) {
-            WriteBehaviorHtml(out, *pBehavior, catalog, strDirectory, pictures, result);
+            WriteBehaviorHtml(out, *pBehavior, strDirectory, pages);
             out << "<P>\n";
         }
     }
@@ -134,33 +170,14 @@ CRect GetPictureBounds(CNetwork& network) {
     return bounds;
 }
 
-void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog, const CString& strDirectory,
-                       CCanvasPictureWriter& pictures, CHtmlExportResult& result) {
-    behavior.CFunction::WriteHtml(out);
-    out << "<TABLE>\n<TR valign=top>\n\t<TD>Polymorphisms:</TD>\n\t<TD>\n";
-    for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
-        CNetwork* pNetwork = behavior.GetPolymorphism(i);
-        CString strFile;
-        strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
-        out << "<A href=\"";
-        Put(out, strFile);
-        out << "\">";
-        Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
-        out << "</A><BR>\n";
-        // A name from a damaged or foreign project file must not reach outside the
-        // documentation's folder.
-        if (!IsBareFileName(strFile)) {
-            result.bPagesWritten = false;
-            result.errors.push_back("Cannot write '" + strFile + "': not a file name of the folder " +
-                                    (strDirectory.IsEmpty() ? CString(".") : strDirectory) + ".");
-            continue;
-        }
-        WriteNetworkHtml(*pNetwork, catalog, PathJoin(strDirectory, strFile), pictures, result);
-    }
-    out << "\t</TD>\n</TR>\n</TABLE>\n";
+bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPath, CCanvasPictureWriter& pictures,
+                      CHtmlExportResult& result) {
+    network.RelinkNodes(catalog);
+    network.Connectors().UpdateTwins();
+    return WriteNetworkPage(network, strPath, pictures, result);
 }
 
-bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPath, CCanvasPictureWriter& pictures,
+bool WriteNetworkPage(CNetwork& network, const CString& strPath, CCanvasPictureWriter& pictures,
                       CHtmlExportResult& result) {
     const CString strIndices = HtmlEscapeLess(network.GetIndicesText());
     const CString strName = network.m_pBehavior ? network.m_pBehavior->m_strName : CString();
@@ -168,8 +185,6 @@ bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPa
     const CString strPicture = PathFileTitle(strPath) + ".jpg";
 
     // The picture first: drawing lays the canvas out, and the map follows that layout.
-    network.RelinkNodes(catalog);
-    network.Connectors().UpdateTwins();
     CString strError;
     if (!pictures.CanvasToJpeg(PathJoin(PathDirectory(strPath), strPicture), network, strError)) {
         ++result.nPictureFailures;
@@ -207,14 +222,38 @@ bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPa
         result);
 }
 
-CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
-                                          const CString& strName, CCanvasPictureWriter& pictures) {
+// ---- the export in steps ----
+
+struct CHtmlExport::CPage {
+    CNetwork* pNetwork = nullptr;   // null: not to be written
+    CString strWritePath;
     CHtmlExportResult result;
+    std::atomic<bool> bTaken{false};   // a thread has begun it
+};
+
+CHtmlExport::CHtmlExport(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
+                         const CString& strName, CCanvasPictureWriter& pictures)
+    : m_catalog(catalog), m_descriptors(descriptors), m_strPath(strPath), m_strName(strName), m_pictures(pictures) {}
+
+CHtmlExport::CHtmlExport(CProjectBar& bar, const CString& strPath, const CString& strName,
+                         CCanvasPictureWriter& pictures)
+    : CHtmlExport(bar.GetCatalog(), bar.GetDescriptors(), strPath, strName, pictures) {
+    bar.GetSettings().strHtmlPath = strPath;
+    SetCurrentTypeManager(&bar.GetTypeManager());   // the type texts of the tables
+}
+
+CHtmlExport::~CHtmlExport() = default;
+
+void CHtmlExport::Begin() {
+    const CString strDirectory = PathDirectory(m_strPath);
+    m_pSet = std::make_unique<CHtmlPageSet>(strDirectory);
+    std::vector<CPageRequest> requests;
     // The project name comes from a file name: "<" would start markup.
-    const CString strProject = HtmlEscapeLess(strName) + " Project";
+    const CString strProject = HtmlEscapeLess(m_strName) + " Project";
     WriteTextPage(
-        strPath,
+        m_pSet->GetWritePath(PathFileName(m_strPath)),
         [&](std::ostream& out) {
+            requests.clear();   // a writer may be run again
             WriteHtmlPageStart(out, strProject, strProject);
             out << "<H3>Contents</H3>\n";
             out << "<A href=\"#actions\">Actions</A><BR>\n";
@@ -224,17 +263,83 @@ CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHi
             out << "<A href=\"#constants\">Constants</A><BR>\n";
             out << "<A href=\"#descriptors\">Descriptors</A><BR>\n";
             out << "<P>\n<HR size=1>\n";
-            WriteCatalogHtml(out, catalog, PathDirectory(strPath), pictures, result);
-            descriptors.ExportHtml(out);
+            WriteCatalogHtml(out, m_catalog, strDirectory, requests);
+            m_descriptors.ExportHtml(out);
             WriteHtmlPageEnd(out);
         },
-        result);
+        m_mainPage);
+    for (CPageRequest& request : requests) {
+        auto pPage = std::make_unique<CPage>();
+        if (request.pNetwork) {
+            pPage->pNetwork = request.pNetwork;
+            pPage->strWritePath = m_pSet->GetWritePath(request.strFile);
+            // What reads the catalog stays on this thread.
+            request.pNetwork->RelinkNodes(m_catalog);
+            request.pNetwork->Connectors().UpdateTwins();
+        } else {
+            pPage->result.bPagesWritten = false;
+            pPage->result.errors.push_back(request.strError);
+            pPage->bTaken = true;
+        }
+        m_pages.push_back(std::move(pPage));
+    }
+}
+
+const CNetwork* CHtmlExport::GetPageCanvas(size_t i) const { return m_pages[i]->pNetwork; }
+
+void CHtmlExport::WritePage(size_t i) {
+    CPage& page = *m_pages[i];
+    if (page.bTaken.exchange(true))
+        return;
+    WriteNetworkPage(*page.pNetwork, page.strWritePath, m_pictures, page.result);
+}
+
+void CHtmlExport::WritePages(CHtmlExportProgress* pProgress) {
+    auto job = [&](size_t i) {
+        if (pProgress && pProgress->bCancel)
+            return;
+        WritePage(i);
+        if (pProgress)
+            ++pProgress->nDone;
+    };
+    if (m_pictures.CanDrawSideBySide())
+        RunLoadJobs(m_pages.size(), job);
+    else
+        for (size_t i = 0; i < m_pages.size(); ++i)
+            job(i);
+}
+
+CHtmlExportResult CHtmlExport::End(bool bCancelled) {
+    CHtmlExportResult result;
+    if (bCancelled) {
+        m_pSet->Discard();
+        return result;
+    }
+    for (const auto& pPage : m_pages) {
+        result.bPagesWritten = result.bPagesWritten && pPage->result.bPagesWritten;
+        result.nPictureFailures += pPage->result.nPictureFailures;
+        for (const CString& strError : pPage->result.errors)
+            result.errors.push_back(m_pSet->ToFinalText(strError));
+    }
+    result.bPagesWritten = result.bPagesWritten && m_mainPage.bPagesWritten;
+    for (const CString& strError : m_mainPage.errors)
+        result.errors.push_back(m_pSet->ToFinalText(strError));
+    m_pSet->Commit(result.errors);
     return result;
+}
+
+CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
+                                          const CString& strName, CCanvasPictureWriter& pictures) {
+    CHtmlExport html(catalog, descriptors, strPath, strName, pictures);
+    html.Begin();
+    html.WritePages();
+    return html.End();
 }
 
 CHtmlExportResult ExportHtml(CProjectBar& bar, const CString& strPath, const CString& strName,
                              CCanvasPictureWriter& pictures) {
-    bar.GetSettings().strHtmlPath = strPath;
-    SetCurrentTypeManager(&bar.GetTypeManager());   // the type texts of the tables
-    return ExportHtmlDocumentation(bar.GetCatalog(), bar.GetDescriptors(), strPath, strName, pictures);
+    CHtmlExport html(bar, strPath, strName, pictures);
+    html.Begin();
+    html.WritePages();
+    return html.End();
 }

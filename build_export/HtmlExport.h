@@ -12,10 +12,12 @@
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
+#include <atomic>
+#include <cstddef>
+#include <memory>
 #include <ostream>
 #include <vector>
 
-class CBehavior;
 class CCatalog;
 class CNetwork;
 class CProjectBar;
@@ -28,6 +30,8 @@ public:
     // (GetPictureBounds) to strPath. The canvas is already relinked to the
     // catalog with its twins up to date. False with the reason.
     virtual bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) = 0;
+    // True when canvases may be drawn on several threads at once, each its own.
+    virtual bool CanDrawSideBySide() const { return false; }
 };
 
 struct CHtmlExportResult {
@@ -36,6 +40,56 @@ struct CHtmlExportResult {
     std::vector<CString> errors;     // one line per page or picture not written
 
     bool IsOk() const { return bPagesWritten && nPictureFailures == 0; }
+};
+
+// An export running beside the window: the pages done so far, and a request to
+// stop, looked at before each page.
+struct CHtmlExportProgress {
+    std::atomic<size_t> nDone{0};
+    std::atomic<bool> bCancel{false};
+};
+
+class CHtmlPageSet;
+
+// One export in steps, for a caller that keeps a window answering meanwhile.
+// Every file goes into a hidden folder first and is moved into place at End,
+// so a cancelled export leaves the folder as it was. Each page is drawn and
+// written apart from the others, on the load threads when the pictures allow
+// it; the errors come in the order of a single-threaded export.
+class CHtmlExport {
+public:
+    CHtmlExport(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
+                const CString& strName, CCanvasPictureWriter& pictures);
+    // The project bar's export: remembers strPath as the last HTML page.
+    CHtmlExport(CProjectBar& bar, const CString& strPath, const CString& strName, CCanvasPictureWriter& pictures);
+    ~CHtmlExport();
+    CHtmlExport(const CHtmlExport&) = delete;
+    CHtmlExport& operator=(const CHtmlExport&) = delete;
+
+    // On the calling thread: writes the main page and lists the polymorphism
+    // pages, their canvases relinked to the catalog.
+    void Begin();
+    size_t GetPageCount() const { return m_pages.size(); }
+    // The canvas of page i (null for a page that cannot be written).
+    const CNetwork* GetPageCanvas(size_t i) const;
+    // Writes page i and its picture now, on this thread, unless done.
+    void WritePage(size_t i);
+    // Writes the pages not done yet; stops taking pages once asked to.
+    void WritePages(CHtmlExportProgress* pProgress = nullptr);
+    // On the calling thread: moves the files into place, or, cancelled, removes them.
+    CHtmlExportResult End(bool bCancelled = false);
+
+private:
+    struct CPage;
+
+    CCatalog& m_catalog;
+    const CDescriptorHierarchies& m_descriptors;
+    CString m_strPath;
+    CString m_strName;
+    CCanvasPictureWriter& m_pictures;
+    std::unique_ptr<CHtmlPageSet> m_pSet;
+    std::vector<std::unique_ptr<CPage>> m_pages;
+    CHtmlExportResult m_mainPage;
 };
 
 // The main page strPath and everything below it. strName is the project name of
@@ -65,9 +119,11 @@ CRect GetPictureBounds(CNetwork& network);
 // "<HTML>" ... "<HR size=1>\n" of a page with the given title and heading.
 void WriteHtmlPageStart(std::ostream& out, const CString& strTitle, const CString& strHeading);
 void WriteHtmlPageEnd(std::ostream& out);
-// A behaviour's entry on the main page; its polymorphism pages go to strDirectory.
-void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog, const CString& strDirectory,
-                       CCanvasPictureWriter& pictures, CHtmlExportResult& result);
-// One polymorphism page (strPath) and its picture beside it.
+// One polymorphism page (strPath) and its picture beside it: the canvas is
+// relinked, then WriteNetworkPage.
 bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPath, CCanvasPictureWriter& pictures,
+                      CHtmlExportResult& result);
+// The page and picture of a canvas already relinked to the catalog with its
+// twins up to date; touches nothing outside the canvas.
+bool WriteNetworkPage(CNetwork& network, const CString& strPath, CCanvasPictureWriter& pictures,
                       CHtmlExportResult& result);

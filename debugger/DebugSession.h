@@ -267,6 +267,10 @@ private:
     std::unordered_map<int, CEntity*> m_entityIndex;   // by id
     int m_nSelectedEntity = -1;
     int m_nSelectedLevel = 0;
+    // While a stop applies the reports: the globals of the entities the reports
+    // select in passing are fetched once, for the one selected at the end.
+    bool m_bApplyingReports = false;
+    bool m_bGlobalsAfterPass = false;
     // The highlighted condition (canvas and id) and the step it was set in.
     CCanvasRef m_highlightCanvas;
     CElemRef m_highlight;

@@ -13,6 +13,7 @@
 #include "model/canvas/ViewState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -196,7 +197,12 @@ void CDebugSession::ShowEntityDetails(CEntity& entity) {
         entity.m_strBehaviorName = frames.back()->GetCanvas()->m_pBehavior->GetName();
         m_frame.OnEntitiesChanged(&entity);
     }
-    entity.GetGlobals(*this);
+    // Reports of many entities select each in turn; only the last one's
+    // globals are shown when the stop has been applied.
+    if (m_bApplyingReports)
+        m_bGlobalsAfterPass = true;
+    else
+        entity.GetGlobals(*this);
     m_frame.OnStackChanged();
     m_frame.OnVariablesChanged();
 }
@@ -404,6 +410,7 @@ const CDebugSession::ReportHandler* CDebugSession::FindReportHandler(int nType) 
 int CDebugSession::UpdateDebugState(int nEntity) {
     ClearOldMarks();
     UpdatePass pass{nEntity};
+    m_bApplyingReports = true;
     m_pendingMessages.ApplyAll([&](CPendingReports::Entry& pending) {
         try {
             if (!pending.pMessage) {
@@ -419,6 +426,16 @@ int CDebugSession::UpdateDebugState(int nEntity) {
             LogException(e);
         }
     });
+    m_bApplyingReports = false;
+    if (std::exchange(m_bGlobalsAfterPass, false) && m_paused)
+        if (CEntity* pSelected = GetSelectedEntity()) {
+            try {
+                pSelected->GetGlobals(*this);
+            } catch (const std::exception& e) {
+                LogException(e);
+            }
+            m_frame.OnVariablesChanged();
+        }
     return pass.nResult;
 }
 

@@ -15,12 +15,19 @@ bool SameVariable(const QX_VariableReport& a, const QX_VariableReport& b) {
            a.strName.str() == b.strName.str();
 }
 
+// The slots are taken by the hash's low bits, so every part of the key must
+// reach them: a product alone carries the entity (in the high half) only
+// upwards, and a thousand entities with the same ten names then share twenty
+// slots.
 size_t HashOf(const QX_VariableReport& report) {
     const uint64_t nEntity = uint32_t(report.nEntity);
     const uint64_t nFrame = uint32_t(IsGlobal(report) ? 0 : report.nFrame);
     const uint64_t ids = (nEntity << 32) ^ (nFrame << 8) ^ uint64_t(uint32_t(report.nType));
-    const size_t nName = std::hash<std::string_view>()(std::string_view(report.strName.str()));
-    return size_t((ids + 0x9E3779B97F4A7C15ull) * 0xBF58476D1CE4E5B9ull) ^ nName;
+    const uint64_t nName = std::hash<std::string_view>()(std::string_view(report.strName.str()));
+    uint64_t h = ids ^ (nName * 0x9E3779B97F4A7C15ull);
+    h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+    h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+    return size_t(h ^ (h >> 31));
 }
 
 constexpr size_t kFirstSlots = 64;

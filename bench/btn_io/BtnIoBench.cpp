@@ -94,7 +94,8 @@ struct CanvasFigures {
     double select = 0;           // a rubber band over ten rows
     double undo = 0;             // undo alone of moving them
     double redo = 0;
-    double frameAfterUndo = 0;   // the view painted after that undo
+    double frameAfterUndo = 0;   // the view painted after that undo, best
+    double firstFrameAfterUndo = 0;   // the first of them, cold
     int nPainted = 0;
     int nScrollPainted = 0;
     int nSelected = 0;
@@ -222,7 +223,10 @@ CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstP
         f.undo = std::min(f.undo, Seconds(u0, Clock::now()));
         const auto p0 = Clock::now();
         PaintRect(image, net, CRect(0, 0, 1600, 1200), CPoint());
-        f.frameAfterUndo = i == 0 ? Seconds(p0, Clock::now()) : std::min(f.frameAfterUndo, Seconds(p0, Clock::now()));
+        const double frame = Seconds(p0, Clock::now());
+        if (i == 0)
+            f.firstFrameAfterUndo = frame;
+        f.frameAfterUndo = i == 0 ? frame : std::min(f.frameAfterUndo, frame);
         const auto r0 = Clock::now();
         net.Redo();
         f.redo = std::min(f.redo, Seconds(r0, Clock::now()));
@@ -298,14 +302,13 @@ int main(int argc, char** argv) {
     std::printf("Draw (recording), unchanged: %.1f ms, %.0f elements/s\n", redraw * 1e3, nElements / redraw);
 
     // The font system comes up with the editor's window, before any canvas is
-    // shown: one label drawn first, so that the first paint below measures the
-    // canvas and not the font files being opened.
+    // shown, in the window's own font; the canvas font is first drawn by the
+    // first paint below, cold, as the editor's first canvas draws it.
     QImage image(1600, 1200, QImage::Format_RGB32);
     {
         QPainter painter(&image);
-        CPainterDC dc(painter);
-        dc.SelectObject(CFont("Arial", 14));
-        dc.TextOut(0, 0, "Orvalent");
+        painter.setFont(QGuiApplication::font());
+        painter.drawText(0, 20, QStringLiteral("Orvalent"));
     }
     const CanvasFigures small = MeasureCanvas(image, 1000, nRuns, nRuns);
     std::printf("1000-element canvas, %d connectors (%d bindings on them), %d frames (labels of their own), "
@@ -322,7 +325,9 @@ int main(int argc, char** argv) {
     const CanvasFigures huge = MeasureCanvas(image, 50000, nRuns, 1);
     std::printf("50000-element canvas, %d connectors (%d bindings on them), %d frames:\n", huge.counts.nConnectors,
                 huge.counts.nBindings, huge.counts.nFrames);
-    std::printf("  first paint of the view %.2f ms, then %.2f ms a frame\n", huge.firstPaint * 1e3, huge.frame * 1e3);
+    std::printf("  every frame <= 16 ms: first paint of the view %.2f ms %s, then %.2f ms a frame %s\n",
+                huge.firstPaint * 1e3, Verdict(huge.firstPaint <= 0.016), huge.frame * 1e3,
+                Verdict(huge.frame <= 0.016));
     std::printf("  scroll step of %d px: %.3f ms (%d objects painted), on 1000 elements %.3f ms (%d): %.2fx "
                 "(target <= 1.5x) %s\n",
                 kScrollStep, huge.scroll * 1e3, huge.nScrollPainted, small.scroll * 1e3, small.nScrollPainted,
@@ -331,9 +336,10 @@ int main(int argc, char** argv) {
                 small.hit * 1e6);
     std::printf("  rubber band over %d elements: %.2f ms (target 16 ms) %s\n", huge.nSelected, huge.select * 1e3,
                 Verdict(huge.select <= 0.016));
-    std::printf("  undo alone of moving %d elements: %.2f ms (target <= 16 ms) %s; its redo %.2f ms; the frame "
-                "after the undo %.2f ms\n",
-                huge.nSelected, huge.undo * 1e3, Verdict(huge.undo <= 0.016), huge.redo * 1e3,
-                huge.frameAfterUndo * 1e3);
+    std::printf("  undo alone of moving %d elements: %.2f ms (target <= 16 ms) %s; its redo %.2f ms\n",
+                huge.nSelected, huge.undo * 1e3, Verdict(huge.undo <= 0.016), huge.redo * 1e3);
+    std::printf("  the frame after the undo: first %.2f ms %s, best %.2f ms %s (target <= 16 ms)\n",
+                huge.firstFrameAfterUndo * 1e3, Verdict(huge.firstFrameAfterUndo <= 0.016),
+                huge.frameAfterUndo * 1e3, Verdict(huge.frameAfterUndo <= 0.016));
     return 0;
 }

@@ -1,9 +1,11 @@
 // Throughput of the message codec and round-trip rate through the network
-// worker, beside a plain blocking-socket loop over the same echo peer.
+// worker, beside a plain socket loop over the same echo peer that waits for
+// each answer as the worker does (briefly without sleeping, then blocked).
 #include "FloodBench.h"
 #include "LoopbackPeer.h"
 
 #include "debugger/DebugMessage.h"
+#include "debugger/NetCore.h"
 #include "debugger/NetInterface.h"
 
 #include <arpa/inet.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +101,18 @@ void Codec() {
 }
 
 
+// Reads what has come, waiting as the worker and the session wait for an
+// answer: looking without sleeping for the worker's spin time after the send,
+// then sleeping in the kernel until bytes arrive.
+ssize_t ReceiveAsTheWorkerWaits(int s, uint8_t* p, size_t n, Clock::time_point spinUntil) {
+    while (Clock::now() < spinUntil) {
+        const ssize_t got = recv(s, p, n, MSG_DONTWAIT);
+        if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return got;
+    }
+    return recv(s, p, n, 0);
+}
+
 double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -115,9 +130,10 @@ double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
         send(s, frame.data(), frame.size(), MSG_NOSIGNAL);
+        const Clock::time_point spinUntil = Clock::now() + KWX_NetCore::kSpin;
         size_t got = 0;
         while (got < back.size()) {
-            const ssize_t n = recv(s, back.data() + got, back.size() - got, 0);
+            const ssize_t n = ReceiveAsTheWorkerWaits(s, back.data() + got, back.size() - got, spinUntil);
             if (n <= 0)
                 break;
             got += size_t(n);
@@ -172,7 +188,7 @@ int main(int argc, char** argv) {
     PlainLoop(peer.Port(), payload, 1000);  // warm up
     const double plain = PlainLoop(peer.Port(), payload, kRounds);
     const double worker = WorkerLoop(peer.Port(), frame, kRounds);
-    std::printf("round trip, plain blocking socket: %.0f round trips/s\n", plain);
+    std::printf("round trip, plain socket:          %.0f round trips/s\n", plain);
     std::printf("round trip, through the worker:    %.0f round trips/s\n", worker);
     std::printf("ratio plain/worker: %.2f (target at most 3)\n", worker > 0 ? plain / worker : 0.0);
     RunFloodBench();

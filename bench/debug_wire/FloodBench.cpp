@@ -3,11 +3,11 @@
 // the session's timer tick, beside the limit: a plain loop that decodes the
 // same bytes from memory (no sockets, no threads).
 //
-// Two floods: one whose reports cycle over 1,000 entities and 1,000 variables
-// (no two reports in a row for the same one, so nothing is folded) and one
-// whose reports all name one variable of one entity. The session knows the
-// 1,000 entities; the flood answers a Step Into, so that the stop does not
-// ask the engine about every entity again.
+// Two floods: one whose 10,000 reports name 10,000 distinct variables, the
+// locals and globals of 1,000 entities (no report replaces another, so nothing
+// folds), and one whose reports all name one variable of one entity. The
+// session knows the 1,000 entities; the flood answers a Step Into, so that the
+// stop does not ask the engine about every entity again.
 #include "FloodBench.h"
 
 #include "LoopbackPeer.h"
@@ -31,6 +31,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,10 +41,9 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr int kReports = 10000;
 constexpr int kEntities = 1000;
-constexpr int kVariables = 1000;
 constexpr int kHitEntity = 5;
 
-enum class EFlood { kCycling, kOneVariable };
+enum class EFlood { kDistinct, kOneVariable };
 
 void AppendFramed(Bytes& out, const QX_DebugMessage& m) {
     const Bytes payload = m.Serialize();
@@ -65,11 +65,14 @@ QX_DebugMessage WithEntity(int nType, int nEntity) {
 Bytes MakeFlood(EFlood kind) {
     Bytes flood;
     for (int i = 0; i < kReports; ++i) {
-        const bool bCycling = kind == EFlood::kCycling;
-        // Entities 1 to 1,000 in turn; the variables in another order.
-        const int nEntity = bCycling ? 1 + i % kEntities : kHitEntity;
-        const std::string strVariable = bCycling ? "var" + std::to_string((i * 7) % kVariables) : "speed";
-        QX_DebugMessage m = WithEntity(QX_DM::eng_global_changed, nEntity);
+        const bool bDistinct = kind == EFlood::kDistinct;
+        // Entities 1 to 1,000 in turn, each reporting ten variables of its
+        // own, locals and globals by turns: no two reports name one variable.
+        const int nEntity = bDistinct ? 1 + i % kEntities : kHitEntity;
+        const bool bLocal = bDistinct && (i / kEntities) % 2 == 1;
+        const std::string strVariable =
+            bDistinct ? (bLocal ? "local" : "global") + std::to_string(i / kEntities) : "speed";
+        QX_DebugMessage m = WithEntity(bLocal ? QX_DM::eng_var_changed : QX_DM::eng_global_changed, nEntity);
         m.SetInt("frame", 1);
         m.SetString("varName", strVariable);
         AI_Param value;
@@ -103,23 +106,35 @@ public:
         flood = MakeFlood(kind);
         m_answers[QX_DM::gui_step_into] = flood;
 
-        QX_DebugMessage info = WithEntity(QX_DM::eng_entity_info, kHitEntity);
-        info.SetInt("stackSize", 0);
-        info.SetString("behavior", "");
-        info.SetStringArray("polyIndices", {});
-        info.SetInt("alive", 1);
-        info.SetInt("updates", 0);
-        AppendFramed(m_answers[QX_DM::gui_get_entity], info);
-        QX_DebugMessage globals = WithEntity(QX_DM::eng_global_vars_info, kHitEntity);
-        globals.SetStringArray("varNames", {});
-        globals.SetParamArray("varValues", AI_ParamVec());
-        AppendFramed(m_answers[QX_DM::gui_get_global_vars], globals);
+        // The queries of a stop, answered for the entity they name.
+        for (int nEntity = 1; nEntity <= kEntities; ++nEntity) {
+            QX_DebugMessage info = WithEntity(QX_DM::eng_entity_info, nEntity);
+            info.SetInt("stackSize", 0);
+            info.SetString("behavior", "");
+            info.SetStringArray("polyIndices", {});
+            info.SetInt("alive", 1);
+            info.SetInt("updates", 0);
+            AppendFramed(m_entityAnswers[{QX_DM::gui_get_entity, nEntity}], info);
+            QX_DebugMessage globals = WithEntity(QX_DM::eng_global_vars_info, nEntity);
+            globals.SetStringArray("varNames", {});
+            globals.SetParamArray("varValues", AI_ParamVec());
+            AppendFramed(m_entityAnswers[{QX_DM::gui_get_global_vars, nEntity}], globals);
+        }
 
         m_pPeer = std::make_unique<CLoopbackPeer>([this](int sock, const Bytes& packet, size_t size) {
             if (packet[0] != 0 || size == 5)
                 return;
-            if (auto it = m_answers.find(packet[5]); it != m_answers.end())
-                CLoopbackPeer::WriteAll(sock, it->second.data(), it->second.size());
+            const Bytes* pAnswer = nullptr;
+            if (auto it = m_answers.find(packet[5]); it != m_answers.end()) {
+                pAnswer = &it->second;
+            } else if (auto pRequest = QX_DebugMessage::CreateFromBytes(packet.data() + 5, int(size - 5));
+                       pRequest && pRequest->HasField("entity")) {
+                if (auto at = m_entityAnswers.find({pRequest->type, pRequest->GetInt("entity")});
+                    at != m_entityAnswers.end())
+                    pAnswer = &at->second;
+            }
+            if (pAnswer)
+                CLoopbackPeer::WriteAll(sock, pAnswer->data(), pAnswer->size());
         });
         port = m_pPeer->Port();
     }
@@ -129,6 +144,7 @@ public:
 
 private:
     std::map<int, Bytes> m_answers;
+    std::map<std::pair<int, int>, Bytes> m_entityAnswers;   // (request type, entity)
     std::unique_ptr<CLoopbackPeer> m_pPeer;   // last: it answers from m_answers
 };
 
@@ -244,6 +260,6 @@ void RunOne(EFlood kind, const char* pszName, bool bTarget) {
 
 void RunFloodBench() {
     QX_DebugMessage::InitSchema();
-    RunOne(EFlood::kCycling, "cycling over 1,000 entities and 1,000 variables", true);
+    RunOne(EFlood::kDistinct, "of 10,000 variables, locals and globals of 1,000 entities", true);
     RunOne(EFlood::kOneVariable, "of one variable", false);
 }

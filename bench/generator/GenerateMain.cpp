@@ -28,8 +28,7 @@ int main(int argc, char** argv) {
     CProjectBar bar(strDir);
     const CGeneratedCounts counts = GenerateProject(bar, shape);
     const CString strPath = PathJoin(strDir, "Generated.dqx");
-    bar.RenameProject(strPath);
-    if (!bar.SaveProject(strPath, CString())) {
+    if (!SaveGeneratedProject(bar, strPath)) {
         std::fprintf(stderr, "cannot save %s\n", strPath.GetString());
         return 1;
     }

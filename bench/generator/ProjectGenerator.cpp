@@ -14,6 +14,7 @@
 #include "model/decl/UserType.h"
 #include "model/project/DescriptorHierarchies.h"
 #include "model/project/ProjectBar.h"
+#include "platform/Path.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -149,6 +150,12 @@ CDeclNames AddDeclarations(CProjectBar& bar, const CGeneratedShape& shape) {
     pMax->SetType(kTypeInteger);
     pMax->SetInitialValue("100");
     catalog.GetConstants().Add(std::move(pMax));
+    // As the Insert commands leave them: in the catalog tree, in name order.
+    CCatTreeCtrl& tree = bar.GetCatalogTree();
+    tree.AddGlobalItems();
+    tree.SortItemChildren(tree.m_hGlobals);
+    tree.AddConstantItems();
+    tree.SortItemChildren(tree.m_hConstants);
     return names;
 }
 
@@ -414,11 +421,19 @@ std::unique_ptr<CBehavior> GenerateCanvasBehavior(int nElements, int nColumns, i
     return pBehavior;
 }
 
+bool SaveGeneratedProject(CProjectBar& bar, const CString& strPath) {
+    bar.RenameProject(strPath);
+    // Relative, as a user sets it: a copy of the folder compiles into the copy.
+    CProjectSettings settings = bar.GetSettings();
+    settings.strSimPath = PathFileTitle(strPath) + ".sim";
+    bar.ApplySettings(settings);
+    return bar.SaveProject(strPath, CString());
+}
+
 void WriteGeneratedProject(const CString& strProject, const CString& strProgram, const CGeneratedShape& shape) {
     CProjectBar bar(strProgram);
     GenerateProject(bar, shape);
-    bar.RenameProject(strProject);
-    if (!bar.SaveProject(strProject, CString())) {
+    if (!SaveGeneratedProject(bar, strProject)) {
         std::fprintf(stderr, "cannot save the generated project as %s\n", strProject.GetString());
         std::exit(1);
     }

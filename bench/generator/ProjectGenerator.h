@@ -47,6 +47,10 @@ CGeneratedCounts GenerateProject(CProjectBar& bar, const CGeneratedShape& shape)
 // made to counts.
 std::unique_ptr<CBehavior> GenerateCanvasBehavior(int nElements, int nColumns, int nVariant, CGeneratedCounts& counts);
 
+// Names the bar's project strPath, gives it a .sim setting relative to its
+// folder and saves it there; false when the save fails.
+bool SaveGeneratedProject(CProjectBar& bar, const CString& strPath);
+
 // A generated project written to strProject (its folder must exist), for the
 // benchmarks that then open it as a user would. Ends the run when the project
 // cannot be saved.

@@ -60,26 +60,13 @@ bool CJpegWriter::CanvasToJpeg(const CString& strPath, CNetwork& network, const 
     return image.WriteJpeg(100, strPath, strError);
 }
 
-namespace {
-
-// The pictures of one export, all drawn with its environment.
-class CExportPictures final : public CCanvasPictureWriter {
-public:
-    explicit CExportPictures(const CDrawEnvironment& environment) : m_environment(environment) {}
-    bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) override {
-        return m_writer.CanvasToJpeg(strPath, network, &m_environment, strError);
-    }
-
-private:
-    const CDrawEnvironment& m_environment;
-    CJpegWriter m_writer;
-};
-
-}  // namespace
+bool CEnvironmentPictures::CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) {
+    return m_writer.CanvasToJpeg(strPath, network, &m_environment, strError);
+}
 
 CHtmlExportResult ExportHtmlWithPictures(CProjectBar& bar, const CString& strPath, const CString& strName,
                                          const CDrawEnvironment& environment) {
     COffscreenGuiScope gui;
-    CExportPictures pictures(environment);
+    CEnvironmentPictures pictures(environment);
     return ExportHtml(bar, strPath, strName, pictures);
 }

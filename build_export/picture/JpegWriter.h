@@ -29,6 +29,20 @@ public:
                            CString& strError);
 };
 
+// The pictures of one export, all drawn with its environment. Each canvas is
+// drawn on an image of its own, so several may be drawn at once; the process
+// must have its application object before they are.
+class CEnvironmentPictures final : public CCanvasPictureWriter {
+public:
+    explicit CEnvironmentPictures(const CDrawEnvironment& environment) : m_environment(environment) {}
+    bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) override;
+    bool CanDrawSideBySide() const override { return true; }
+
+private:
+    const CDrawEnvironment& m_environment;
+    CJpegWriter m_writer;
+};
+
 // The canvas font the editor draws canvases with.
 CFont GetCanvasFont();
 

@@ -82,7 +82,8 @@ int CPainterDC::GetDeviceCaps(int nIndex) const {
 
 QFont CPainterDC::ToQFont(const CFont& font) {
     using Key = std::tuple<std::string, int, int, bool, bool, bool>;
-    static std::map<Key, int> s_pixelSizes;   // the search below measures; do it once per request
+    // The search below measures: done once per request on each thread that draws.
+    thread_local std::map<Key, int> s_pixelSizes;
     const QString family = FamilyFor(font.GetFaceName());
     QFont qfont(family);
     qfont.setStyleHint(family == QLatin1String("Liberation Mono") ? QFont::TypeWriter : QFont::SansSerif);
@@ -221,7 +222,8 @@ CPainterDC::CResolvedFont::CResolvedFont(const CFont& f)
       nAveCharWidth(metrics.averageCharWidth()), nMaxCharWidth(metrics.maxWidth()) {
     // Keyed by what decides the shape of the glyphs: underline and strike-out
     // leave the widths alone.
-    static std::unordered_map<std::string, std::unordered_map<std::string, int>> s_widths;   // GUI thread only
+    // One table per thread that draws (the window's, and the pictures' on the load threads).
+    thread_local std::unordered_map<std::string, std::unordered_map<std::string, int>> s_widths;
     const std::string key = qfont.family().toStdString() + '/' + std::to_string(qfont.pixelSize()) + '/' +
                             std::to_string(int(qfont.weight())) + (qfont.italic() ? "/i" : "/n");
     pWidths = &s_widths[key];

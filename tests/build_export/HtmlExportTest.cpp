@@ -123,7 +123,14 @@ TEST_F(HtmlExportTest, MainPageDocumentsTheProject) {
     // The second polymorphism of Patrol has its page and picture beside the main page.
     EXPECT_TRUE(Exists(Path("1Patrol.html")));
     EXPECT_TRUE(Exists(Path("2Patrol.html")));
-    EXPECT_EQ(m_pictures.paths, (std::vector<std::string>{Path("1Patrol.jpg"), Path("2Patrol.jpg")}));
+    // The pictures are drawn for the same names (into the export's hidden
+    // folder beside the page, moved in with the pages).
+    std::vector<std::string> names;
+    for (const std::string& path : m_pictures.paths)
+        names.push_back(std::filesystem::path(path).filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"1Patrol.jpg", "2Patrol.jpg"}));
+    for (const std::string& path : m_pictures.paths)
+        EXPECT_EQ(path.rfind(Path(".html-export-"), 0), 0u) << path;
 }
 
 TEST_F(HtmlExportTest, ModulesOtherThanCoreAndProjectAreLeftOut) {

@@ -21,6 +21,7 @@
 #include "ui/frame/FrameBars.h"
 #include "ui/frame/FrameCanvas.h"
 #include "ui/frame/FrameDebugMode.h"
+#include "ui/frame/HtmlExportRunner.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/OutputView.h"
 #include "ui/trees/CatalogTreeCommands.h"
@@ -98,8 +99,10 @@ void ExportHtml(CMainFrame& frame, UINT) {
     const CString strPath = frame.ChooseExportPath(kHtmlExportDialogTitle, strProposed, kHtmlExportDialogFilter);
     if (strPath.IsEmpty())
         return;
-    const CHtmlExportResult result = ExportHtmlWithPictures(frame.GetProjectBar(), strPath, PathFileTitle(strProposed),
-                                                            frame.CurrentCanvasEnvironment());
+    const CWindowHtmlExport html = RunWindowHtmlExport(frame, strPath, PathFileTitle(strProposed));
+    if (html.bCancelled)
+        return;
+    const CHtmlExportResult& result = html.result;
     CString strReason;
     for (const CString& strError : result.errors)
         strReason += (strReason.IsEmpty() ? "" : "\n") + strError;

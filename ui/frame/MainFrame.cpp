@@ -47,6 +47,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -460,7 +461,17 @@ void CMainFrame::dropEvent(QDropEvent* pEvent) {
     FileOpen(PathFromDisplay(path));
 }
 
+void CMainFrame::SetCanvasesBusy(bool bBusy) {
+    m_bCanvasesBusy = bBusy;
+    if (!bBusy && std::exchange(m_bActivationWaiting, false))
+        OnActivateApp();
+}
+
 void CMainFrame::OnActivateApp() {
+    if (m_bCanvasesBusy) {
+        m_bActivationWaiting = true;
+        return;
+    }
     // The questions below reactivate the window; one check at a time.
     if (m_bActivating)
         return;

@@ -208,6 +208,9 @@ public:
     // (with a warning for a modified file that became read-only) and the
     // behaviour files changed outside the editor.
     void OnActivateApp();
+    // While other threads draw the project's canvases (an HTML export), that
+    // re-check waits: it may reload a behaviour. It runs once they are done.
+    void SetCanvasesBusy(bool bBusy);
 
     // CProjectBarHost
     void DetachCanvasView() override;
@@ -339,6 +342,8 @@ private:
     QEventLoop* m_pReadWait = nullptr; // runs while the shown window waits for the start project
     bool m_bCloseAfterStart = false;   // closed meanwhile: closes once it is open
     bool m_bActivating = false;
+    bool m_bCanvasesBusy = false;
+    bool m_bActivationWaiting = false;   // came while the canvases were busy
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
     QTimer* m_pUpdateTimer = nullptr;

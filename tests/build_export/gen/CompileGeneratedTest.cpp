@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class CompileGenerated : public ::testing::Test {
@@ -86,6 +88,24 @@ TEST_F(CompileGenerated, BrokenExpressionsAreReportedInOrderOnManyThreads) {
     const CCompileOutcome outcome = ExpectTheSameOnEveryCount("broken");
     EXPECT_GT(outcome.nErrors, 7);
     EXPECT_TRUE(outcome.files.empty());
+}
+
+// F7 on a copy of the project's folder writes the copy's .sim, never the
+// original's: the generated project stores the .sim setting relative to it.
+TEST_F(CompileGenerated, ACopyOfItsFolderCompilesIntoTheCopy) {
+    const CString original = m_temp.MakeDir("original");
+    ASSERT_TRUE(SaveGeneratedProject(m_bar, PathJoin(original, "Gen.dqx")));
+    const CString copy = m_temp.Path("copy");
+    std::filesystem::copy(original.GetString(), copy.GetString());
+
+    CProjectBar bar(m_temp.Path("program"));
+    ASSERT_TRUE(bar.OpenProject(PathJoin(copy, "Gen.dqx")));
+    EXPECT_EQ(GetProjectSimPath(bar), PathJoin(copy, "Gen.sim"));
+    COutputPage page("Build");
+    const CCompileResult result = CompileProject(bar, page);
+    EXPECT_EQ(result.nErrors, 0);
+    EXPECT_TRUE(std::filesystem::exists(PathJoin(copy, "Gen.sim").GetString()));
+    EXPECT_FALSE(std::filesystem::exists(PathJoin(original, "Gen.sim").GetString()));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +28,13 @@ std::map<std::string, std::string> FolderBytes(const CString& dir) {
         if (entry.is_regular_file())
             files[entry.path().filename().string()] = projtest::ReadFile(CString(entry.path().string().c_str()));
     return files;
+}
+
+std::vector<CString> ChildTexts(const CCatTreeCtrl& tree, HTREEITEM hParent) {
+    std::vector<CString> texts;
+    for (HTREEITEM h = tree.GetChildItem(hParent); h; h = tree.GetNextSiblingItem(h))
+        texts.push_back(tree.GetItemText(h));
+    return texts;
 }
 
 CGeneratedShape SmallShape(uint32_t nSeed) {
@@ -49,9 +57,7 @@ CString SaveGenerated(const CTempDir& temp, const std::string& folder, const CGe
     if (pCounts)
         *pCounts = counts;
     const CString path = PathJoin(dir, "Gen.dqx");
-    if (bRenamed)
-        bar.RenameProject(path);
-    EXPECT_TRUE(bar.SaveProject(path, CString()));
+    EXPECT_TRUE(bRenamed ? SaveGeneratedProject(bar, path) : bar.SaveProject(path, CString()));
     return path;
 }
 
@@ -73,6 +79,15 @@ TEST(GeneratedProject, ReopensWithEverythingAndSavesTheSameBytes) {
         nPolymorphisms += behaviors.GetBehavior(b)->GetPolymorphismCount();
     EXPECT_EQ(nPolymorphisms, counts.nPolymorphisms);
     EXPECT_EQ(behaviors.GetBehavior(1)->GetPolymorphism(1)->GetIndices().GetAt(0), CString("Fast"));
+
+    // Its globals and constant are in the catalog tree, as a user's are.
+    const CCatTreeCtrl& tree = bar.GetCatalogTree();
+    EXPECT_EQ(ChildTexts(tree, tree.m_hGlobals).size(), 9u + 1u);   // and "Polymorphic"
+    EXPECT_TRUE(tree.IsGlobal(tree.FindItem(bar.GetCatalog().GetGlobals().FindByName("gTarget")->GetDisplayText(),
+                                            tree.m_hGlobals)));
+    const std::vector<CString> constants = ChildTexts(tree, tree.m_hConstants);
+    ASSERT_EQ(constants.size(), 1u);
+    EXPECT_EQ(constants[0], bar.GetCatalog().GetConstants().FindByName("MAX")->GetDisplayText());
 
     const CString copy = PathJoin(temp.MakeDir("b"), "Gen.dqx");
     ASSERT_TRUE(bar.SaveProject(copy, path));
