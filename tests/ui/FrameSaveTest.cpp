@@ -1,5 +1,6 @@
 // Saving in the started editor, driven as a user drives it: a Save As that
-// fails leaves the project where and as it was.
+// fails leaves the project where and as it was; a save or a compile takes the
+// text still being typed on the canvas.
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
@@ -173,6 +174,46 @@ TEST_F(FrameSaveTest, ASaveAsThatFailsLeavesTheProjectWhereItWas) {
     EXPECT_FALSE(m_frame->GetDocument().IsModified());
     EXPECT_EQ(SavedTexts("Main"), std::vector<std::string>{"kept"});
     EXPECT_EQ(fs::last_write_time(patrol), changed);
+}
+
+// Ctrl+S and F7 while a new text is typed: the file holds the word, not an
+// empty box, and the edit is over.
+TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
+    struct Case {
+        const char* pszKey;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* pszWord;
+        QPoint at;
+    } cases[] = {
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, "typed", QPoint(600, 60)},
+        {"F7", Qt::Key_F7, Qt::NoModifier, "compiled", QPoint(600, 300)},
+    };
+    std::vector<std::string> words;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszKey);
+        m_pView = m_frame->GetActiveGraphView();
+        m_pView->setFocus();
+        StartNewText(c.pszWord, c.at);
+        words.push_back(c.pszWord);
+        CMessageBoxRecorder messages;
+        GetBuildPage().Clear();
+        QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_FALSE(CGraphView::GetTextEditor().IsAttached());
+        EXPECT_FALSE(m_frame->GetDocument().IsModified());
+        EXPECT_EQ(SavedTexts("Main"), words);
+        if (c.key == Qt::Key_F7) {
+            COutputPage& build = GetBuildPage();
+            bool bSummary = false;
+            for (int i = 0; i < build.GetLineCount(); ++i)
+                bSummary = bSummary || build.GetLine(i).strText.Find(" - 0 errors") >= 0;
+            EXPECT_TRUE(bSummary) << "the compile ran without errors";
+        }
+    }
+    // One undo step per text: the edit ended once.
+    m_pView->setFocus();
+    Command(ID_EDIT_UNDO);
+    EXPECT_EQ(m_pView->GetNetwork()->Texts().m_children.size(), 1u);
 }
 
 }  // namespace

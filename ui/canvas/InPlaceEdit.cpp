@@ -155,6 +155,13 @@ void CEditText::Commit() {
     m_bCommitting = false;
 }
 
+bool CEditText::HasChanges() const {
+    if (!m_pText)
+        return false;
+    const QString typed = toPlainText();
+    return m_bNewText ? !typed.isEmpty() : typed != ToDisplay(StoredToEditorText(m_strOriginal));
+}
+
 void CEditText::focusOutEvent(QFocusEvent* pEvent) {
     QPlainTextEdit::focusOutEvent(pEvent);
     // Context menus and completers take the focus for a moment.

@@ -525,6 +525,16 @@ void CFrameCanvas::Changed(bool bModified) {
     m_frame.UpdateCommandUI();
 }
 
+void CFrameCanvas::EndOpenEdits() {
+    CGraphView::EndTextEdit();
+    const QWidget* pFocus = QApplication::focusWidget();
+    CToolbarEdits& edits = m_frame.Edits();
+    if (pFocus && pFocus == edits.GetExpressionEdit())
+        ApplyExpressionEdit();
+    else if (pFocus && pFocus == edits.GetBindingEdit())
+        ApplyBindingEdit();
+}
+
 void CFrameCanvas::ApplyExpressionEdit() {
     const CCanvasCommandContext context = MakeContext();
     if (!context.pNetwork || !context.pCurrent)
