@@ -1,6 +1,7 @@
 // Saving in the started editor, driven as a user drives it: a Save As that
 // fails leaves the project where and as it was; a save or a compile takes the
-// text still being typed on the canvas.
+// text still being typed on the canvas; typed characters the project's files
+// cannot hold are named once per edit.
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
@@ -214,6 +215,47 @@ TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
     m_pView->setFocus();
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(m_pView->GetNetwork()->Texts().m_children.size(), 1u);
+}
+
+// Texts the user types are stored in Windows-1252: what it cannot hold is
+// replaced by "?", and the user is told which characters, once per edit.
+TEST_F(FrameSaveTest, TypedCharactersTheFilesCannotHoldAreNamedOnce) {
+    const std::string strReport =
+        "The project's files cannot hold these characters; they were replaced by \"?\":";
+    {
+        // A canvas text, with a character beyond the first plane and one typed twice.
+        CMessageBoxRecorder messages;
+        StartNewText(QString::fromUtf8("a→Ω日本→\U0001D11E"));
+        Click(QPoint(900, 700));
+        QTest::qWait(20);
+        EXPECT_EQ(MessageTexts(messages), std::vector<std::string>{strReport + " → Ω 日 本 \U0001D11E"});
+        ASSERT_EQ(m_pView->GetNetwork()->Texts().m_children.size(), 1u);
+        EXPECT_EQ(dynamic_cast<CText&>(*m_pView->GetNetwork()->Texts().m_children[0]).m_strText, "a??????");
+    }
+    {
+        // An expression in the toolbar field, left with Enter.
+        CMessageBoxRecorder messages;
+        auto* pElement = dynamic_cast<CElement*>(m_pView->GetNetwork()->Elements().m_children.at(0).get());
+        ASSERT_NE(pElement, nullptr);
+        m_pView->ShowObject(pElement, true, false);
+        QLineEdit* pField = m_frame->Edits().GetExpressionEdit();
+        QTest::mouseClick(pField, Qt::LeftButton);
+        pField->selectAll();
+        TypeText(pField, QString::fromUtf8("Speed ≥ 1"));
+        QTest::keyClick(pField, Qt::Key_Return);
+        QTest::qWait(20);
+        EXPECT_EQ(MessageTexts(messages), std::vector<std::string>{strReport + " ≥"});
+        EXPECT_EQ(pElement->GetExpression(), "Speed ? 1");
+    }
+    {
+        // What Windows-1252 holds goes through without a word.
+        CMessageBoxRecorder messages;
+        m_pView->setFocus();
+        StartNewText(QString::fromUtf8("café €5"));
+        Click(QPoint(900, 700));
+        QTest::qWait(20);
+        EXPECT_TRUE(messages.Messages().empty());
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "model/canvas/ViewState.h"
 #include "model/decl/Binding.h"
 #include "model/project/ProjectBar.h"
+#include "platform/qt/QtText.h"
 #include "ui/canvas/CanvasClipboard.h"
 #include "ui/canvas/EditCommand.h"
 #include "ui/canvas/EditCommandApply.h"
@@ -536,6 +537,7 @@ void CFrameCanvas::EndOpenEdits() {
 }
 
 void CFrameCanvas::ApplyExpressionEdit() {
+    const CTypedTextCheck check;
     const CCanvasCommandContext context = MakeContext();
     if (!context.pNetwork || !context.pCurrent)
         return;
@@ -547,6 +549,7 @@ void CFrameCanvas::ApplyExpressionEdit() {
 }
 
 void CFrameCanvas::ApplyBindingEdit() {
+    const CTypedTextCheck check;
     const CCanvasCommandContext context = MakeContext();
     if (!context.pNetwork || !context.pCurrent)
         return;
