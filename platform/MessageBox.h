@@ -35,6 +35,10 @@ constexpr UINT MB_DEFBUTTON2 = 0x0100;
 constexpr UINT MB_DEFBUTTON3 = 0x0200;
 constexpr UINT MB_DEFMASK = 0x0F00;
 
+// The text is UTF-8 (it names characters a stored text cannot hold), not
+// Windows-1252 like the others.
+constexpr UINT MB_UTF8TEXT = 0x10000000;
+
 // Answers.
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;

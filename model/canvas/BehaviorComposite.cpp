@@ -428,6 +428,29 @@ void CBehaviorComposite::MarkMissingFilesModified() {
         m_pHost->MarkProjectModified();
 }
 
+std::vector<CBehaviorFileMarks> CBehaviorComposite::GetFileMarks() const {
+    std::vector<CBehaviorFileMarks> marks;
+    marks.reserve(size_t(GetBehaviorCount()));
+    for (int i = 0; i < GetBehaviorCount(); ++i) {
+        const CBehavior* pBehavior = GetBehavior(i);
+        marks.push_back({pBehavior, pBehavior->GetName(), pBehavior->GetFileTitle(), pBehavior->GetFileTime(),
+                         pBehavior->IsReadOnly(), pBehavior->IsModified()});
+    }
+    return marks;
+}
+
+void CBehaviorComposite::RestoreFileMarks(const std::vector<CBehaviorFileMarks>& marks) {
+    for (const CBehaviorFileMarks& mark : marks) {
+        CBehavior* pBehavior = FindBehavior(mark.strName);
+        if (pBehavior != mark.pBehavior)
+            continue;
+        pBehavior->SetFileTitle(mark.strFileTitle);
+        pBehavior->SetFileTime(mark.nFileTime);
+        pBehavior->SetReadOnly(mark.bReadOnly);
+        pBehavior->m_bModified = mark.bModified ? 1 : 0;
+    }
+}
+
 void CBehaviorComposite::ClearDebugValues() {
     for (int i = 0; i < GetBehaviorCount(); ++i)
         GetBehavior(i)->ClearDebugValues();

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CArchive;
 class CBehavior;
@@ -61,6 +62,18 @@ struct CPrereadBehavior {
 };
 // By stored name.
 using CPrereadBehaviors = std::map<CString, CPrereadBehavior>;
+
+// What ties one behaviour to its file, as a save may change it: a save into
+// another folder that failed puts it back, so that the behaviour still answers
+// for the file in its own folder.
+struct CBehaviorFileMarks {
+    const CBehavior* pBehavior = nullptr;
+    CString strName;
+    CString strFileTitle;
+    int64_t nFileTime = 0;
+    bool bReadOnly = false;
+    bool bModified = false;
+};
 
 class CBehaviorComposite : public CFunctionComposite {
     DECLARE_SERIAL(CBehaviorComposite)
@@ -127,6 +140,9 @@ public:
     void SetModifiedAll(bool bModified);
     // Behaviours whose file is missing must be written at the next save.
     void MarkMissingFilesModified();
+    std::vector<CBehaviorFileMarks> GetFileMarks() const;
+    // Behaviours that are no longer in the list (or bear another name) are skipped.
+    void RestoreFileMarks(const std::vector<CBehaviorFileMarks>& marks);
 
     void ClearDebugValues();
     // Every behaviour's canvases follow the hierarchy change; then the canvas is redrawn.

@@ -214,6 +214,24 @@ private:
     void SerializeLoad(CArchive& ar);
     void LoadLayoutsAndBehaviors(CArchive& ar, int32_t nVersion);
     void StartMainBehaviorAfresh(const CString& strMain);
+    // What a save changes before it knows whether it succeeds: where the
+    // project lives, its name and compile target, the age of its project file,
+    // which files must be written, and each behaviour's tie to its file.
+    struct CSaveMarks {
+        CString strProjectPath;
+        CString strBehaviorDir;
+        CString strCatalogName;
+        CString strSimPath;
+        int32_t nDqx = -1;
+        int32_t bModified = 0;
+        bool bBaseApd = false, bProjectApd = false, bBaseTpd = false, bProjectTpd = false, bDescriptors = false;
+        std::vector<bool> modules;
+        std::vector<CBehaviorFileMarks> behaviors;
+    };
+    CSaveMarks TakeSaveMarks() const;
+    // bBehaviorFiles: the behaviours' ties go back too (the save wrote into
+    // another folder, whose files are not the project's).
+    void RestoreSaveMarks(const CSaveMarks& marks, bool bBehaviorFiles);
     // Steps of SaveProject and OpenProjectFiles, in the order they run.
     void MarkSaveTargets(const CString& strTarget, const CString& strDocumentPath);
     bool WriteDeclarationFiles(const CString& strDir, const CString& strTitle);

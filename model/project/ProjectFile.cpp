@@ -345,6 +345,52 @@ bool CProjectBar::WriteProjectFile(const CString& strTarget, bool bResult) {
     return bResult && !behaviors.HasUnsavedBehaviors();
 }
 
+CProjectBar::CSaveMarks CProjectBar::TakeSaveMarks() const {
+    CSaveMarks marks;
+    marks.strProjectPath = m_strProjectPath;
+    const CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    marks.strBehaviorDir = behaviors.GetProjectDirectory();
+    marks.strCatalogName = m_pCatalog->GetName();
+    marks.strSimPath = m_settings.strSimPath;
+    marks.nDqx = m_versions.nDqx;
+    marks.bModified = m_bModified;
+    marks.bBaseApd = m_pCatalog->IsBaseApdModified();
+    marks.bProjectApd = m_pCatalog->IsProjectApdModified();
+    marks.bBaseTpd = m_pCatalog->IsBaseTpdModified();
+    marks.bProjectTpd = m_pCatalog->IsProjectTpdModified();
+    marks.bDescriptors = m_descriptors.IsModified();
+    const CModuleComposite& modules = m_pCatalog->GetModules();
+    for (int i = 0; i < modules.GetModuleCount(); ++i)
+        marks.modules.push_back(modules.GetModule(i)->IsModified());
+    marks.behaviors = behaviors.GetFileMarks();
+    return marks;
+}
+
+void CProjectBar::RestoreSaveMarks(const CSaveMarks& marks, bool bBehaviorFiles) {
+    m_strProjectPath = marks.strProjectPath;
+    CBehaviorComposite& behaviors = GetBehaviorComposite(*m_pCatalog);
+    behaviors.SetProjectDirectory(marks.strBehaviorDir);
+    if (m_pCatalog->GetName() != marks.strCatalogName) {
+        m_pCatalog->SetName(marks.strCatalogName);
+        m_catTree.UpdateRootTitle();
+        m_descriptors.SetRootTitle(marks.strCatalogName);
+    }
+    m_settings.strSimPath = marks.strSimPath;
+    UpdateCompileMenu();
+    m_versions.nDqx = marks.nDqx;
+    m_bModified = marks.bModified;
+    m_pCatalog->SetBaseApdModified(marks.bBaseApd);
+    m_pCatalog->SetProjectApdModified(marks.bProjectApd);
+    m_pCatalog->SetBaseTpdModified(marks.bBaseTpd);
+    m_pCatalog->SetProjectTpdModified(marks.bProjectTpd);
+    m_descriptors.SetModified(marks.bDescriptors);
+    CModuleComposite& modules = m_pCatalog->GetModules();
+    for (int i = 0; i < modules.GetModuleCount() && size_t(i) < marks.modules.size(); ++i)
+        modules.GetModule(i)->SetModified(marks.modules[size_t(i)]);
+    if (bBehaviorFiles)
+        behaviors.RestoreFileMarks(marks.behaviors);
+}
+
 bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocumentPath) {
     // Every file of the project is synced before it replaces the old one; the
     // folder once for them all, which a save of many behaviours waited on a
@@ -352,10 +398,20 @@ bool CProjectBar::SaveProject(const CString& strTarget, const CString& strDocume
     const CFolderSyncScope folderSync;
     const CString strDir = PathDirectory(strTarget);
     const CString strTitle = PathFileTitle(strTarget);
+    const CSaveMarks before = TakeSaveMarks();
     MarkSaveTargets(strTarget, strDocumentPath);
     bool bResult = WriteDeclarationFiles(strDir, strTitle);
     bResult = WriteProjectFile(strTarget, bResult);
 
+    // A Save As that failed leaves the project where it was, as it was: what
+    // it wrote elsewhere is not the project's, and the next save, the reload
+    // offer and the read-only checks go by the project's own folder.
+    const bool bOtherFolder = PathDirectory(before.strProjectPath) != strDir;
+    if (!bResult && strTarget != strDocumentPath) {
+        RestoreSaveMarks(before, bOtherFolder);
+        if (bOtherFolder)
+            return false;
+    }
     // 9.
     if (m_pHost)
         m_pHost->SaveBreakpoints(strDir);

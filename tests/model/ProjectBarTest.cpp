@@ -10,6 +10,7 @@
 #include "model/decl/Module.h"
 #include "model/canvas/Network.h"
 #include "model/decl/TypeManager.h"
+#include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
 #include "platform/SafeWrite.h"
@@ -306,6 +307,40 @@ TEST_F(ProjectBarTest, InterruptedSaveKeepsTheOldFiles) {
     EXPECT_TRUE(m_bar->SaveProject(path, path));
     EXPECT_NE(ReadFile(apd), oldApd);
     EXPECT_FALSE(m_bar->GetCatalog().IsProjectApdModified());
+}
+
+// A Save As that fails part-way (here its first file) wrote some files into
+// the other folder; the project still lives where it was, as it was.
+TEST_F(ProjectBarTest, AFailedSaveAsPutsBackWhatItChanged) {
+    const CString path = SaveNew("p");
+    CBehavior& main = *Behaviors(*m_bar).FindBehavior("Main");
+    main.SetModified(true);
+    const int64_t nTime = main.GetFileTime();
+    const CString strSim = m_bar->GetSimPath();
+    m_host.m_breakpointSaves.clear();
+
+    const CString other = PathJoin(m_dir.MakeDir("q"), "Other.dqx");
+    SetSafeWriteFaultForTesting(SafeWriteFault::create);
+    EXPECT_FALSE(m_bar->SaveProject(other, path));
+    SetSafeWriteFaultForTesting(SafeWriteFault::none);
+    EXPECT_EQ(m_bar->GetProjectPath(), path);
+    EXPECT_EQ(Behaviors(*m_bar).GetProjectDirectory(), PathDirectory(path));
+    EXPECT_EQ(m_bar->GetCatalog().GetName(), "Demo");
+    EXPECT_EQ(m_bar->GetSimPath(), strSim);
+    EXPECT_EQ(m_bar->GetDqxVersion(), kCurrentDqxVersion);
+    EXPECT_FALSE(m_bar->GetModifiedFlag());
+    EXPECT_FALSE(m_bar->GetCatalog().IsProjectApdModified());
+    EXPECT_FALSE(m_bar->GetCatalog().IsProjectTpdModified());
+    EXPECT_TRUE(main.IsModified());
+    EXPECT_EQ(main.GetFileTime(), nTime);
+    EXPECT_EQ(main.GetFileTitle(), "Main");
+    EXPECT_TRUE(m_host.m_breakpointSaves.empty()) << "no brkpts.dat beside the files of a failed Save As";
+
+    // The next save goes to the project's folder.
+    EXPECT_TRUE(m_bar->SaveProject(path, path));
+    EXPECT_FALSE(main.IsModified());
+    EXPECT_EQ(main.GetFileTime(), GetFileModificationTime(PathJoin(PathDirectory(path), "Main.btn")));
+    EXPECT_EQ(m_host.m_breakpointSaves, std::vector<CString>{PathDirectory(path)});
 }
 
 TEST_F(ProjectBarTest, ReadsOlderProjectFiles) {

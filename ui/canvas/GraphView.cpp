@@ -203,11 +203,21 @@ CGraphView::~CGraphView() {
     m_pMeasurePainter.reset();
 }
 
+namespace {
+QPointer<CEditText> s_pTextEditor;   // the one in-place editor, made on first use
+}  // namespace
+
 CEditText& CGraphView::GetTextEditor() {
-    static QPointer<CEditText> s_pEditor;
-    if (!s_pEditor)
-        s_pEditor = new CEditText(nullptr);
-    return *s_pEditor;
+    if (!s_pTextEditor)
+        s_pTextEditor = new CEditText(nullptr);
+    return *s_pTextEditor;
+}
+
+bool CGraphView::TextEditHasChanges() { return s_pTextEditor && s_pTextEditor->HasChanges(); }
+
+void CGraphView::EndTextEdit() {
+    if (s_pTextEditor)
+        s_pTextEditor->Commit();
 }
 
 CPoint CGraphView::GetScrollPosition() const {

@@ -102,6 +102,9 @@ public:
 
     // The one in-place text editor, made on first use.
     static CEditText& GetTextEditor();
+    // An in-place edit is open and changed something; ends the open one.
+    static bool TextEditHasChanges();
+    static void EndTextEdit();
 
     // The tool flags when no hooks hold them (tests and a bare view).
     bool m_bConnectorMode = false;

@@ -132,6 +132,7 @@ void CEditText::Commit() {
     if (!m_pText || m_bCommitting || !m_pNetwork)
         return;
     m_bCommitting = true;
+    const CTypedTextCheck check;
     const CString strText = EditorToStoredText(FromDisplay(toPlainText()));
     const CPoint scroll = m_pView ? m_pView->GetScrollPosition() : m_pNetwork->m_ptScroll;
     const CRect rect = WindowToEditRect(ToCRect(geometry()), scroll);
@@ -153,6 +154,13 @@ void CEditText::Commit() {
         m_pView->Refresh();
     }
     m_bCommitting = false;
+}
+
+bool CEditText::HasChanges() const {
+    if (!m_pText)
+        return false;
+    const QString typed = toPlainText();
+    return m_bNewText ? !typed.isEmpty() : typed != ToDisplay(StoredToEditorText(m_strOriginal));
 }
 
 void CEditText::focusOutEvent(QFocusEvent* pEvent) {

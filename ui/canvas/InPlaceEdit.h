@@ -27,6 +27,9 @@ public:
     CText* GetText() const { return m_pText; }
     // Ends the edit (also called when the view changes canvas or goes away).
     void Commit();
+    // An edit is open and its text is not the one it began with: ending it
+    // changes the canvas.
+    bool HasChanges() const;
     void FitToText(const QString& str);
     // Follows the view's scrolling.
     void FollowScroll();

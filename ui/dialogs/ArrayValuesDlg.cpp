@@ -150,6 +150,7 @@ CString CDlgInitialArrayValues::GetExpressionText() {
 }
 
 void CDlgInitialArrayValues::OnCellChanged(int nRow, int nColumn) {
+    const CTypedTextCheck check;
     if (m_bFilling)
         return;
     const QTableWidgetItem* pItem = m_pGrid->item(nRow, nColumn);

@@ -195,6 +195,7 @@ void CTooltipDlg::showEvent(QShowEvent* pEvent) {
 }
 
 void CTooltipDlg::accept() {
+    const CTypedTextCheck check;
     // The lines as they are displayed: a wrapped line becomes lines of its own.
     std::vector<CString> lines;
     for (QTextBlock block = m_pEdit->document()->begin(); block.isValid(); block = block.next()) {

@@ -351,6 +351,7 @@ bool CClassDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
 }
 
 void CClassDlg::accept() {
+    const CTypedTextCheck check;
     InitDialog();
     m_strName = FromDisplay(m_pName->text());
     m_strJavaName = FromDisplay(m_pJavaName->text());
@@ -435,6 +436,7 @@ bool CClassNameDlg::eventFilter(QObject* pObject, QEvent* pEvent) {
 }
 
 void CClassNameDlg::accept() {
+    const CTypedTextCheck check;
     m_strJavaName = FromDisplay(m_pJavaName->text());
     m_strName = FromDisplay(m_pName->text());
     CString message;
@@ -486,6 +488,7 @@ void CImportClass::OnBrowseClasspath() {
 }
 
 void CImportClass::accept() {
+    const CTypedTextCheck check;
     m_strClassName = FromDisplay(m_pClassName->text());
     // A path is not a stored text: it keeps the file system's encoding.
     m_strClassPath = CString(m_pClassPath->text().left(511).toLocal8Bit().toStdString());

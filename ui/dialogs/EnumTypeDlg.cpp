@@ -156,6 +156,7 @@ void CEnumTypeDlg::PlaceEditedRow(int nRow) {
 }
 
 void CEnumTypeDlg::accept() {
+    const CTypedTextCheck check;
     InitDialog();
     CommitGridEditor(m_pGrid);
     m_strName = FromDisplay(m_pName->text());

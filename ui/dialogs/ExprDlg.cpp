@@ -521,6 +521,7 @@ bool CExprDlg::eventFilter(QObject* pWatched, QEvent* pEvent) {
 }
 
 void CExprDlg::OnOK() {
+    const CTypedTextCheck check;
     if (m_bReadOnly)
         return;
     m_strExpression = FromDisplay(m_pEdit->text());

@@ -96,6 +96,7 @@ void CFindDlg::OnInitDialog() {
 }
 
 void CFindDlg::OnOK() {
+    const CTypedTextCheck check;
     m_strFind = FromDisplay(m_pFind->currentText());
     if (m_strFind.IsEmpty())
         return;
@@ -170,6 +171,7 @@ void CReplaceDlg::OnInitDialog() {
 }
 
 void CReplaceDlg::ReadControls() {
+    const CTypedTextCheck check;
     m_walker.m_strFind = FromDisplay(m_pFind->currentText());
     m_walker.m_strReplace = FromDisplay(m_pReplace->currentText());
     m_walker.m_bMatchCase = m_pMatchCase->isChecked();

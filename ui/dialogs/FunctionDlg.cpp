@@ -337,6 +337,7 @@ void CFunctionDlg::OnDown() {
 }
 
 void CFunctionDlg::accept() {
+    const CTypedTextCheck check;
     InitDialog();
     if (m_bReadOnly)
         return;

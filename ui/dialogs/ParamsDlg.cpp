@@ -184,6 +184,7 @@ void CParamsDlg::OnDown() {
 }
 
 void CParamsDlg::accept() {
+    const CTypedTextCheck check;
     InitDialog();
     m_strDescription = DescriptionFromEdit(FromDisplay(m_pDescription->toPlainText()));
     WriteBackRows();

@@ -42,6 +42,7 @@ int CStringDlg::exec() {
 }
 
 void CStringDlg::accept() {
+    const CTypedTextCheck check;
     if (m_bReadOnly)
         return;
     m_strText = DescriptionFromEdit(FromDisplay(m_pEdit->toPlainText()));

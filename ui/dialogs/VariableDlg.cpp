@@ -211,6 +211,7 @@ void CVariableDlg::OnEllipsis() {
 }
 
 void CVariableDlg::accept() {
+    const CTypedTextCheck check;
     InitDialog();
     m_strName = FromDisplay(m_pName->text());
     m_nTypeIndex = m_pType->currentIndex();

@@ -171,6 +171,35 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     return false;
 }
 
+bool EndsOpenEdits(const CCommandInfo& command) {
+    switch (command.nId) {
+    case ID_EDIT_UNDO:
+    case ID_EDIT_REDO:
+    case ID_EDIT_CUT:
+    case ID_EDIT_COPY:
+    case ID_EDIT_PASTE:
+    case ID_EDIT_DELETE:
+    case ID_EDIT_SELECT_ALL:
+    case ID_HELP:
+    case ID_TIP_OF_THE_DAY:
+    case ID_TIP_OF_THE_DAY_STARTUP:
+    case ID_APP_ABOUT:
+        return false;
+    default:
+        break;
+    }
+    switch (command.check) {
+    case C::projectBar:
+    case C::outputBar:
+    case C::toolbar:
+    case C::statusBar:
+    case C::debugBar:
+        return false;
+    default:
+        return true;
+    }
+}
+
 bool IsCommandChecked(const CCommandInfo& command, const CFrameCommandState& state, bool bToolbarVisible) {
     switch (command.check) {
     case C::none: return false;

@@ -196,6 +196,11 @@ struct CFrameCommandState {
 };
 
 bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& state);
+// Whether the command ends an open edit (an in-place text, a toolbar field)
+// before it runs, as leaving the edit does: every command that reads or writes
+// the project. The edit commands go to the focused edit instead, and showing a
+// bar or the help touches no project.
+bool EndsOpenEdits(const CCommandInfo& command);
 // The check mark; bToolbarVisible answers ECommandCheck::toolbar.
 bool IsCommandChecked(const CCommandInfo& command, const CFrameCommandState& state, bool bToolbarVisible = false);
 // The recent-file entries (57616 to 57631) are grey while debugging.

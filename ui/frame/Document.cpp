@@ -67,11 +67,19 @@ bool CVelmoraDoc::OnOpenDocument(const CString& strPath) {
 }
 
 bool CVelmoraDoc::OnSaveDocument(const CString& strPath) {
+    const bool bWasModified = m_bModified;
     g_strProjectPath = strPath;
     const bool bResult = m_bar.SaveProject(strPath, m_strPathName);
-    if (bResult)
+    if (bResult) {
         m_strPathName = strPath;
-    m_bModified = !bResult;
+        m_bModified = false;
+    } else if (strPath != m_strPathName) {
+        // A Save As that failed: the project stays where and as it was.
+        g_strProjectPath = m_strPathName;
+        m_bModified = bWasModified;
+    } else {
+        m_bModified = true;
+    }
     Changed();
     return bResult;
 }

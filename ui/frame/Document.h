@@ -25,7 +25,8 @@ public:
     // document then has no path).
     bool OnOpenDocument(const CString& strPath);
     // Every file of the project, in the fixed order; true only when every file
-    // was written. The document takes the path when the save succeeds.
+    // was written. The document takes the path when the save succeeds; a Save
+    // As that fails leaves the project as it was before it.
     bool OnSaveDocument(const CString& strPath);
     // The close prompt: false when the user cancels (or the save he asked for failed).
     bool SaveModified();

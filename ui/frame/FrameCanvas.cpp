@@ -15,6 +15,7 @@
 #include "model/canvas/ViewState.h"
 #include "model/decl/Binding.h"
 #include "model/project/ProjectBar.h"
+#include "platform/qt/QtText.h"
 #include "ui/canvas/CanvasClipboard.h"
 #include "ui/canvas/EditCommand.h"
 #include "ui/canvas/EditCommandApply.h"
@@ -525,7 +526,18 @@ void CFrameCanvas::Changed(bool bModified) {
     m_frame.UpdateCommandUI();
 }
 
+void CFrameCanvas::EndOpenEdits() {
+    CGraphView::EndTextEdit();
+    const QWidget* pFocus = QApplication::focusWidget();
+    CToolbarEdits& edits = m_frame.Edits();
+    if (pFocus && pFocus == edits.GetExpressionEdit())
+        ApplyExpressionEdit();
+    else if (pFocus && pFocus == edits.GetBindingEdit())
+        ApplyBindingEdit();
+}
+
 void CFrameCanvas::ApplyExpressionEdit() {
+    const CTypedTextCheck check;
     const CCanvasCommandContext context = MakeContext();
     if (!context.pNetwork || !context.pCurrent)
         return;
@@ -537,6 +549,7 @@ void CFrameCanvas::ApplyExpressionEdit() {
 }
 
 void CFrameCanvas::ApplyBindingEdit() {
+    const CTypedTextCheck check;
     const CCanvasCommandContext context = MakeContext();
     if (!context.pNetwork || !context.pCurrent)
         return;

@@ -50,6 +50,9 @@ public:
     void ShowBehavior(CBehavior* pBehavior);
     void UpdatePolyTabs();
     void Redraw();
+    // What is being typed on the canvas or in a toolbar field goes into the
+    // model, as leaving it would do: before a command reads or writes the project.
+    void EndOpenEdits();
 
     // ---- modes ----
     bool IsConnectorMode() const { return m_bConnectorMode; }

@@ -8,6 +8,7 @@
 #include "model/project/ProjectBar.h"
 #include "platform/qt/QtText.h"
 #include "ui/canvas/EditCommandRules.h"
+#include "ui/canvas/GraphView.h"
 #include "ui/frame/CommandIcons.h"
 #include "ui/frame/FrameBars.h"
 #include "ui/frame/FrameCanvas.h"
@@ -94,6 +95,8 @@ void CFrameCommands::Execute(UINT nId) {
     const CCommandInfo* pCommand = FindCommand(nId);
     if (!pCommand || !pCommand->run || !IsCommandEnabled(*pCommand, GetState()))
         return;
+    if (EndsOpenEdits(*pCommand))
+        m_frame.Canvas().EndOpenEdits();
     pCommand->run(m_frame, nId);
     UpdateUI();
 }
@@ -104,7 +107,8 @@ CFrameCommandState CFrameCommands::GetState() const {
     CFrameCanvas& canvasPart = frame.Canvas();
     const CBehavior* pCurrent = frame.GetCurrentBehavior();
     state.bDebugMode = IsDebugMode();
-    state.bDocumentModified = frame.GetDocument().IsModified();
+    // A text being typed on the canvas is a change once the save ends its edit.
+    state.bDocumentModified = frame.GetDocument().IsModified() || CGraphView::TextEditHasChanges();
     state.bHasBack = frame.GetHistory().HasBack();
     state.bHasForward = frame.GetHistory().HasForward();
     state.bHasPrevError = GetBuildPage().HasPrevError();

@@ -297,6 +297,7 @@ CBehaviorComposite* CMainFrame::GetBehaviorList() { return &GetBehaviorComposite
 void CMainFrame::SetSaveAsChooser(CVelmoraDoc::SaveAsChooser chooser) { m_doc.SetSaveAsChooser(std::move(chooser)); }
 
 bool CMainFrame::FileNew() {
+    m_canvas.EndOpenEdits();
     if (!m_doc.SaveModified())
         return false;
     KeepBreakpoints();
@@ -307,6 +308,7 @@ bool CMainFrame::FileNew() {
 }
 
 bool CMainFrame::FileOpen(const CString& strPath) {
+    m_canvas.EndOpenEdits();
     if (!m_doc.SaveModified())
         return false;
     KeepBreakpoints();
@@ -400,6 +402,7 @@ void CMainFrame::ShowWhileReading() {
 }
 
 bool CMainFrame::FileSave() {
+    m_canvas.EndOpenEdits();
     const bool bSaved = m_doc.DoFileSave();
     if (bSaved)
         m_recentFiles.Remember(m_doc.GetPathName());
@@ -408,6 +411,7 @@ bool CMainFrame::FileSave() {
 }
 
 bool CMainFrame::FileSaveAs() {
+    m_canvas.EndOpenEdits();
     const bool bSaved = m_doc.DoSaveAs();
     if (bSaved)
         m_recentFiles.Remember(m_doc.GetPathName());
@@ -429,6 +433,8 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
         return;
     }
     SaveBarState();
+    // What is being typed belongs to the project the prompt asks about.
+    m_canvas.EndOpenEdits();
     if (!m_doc.SaveModified()) {
         pEvent->ignore();
         return;

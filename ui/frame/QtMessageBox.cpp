@@ -33,7 +33,8 @@ QMessageBox::Icon ToIcon(UINT nType) {
 }
 
 int ShowQtMessageBox(const CString& text, const CString& caption, UINT nType) {
-    QMessageBox box(ToIcon(nType), ToDisplay(caption), ToDisplay(text), QMessageBox::NoButton,
+    const QString body = (nType & MB_UTF8TEXT) ? QString::fromUtf8(text.GetString()) : ToDisplay(text);
+    QMessageBox box(ToIcon(nType), ToDisplay(caption), body, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const std::vector<int> answers = MessageBoxButtons(nType);
     const int nDefault = MessageBoxDefaultAnswer(nType);

@@ -128,6 +128,7 @@ bool CTreeModel::setData(const QModelIndex& index, const QVariant& value, int ro
     const HTREEITEM hItem = ItemOf(index);
     if (role != Qt::EditRole || m_bTreeGone || !m_tree.ItemExists(hItem) || !onEditedText)
         return false;
+    const CTypedTextCheck check;
     onEditedText(hItem, FromDisplay(value.toString()));
     return true;
 }
