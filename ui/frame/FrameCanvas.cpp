@@ -269,8 +269,9 @@ CCanvasCommandContext CFrameCanvas::MakeContext() const {
     context.pCurrent = context.pNetwork ? CanvasViewState().pCurrent : nullptr;
     context.bEditable = pView && pView->CanEdit();
     context.bDebugging = IsDebugMode();
-    // The edit keys belong to whichever window has the focus.
-    context.bCanvasFocus = pView && (pView->hasFocus() || pView->viewport()->hasFocus());
+    // The edit keys belong to whichever window has the focus (or had it before
+    // a menu opened).
+    context.bCanvasFocus = m_frame.Keyboard().IsCanvasTarget();
     context.bClipboardHasFormat = m_pClipboardWatcher && m_pClipboardWatcher->HasCanvasFormat();
     return context;
 }
