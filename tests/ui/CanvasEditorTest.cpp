@@ -209,16 +209,16 @@ protected:
 TEST_F(CanvasEditorTest, EveryGestureAndCommandIsOneUndoAndOneRedo) {
     CDialogEntryPoints& dialogs = m_frame->GetDialogEntryPoints();
     dialogs.runCanvasSize = [](int& w, int& h, QWidget*) { w = 1400, h = 1200; return true; };
-    dialogs.runExpression = [](CString& s, bool, bool, bool, QWidget*) { s = "Wait()"; return true; };
+    dialogs.runExpression = [](CString& s, bool, bool, bool, CCanvasContext*, QWidget*) { s = "Wait()"; return true; };
     dialogs.runTooltip = [](CString& s, bool bReminder, bool, QWidget*) { s = bReminder ? "later" : "why"; return true; };
-    dialogs.runBindings = [](CBindings& b, int& nSel, bool, QWidget*) {
+    dialogs.runBindings = [](CBindings& b, int& nSel, bool, CCanvasContext*, QWidget*) {
         CVariable v;
         v.SetName("Speed");
         b.Add(CBinding(v, CString(), "1"));
         nSel = b.GetSize() - 1;
         return true;
     };
-    dialogs.runBinding = [](CBinding& binding, const CBindings&, bool, QWidget*) {
+    dialogs.runBinding = [](CBinding& binding, const CBindings&, bool, CCanvasContext*, QWidget*) {
         binding.SetExpression("2");
         return true;
     };

@@ -637,9 +637,11 @@ TEST_F(MainFrameCanvasDialogsTest, EditBindingsAppliesTheDialogsChangedListAsOne
     ASSERT_TRUE(pNode->GetBindings()->IsEmpty());
     bool bAnswer = false;
     int nRuns = 0;
-    frame->GetDialogEntryPoints().runBindings = [&](CBindings& bindings, int& nSel, bool bReadOnly, QWidget*) {
+    frame->GetDialogEntryPoints().runBindings = [&](CBindings& bindings, int& nSel, bool bReadOnly, CCanvasContext* pCanvas,
+                                                     QWidget*) {
         ++nRuns;
         EXPECT_FALSE(bReadOnly);
+        EXPECT_EQ(pCanvas, frame->GetCurrentNetwork());
         CBinding binding;
         binding.SetExpression("1");
         bindings.Add(binding);
@@ -675,8 +677,9 @@ TEST_F(MainFrameCanvasDialogsTest, EditExpressionRecordsTheDialogsExpressionAndS
     ASSERT_NE(pNode, nullptr);
     bool bAnswer = false;
     frame->GetDialogEntryPoints().runExpression = [&](CString& strExpression, bool bIsCondition, bool,
-                                                      bool bReadOnly, QWidget*) {
+                                                      bool bReadOnly, CCanvasContext* pCanvas, QWidget*) {
         EXPECT_FALSE(bIsCondition);
+        EXPECT_EQ(pCanvas, frame->GetCurrentNetwork());
         EXPECT_FALSE(bReadOnly);
         strExpression = "Speed";
         return bAnswer;
@@ -711,7 +714,8 @@ TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionRecordsChangedEntriesOrOpen
     CanvasViewState().pCurrent = pMulti;
     int nRuns = 0;
     // OK with changed entries records them on the compound action.
-    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries& entries, bool bReadOnly, CString&, QWidget*) {
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries& entries, bool bReadOnly, CString&, CCanvasContext*,
+                                                     QWidget*) {
         ++nRuns;
         EXPECT_FALSE(bReadOnly);
         entries.Add(std::make_unique<CMultiEntry>(CString("Wait()")));
@@ -722,7 +726,7 @@ TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionRecordsChangedEntriesOrOpen
     EXPECT_EQ(pMulti->m_entries.GetAt(0)->m_strName, CString("Wait()"));
     EXPECT_TRUE(pNetwork->CanUndo());
 
-    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool, CString& strOpen, QWidget*) {
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool, CString& strOpen, CCanvasContext*, QWidget*) {
         ++nRuns;
         strOpen = "Patrol(1)";
         return false;

@@ -168,6 +168,7 @@ void CBindingsDlg::FillRow(int nRow) {
 }
 
 bool CBindingsDlg::RunExprDialog(CExprDlg& dlg) {
+    dlg.m_pCanvas = m_pCanvas;
     if (m_runExprDialog)
         return m_runExprDialog(dlg);
     return dlg.exec() == QDialog::Accepted;

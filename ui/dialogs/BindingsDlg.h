@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+class CCanvasContext;
 class CExprDlg;
 struct CRowMove;
 class QPushButton;
@@ -47,6 +48,7 @@ public:
     bool m_bModified = false;                 // out
     bool m_bReadOnly = false;                 // in
     const CBindings* m_pSource = nullptr;     // the caller's list, never changed here
+    CCanvasContext* m_pCanvas = nullptr;      // in: the edited object's canvas (its locals, its parameters)
 
     // Runs the expression dialog; true on OK. Tests fill the dialog here.
     std::function<bool(CExprDlg&)> m_runExprDialog;

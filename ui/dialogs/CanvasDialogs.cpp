@@ -159,6 +159,7 @@ void CCanvasSizeDlg::OnOK() {
 CTooltipDlg::CTooltipDlg(QWidget* pParent) : QDialog(pParent) {
     setWindowTitle("Edit Comment");
     m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     m_pEdit->setAccessibleName("Comment");   // the field has no label
     m_pEdit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_pEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

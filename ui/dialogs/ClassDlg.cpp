@@ -53,6 +53,7 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     m_pJavaName->installEventFilter(this);
     pLayout->addWidget(m_pJavaName, 1, 1);
     m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 2, 0, Qt::AlignTop);
     m_pDescription->setObjectName("description");
     m_pDescription->setMaximumHeight(60);

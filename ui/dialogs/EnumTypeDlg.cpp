@@ -30,6 +30,7 @@ CEnumTypeDlg::CEnumTypeDlg(CEnumType* pType, QWidget* pParent) : QDialog(pParent
     pLayout->addWidget(BuddyLabel("Type Name:", m_pName, this), 0, 0);
     pLayout->addWidget(m_pName, 0, 1, 1, 2);
     m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     m_pDescription->setObjectName("description");
     pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 1, 0, Qt::AlignTop);
     m_pDescription->setMaximumHeight(70);

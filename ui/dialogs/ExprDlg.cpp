@@ -140,7 +140,9 @@ void CExprDlg::ConnectSignals(QPushButton* pCancel) {
             chTyped = FromDisplay(text.mid(nCaret - 1, 1)).GetAt(0);
         OnChangeExpression(chTyped, false);
     });
-    connect(m_pFilter, &QCheckBox::toggled, this, [this] {
+    connect(m_pFilter, &QCheckBox::toggled, this, [this](bool bOn) {
+        if (m_pAssist)
+            m_pAssist->SetFilterByType(bOn);
         OnChangeExpression('\0', false);
         m_pEdit->setFocus();
     });
@@ -195,8 +197,6 @@ void CExprDlg::OnInitDialog() {
         return;
     if (!m_pCatalog)
         m_pCatalog = GetCurrentCatalog();
-    if (!m_pCanvas)
-        m_pCanvas = GetCurrentCanvas();
     const bool bActionMode = !m_bBindingMode && !m_bIsCondition;
     m_pAssist = std::make_unique<CExprAssist>(m_pCatalog, m_pCanvas, bActionMode);
 

@@ -14,7 +14,9 @@
 //   CExprDlg dlg(strExpression, bIsCondition, pParent);
 //   dlg.m_bIsBehavior = bCallsBehavior;
 //   if (dlg.exec() == QDialog::Accepted) use dlg.GetExpression()
-// The catalog and canvas are the current ones (CheckingContext.h) unless set.
+// The catalog is the current one (CheckingContext.h) unless set. The canvas is
+// the one the edited object lies on, set by the caller; without one the dialog
+// offers no locals and no parameters.
 #include "ui/dialogs/ExprAssist.h"
 
 #include "model/decl/Binding.h"
@@ -46,7 +48,7 @@ public:
     bool m_bIsBehavior = false;
     bool m_bReadOnly = false;
     CCatalog* m_pCatalog = nullptr;
-    CCanvasContext* m_pCanvas = nullptr;
+    CCanvasContext* m_pCanvas = nullptr;   // the edited object's canvas
     // "Set Value" on an array (bTable false) or table variable: edits strValue;
     // true on OK. Unset: the initial-values dialog. Tests answer here.
     std::function<bool(CString& strValue, bool bTable, bool bReadOnly)> m_editArrayValue;

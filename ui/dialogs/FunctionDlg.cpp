@@ -44,6 +44,7 @@ void CFunctionDlg::BuildFields(QGridLayout* pGrid) {
     m_pReturnType->setAccessibleName("Return type");
     pGrid->addWidget(m_pReturnType, 0, 2);
     m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     pGrid->addWidget(BuddyLabel("Description:", m_pDescription, this), 1, 0, Qt::AlignTop);
     m_pDescription->setObjectName("description");
     pGrid->addWidget(m_pDescription, 1, 1, 1, 2);

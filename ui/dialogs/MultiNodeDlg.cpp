@@ -160,6 +160,7 @@ void CMultiNodeDlg::FillRow(int nRow) {
 }
 
 bool CMultiNodeDlg::RunExprDialog(CExprDlg& dlg) {
+    dlg.m_pCanvas = m_pCanvas;
     if (m_runExprDialog)
         return m_runExprDialog(dlg);
     return dlg.exec() == QDialog::Accepted;

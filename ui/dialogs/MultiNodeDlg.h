@@ -18,6 +18,7 @@
 #include <memory>
 
 class CCatalog;
+class CCanvasContext;
 class CExprDlg;
 struct CRowMove;
 class QPushButton;
@@ -57,6 +58,7 @@ public:
     CString m_strOpenBehavior;                   // out: the call of a behaviour to open
     const CMultiEntries* m_pSource = nullptr;
     CCatalog* m_pCatalog = nullptr;              // in; the current catalog when not set
+    CCanvasContext* m_pCanvas = nullptr;      // in: the edited object's canvas (its locals, its parameters)
 
     std::function<bool(CExprDlg&)> m_runExprDialog;
 

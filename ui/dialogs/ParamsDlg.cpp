@@ -43,6 +43,7 @@ CParamsDlg::CParamsDlg(CClass* pClass, CMethod* pMethod, CVariables<CParam>* pPa
     pSide->addStretch(1);
     pLayout->addLayout(pSide, 1, 1);
     m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     m_pDescription->setObjectName("description");
     pLayout->addWidget(BuddyLabel("Description:", m_pDescription, this), 2, 0, 1, 2);
     m_pDescription->setMaximumHeight(90);

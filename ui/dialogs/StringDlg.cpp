@@ -12,6 +12,7 @@ CStringDlg::CStringDlg(QWidget* pParent) : QDialog(pParent) {
     setMinimumSize(175, 140);
     auto* pLayout = new QVBoxLayout(this);
     m_pEdit = new QPlainTextEdit(this);
+    m_pEdit->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     m_pEdit->setObjectName("text");
     m_pEdit->setAccessibleName("Text");   // the field has no label; the caption says what it holds
     m_pEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -66,6 +66,7 @@ void CVariableDlg::Build() {
     m_pEllipsis->setObjectName("ellipsis");
     auto* pDescLabel = new QLabel("&Description:", this);
     m_pDescription = new QPlainTextEdit(this);
+    m_pDescription->setTabChangesFocus(true);   // Tab moves on; a keyboard user is never trapped
     m_pDescription->setObjectName("description");
     pDescLabel->setBuddy(m_pDescription);
     m_pOk = new QPushButton("OK", this);

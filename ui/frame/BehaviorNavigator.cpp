@@ -9,7 +9,9 @@
 #include "ui/frame/FrameCanvas.h"
 #include "ui/frame/MainFrame.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QStringListModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,8 +19,29 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
+
+// Hands the combo's moving keys to the navigator before the combo chooses with them.
+class CComboKeyFilter : public QObject {
+public:
+    CComboKeyFilter(QObject* pParent, std::function<bool(int)> browse) : QObject(pParent), m_browse(std::move(browse)) {}
+
+protected:
+    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
+        if (pEvent->type() == QEvent::KeyPress) {
+            auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            if (!(pKey->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && m_browse(pKey->key()))
+                return true;
+        }
+        return QObject::eventFilter(pWatched, pEvent);
+    }
+
+private:
+    std::function<bool(int)> m_browse;
+};
 
 std::vector<CString> ComboNames(const QComboBox* pCombo) {
     std::vector<CString> names;
@@ -50,9 +73,45 @@ QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
         SetCurrent(FindBehavior(FromDisplay(m_pCombo->itemText(nIndex))), true);
         m_frame.setFocus();
     });
+    // Moving through the names is not choosing one: Enter or a click chooses.
+    m_pCombo->installEventFilter(new CComboKeyFilter(m_pCombo, [this](int nKey) { return BrowseCombo(nKey); }));
+    QObject::connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, &m_frame, [this] { m_bBrowsed = false; });
     QObject::connect(m_pCombo->lineEdit(), &QLineEdit::editingFinished, &m_frame,
-                     [this] { OnComboEdited(m_pCombo->lineEdit()->text()); });
+                     [this] { OnComboEditingFinished(); });
     return m_pCombo;
+}
+
+bool CBehaviorNavigator::BrowseCombo(int nKey) {
+    const int nCount = m_pCombo->count();
+    if (nCount == 0 || m_pCombo->view()->isVisible())
+        return false;
+    const int nAt = m_pCombo->findText(m_pCombo->lineEdit()->text());
+    int nNext = nAt;
+    switch (nKey) {
+    case Qt::Key_Up: nNext = nAt < 0 ? 0 : std::max(0, nAt - 1); break;
+    case Qt::Key_Down: nNext = nAt < 0 ? 0 : std::min(nCount - 1, nAt + 1); break;
+    case Qt::Key_PageUp: nNext = 0; break;
+    case Qt::Key_PageDown: nNext = nCount - 1; break;
+    default: return false;
+    }
+    if (nNext != nAt) {
+        m_pCombo->setCurrentIndex(nNext);
+        m_pCombo->lineEdit()->selectAll();
+        m_bBrowsed = true;
+    }
+    return true;
+}
+
+void CBehaviorNavigator::OnComboEditingFinished() {
+    // Enter chooses the name the arrows brought; leaving the field after only
+    // browsing chooses nothing and shows the current name again.
+    const bool bLeftAfterBrowsing = m_bBrowsed && !m_pCombo->hasFocus();
+    m_bBrowsed = false;
+    if (bLeftAfterBrowsing) {
+        SelectInCombo(CurrentName());
+        return;
+    }
+    OnComboEdited(m_pCombo->lineEdit()->text());
 }
 
 void CBehaviorNavigator::AttachHistoryMenu(QToolButton& button, bool bBack) {

@@ -45,10 +45,15 @@ public:
 
 private:
     void FillHistoryMenu(QMenu* pMenu, bool bBack);
+    // Up, Down, Page Up and Page Down in the closed combo: the field shows the
+    // next name without showing its behaviour. True when the key moved it.
+    bool BrowseCombo(int nKey);
+    void OnComboEditingFinished();
     CString CurrentName() const;
 
     CMainFrame& m_frame;
     CNavigationHistory m_history;
     CBehavior* m_pCurrent = nullptr;
     QComboBox* m_pCombo = nullptr;
+    bool m_bBrowsed = false;   // the arrows moved the field's name; nothing typed or chosen since
 };

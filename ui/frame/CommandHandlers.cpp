@@ -132,14 +132,17 @@ void ToggleStatusBar(CMainFrame& frame, UINT) {
     frame.statusBar()->setVisible(!frame.statusBar()->isVisibleTo(&frame));
 }
 
-void ToggleProjectBar(CMainFrame& frame, UINT) { frame.Bars().ToggleDock(frame.Bars().GetProjectDock()); }
-void ToggleOutputBar(CMainFrame& frame, UINT) { frame.Bars().ToggleDock(frame.Bars().GetOutputBar()); }
+// The bar shown takes the focus, so that the keyboard is where the eye goes.
+void ToggleProjectBar(CMainFrame& frame, UINT) { frame.Keyboard().ToggleBar(frame.Bars().GetProjectDock()); }
+void ToggleOutputBar(CMainFrame& frame, UINT) { frame.Keyboard().ToggleBar(frame.Bars().GetOutputBar()); }
 void ToggleDebugBar(CMainFrame& frame, UINT nId) { frame.DebugMode().ToggleDebugBar(nId); }
 void ToggleBreakpoint(CMainFrame& frame, UINT) { frame.Canvas().ToggleBreakpoint(); }
 
 void Back(CMainFrame& frame, UINT) { frame.Navigator().GoBack(); }
 void Forward(CMainFrame& frame, UINT) { frame.Navigator().GoForward(); }
 void Main(CMainFrame& frame, UINT) { frame.Navigator().GoMain(); }
+
+void CyclePane(CMainFrame& frame, UINT nId) { frame.Keyboard().CyclePane(nId == ID_PREV_PANE); }
 
 void PrevError(CMainFrame& frame, UINT) {
     frame.Bars().GetOutputBar()->ShowPage(GetBuildPage(), true);
@@ -252,10 +255,13 @@ void About(CMainFrame& frame, UINT) {
 
 // ---------------------------------------------------------------- canvas
 
-void Canvas(CMainFrame& frame, UINT nId) { frame.Canvas().Execute(nId); }
+void Canvas(CMainFrame& frame, UINT nId) {
+    if (!frame.Keyboard().RunOffCanvas(nId))
+        frame.Canvas().Execute(nId);
+}
 
 void SelectAll(CMainFrame& frame, UINT nId) {
-    QWidget* pFocus = QApplication::focusWidget();
+    QWidget* pFocus = frame.Keyboard().GetEditTarget();
     if (auto* pLine = qobject_cast<QLineEdit*>(pFocus)) {
         pLine->selectAll();
     } else if (auto* pPlain = qobject_cast<QPlainTextEdit*>(pFocus)) {

@@ -35,6 +35,8 @@ void Forward(CMainFrame& frame, UINT nId);
 void Main(CMainFrame& frame, UINT nId);
 void PrevError(CMainFrame& frame, UINT nId);
 void NextError(CMainFrame& frame, UINT nId);
+// F6 and Shift+F6: the next or previous pane takes the focus.
+void CyclePane(CMainFrame& frame, UINT nId);
 
 // Insert and the Variables toolbar
 void NewAction(CMainFrame& frame, UINT nId);
@@ -66,9 +68,10 @@ void Help(CMainFrame& frame, UINT nId);
 void TipOfTheDay(CMainFrame& frame, UINT nId);
 void About(CMainFrame& frame, UINT nId);
 
-// The canvas's commands and its Select, Add Connector and Add Text modes
+// The canvas's commands and its Select, Add Connector and Add Text modes. The
+// edit commands go to the window that has (or had, before the menu) the focus.
 void Canvas(CMainFrame& frame, UINT nId);
-// Select All: the text of the focused edit field, else every object of the canvas.
+// Select All: the text of that edit field, else every object of the canvas.
 void SelectAll(CMainFrame& frame, UINT nId);
 void CanvasMode(CMainFrame& frame, UINT nId);
 

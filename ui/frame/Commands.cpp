@@ -53,6 +53,9 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_MAIN, "Main", {}, "Show the main behavior", R::always, Cmd::Main},
     {ID_PREV_ERROR, "Prev Error", {"Ctrl+Up"}, "Go to the previous error", R::prevError, Cmd::PrevError},
     {ID_NEXT_ERROR, "Next Error", {"Ctrl+Down"}, "Go to the next error", R::nextError, Cmd::NextError},
+    // F6 goes from pane to pane, as on every desktop; Show Current keeps its menu item and button.
+    {ID_NEXT_PANE, "Next Pane", {"F6"}, "Move to the next pane", R::always, Cmd::CyclePane},
+    {ID_PREV_PANE, "Previous Pane", {"Shift+F6"}, "Move to the previous pane", R::always, Cmd::CyclePane},
     {ID_QUICK_ZOOM, "Quick-Zoom", {"F8"}, "Show the whole canvas and pick an object", R::canvas, Cmd::Canvas},
     {ID_CANVAS_SIZE, "&Canvas Size...", {}, "Set the size of the canvas", R::canvas, Cmd::Canvas},
     // Insert: the catalog tree's and the canvas's insert commands.
@@ -78,7 +81,7 @@ const std::vector<CCommandInfo> kCommands = {
     {ID_STEP_INTO, "Step &Into", {"F11"}, "Step into the called behavior", R::debugger, Cmd::StepInto, C::none, true},
     {ID_STEP_ONE_TICK, "Step &One Tick", {"Shift+F10"}, "Run one tick", R::debugger, Cmd::StepOneTick, C::none, true},
     {ID_RUN_TO_FINAL, "&Run To Final", {"Shift+F11"}, "Run until the current behavior ends", R::debugger, Cmd::RunToFinal, C::none, true},
-    {ID_SHOW_CURRENT, "Show &Current", {"F6"}, "Show where the watched entity is", R::debugger, Cmd::ShowCurrent},
+    {ID_SHOW_CURRENT, "Show &Current", {}, "Show where the watched entity is", R::debugger, Cmd::ShowCurrent},
     {ID_ENTITIES_BAR, "Entities", {}, "Show or hide the Entities bar", R::always, Cmd::ToggleDebugBar, C::debugBar},
     {ID_EXEC_STACK_BAR, "Execution Stack", {}, "Show or hide the Execution Stack bar", R::always, Cmd::ToggleDebugBar, C::debugBar},
     {ID_VARIABLES_BAR, "Variables", {}, "Show or hide the Variables bar", R::always, Cmd::ToggleDebugBar, C::debugBar},

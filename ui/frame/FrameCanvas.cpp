@@ -270,8 +270,9 @@ CCanvasCommandContext CFrameCanvas::MakeContext() const {
     context.pCurrent = context.pNetwork ? CanvasViewState().pCurrent : nullptr;
     context.bEditable = pView && pView->CanEdit();
     context.bDebugging = IsDebugMode();
-    // The edit keys belong to whichever window has the focus.
-    context.bCanvasFocus = pView && (pView->hasFocus() || pView->viewport()->hasFocus());
+    // The edit keys belong to whichever window has the focus (or had it before
+    // a menu opened).
+    context.bCanvasFocus = m_frame.Keyboard().IsCanvasTarget();
     context.bClipboardHasFormat = m_pClipboardWatcher && m_pClipboardWatcher->HasCanvasFormat();
     return context;
 }
@@ -388,7 +389,7 @@ bool CFrameCanvas::RunBindings(const CCanvasCommandContext& context) {
     CBindings bindings(*context.pCurrent->GetBindings());
     CToolbarEdits& edits = m_frame.Edits();
     int nSel = edits.GetBindingSel();
-    if (!m_frame.GetDialogEntryPoints().runBindings(bindings, nSel, !context.bEditable, &m_frame) ||
+    if (!m_frame.GetDialogEntryPoints().runBindings(bindings, nSel, !context.bEditable, context.pNetwork, &m_frame) ||
         !ApplyBindings(context, bindings, nSel))
         return false;
     // The bindings bar shows the new list at the dialog's selection.
@@ -407,7 +408,7 @@ bool CFrameCanvas::RunExpression(const CCanvasCommandContext& context) {
     CString strExpression = pElement->GetExpression();
     if (!m_frame.GetDialogEntryPoints().runExpression(strExpression, dynamic_cast<CCondition*>(pElement) != nullptr,
                                                       pNode && pNode->m_bCallsBehavior, !context.bEditable,
-                                                      &m_frame))
+                                                      context.pNetwork, &m_frame))
         return false;
     const CFieldUpdate update = ApplyExpressionField(context, strExpression);
     m_frame.Edits().SetExpressionText(update.bSetText ? update.strText : pElement->GetExpression());
@@ -418,7 +419,7 @@ bool CFrameCanvas::RunMultiNode(const CCanvasCommandContext& context) {
     auto* pMulti = dynamic_cast<CMultiNode*>(context.pCurrent);
     CMultiEntries entries(pMulti->m_entries);
     CString strOpen;
-    if (m_frame.GetDialogEntryPoints().runMultiNode(entries, !context.bEditable, strOpen, &m_frame))
+    if (m_frame.GetDialogEntryPoints().runMultiNode(entries, !context.bEditable, strOpen, context.pNetwork, &m_frame))
         return ApplyMultiNodeEntries(context, entries);
     if (!strOpen.IsEmpty()) {
         // Opening swaps the shown canvas: nothing of this one is touched after.
@@ -437,7 +438,8 @@ bool CFrameCanvas::RunBinding(const CCanvasCommandContext& context) {
     if (!pSelected)
         return false;
     CBinding binding(*pSelected);
-    return m_frame.GetDialogEntryPoints().runBinding(binding, *pBindings, !context.bEditable, &m_frame) &&
+    return m_frame.GetDialogEntryPoints().runBinding(binding, *pBindings, !context.bEditable, context.pNetwork,
+                                                     &m_frame) &&
            ApplyBinding(context, binding, nIndex);
 }
 

@@ -125,7 +125,10 @@ CFrameCommandState CFrameCommands::GetState() const {
     const CCanvasCommandContext canvas = canvasPart.MakeContext();
     state.bCanvasShown = canvas.pNetwork != nullptr;
     state.bRunCommandSet = !frame.GetProjectBar().GetSettings().strExecutable.IsEmpty();
-    state.isCanvasCommandEnabled = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bEnabled; };
+    const CFrameKeyboard* pKeyboard = &frame.Keyboard();
+    state.isCanvasCommandEnabled = [canvas, pKeyboard](UINT nId) {
+        return pKeyboard->OffCanvasState(nId).value_or(GetCanvasCommandState(nId, canvas).bEnabled);
+    };
     state.isCanvasCommandChecked = [canvas](UINT nId) { return GetCanvasCommandState(nId, canvas).bChecked; };
     const CDebugSession* pSession = frame.FindDebugSession();
     state.isDebuggerCommandEnabled = [pSession](UINT nId) { return pSession && pSession->IsCommandEnabled(int(nId)); };

@@ -47,9 +47,10 @@ bool RunCanvasSize(int& nWidth, int& nHeight, QWidget* pParent) {
     return true;
 }
 
-bool RunBindings(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent) {
+bool RunBindings(CBindings& bindings, int& nSel, bool bReadOnly, CCanvasContext* pCanvas, QWidget* pParent) {
     CBindingsDlg dialog(bindings, nSel, pParent);
     dialog.m_bReadOnly = bReadOnly;
+    dialog.m_pCanvas = pCanvas;
     if (dialog.exec() != QDialog::Accepted || !dialog.m_bModified)
         return false;
     bindings = *dialog.m_pBindings;
@@ -57,19 +58,23 @@ bool RunBindings(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParen
     return true;
 }
 
-bool RunExpression(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly, QWidget* pParent) {
+bool RunExpression(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly,
+                   CCanvasContext* pCanvas, QWidget* pParent) {
     CExprDlg dialog(strExpression, bIsCondition, pParent);
     dialog.m_bIsBehavior = bIsBehavior;
     dialog.m_bReadOnly = bReadOnly;
+    dialog.m_pCanvas = pCanvas;
     if (dialog.exec() != QDialog::Accepted)
         return false;
     strExpression = dialog.GetExpression();
     return true;
 }
 
-bool RunMultiNode(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent) {
+bool RunMultiNode(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, CCanvasContext* pCanvas,
+                  QWidget* pParent) {
     CMultiNodeDlg dialog(entries, pParent);
     dialog.m_bReadOnly = bReadOnly;
+    dialog.m_pCanvas = pCanvas;
     const bool bOk = dialog.exec() == QDialog::Accepted;
     if (bOk && dialog.m_bModified) {
         entries = *dialog.m_pEntries;
@@ -80,9 +85,11 @@ bool RunMultiNode(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavi
     return false;
 }
 
-bool RunBinding(CBinding& binding, const CBindings& others, bool bReadOnly, QWidget* pParent) {
+bool RunBinding(CBinding& binding, const CBindings& others, bool bReadOnly, CCanvasContext* pCanvas,
+                QWidget* pParent) {
     CExprDlg dialog(binding, &others, pParent);
     dialog.m_bReadOnly = bReadOnly;
+    dialog.m_pCanvas = pCanvas;
     if (dialog.exec() != QDialog::Accepted || !dialog.m_bChanged || bReadOnly)
         return false;
     binding = dialog.GetBinding();

@@ -11,6 +11,7 @@
 
 class CBinding;
 class CBindings;
+class CCanvasContext;
 class CDrawable;
 class CMultiEntries;
 class CNetwork;
@@ -48,20 +49,26 @@ struct CDialogEntryPoints {
     std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
     // Comment or reminder: the text in and out; false for Cancel.
     std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
+    // The expression dialogs below are given the canvas of the object they
+    // edit: they offer its locals and its behaviour's parameters.
     // Edit Bindings: the list and the selected index in and out; true for
     // OK with a changed list.
-    std::function<bool(CBindings& bindings, int& nSel, bool bReadOnly, QWidget* pParent)> runBindings;
+    std::function<bool(CBindings& bindings, int& nSel, bool bReadOnly, CCanvasContext* pCanvas, QWidget* pParent)>
+        runBindings;
     // Edit Expression of a rectangle or condition: the expression in and out; true for OK.
     std::function<bool(CString& strExpression, bool bIsCondition, bool bIsBehavior, bool bReadOnly,
-                       QWidget* pParent)>
+                       CCanvasContext* pCanvas, QWidget* pParent)>
         runExpression;
     // Edit Compound Action: the entries in and out; true for OK with changed
     // entries. strOpenBehavior: the call the user asked to open instead.
-    std::function<bool(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, QWidget* pParent)>
+    std::function<bool(CMultiEntries& entries, bool bReadOnly, CString& strOpenBehavior, CCanvasContext* pCanvas,
+                       QWidget* pParent)>
         runMultiNode;
     // Edit Binding: one binding in and out, the object's others for context;
     // true for OK with a changed binding.
-    std::function<bool(CBinding& binding, const CBindings& others, bool bReadOnly, QWidget* pParent)> runBinding;
+    std::function<bool(CBinding& binding, const CBindings& others, bool bReadOnly, CCanvasContext* pCanvas,
+                       QWidget* pParent)>
+        runBinding;
     // Quick-Zoom over the canvas: true for a click, with the object under it
     // (or null) and the clicked canvas point; false for F8.
     std::function<bool(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent)> runQuickZoom;

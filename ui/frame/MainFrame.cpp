@@ -162,6 +162,7 @@ void CMainFrame::StartTimers() {
     connect(m_pUpdateTimer, &QTimer::timeout, this, [this] { UpdateCommandUI(); });
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this] { RequestCommandUpdate(); });
+    m_keyboard.Install();
     if (QClipboard* pClipboard = QGuiApplication::clipboard())
         connect(pClipboard, &QClipboard::dataChanged, this, [this] { RequestCommandUpdate(); });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

@@ -10,6 +10,7 @@
 //   CBehaviorNavigator  the current behaviour, the behaviour combo, Back and Forward
 //   CRecentFileMenu     the recent files
 //   CFrameDebugMode     build mode and debug mode, the debugger's bars
+//   CFrameKeyboard      the edit commands' window, F6 between panes, Esc in floating windows
 // What they decide lives in Commands.h, FrameLogic.h and Document.h, which tests
 // call without a window. The program and the tests build it with CreateMainFrame.
 #include "debugger/DebugFrame.h"
@@ -25,6 +26,7 @@
 #include "ui/frame/FrameCommands.h"
 #include "ui/frame/FrameDebugMode.h"
 #include "ui/frame/FrameDialogs.h"
+#include "ui/frame/FrameKeyboard.h"
 #include "ui/frame/FrameLogic.h"
 #include "ui/frame/RecentFileMenu.h"
 #include "ui/frame/ToolbarEdits.h"
@@ -82,6 +84,8 @@ public:
     CBehaviorNavigator& Navigator() { return m_navigator; }
     CRecentFileMenu& RecentFiles() { return m_recentFiles; }
     CFrameDebugMode& DebugMode() { return m_debugMode; }
+    CFrameKeyboard& Keyboard() { return m_keyboard; }
+    const CFrameKeyboard& Keyboard() const { return m_keyboard; }
     const CString& GetProgramDir() const { return m_strProgramDir; }
 
     // ---- the document ----
@@ -336,6 +340,7 @@ private:
     CRecentFileMenu m_recentFiles{*this, m_profile};
     CFrameCanvas m_canvas{*this};
     CFrameDebugMode m_debugMode{*this};
+    CFrameKeyboard m_keyboard{*this};
     bool m_bReloadingCurrent = false;
     bool m_bCloseRequested = false;
     bool m_bStartupTip = true;
