@@ -25,7 +25,7 @@ struct CSkeletonMethodText {
 struct CSkeletonTexts {
     const char* pszIndent;      // before each line of a method: "" (C++) or "\t" (Java, inside the class)
     const char* pszNoneSpec;    // the "None" entry that ends the Core module's action specs
-    const char* pszNoResult;    // what a predicate that is not one of the module's returns
+    const char* pszNoResult;    // what the dispatch returns for an id none of the predicates has
     const char* pszConstantsEnd;   // the last line of a constants file
     CSkeletonMethodText methods[7];   // by ESkeletonMethod
 };

@@ -679,6 +679,8 @@ TEST_F(CodeGenTest, BatchNeverWritesTwoOutputsToOneFile) {
         {false, "Nav_Interface.java", ""},
         {true, "Main.h", "Nav_Interface.h"},    // the constants file is Nav's interface
         {true, "Main.h", "Main.cpp"},           // ... or the implementation beside the header
+        {false, "Nav-Interface.java", ""},      // a Java file takes its class's name: Nav_Interface
+        {false, "Main.java", "Nav-Interface.java"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.constants);
