@@ -1,5 +1,6 @@
 // Breakpoints that the started frame writes to brkpts.dat: those of elements
-// deleted or cut and brought back by Undo. The file is read back record by record.
+// deleted or cut and brought back by Undo, and a breakpoint set on a project
+// that has nothing else to save. The file is read back record by record.
 #include "StartedFrameTest.h"
 
 #include "model/canvas/Behavior.h"
@@ -162,4 +163,30 @@ TEST_F(BreakpointSaveTest, UndoneDeletesAndCutsBringTheBreakpointsBackIntoTheSav
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_FALSE(m_frame->GetDocument().IsModified());
     EXPECT_EQ(ReadBack(), (std::vector<std::pair<int, int>>{{0, 10}, {1, 11}, {5, 15}}));
+}
+
+// Nothing of the project changed but a breakpoint: Save is offered, and
+// Ctrl+S writes brkpts.dat, then has nothing left to do.
+TEST_F(BreakpointSaveTest, ABreakpointAloneIsSavedByCtrlS) {
+    ASSERT_FALSE(m_frame->GetDocument().IsModified());
+    ASSERT_FALSE(std::filesystem::exists(BreakpointFile()));
+    Click(*Element(1));
+    Key(Qt::Key_F9);
+    ASSERT_EQ(List().GetCount(), 1);
+    EXPECT_FALSE(m_frame->GetDocument().IsModified());   // breakpoints are no part of the canvas
+    m_frame->UpdateCommandUI();
+    EXPECT_TRUE(m_frame->GetAction(ID_FILE_SAVE)->isEnabled());
+
+    Key(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(std::filesystem::exists(BreakpointFile()));
+    EXPECT_EQ(ReadBack(), (std::vector<std::pair<int, int>>{{1, 0}}));
+    m_frame->UpdateCommandUI();
+    EXPECT_FALSE(m_frame->GetAction(ID_FILE_SAVE)->isEnabled());
+
+    // Removed with F9 again: the file is written without it.
+    Click(*Element(1));
+    Key(Qt::Key_F9);
+    ASSERT_EQ(List().GetCount(), 0);
+    Key(Qt::Key_S, Qt::ControlModifier);
+    EXPECT_TRUE(ReadBack().empty());
 }

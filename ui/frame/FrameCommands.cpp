@@ -105,6 +105,7 @@ CFrameCommandState CFrameCommands::GetState() const {
     const CBehavior* pCurrent = frame.GetCurrentBehavior();
     state.bDebugMode = IsDebugMode();
     state.bDocumentModified = frame.GetDocument().IsModified();
+    state.bBreakpointsUnsaved = frame.GetDocument().HasPath() && frame.GetBreakpoints().IsDirty();
     state.bHasBack = frame.GetHistory().HasBack();
     state.bHasForward = frame.GetHistory().HasForward();
     state.bHasPrevError = GetBuildPage().HasPrevError();
