@@ -28,6 +28,15 @@ int VisitText(CString& text, const CString& strOld, const CString* pNew) {
     return nUses;
 }
 
+// The same for a text kept behind a setter, which gets the renamed text.
+template <class Setter>
+int VisitCopy(CString text, const CString& strOld, const CString* pNew, Setter set) {
+    const int nUses = VisitText(text, strOld, pNew);
+    if (pNew && nUses > 0)
+        set(text);
+    return nUses;
+}
+
 int VisitBinding(CBinding& binding, const CString& strOld, const CString* pNew) {
     int nUses = 0;
     if (binding.GetVariable().GetName() == strOld) {
@@ -38,13 +47,8 @@ int VisitBinding(CBinding& binding, const CString& strOld, const CString* pNew) 
             binding.SetVariable(variable);
         }
     }
-    CString strExpression = binding.GetExpression();
-    if (const int n = VisitText(strExpression, strOld, pNew); n > 0) {
-        nUses += n;
-        if (pNew)
-            binding.SetExpression(strExpression);
-    }
-    return nUses;
+    return nUses + VisitCopy(binding.GetExpression(), strOld, pNew,
+                             [&binding](const CString& text) { binding.SetExpression(text); });
 }
 
 int VisitBindings(CBindings& bindings, const CString& strOld, const CString* pNew) {
@@ -65,13 +69,8 @@ int VisitElement(CElement& element, const CString& strOld, const CString* pNew) 
             pMulti->SetExpression(pMulti->m_entries.GetText());   // the label shows the entries
         return nUses + nEntries;
     }
-    CString strExpression = element.GetExpression();
-    if (const int n = VisitText(strExpression, strOld, pNew); n > 0) {
-        nUses += n;
-        if (pNew)
-            element.SetExpression(strExpression);
-    }
-    return nUses;
+    return nUses + VisitCopy(element.GetExpression(), strOld, pNew,
+                             [&element](const CString& text) { element.SetExpression(text); });
 }
 
 int VisitBehavior(CBehavior& behavior, const CString& strOld, const CString* pNew) {
