@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 CBreakpointList::~CBreakpointList() { RemoveAll(); }
 
@@ -335,4 +336,46 @@ void CBreakpointImageContext::ReadBreakpoint(CArchive& ar, CNetwork& network) {
     auto pBreakpoint = std::make_unique<CBreakpoint>();
     if (pBreakpoint->Serialize(ar, false, nullptr, &network))
         m_list.AddBreakpoint(std::move(pBreakpoint));
+}
+
+// ---------------------------------------------------------------- removed elements
+
+void CRemovedBreakpoints::Keep(const CNetwork& canvas) {
+    m_pList = nullptr;
+    m_records.SetLength(0);
+    m_records.SeekToBegin();
+    std::vector<CBreakpoint*> kept;
+    for (const CElement* pElement : canvas.Elements().GetElements()) {
+        CBreakpoint* pBreakpoint = pElement->m_pBreakpoint;
+        if (!pElement->IsSelected() || !pBreakpoint || !pBreakpoint->m_pOwner)
+            continue;
+        if (!pBreakpoint->m_pOwner->Contains(pBreakpoint))
+            continue;
+        m_pList = pBreakpoint->m_pOwner;   // one canvas, one project, one list
+        kept.push_back(pBreakpoint);
+    }
+    if (kept.empty())
+        return;
+    CArchive ar(&m_records, CArchive::store);
+    for (CBreakpoint* pBreakpoint : kept) {
+        WriteBreakpointMark(ar, 1);
+        pBreakpoint->Serialize(ar, false, nullptr);   // the id it has now
+    }
+    WriteBreakpointMark(ar, 0);
+    ar.Close();
+}
+
+void CRemovedBreakpoints::Restore(CNetwork& canvas) {
+    CBreakpointList* pList = std::exchange(m_pList, nullptr);
+    if (!pList || m_records.GetLength() == 0)
+        return;
+    m_records.SeekToBegin();
+    CBreakpointImageContext context(*pList);
+    try {
+        CArchive ar(&m_records, CArchive::load);
+        canvas.SerializeBreakpoints(ar, context);
+    } catch (const CException&) {
+        // Records written just before; one that cannot be read back is dropped.
+    }
+    m_records.SetLength(0);
 }

@@ -10,6 +10,7 @@
 // CBreakpointListView; the engine through the list's CBreakpointSender.
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/Network.h"
+#include "platform/File.h"
 #include "platform/String.h"
 
 #include <cstdint>
@@ -134,4 +135,22 @@ public:
 
 private:
     CBreakpointList& m_list;
+};
+
+// The breakpoints of elements taken off a canvas by an edit that can be undone
+// (a delete or a cut). Their records name the elements by the ids they have
+// while still there, which are the ids the undo gives them back with; restored,
+// each joins the list that held it, as setting it would (row, engine, file).
+class CRemovedBreakpoints {
+public:
+    // Keeps the records of the canvas's selected elements that carry a
+    // breakpoint of some list; forgets what it kept before.
+    void Keep(const CNetwork& canvas);
+    // Once the kept ids are on the canvas again: each found element gets its
+    // breakpoint back. Nothing is kept afterwards.
+    void Restore(CNetwork& canvas);
+
+private:
+    CBreakpointList* m_pList = nullptr;   // used only while its canvas is open
+    CMemFile m_records{256};
 };

@@ -333,14 +333,16 @@ CString CNetwork::GetIndicesText() const {
     return text;
 }
 
-bool CNetwork::ApplyHierarchyEdit(const CHierarchyEdit& edit) {
-    const int n = m_indices.GetSize();
+namespace {
+
+bool ApplyHierarchyEditTo(CStringArray& values, const CHierarchyEdit& edit) {
+    const int n = values.GetSize();
     const int i = edit.nIndex;
     bool bApplied = false;
     switch (edit.nKind) {
     case CHierarchyEdit::append:
         if (i == n) {
-            m_indices.Add(edit.strValue);
+            values.Add(edit.strValue);
             bApplied = true;
         }
         break;
@@ -348,28 +350,40 @@ bool CNetwork::ApplyHierarchyEdit(const CHierarchyEdit& edit) {
         // The count must match, and so must the position: a stale position would
         // take out another hierarchy's value.
         if (edit.nValue == n && i >= 0 && i < n) {
-            m_indices.RemoveAt(i);
+            values.RemoveAt(i);
             bApplied = true;
         }
         break;
     case CHierarchyEdit::exchange:
         if (i >= 0 && i < n && edit.nValue >= 0 && edit.nValue < n) {
-            std::swap(m_indices[i], m_indices[edit.nValue]);
+            std::swap(values[i], values[edit.nValue]);
             bApplied = true;
         }
         break;
     case CHierarchyEdit::rename:
-        if (i >= 0 && i < n && m_indices[i] == edit.strOldValue) {
-            m_indices[i] = edit.strValue;
+        if (i >= 0 && i < n && values[i] == edit.strOldValue) {
+            values[i] = edit.strValue;
             bApplied = true;
         }
         break;
     default:
         break;
     }
+    return bApplied;
+}
+
+}  // namespace
+
+bool CNetwork::ApplyHierarchyEdit(const CHierarchyEdit& edit) {
+    const bool bApplied = ApplyHierarchyEditTo(m_indices, edit);
     if (bApplied && m_pBehavior)
         m_pBehavior->SetModified(true);
     return bApplied;
+}
+
+bool CNetwork::WouldFollowHierarchyEdit(const CHierarchyEdit& edit) const {
+    CStringArray indices = m_indices;
+    return ApplyHierarchyEditTo(indices, edit) && indices != m_indices;
 }
 
 // ---------------------------------------------------------------------------

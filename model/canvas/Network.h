@@ -107,6 +107,8 @@ public:
     // Follows a change of the descriptor hierarchies; a change that does not fit
     // the canvas's values is refused and changes nothing.
     bool ApplyHierarchyEdit(const CHierarchyEdit& edit);
+    // Whether the edit would change the canvas's values.
+    bool WouldFollowHierarchyEdit(const CHierarchyEdit& edit) const;
 
     void ClearMarks();
     void ClearDebugValues();

@@ -117,6 +117,10 @@ public:
     CCatalog* GetCatalog() const { return m_pCatalog; }
     void SetCatalog(CCatalog* pCatalog) { m_pCatalog = pCatalog; }
     void AddFunctionItems(HTREEITEM hSection, const CFunctionComposite& functions);
+    // Listed behaviours that a damaged or foreign folder layout left without an
+    // item get one below the Behaviors section (the main behaviour's image when
+    // it is the main one and no item has that image yet). The number added.
+    int AddMissingBehaviorItems(const CString& strMainBehavior);
     HTREEITEM InsertFunctionItem(HTREEITEM hParent, const CFunction& function);
     void AddParameterItems(HTREEITEM hItem, const CVariables<CParam>& params);
     void AddGlobalItems();

@@ -8,6 +8,7 @@
 #include "model/TextHelpers.h"
 #include "platform/TreeIterator.h"
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -122,6 +123,35 @@ void CCatTreeCtrl::ReconcileBehaviorItems() {
             DeleteItem(h);
         }
     }
+}
+
+int CCatTreeCtrl::AddMissingBehaviorItems(const CString& strMainBehavior) {
+    if (!m_pCatalog || !ItemExists(m_hBehaviors))
+        return 0;
+    std::set<CString> shown;
+    bool bMainShown = false;
+    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next())
+        if (IsBehavior(it.GetItem())) {
+            shown.insert(GetItemText(it.GetItem()));
+            bMainShown = bMainShown || IsMainBehavior(it.GetItem());
+        }
+    int nAdded = 0;
+    SetItemData(m_hBehaviors, m_hBehaviors.GetValue());
+    for (const auto& pBehavior : m_pCatalog->GetBehaviorList().GetChildren()) {
+        if (!shown.insert(pBehavior->GetName()).second)
+            continue;
+        const HTREEITEM hItem = InsertFunctionItem(m_hBehaviors, *pBehavior);
+        if (!hItem)
+            continue;
+        ++nAdded;
+        if (!bMainShown && pBehavior->GetName() == strMainBehavior) {
+            SetItemImage(hItem, kCatMainBehavior, kCatMainBehavior);
+            bMainShown = true;
+        }
+    }
+    if (nAdded > 0)
+        SortItemChildren(m_hBehaviors);
+    return nAdded;
 }
 
 void CCatTreeCtrl::LiftOldCoreItem(HTREEITEM& hCore, HTREEITEM hSection) {

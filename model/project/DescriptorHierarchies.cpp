@@ -334,7 +334,7 @@ bool CDescriptorHierarchies::UpdatePolyGlobals(CCatalog& catalog) const {
     bool bChanged = false;
     const int nCount = GetHierarchyCount();
     for (int i = 0; i < nCount; ++i) {
-        const CString strWanted = "g" + GetHierarchy(i)->GetName();
+        const CString strWanted = PolyGlobalName(GetHierarchy(i)->GetName());
         if (CGlobal* pGlobal = globals.GetAt(i)) {
             if (pGlobal->GetName() != strWanted) {
                 pGlobal->SetName(strWanted);

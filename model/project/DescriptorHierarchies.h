@@ -151,6 +151,8 @@ public:
     // (DescriptorValues.h). The item is gone after.
     void Delete(CDescriptorItem& item);
 
+    // The polymorphic global of the hierarchy of that name.
+    static CString PolyGlobalName(const CString& strHierarchy) { return "g" + strHierarchy; }
     // One polymorphic global "g" + name per hierarchy, in order, type string;
     // true when the catalog's list changed.
     bool UpdatePolyGlobals(CCatalog& catalog) const;

@@ -194,6 +194,32 @@ BOOL CPolyTreeCtrl::RefuseWhenReadOnly(const char* pszAction) const {
     return TRUE;
 }
 
+BOOL CPolyTreeCtrl::RefuseReadOnlyFile(const CString& strFileTitle, const char* pszAction, UINT nType) const {
+    if (strFileTitle.IsEmpty())
+        return FALSE;
+    AfxMessageBox("BTN file '" + strFileTitle + ".btn' is read-only.  Cannot " + pszAction + ".   ", nType);
+    if (m_pHost)
+        m_pHost->FocusTree();
+    return TRUE;
+}
+
+BOOL CPolyTreeCtrl::RefuseReadOnlyFollower(const CHierarchyEdit& edit, const CString& strRenamedGlobal,
+                                           const char* pszAction) const {
+    return m_pHost && RefuseReadOnlyFile(m_pHost->FindReadOnlyFollower(edit, strRenamedGlobal), pszAction, MB_OK);
+}
+
+BOOL CPolyTreeCtrl::RefuseReadOnlyRename(const CDescriptorItem& item, const CString& strNew) const {
+    if (item.IsRoot())
+        return FALSE;
+    CHierarchyEdit rename;
+    rename.nKind = CHierarchyEdit::rename;
+    rename.nIndex = m_hierarchies.GetHierarchyIndex(item);
+    rename.strValue = strNew;
+    rename.strOldValue = item.GetName();
+    const CString strGlobal = item.IsHierarchy() ? CDescriptorHierarchies::PolyGlobalName(item.GetName()) : CString();
+    return RefuseReadOnlyFollower(rename, strGlobal, "rename descriptor");
+}
+
 void CPolyTreeCtrl::SendChanges(const CDescriptorHierarchies::Edits& edits) const {
     if (m_pHost)
         for (const CHierarchyEdit& edit : edits)
@@ -201,12 +227,14 @@ void CPolyTreeCtrl::SendChanges(const CDescriptorHierarchies::Edits& edits) cons
 }
 
 bool CPolyTreeCtrl::TryShapeChange(const std::function<void(CDescriptorHierarchies&)>& change, const char* pszAction,
-                                   CDescriptorShape& before, CDescriptorShape& after) const {
+                                   CDescriptorShape& before, CDescriptorShape& after, UINT nType) const {
     CDescriptorHierarchies copy;
     copy.LoadLayout(m_hierarchies.CollectLayout());
     change(copy);
     before = GetDescriptorShape(m_hierarchies);
     after = GetDescriptorShape(copy);
+    if (m_pHost && RefuseReadOnlyFile(m_pHost->FindReadOnlyShapeFollower(before, after), pszAction, nType))
+        return false;
     const CString strClash = m_pHost ? m_pHost->FollowDescriptorShape(before, after, false) : CString();
     if (strClash.IsEmpty())
         return true;
@@ -255,6 +283,15 @@ HTREEITEM CPolyTreeCtrl::MoveDescriptor(HTREEITEM hItem, BOOL bUp) {
     if (RefuseWhenReadOnly("move descriptor"))
         return nullptr;
     CDescriptorItem* pItem = GetDescriptorItem(hItem);
+    if (pItem && pItem->IsHierarchy()) {
+        // A hierarchy that moves exchanges two values of every canvas.
+        CHierarchyEdit exchange;
+        exchange.nKind = CHierarchyEdit::exchange;
+        exchange.nIndex = pItem->GetIndex();
+        exchange.nValue = exchange.nIndex + (bUp ? -1 : 1);
+        if (RefuseReadOnlyFollower(exchange, CString(), "move descriptor"))
+            return nullptr;
+    }
     CDescriptorHierarchies::Edits edits;
     if (!pItem || !m_hierarchies.Move(*pItem, bUp != FALSE, edits))
         return nullptr;
@@ -272,6 +309,9 @@ HTREEITEM CPolyTreeCtrl::MoveDescriptor(HTREEITEM hItem, BOOL bUp) {
 
 BOOL CPolyTreeCtrl::RenameDescriptor(HTREEITEM hItem) {
     if (RefuseWhenReadOnly("rename descriptor"))
+        return FALSE;
+    // Whatever the new name, the canvases using the old one would follow.
+    if (const CDescriptorItem* pItem = GetDescriptorItem(hItem); pItem && RefuseReadOnlyRename(*pItem, CString()))
         return FALSE;
     EditLabel(hItem);
     return TRUE;
@@ -304,7 +344,7 @@ BOOL CPolyTreeCtrl::DeleteDescriptor(HTREEITEM hItem, BOOL bInteractive) {
     const CString strName = pItem->GetName();
     CDescriptorShape before, after;
     if (!TryShapeChange([&strName](CDescriptorHierarchies& h) { h.Delete(*h.FindItem(strName, h.GetRoot())); },
-                        "delete descriptor", before, after))
+                        "delete descriptor", before, after, MB_OK))
         return FALSE;
     m_strOldLabel = strName;
     // The model also marks the hierarchy's default when the deleted subtree held the value.
@@ -338,9 +378,23 @@ void CPolyTreeCtrl::DeleteSelection() {
     if (RefuseWhenReadOnly("delete selection"))
         return;
     std::vector<HTREEITEM> items;
+    std::vector<CString> names;
     for (HTREEITEM h = GetFirstSelectedItem(); h; h = GetNextSelectedItem(h))
-        if (!HasSelectedAncestor(h))
+        if (!HasSelectedAncestor(h)) {
             items.push_back(h);
+            if (const CDescriptorItem* pItem = GetDescriptorItem(h))
+                names.push_back(pItem->GetName());
+        }
+    // The deletions together are tried first: none runs when a read-only
+    // behaviour would follow them.
+    auto deleteAll = [&names](CDescriptorHierarchies& h) {
+        for (const CString& strName : names)
+            if (CDescriptorItem* pCopy = h.FindItem(strName, h.GetRoot()); pCopy && !pCopy->IsRoot())
+                h.Delete(*pCopy);
+    };
+    CDescriptorShape before, after;
+    if (!TryShapeChange(deleteAll, "delete selection", before, after, MB_OK))
+        return;
     for (HTREEITEM h : items)
         if (ItemExists(h))
             DeleteDescriptor(h, FALSE);
@@ -432,7 +486,7 @@ BOOL CPolyTreeCtrl::DropOn(HTREEITEM hTarget) {
             h.MoveUnder(copies, *pCopyTarget);
     };
     CDescriptorShape before, after;
-    if (!TryShapeChange(move, "move selection", before, after))
+    if (!TryShapeChange(move, "move selection", before, after, MB_ICONERROR))
         return refused();
     m_hierarchies.MoveUnder(items, *pTarget);
     if (m_pHost)
@@ -480,12 +534,17 @@ BOOL CPolyTreeCtrl::OnEndLabelEdit(HTREEITEM hItem, const CString* pText) {
     if (pText) {
         if (const CString strProblem = m_hierarchies.CheckNewName(*pText); !strProblem.IsEmpty()) {
             AfxMessageBox(strProblem, MB_ICONERROR);
-        } else {
+        } else if (bNew || !RefuseReadOnlyRename(*pItem, *pText)) {
+            const CString strOldGlobal = CDescriptorHierarchies::PolyGlobalName(pItem->GetName());
             const CDescriptorHierarchies::Edits edits = m_hierarchies.Rename(*pItem, *pText);
             ApplyToCanvas();
             UpdatePolyGlobals();
-            if (!bNew)
+            if (!bNew) {
                 SendChanges(edits);
+                // The expressions keep naming the hierarchy's global.
+                if (pItem->IsHierarchy() && m_pHost)
+                    m_pHost->RenameGlobalUses(strOldGlobal, CDescriptorHierarchies::PolyGlobalName(*pText));
+            }
             SetModified(TRUE);
             bAccepted = TRUE;
         }

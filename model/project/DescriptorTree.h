@@ -39,6 +39,19 @@ public:
         (void)before, (void)after, (void)bApply;
         return CString();
     }
+    // The BTN file title of a read-only behaviour that the edit would change
+    // (see FindReadOnlyFollower), or that a change of the shape would; empty
+    // when none.
+    virtual CString FindReadOnlyFollower(const CHierarchyEdit& edit, const CString& strRenamedGlobal) {
+        (void)edit, (void)strRenamedGlobal;
+        return CString();
+    }
+    virtual CString FindReadOnlyShapeFollower(const CDescriptorShape& before, const CDescriptorShape& after) {
+        (void)before, (void)after;
+        return CString();
+    }
+    // A hierarchy's global was renamed: every expression of the project names it anew.
+    virtual void RenameGlobalUses(const CString& strOld, const CString& strNew) { (void)strOld, (void)strNew; }
     virtual void FocusTree() {}
 };
 
@@ -119,12 +132,21 @@ private:
     void SyncItem(HTREEITEM hItem, const CDescriptorItem& item);
 
     BOOL RefuseWhenReadOnly(const char* pszAction) const;
+    // Refuses (the message naming the behaviour's file) when a read-only
+    // behaviour would follow the edit; TRUE when it did.
+    BOOL RefuseReadOnlyFollower(const CHierarchyEdit& edit, const CString& strRenamedGlobal,
+                                const char* pszAction) const;
+    BOOL RefuseReadOnlyFile(const CString& strFileTitle, const char* pszAction, UINT nType) const;
+    // A rename of the item (to strNew, or to any name when empty) would change
+    // a read-only behaviour: its values, or its uses of a hierarchy's global.
+    BOOL RefuseReadOnlyRename(const CDescriptorItem& item, const CString& strNew) const;
     void SendChanges(const CDescriptorHierarchies::Edits& edits) const;
     // Tries a change of the shape on a copy of the hierarchies first: false, after
-    // the refusal naming the action, when a behaviour would end with two
-    // polymorphisms alike; else the shapes before and after the change.
+    // the refusal naming the action (message type nType for a read-only file),
+    // when a behaviour would end with two polymorphisms alike or a read-only
+    // behaviour would change; else the shapes before and after the change.
     bool TryShapeChange(const std::function<void(CDescriptorHierarchies&)>& change, const char* pszAction,
-                        CDescriptorShape& before, CDescriptorShape& after) const;
+                        CDescriptorShape& before, CDescriptorShape& after, UINT nType) const;
     void RemarkFromCanvas();
 
     CDescriptorHierarchies& m_hierarchies;

@@ -2,6 +2,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/ExpressionWords.h"
 #include "model/canvas/Network.h"
 #include "model/project/DescriptorHierarchies.h"
 
@@ -83,8 +84,15 @@ CDescriptorFollowPlan PlanDescriptorFollow(const CBehaviorComposite& behaviors, 
     CDescriptorFollowPlan plan;
     for (int b = 0; b < behaviors.GetBehaviorCount(); ++b) {
         const CBehavior& behavior = *behaviors.GetBehavior(b);
-        if (behavior.IsReadOnly())
+        if (behavior.IsReadOnly()) {
+            for (int p = 0; p < behavior.GetPolymorphismCount() && !plan.pReadOnly; ++p) {
+                const CStringArray& values = behavior.GetPolymorphism(p)->GetIndices();
+                CStringArray mapped;
+                if (MapDescriptorValues(values, before, after, mapped) && mapped != values)
+                    plan.pReadOnly = &behavior;
+            }
             continue;
+        }
         std::set<std::vector<CString>> oldKeys, newKeys;
         bool bClash = false;
         for (int p = 0; p < behavior.GetPolymorphismCount(); ++p) {
@@ -112,4 +120,19 @@ void ApplyDescriptorFollow(CBehaviorComposite& behaviors, const CDescriptorFollo
         if (pNetwork && pNetwork->SetIndices(change.newValues))
             pBehavior->SetModified(true);
     }
+}
+
+const CBehavior* FindReadOnlyFollower(const CBehaviorComposite& behaviors, const CHierarchyEdit& edit,
+                                      const CString& strGlobal) {
+    for (int b = 0; b < behaviors.GetBehaviorCount(); ++b) {
+        const CBehavior& behavior = *behaviors.GetBehavior(b);
+        if (!behavior.IsReadOnly())
+            continue;
+        for (int p = 0; p < behavior.GetPolymorphismCount(); ++p)
+            if (behavior.GetPolymorphism(p)->WouldFollowHierarchyEdit(edit))
+                return &behavior;
+        if (!strGlobal.IsEmpty() && UsesWordInExpressions(behavior, strGlobal))
+            return &behavior;
+    }
+    return nullptr;
 }

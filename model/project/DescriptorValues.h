@@ -12,8 +12,10 @@
 #include <map>
 #include <vector>
 
+class CBehavior;
 class CBehaviorComposite;
 class CDescriptorHierarchies;
+struct CHierarchyEdit;
 
 // Where every name stands: the hierarchies in order and, per item below the
 // root, the index of the hierarchy that holds it.
@@ -46,6 +48,9 @@ struct CDescriptorFollowPlan {
     // A behaviour two of whose polymorphisms would end with the same values; the
     // plan must not be applied then.
     CString strClash;
+    // A read-only behaviour whose values the change would alter (its file cannot
+    // follow); the change must be refused then.
+    const CBehavior* pReadOnly = nullptr;
 };
 
 // The changes for every behaviour; read-only behaviours keep their values.
@@ -53,3 +58,9 @@ CDescriptorFollowPlan PlanDescriptorFollow(const CBehaviorComposite& behaviors, 
                                            const CDescriptorShape& after);
 // Applies a plan without a clash; the behaviours changed are marked modified.
 void ApplyDescriptorFollow(CBehaviorComposite& behaviors, const CDescriptorFollowPlan& plan);
+
+// The first read-only behaviour that the edit would change: a canvas whose
+// values follow it, or, when the edit renames a hierarchy's global (strGlobal,
+// its name before), an expression naming that global. Null when none.
+const CBehavior* FindReadOnlyFollower(const CBehaviorComposite& behaviors, const CHierarchyEdit& edit,
+                                      const CString& strGlobal);

@@ -437,11 +437,12 @@ void CProjectBar::OpenProjectFiles(const CString& strPath) {
     const bool bMainListed = strMain.IsEmpty() || behaviors.FindBehavior(strMain);
     MigrateOldStoredValues(*m_pCatalog, versions);
     m_catTree.FillFromCatalog(m_pCatalog.get(), strMain, versions.nBaseApd, versions.nProjectApd, versions.nDqx);
-    if (!bMainListed) {
-        if (!behaviors.FindBehavior(strMain))
-            StartMainBehaviorAfresh(strMain);
+    // Listed behaviours that the stored layout lost are made reachable again.
+    const bool bRepaired = versions.nDqx >= kDqxBehaviorFoldersFrom && m_catTree.AddMissingBehaviorItems(strMain) > 0;
+    if (!bMainListed && !behaviors.FindBehavior(strMain))
+        StartMainBehaviorAfresh(strMain);
+    if (!bMainListed || bRepaired)
         SetModified(true);
-    }
     m_catTree.SetTypeManager(m_pTypes.get());
     m_polyTree.UpdatePolyGlobals();
 

@@ -257,6 +257,9 @@ private:
         void UpdateDescriptorIndices(const CHierarchyEdit& edit) override;
         CString FollowDescriptorShape(const CDescriptorShape& before, const CDescriptorShape& after,
                                       bool bApply) override;
+        CString FindReadOnlyFollower(const CHierarchyEdit& edit, const CString& strRenamedGlobal) override;
+        CString FindReadOnlyShapeFollower(const CDescriptorShape& before, const CDescriptorShape& after) override;
+        void RenameGlobalUses(const CString& strOld, const CString& strNew) override;
         void FocusTree() override;
 
     private:

@@ -97,6 +97,9 @@ void ReadProjectSettings(CArchive& ar, int32_t nVersion, CProjectSettings& setti
         ar >> settings.strExecutable >> settings.strArguments >> settings.strSimPath;
     if (nVersion >= kDqxPackagesFrom) {
         ar >> settings.nPackagingMode;
+        // All in the .sim, each behaviour in its own .bim, or the user's packages.
+        if (settings.nPackagingMode < 0 || settings.nPackagingMode > 2)
+            ar.Fail(CArchiveException::badValue);
         const int32_t n = ar.ReadCount32(kMinStringBytes);
         for (int32_t i = 0; i < n; ++i)
             settings.packages.push_back(ar.ReadCString());

@@ -12,6 +12,17 @@ constexpr size_t kMinArchiveRecordBytes = 1 + 4 + 4 + 1;
 
 bool IsFolderKind(int32_t n) { return n == kCatFolderClosed || n == kCatFolderOpen; }
 
+// A tree of item kinds knows only its kinds: any other image is damage.
+bool FitsTree(const CBETreeCtrl* pTree, const std::vector<CTreeCtrlInterface::Record>& records) {
+    if (!pTree || !pTree->UsesItemKinds())
+        return true;
+    const auto isKind = [](int32_t n) { return n >= 0 && n < kCatKindCount; };
+    for (const CTreeCtrlInterface::Record& rec : records)
+        if (!isKind(rec.nImage) || !isKind(rec.nSelectedImage))
+            return false;
+    return true;
+}
+
 bool IsModelItemKind(int32_t n) {
     switch (n) {
     case kCatAction: case kCatBehavior: case kCatPredicate: case kCatGlobal: case kCatPolymorphicGlobal:
@@ -130,7 +141,7 @@ BOOL CTreeCtrlInterface::ReadTextRecords(std::istream& in, std::vector<Record>& 
 BOOL CTreeCtrlInterface::LoadText(std::istream& in, HTREEITEM hStart, BOOL bFiltered) {
     m_loadedItems.clear();
     std::vector<Record> records;
-    if (!ReadTextRecords(in, records))
+    if (!ReadTextRecords(in, records) || !FitsTree(m_pTree, records))
         return FALSE;
     InsertRecords(records, hStart, bFiltered);
     return TRUE;
@@ -153,7 +164,10 @@ std::vector<CTreeCtrlInterface::Record> CTreeCtrlInterface::ReadArchiveRecords(C
 
 void CTreeCtrlInterface::LoadArchive(CArchive& ar, HTREEITEM hStart) {
     m_loadedItems.clear();
-    InsertRecords(ReadArchiveRecords(ar), hStart, FALSE);
+    const std::vector<Record> records = ReadArchiveRecords(ar);
+    if (!FitsTree(m_pTree, records))
+        ar.Fail(CArchiveException::badValue);
+    InsertRecords(records, hStart, FALSE);
 }
 
 HTREEITEM CTreeCtrlInterface::FindParent(int32_t nImage, const CString& strParent) const {

@@ -8,7 +8,8 @@
 // record's parent by text among the items the same load inserted, most recent
 // first, so a file stays readable after the model changed.
 //
-// Damaged layouts: LoadText answers FALSE (the file reader then refuses the file
+// Damaged layouts (a tree of item kinds also counts an image that is no kind
+// as damage): LoadText answers FALSE (the file reader then refuses the file
 // with its "Format error in ..." text) and LoadArchive lets the archive's
 // exception through; either way nothing has been inserted, because every record
 // is read before the first item goes into the tree.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -51,8 +52,10 @@ protected:
     // folder/Demo.dqx with the behaviours Main and Flee.
     CString SaveTwoBehaviours(const std::string& folder) {
         m_bar->NewProject();
-        GetBehaviorComposite(m_bar->GetCatalog()).AddBehavior(
+        CBehavior* pFlee = GetBehaviorComposite(m_bar->GetCatalog()).AddBehavior(
             std::unique_ptr<CBehavior>(static_cast<CBehavior*>(m_bar->CreateEmptyBehavior("Flee").release())));
+        CCatTreeCtrl& tree = m_bar->GetCatalogTree();
+        tree.InsertFunctionItem(tree.m_hBehaviors, *pFlee);
         const CString path = PathJoin(m_dir.MakeDir(folder), "Demo.dqx");
         EXPECT_TRUE(m_bar->SaveProject(path, CString()));
         return path;
@@ -171,6 +174,64 @@ void SetOption(const CString& dqx, int nOption, int32_t nValue) {
     WriteFile(dqx, bytes);
 }
 
+std::string Int32Bytes(int32_t n) { return std::string(reinterpret_cast<const char*>(&n), 4); }
+
+// The packaging mode: the word before the package count, which comes right
+// before the server address (a saved project has no packages).
+void SetPackagingMode(const CString& dqx, int32_t nMode) {
+    std::string bytes = ReadFile(dqx);
+    const size_t at = bytes.find(Int32Bytes(0) + "\x09" "127.0.0.1");
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_GE(at, 4u);
+    std::memcpy(&bytes[at - 4], &nMode, 4);
+    WriteFile(dqx, bytes);
+}
+
+// The Behaviors folder layout's record of the behaviour (text, image, selected
+// image, parent text): where it starts and how long it is.
+std::pair<size_t, size_t> FindLayoutRecord(const std::string& bytes, const std::string& name) {
+    for (int32_t nImage : {3, 14}) {   // a behaviour, the main behaviour
+        const std::string head = char(name.size()) + name + Int32Bytes(nImage) + Int32Bytes(nImage);
+        const size_t at = bytes.find(head);
+        if (at != std::string::npos && at + head.size() < bytes.size())
+            return {at, head.size() + 1 + uint8_t(bytes[at + head.size()])};
+    }
+    ADD_FAILURE() << "no layout record of " << name;
+    return {std::string::npos, 0};
+}
+
+// The Behaviors layout of Main and Flee without the behaviour's record.
+void DropLayoutRecord(const CString& dqx, const std::string& name) {
+    std::string bytes = ReadFile(dqx);
+    const size_t first = std::min(FindLayoutRecord(bytes, "Main").first, FindLayoutRecord(bytes, "Flee").first);
+    const auto [at, size] = FindLayoutRecord(bytes, name);
+    ASSERT_TRUE(first != std::string::npos && at != std::string::npos && first >= 4);
+    ASSERT_EQ(bytes.substr(first - 4, 4), Int32Bytes(2));   // the layout's count
+    bytes.erase(at, size);
+    bytes.replace(first - 4, 4, Int32Bytes(1));
+    WriteFile(dqx, bytes);
+}
+
+// The image (or the selected image) of the behaviour's layout record.
+void SetLayoutImage(const CString& dqx, const std::string& name, bool bSelected, int32_t nImage) {
+    std::string bytes = ReadFile(dqx);
+    const size_t at = FindLayoutRecord(bytes, name).first;
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(&bytes[at + 1 + name.size() + (bSelected ? 4 : 0)], &nImage, 4);
+    WriteFile(dqx, bytes);
+}
+
+// Every behaviour of the list has its item below the Behaviors section.
+void ExpectEveryBehaviourShown(CProjectBar& bar) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(bar.GetCatalog());
+    CCatTreeCtrl& tree = bar.GetCatalogTree();
+    for (int i = 0; i < behaviors.GetBehaviorCount(); ++i) {
+        const CString name = behaviors.GetBehavior(i)->GetName();
+        const HTREEITEM hItem = tree.FindItem(name, tree.m_hBehaviors);
+        EXPECT_TRUE(hItem && hItem != tree.m_hBehaviors && tree.IsBehavior(hItem)) << name.GetString();
+    }
+}
+
 }  // namespace
 
 // Damage that an open once accepted and kept: each case is refused with the
@@ -203,6 +264,18 @@ TEST_F(ProjectOpenFaults, AcceptedDamagesAreRefusedOrRepaired) {
         {"main behaviour named nowhere",
          [](const CString& p) { WriteFile(p, Replaced(ReadFile(p), "\x04Main", "\x06Nobody")); }, kRepaired,
          "Nobody"},
+        // Listed behaviours the folder layout has no item for get one again.
+        {"a behaviour without an item in the layout", [](const CString& p) { DropLayoutRecord(p, "Flee"); },
+         kRepaired, "Main"},
+        {"the main behaviour without an item in the layout", [](const CString& p) { DropLayoutRecord(p, "Main"); },
+         kRepaired, "Main"},
+        // Item kinds are 0 to 17.
+        {"a layout item of kind 18", [](const CString& p) { SetLayoutImage(p, "Flee", false, 18); }, kDqxError},
+        {"a layout item selected as kind -1", [](const CString& p) { SetLayoutImage(p, "Main", true, -1); },
+         kDqxError},
+        // Packaging modes are 0, 1 and 2.
+        {"packaging mode 7", [](const CString& p) { SetPackagingMode(p, 7); }, kDqxError},
+        {"packaging mode -1", [](const CString& p) { SetPackagingMode(p, -1); }, kDqxError},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -219,6 +292,7 @@ TEST_F(ProjectOpenFaults, AcceptedDamagesAreRefusedOrRepaired) {
             ASSERT_TRUE(bOpened);
             ASSERT_NE(GetBehaviorComposite(bar.GetCatalog()).FindBehavior(c.main), nullptr);
             EXPECT_EQ(bar.GetCatalogTree().GetMainBehaviorName(), c.main);
+            ExpectEveryBehaviourShown(bar);
             EXPECT_TRUE(bar.GetModifiedFlag());
             EXPECT_EQ(FilesOf(PathDirectory(path)), before);   // nothing written until saved
             ASSERT_TRUE(bar.SaveProject(path, path));
@@ -227,6 +301,7 @@ TEST_F(ProjectOpenFaults, AcceptedDamagesAreRefusedOrRepaired) {
             EXPECT_FALSE(again.GetModifiedFlag());
             EXPECT_NE(GetBehaviorComposite(again.GetCatalog()).FindBehavior(c.main), nullptr);
             EXPECT_EQ(again.GetCatalogTree().GetMainBehaviorName(), c.main);
+            ExpectEveryBehaviourShown(again);
             continue;
         }
         EXPECT_FALSE(bOpened);
@@ -242,5 +317,50 @@ TEST_F(ProjectOpenFaults, AcceptedDamagesAreRefusedOrRepaired) {
             EXPECT_EQ(host.m_nCloseRequests, 1);
         }
         EXPECT_EQ(FilesOf(PathDirectory(path)), before);
+    }
+}
+
+// Older project files whose Behaviors layout is empty while their list names
+// Main and Flee (each BTN file there): both become reachable, Main stays the
+// main behaviour, and the save writes its name and the layout with both.
+TEST_F(ProjectOpenFaults, OlderFilesWithAnEmptyBehaviourLayoutKeepEveryBehaviour) {
+    for (int32_t nVersion : {4, 7, 18}) {
+        SCOPED_TRACE(nVersion);
+        const CString path = SaveTwoBehaviours("old" + std::to_string(nVersion));
+        std::string dqx = "\x04Main" + Int32Bytes(-1) + Int32Bytes(nVersion) + Int32Bytes(0);   // no globals
+        dqx += Int32Bytes(0);   // the Behaviors layout: no items
+        if (nVersion >= 8)
+            dqx += Int32Bytes(0);   // the Globals layout
+        dqx += std::string("\x02\x00\x04Main\x04" "Flee", 12);
+        dqx += std::string("\0\0\0", 3);   // executable, arguments, .sim path
+        if (nVersion >= 11)
+            dqx += Int32Bytes(0) + Int32Bytes(0);   // packaging mode, no packages
+        if (nVersion >= 5)
+            dqx += "\x09" "127.0.0.1";
+        if (nVersion >= 10)
+            dqx += Int32Bytes(30);
+        for (int32_t nFrom : {14, 9, 15, 16, 19})   // the options, in stored order
+            if (nVersion >= nFrom)
+                dqx += Int32Bytes(0);
+        if (nVersion >= 12)
+            dqx += Int32Bytes(0);   // no imported modules
+        WriteFile(path, dqx);
+
+        CProjectBar bar(m_dir.Path("program"));
+        bar.SetHost(&m_host);
+        ASSERT_TRUE(bar.OpenProject(path));
+        EXPECT_EQ(bar.GetDqxVersion(), nVersion);
+        EXPECT_EQ(GetBehaviorComposite(bar.GetCatalog()).GetBehaviorCount(), 2);
+        ExpectEveryBehaviourShown(bar);
+        EXPECT_EQ(bar.GetCatalogTree().GetMainBehaviorName(), "Main");
+        EXPECT_TRUE(bar.GetModifiedFlag());
+        ASSERT_TRUE(bar.SaveProject(path, path));
+        EXPECT_EQ(ReadFile(path).substr(0, 5), "\x04Main");
+
+        CProjectBar again(m_dir.Path("program"));
+        ASSERT_TRUE(again.OpenProject(path));
+        EXPECT_FALSE(again.GetModifiedFlag());
+        EXPECT_EQ(again.GetCatalogTree().GetMainBehaviorName(), "Main");
+        ExpectEveryBehaviourShown(again);
     }
 }

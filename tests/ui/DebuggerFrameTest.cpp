@@ -381,8 +381,8 @@ TEST_F(DebuggerFrameTest, ABreakpointFollowsItsElementThroughDeleteUndoAndReload
     ASSERT_EQ(list.GetCount(), 2);
 
     // Delete takes the rectangle's breakpoint with it. Undo gives the
-    // rectangle back and rebuilds the canvas: the condition is a new object
-    // that keeps its breakpoint.
+    // rectangle back with its breakpoint and rebuilds the canvas: the
+    // condition is a new object that keeps its breakpoint.
     Click(*pNode);
     key(Qt::Key_Delete, Qt::NoModifier);
     ASSERT_EQ(frame->GetCurrentNetwork()->Elements().GetChildCount(), 1);
@@ -390,16 +390,15 @@ TEST_F(DebuggerFrameTest, ABreakpointFollowsItsElementThroughDeleteUndoAndReload
     EXPECT_EQ(list.GetAt(0)->GetElement(), pCondition);
     key(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_EQ(frame->GetCurrentNetwork()->Elements().GetChildCount(), 2);
-    ASSERT_EQ(list.GetCount(), 1);
-    auto* pRebuilt = dynamic_cast<CCondition*>(list.GetAt(0)->GetElement());
+    ASSERT_EQ(list.GetCount(), 2);
+    auto* pRebuilt =
+        dynamic_cast<CCondition*>(frame->GetCurrentNetwork()->Elements().FindById(0, RUNTIME_CLASS(CCondition)));
     ASSERT_NE(pRebuilt, nullptr);
-    EXPECT_EQ(pRebuilt->m_pBreakpoint, list.GetAt(0));
+    EXPECT_TRUE(list.Contains(pRebuilt->m_pBreakpoint));
     pNode = dynamic_cast<CNode*>(frame->GetCurrentNetwork()->Elements().FindById(0, RUNTIME_CLASS(CNode)));
     ASSERT_NE(pNode, nullptr);
-    EXPECT_EQ(pNode->m_pBreakpoint, nullptr);
-    Click(*pNode);
-    PressF9();
-    ASSERT_EQ(list.GetCount(), 2);
+    ASSERT_TRUE(list.Contains(pNode->m_pBreakpoint));
+    EXPECT_EQ(pNode->m_pBreakpoint->GetElement(), pNode);
 
     // The file changed outside the editor is read again: other objects, the
     // same rectangle id, and no condition (it was never saved).

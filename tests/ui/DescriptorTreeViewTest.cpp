@@ -7,9 +7,11 @@
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Condition.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
+#include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
 #include "model/OutputWindow.h"
 #include "model/project/ProjectBar.h"
@@ -18,6 +20,7 @@
 #include "model/project/DescriptorTree.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/TreeIterator.h"
 #include "ui/frame/CommandIcons.h"
 #include "ui/trees/CatalogTreeDragQt.h"
 #include "ui/trees/TreeView.h"
@@ -30,6 +33,9 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -380,4 +386,139 @@ TEST_F(DescriptorTreeViewTest, TheCaretSetBehindItsTabIsInViewWhenTheTabIsClicke
     const QRect row = m_pView->visualRect(m_pView->GetModel()->IndexOf(Item("Calm")));
     ASSERT_LT(viewport.height(), 6 * row.height()) << "the six rows fit: nothing to scroll";
     EXPECT_TRUE(m_pView->viewport()->rect().contains(row)) << row.y();
+}
+
+namespace {
+
+// Flee's file is write-protected once the frame runs, and its first canvas has
+// a condition that names Role's global.
+class ReadOnlyFollowerTest : public DescriptorFollowTest {
+protected:
+    void SetUp() override {
+        DescriptorFollowTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CBehavior* pFlee = Behaviors().FindBehavior("Flee");
+        pFlee->GetPolymorphism(0)->AddElement(std::make_unique<CCondition>())->SetExpression("gRole == \"Guard\"");
+        std::filesystem::permissions(m_root / "project" / "Flee.btn", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::remove);
+        m_frame->OnActivateApp();   // the protection is noticed
+        ASSERT_TRUE(pFlee->IsReadOnly());
+        m_boxes.Clear();
+    }
+    void TearDown() override {
+        std::filesystem::permissions(m_root / "project" / "Flee.btn", std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        DescriptorFollowTest::TearDown();
+    }
+    CBehaviorComposite& Behaviors() { return GetBehaviorComposite(m_frame->GetProjectBar().GetCatalog()); }
+    // The tree's items in pre-order, every canvas's values and expressions, the globals.
+    std::vector<std::string> State() {
+        std::vector<std::string> state;
+        for (CTreeIterator it(Tree()); !it.IsDone(); it.Next())
+            state.push_back("item " + Tree().GetItemText(it.GetItem()).str());
+        for (int b = 0; b < Behaviors().GetBehaviorCount(); ++b)
+            for (const auto& pNetwork : Behaviors().GetBehavior(b)->GetPolymorphisms()) {
+                std::string line = Behaviors().GetBehavior(b)->GetName().str() + ":";
+                for (const std::string& value : Values(pNetwork->GetIndices()))
+                    line += " " + value;
+                for (const CElement* pElement : pNetwork->Elements().GetElements())
+                    line += " [" + pElement->GetExpression().str() + "]";
+                state.push_back(line);
+            }
+        for (const std::string& name : PolyGlobals())
+            state.push_back("global " + name);
+        return state;
+    }
+};
+
+}  // namespace
+
+// Each edit of the hierarchies that Flee's canvases would have to follow, its
+// values or its use of a global, is refused naming Flee's file, and nothing
+// changes: the tree, any canvas, the globals, the document.
+TEST_F(ReadOnlyFollowerTest, EditsThatWouldChangeAReadOnlyBehaviourAreRefused) {
+    const auto f2 = [this](const char* pszItem, const char* pszName) {
+        QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          Rect(Item(pszItem)).center() + QPoint(20, 0));
+        QTest::keyClick(m_pView, Qt::Key_F2);
+        if (m_pView->IsEditingLabel())   // a refused rename opens no editor
+            TypeLabel(pszName);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> edit;
+        const char* action;
+    } cases[] = {
+        {"a value Flee uses, renamed", [&] { f2("Scout", "Scouter"); }, "rename descriptor"},
+        {"the hierarchy whose global Flee uses, renamed", [&] { f2("Role", "Roles"); }, "rename descriptor"},
+        {"Rename from the menu", [&] { MenuOn(Item("Mood2"), "&Rename"); }, "rename descriptor"},
+        {"a hierarchy moved", [&] { MenuOn(Item("Mood2"), "Move &Up"); }, "move descriptor"},
+        {"a hierarchy deleted", [&] { MenuOn(Item("Mood2"), "&Delete"); }, "delete descriptor"},
+        {"a value Flee uses, dropped on another hierarchy",
+         [&] {
+             QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                               Rect(Item("Scout")).center() + QPoint(20, 0));
+             ASSERT_TRUE(Tree().BeginDrag(Item("Scout")));
+             DropAt(*m_pView, Tree(), Rect(Item("Mood2")).center());
+         },
+         "move selection"},
+    };
+    const std::vector<std::string> before = State();
+    const bool bModified = m_frame->GetDocument().IsModified();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_boxes.Clear();
+        c.edit();
+        EXPECT_EQ(Texts(), (std::vector<std::string>{"BTN file 'Flee.btn' is read-only.  Cannot " +
+                                                     std::string(c.action) + ".   "}));
+        EXPECT_FALSE(m_pView->IsEditingLabel());
+        EXPECT_EQ(State(), before);
+        EXPECT_EQ(m_frame->GetDocument().IsModified(), bModified);
+    }
+    // A value no read-only canvas holds is renamed as before.
+    m_boxes.Clear();
+    MenuOn(Item("Guard"), "&Insert Descriptor");
+    TypeLabel("Sentry");
+    f2("Sentry", "Sentinel");
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    EXPECT_TRUE(Item("Sentinel"));
+}
+
+// Renaming a hierarchy renames its global and every use of it, in every
+// behaviour's expressions, bindings and compound actions: the project still
+// compiles without an error.
+TEST_F(DescriptorFollowTest, AHierarchyRenamedKeepsTheExpressionsUsingItsGlobalValid) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(m_frame->GetProjectBar().GetCatalog());
+    CNetwork& mainCanvas = *behaviors.FindBehavior("Main")->GetPolymorphism(0);
+    auto pRole = std::make_unique<CVariable>();
+    pRole->SetName("role");
+    pRole->SetType(1);   // string
+    mainCanvas.m_locals.Add(std::move(pRole));
+    CElement* pCondition = mainCanvas.AddElement(std::make_unique<CCondition>());
+    pCondition->SetExpression("gRole == \"Guard\" || gRole == \"gRole\"");
+    auto pMulti = std::make_unique<CMultiNode>();
+    CVariable role;
+    role.SetName("role");
+    pMulti->m_entries.Add(std::make_unique<CMultiEntry>(CBinding(role, "", "gRole")));
+    auto* pCompound = static_cast<CMultiNode*>(mainCanvas.AddElement(std::move(pMulti)));
+    CNetwork& patrol = *behaviors.FindBehavior("Patrol")->GetPolymorphism(1);
+    CElement* pPatrolCondition = patrol.AddElement(std::make_unique<CCondition>());
+    pPatrolCondition->SetExpression("gRole != \"\" && gMood2 != gRole");
+    behaviors.FindBehavior("Main")->SetModified(true);
+    behaviors.FindBehavior("Patrol")->SetModified(true);
+    m_frame->ExecuteCommand(ID_COMPILE);
+    ASSERT_TRUE(BuildErrors().empty()) << BuildErrors().front();
+
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Rect(Item("Role")).center() + QPoint(20, 0));
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Roles");
+    EXPECT_TRUE(Texts().empty()) << Texts().front();
+    EXPECT_EQ(PolyGlobals(), (std::vector<std::string>{"gRoles", "gMood2"}));
+    // Whole words only: the text inside the string is a word too, as a Replace All finds it.
+    EXPECT_EQ(pCondition->GetExpression(), "gRoles == \"Guard\" || gRoles == \"gRoles\"");
+    EXPECT_EQ(pCompound->m_entries.GetAt(0)->m_pBinding->GetExpression(), "gRoles");
+    EXPECT_EQ(pPatrolCondition->GetExpression(), "gRoles != \"\" && gMood2 != gRoles");
+    m_frame->ExecuteCommand(ID_COMPILE);
+    EXPECT_TRUE(BuildErrors().empty()) << BuildErrors().front();
 }

@@ -115,44 +115,82 @@ TEST(DeleteCommand, ConnectorsComeBackWithTheirPriorities) {
     EXPECT_EQ(a->m_outgoing[1]->m_nPriority, 2);
 }
 
+namespace {
+
+// What reaches the engine: the ids of the breakpoints sent, in order.
+class AddRecorder : public CBreakpointSender {
+public:
+    void SendAdd(CBreakpoint& breakpoint) override { added.push_back(breakpoint.GetElement()); }
+    void SendEnable(CBreakpoint&) override {}
+    void SendDisable(CBreakpoint& breakpoint) override { disabled.push_back(breakpoint.GetElement()); }
+    void SendRemove(CBreakpoint&) override {}
+    std::vector<CDrawable*> added;
+    std::vector<CDrawable*> disabled;
+};
+
+}  // namespace
+
 // Two projects with the same behaviour, each with its own breakpoint list. An
-// undone delete gives the breakpoints of the surviving elements back to the
-// list that held them, renumbered elements found again; the other list is
-// not touched.
+// undone delete gives every breakpoint back to the list that held it: those
+// of the surviving elements (renumbered ones found again) and those of the
+// deleted elements, with what the user set on them, sent as setting them
+// would. The other list is not touched.
 TEST(DeleteCommand, BreakpointsComeBackIntoTheListThatHeldThem) {
     DebugTestProject one;
     DebugTestProject other;
     CBreakpointList list([&] { return &one.catalog; });
     CBreakpointList otherList([&] { return &other.catalog; });
     CNetwork& canvas = *one.pPatrolCanvas;
-    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.nodes[1]));   // deleted
+    CBreakpoint* pDeleted = list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.nodes[1]));
     list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.nodes[2]));   // renumbered from 2 to 1
-    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.condition));
+    list.AddBreakpoint(std::make_unique<CBreakpoint>(&canvas, one.condition));   // deleted too
+    pDeleted->m_nIterations = 4;
+    pDeleted->m_strConstraint = "steps > 2";
+    pDeleted->m_bEnabled = 0;
     CBreakpoint* pOther = otherList.AddBreakpoint(std::make_unique<CBreakpoint>(other.pPatrolCanvas, other.nodes[2]));
     ASSERT_EQ(list.GetCount(), 3);
     one.nodes[1]->Select(true);
+    one.condition->Select(true);
     Execute<CDeleteCommand>(canvas);
-    ASSERT_EQ(list.GetCount(), 2);
+    ASSERT_EQ(list.GetCount(), 1);
     EXPECT_NE(NodeById(canvas, 1)->m_pBreakpoint, nullptr);
 
+    AddRecorder engine;
+    list.SetSender(&engine);
+    list.SetDirty(false);
     canvas.Undo();
-    ASSERT_EQ(list.GetCount(), 2);
-    std::vector<CDrawable*> targets{list.GetAt(0)->GetElement(), list.GetAt(1)->GetElement()};
-    std::sort(targets.begin(), targets.end());
-    std::vector<CDrawable*> expected{NodeById(canvas, 2), canvas.Elements().FindById(0, RUNTIME_CLASS(CCondition))};
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(targets, expected);
-    EXPECT_EQ(NodeById(canvas, 1)->m_pBreakpoint, nullptr);   // its breakpoint went with it
-    for (CDrawable* p : expected)
-        EXPECT_TRUE(list.Contains(dynamic_cast<CElement*>(p)->m_pBreakpoint));
+    ASSERT_EQ(list.GetCount(), 3);
+    EXPECT_TRUE(list.IsDirty());   // the next save writes them
+    CDrawable* pCondition = canvas.Elements().FindById(0, RUNTIME_CLASS(CCondition));
+    const std::vector<CDrawable*> expected{NodeById(canvas, 1), NodeById(canvas, 2), pCondition};
+    for (CDrawable* p : expected) {
+        ASSERT_NE(p, nullptr);
+        CBreakpoint* pBreakpoint = dynamic_cast<CElement*>(p)->m_pBreakpoint;
+        EXPECT_TRUE(list.Contains(pBreakpoint));
+        EXPECT_EQ(pBreakpoint->GetElement(), p);
+    }
+    EXPECT_EQ(NodeById(canvas, 0)->m_pBreakpoint, nullptr);
+    const CBreakpoint& restored = *NodeById(canvas, 1)->m_pBreakpoint;
+    EXPECT_EQ(restored.m_nIterations, 4);
+    EXPECT_EQ(restored.m_strConstraint, "steps > 2");
+    EXPECT_EQ(restored.m_bEnabled, 0);
+    std::vector<CDrawable*> sent = engine.added;
+    std::sort(sent.begin(), sent.end());
+    std::vector<CDrawable*> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sent, sorted);
+    EXPECT_EQ(engine.disabled, (std::vector<CDrawable*>{NodeById(canvas, 1)}));
+    list.SetSender(nullptr);
     ASSERT_EQ(otherList.GetCount(), 1);
     EXPECT_EQ(otherList.GetAt(0), pOther);
     EXPECT_EQ(pOther->GetElement(), other.nodes[2]);
 
-    // Redo and undo again: the same breakpoints, in the same list.
+    // Redo takes the two away again, and undo brings them back again.
     canvas.Redo();
+    EXPECT_EQ(list.GetCount(), 1);
     canvas.Undo();
-    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetCount(), 3);
+    EXPECT_NE(NodeById(canvas, 1)->m_pBreakpoint, nullptr);
     EXPECT_EQ(otherList.GetCount(), 1);
 }
 

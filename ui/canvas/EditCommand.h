@@ -13,6 +13,7 @@
 // expression field, the view's scroll size) goes through the CEditCommandSink of
 // the view that shows its canvas.
 #include "model/decl/Binding.h"
+#include "model/canvas/BreakpointList.h"
 #include "model/canvas/Command.h"
 #include "model/canvas/Node.h"
 #include "platform/File.h"
@@ -179,6 +180,7 @@ public:
 private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the whole canvas before the first delete
+    CRemovedBreakpoints m_removed;   // those of the deleted elements, for Undo
 };
 
 class CBindingsCommand : public CCommand {

@@ -259,6 +259,7 @@ void CDeleteCommand::Do() {
         WriteSelectionImage(network, m_image);
     RestoreSelectionRefs(network, m_selection);
     network.Frames().SelectMembersOfSelected(true);
+    m_removed.Keep(network);
     DeleteSelection(network);
     network.ResetIds();
     network.Connectors().UpdateTwins();
@@ -269,7 +270,7 @@ void CDeleteCommand::Undo() {
     CNetwork& network = *m_pNetwork;
     // The breakpoints name their elements by the ids the snapshot knows, so that
     // they find them again once the canvas is rebuilt from it. They go back to
-    // the list that holds them; a canvas without breakpoints has none to carry.
+    // the list that holds them, and so do those of the elements coming back.
     std::optional<CBreakpointImageContext> breakpoints;
     if (CBreakpointList* pList = CBreakpointList::HoldingBreakpointsOf(network))
         breakpoints.emplace(*pList);
@@ -295,6 +296,7 @@ void CDeleteCommand::Undo() {
             // Records we wrote ourselves; a breakpoint that cannot be read back is dropped.
         }
     }
+    m_removed.Restore(network);
 }
 
 // ---------------------------------------------------------------- sub-behaviour frames

@@ -159,7 +159,8 @@ bool IsCommandEnabled(const CCommandInfo& command, const CFrameCommandState& sta
     switch (command.rule) {
     case R::always: return true;
     case R::notDebugging: return !state.bDebugMode;
-    case R::documentModified: return state.bDocumentModified;
+    // A save writes brkpts.dat too, also when nothing else needs it.
+    case R::documentModified: return state.bDocumentModified || state.bBreakpointsUnsaved;
     case R::backHistory: return state.bHasBack;
     case R::forwardHistory: return state.bHasForward;
     case R::prevError: return state.bHasPrevError;

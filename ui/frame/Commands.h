@@ -176,6 +176,8 @@ std::string TooltipText(const CCommandInfo& command);
 struct CFrameCommandState {
     bool bDebugMode = false;
     bool bDocumentModified = false;
+    // The breakpoints changed since brkpts.dat of the saved project was written.
+    bool bBreakpointsUnsaved = false;
     bool bHasBack = false;
     bool bHasForward = false;
     bool bHasPrevError = false;

@@ -109,6 +109,7 @@ CFrameCommandState CFrameCommands::GetState() const {
     state.bDebugMode = IsDebugMode();
     // A text being typed on the canvas is a change once the save ends its edit.
     state.bDocumentModified = frame.GetDocument().IsModified() || CGraphView::TextEditHasChanges();
+    state.bBreakpointsUnsaved = frame.GetDocument().HasPath() && frame.GetBreakpoints().IsDirty();
     state.bHasBack = frame.GetHistory().HasBack();
     state.bHasForward = frame.GetHistory().HasForward();
     state.bHasPrevError = GetBuildPage().HasPrevError();
