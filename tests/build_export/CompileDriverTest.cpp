@@ -371,14 +371,20 @@ TEST_F(SimFileTest, ReadsTheHeaderWithEitherLineEnd) {
     EXPECT_EQ(ReadSimFileVersion(CString(Path("none.sim"))), 0);
 }
 
-TEST_F(SimFileTest, ComparesAfterTheHeadersIgnoringWhiteSpace) {
+TEST_F(SimFileTest, ComparesAfterTheHeadersByteForByte) {
     struct Case {
         const char* oldBytes;
         const char* newBytes;
         bool equal;
     } cases[] = {
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", true},
-        {"Sim-Format 13\nFile-Version 3\nA 1\n", "Sim-Format 13\r\nFile-Version 4\r\nA  1\r\n\r\n", true},
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 12\r\nA 1\r\n", true},
+        // White space is part of the file: inside a string the engine sees it.
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA  1\r\n", false},
+        {"Sim-Format 13\r\nFile-Version 3\r\nS \"left right\"\r\n",
+         "Sim-Format 13\r\nFile-Version 4\r\nS \"left\tright\"\r\n", false},
+        {"Sim-Format 13\nFile-Version 3\nA 1\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", false},
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n\r\n", false},
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 2\r\n", false},
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1 B\r\n", false},
         {"Sim-Format 12\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", false},
@@ -412,11 +418,12 @@ TEST_F(SimFileTest, ComparesLongFilesWhereTheirBytesPart) {
         {"a letter changed past the first buffer", changed(inWord, "C"), false},
         {"a letter changed at a block's edge", changed(4096, body[4096] == 'x' ? "y" : "x"), false},
         {"a letter changed at the buffer's edge", changed(65536, body[65536] == 'x' ? "y" : "x"), false},
-        {"blanks put in past the first buffer", changed(inWord, "  \r\n B", 1), true},
-        {"line ends only, from the start", changed(0, "\n\n\n" + body.substr(0, 1)), true},
+        {"blanks put in past the first buffer", changed(inWord, "  \r\n B", 1), false},
+        {"a blank turned into a tab past the first buffer", changed(body.find(' ', 131072), "\t"), false},
+        {"line ends only, from the start", changed(0, "\n\n\n" + body.substr(0, 1)), false},
         {"the last character gone", body.substr(0, body.find_last_not_of("\r\n \t\"") ) + "\r\n", false},
         {"a character added at the end", body + "x", false},
-        {"white space added at the end", body + " \r\n\t", true},
+        {"white space added at the end", body + " \r\n\t", false},
     };
     const std::string header = "Sim-Format 13\r\nFile-Version 3\r\n";
     Write("old.sim", header + body);

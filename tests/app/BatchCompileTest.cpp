@@ -1,0 +1,62 @@
+// Batch compiles beside the common path: what reaches standard error of a long
+// compile, when the previous compiled file is replaced, and package names that
+// would overwrite the compiled file or each other.
+#include "tests/app/BatchRunFixture.h"
+
+#include "model/canvas/Connector.h"
+#include "model/decl/Binding.h"
+#include "model/decl/TypeManager.h"
+#include "model/decl/Variable.h"
+
+namespace {
+
+// The main rectangle sets a string local of its polymorphism to the value given.
+void SetMainText(CProjectBar& bar, const char* pszValue) {
+    CBehavior* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main");
+    CNetwork* pNetwork = pMain->GetPolymorphism(0);
+    CElement* pStart = pNetwork->Elements().GetElements().front();
+    if (!pNetwork->m_locals.FindByName("sText")) {
+        auto local = std::make_unique<CVariable>();
+        local->SetName("sText");
+        local->SetType(kTypeString);
+        pNetwork->m_locals.Add(std::move(local));
+        // A final rectangle takes no bindings: the run ends in one of its own.
+        static_cast<CNode*>(pStart)->m_bFinal = 0;
+        auto end = std::make_unique<CNode>();
+        end->m_bFinal = 1;
+        CElement* pEnd = pNetwork->AddElement(std::move(end));
+        CConnector* pConnector = pNetwork->AddConnector(std::make_unique<CConnector>());
+        pConnector->SetStartElement(pStart);
+        pConnector->SetEndElement(pEnd);
+    }
+    CVariable variable;
+    variable.SetName("sText");
+    CBindings& bindings = pStart->m_bindings;
+    bindings = CBindings();
+    bindings.Add(CBinding(variable, "", pszValue));
+    pMain->SetModified(true);
+}
+
+TEST_F(BatchRunTest, AChangeOfWhiteSpaceInsideAStringReplacesTheCompiledFile) {
+    EditProject([](CProjectBar& bar) { SetMainText(bar, "\"left right\""); });
+    ASSERT_EQ(Run({Project(), "-c"}), kBatchOk) << m_output;
+    const std::string first = ReadBytes(m_root / "project" / "Demo.sim");
+    ASSERT_NE(first.find("\"left right\""), std::string::npos) << first;
+
+    EditProject([](CProjectBar& bar) { SetMainText(bar, "\"left\tright\""); });
+    EXPECT_EQ(RunCapturingErrors({Project(), "-c"}), kBatchOk) << m_errors;
+    EXPECT_EQ(m_errors, "");
+    EXPECT_NE(m_output.find("Demo.sim - 0 errors, 0 warnings\n"), std::string::npos) << m_output;
+    EXPECT_EQ(m_output.find("(no change)"), std::string::npos) << m_output;
+    const std::string second = ReadBytes(m_root / "project" / "Demo.sim");
+    EXPECT_EQ(second.rfind("Sim-Format 13\r\nFile-Version 2\r\n", 0), 0u);
+    EXPECT_NE(second.find("\"left\tright\""), std::string::npos) << second;
+    EXPECT_FALSE(fs::exists(m_root / "project" / "Demo.tmp"));
+
+    // Nothing changed since: the file and its File-Version stay.
+    EXPECT_EQ(Run({Project(), "-c"}), kBatchOk);
+    EXPECT_NE(m_output.find("Demo.sim - 0 errors, 0 warnings (no change)\n"), std::string::npos) << m_output;
+    EXPECT_EQ(ReadBytes(m_root / "project" / "Demo.sim"), second);
+}
+
+}  // namespace
