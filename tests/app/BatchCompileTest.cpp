@@ -59,4 +59,41 @@ TEST_F(BatchRunTest, AChangeOfWhiteSpaceInsideAStringReplacesTheCompiledFile) {
     EXPECT_EQ(ReadBytes(m_root / "project" / "Demo.sim"), second);
 }
 
+// Far more lines than the Build page keeps: the error of the first behaviour
+// still reaches standard error, before the summary.
+TEST_F(BatchRunTest, EveryErrorAndWarningReachesStandardErrorHoweverLongTheBuildPage) {
+    EditProject([](CProjectBar& bar) {
+        for (int i = 0; i < 250; ++i) {
+            char name[16];
+            std::snprintf(name, sizeof name, "B%03d", i);
+            CBehavior& behavior = AddBehavior(bar, name);
+            if (i == 0)   // calls what the project does not declare
+                behavior.GetPolymorphism(0)->Elements().GetElements().front()->SetExpression("Nowhere(1)");
+            if (i == 249) {   // a rectangle nothing reaches: a warning
+                auto node = std::make_unique<CNode>();
+                behavior.GetPolymorphism(0)->AddElement(std::move(node));
+            }
+        }
+    });
+    EXPECT_EQ(RunCapturingErrors({Project(), "-c"}), kBatchFailed);
+    EXPECT_LT(GetBuildPage().GetLineCount(), 520) << "the page keeps only its last lines";
+    const size_t nError = m_errors.find("ERROR: ");
+    const size_t nWarning = m_errors.find("WARNING: ");
+    const size_t nSummary = m_errors.find("Demo.sim - 1 error, 1 warning (compile aborted)\n");
+    ASSERT_NE(nError, std::string::npos) << m_errors;
+    ASSERT_NE(nWarning, std::string::npos) << m_errors;
+    ASSERT_NE(nSummary, std::string::npos) << m_errors;
+    EXPECT_EQ(nError, 0u) << m_errors;
+    EXPECT_LT(nWarning, nSummary);
+    // Each line once, and only those lines besides the summary.
+    std::istringstream lines(m_errors);
+    int nLines = 0;
+    for (std::string line; std::getline(lines, line); ++nLines)
+        EXPECT_TRUE(line.rfind("ERROR: ", 0) == 0 || line.rfind("WARNING: ", 0) == 0 ||
+                    line == "Demo.sim - 1 error, 1 warning (compile aborted)")
+            << line;
+    EXPECT_EQ(nLines, 3) << m_errors;
+    EXPECT_FALSE(fs::exists(m_root / "project" / "Demo.sim"));
+}
+
 }  // namespace
