@@ -96,4 +96,31 @@ TEST_F(BatchRunTest, EveryErrorAndWarningReachesStandardErrorHoweverLongTheBuild
     EXPECT_FALSE(fs::exists(m_root / "project" / "Demo.sim"));
 }
 
+// A package name read from a behaviour file that names the compiled file or
+// the compile's temporary file: the run fails, says which package and which
+// behaviours, and every file stays as it was.
+TEST_F(BatchRunTest, PackagesNamedLikeTheCompiledFileFailAndWriteNothing) {
+    ASSERT_EQ(Run({Project(), "-c"}), kBatchOk);   // a compiled file to keep
+    for (const char* pszPackage : {"Demo.sim", "Demo.tmp"}) {
+        SCOPED_TRACE(pszPackage);
+        EditProject([&](CProjectBar& bar) {
+            bar.GetSettings().nPackagingMode = 2;
+            CBehaviorComposite& behaviors = GetBehaviorComposite(bar.GetCatalog());
+            CBehavior* pWalk = behaviors.FindBehavior("Walk");
+            for (CBehavior* p : {behaviors.FindBehavior("Main"), pWalk ? pWalk : &AddBehavior(bar, "Walk")}) {
+                p->SetPackage(pszPackage);
+                p->SetModified(true);
+            }
+        });
+        const std::map<std::string, std::string> before = FilesBelow(m_root);
+        EXPECT_EQ(RunCapturingErrors({Project(), "-c"}), kBatchFailed);
+        const std::string target = (m_root / "project" / pszPackage).string();
+        const std::string what = std::string(pszPackage) == "Demo.sim" ? "the compiled file '"
+                                                                        : "the compile's temporary file '";
+        EXPECT_EQ(m_errors, "ERROR: Package '" + std::string(pszPackage) + "' of Main, Walk would overwrite " +
+                                what + target + "'.\nDemo.sim - 1 error, 0 warnings (compile aborted)\n");
+        EXPECT_EQ(FilesBelow(m_root), before);
+    }
+}
+
 }  // namespace

@@ -229,7 +229,7 @@ TEST_F(CompileDriverTest, EveryBehaviourInItsOwnPackage) {
     EXPECT_EQ(walk.substr(0, 53), "Sim-Format 13\r\nSim-File 8 Demo.sim\r\nBehaviors 1\r\n\t4 W");
 }
 
-TEST_F(CompileDriverTest, PackageNamesFollowTheListAndStayInTheFolder) {
+TEST_F(CompileDriverTest, PackageNamesFollowTheList) {
     BuildSmall();
     Main()->SetPackage("foo.bim");
     CBehavior* pWalk = AddBehavior("Walk");
@@ -237,24 +237,22 @@ TEST_F(CompileDriverTest, PackageNamesFollowTheListAndStayInTheFolder) {
     pWalk->SetPackage("<bim file>");
     CBehavior* pRun = AddBehavior("Run");
     AddNode(AddPoly(pRun, {"Empty"}), "")->m_bFinal = 1;
-    pRun->SetPackage("../escape.bim");
+    pRun->SetPackage("Extra.bim");
     m_packages = {"Foo.bim", "walk.BIM"};
     m_nPackagingMode = kPackageUserSpecified;
     Run();
     EXPECT_EQ(Main()->GetPackage(), "Foo.bim");
-    EXPECT_EQ(m_packages, (std::vector<CString>{"../escape.bim", "Foo.bim", "walk.BIM"}));
+    EXPECT_EQ(m_packages, (std::vector<CString>{"Extra.bim", "Foo.bim", "walk.BIM"}));
     EXPECT_TRUE(Exists(Path("Foo.bim")));
     EXPECT_TRUE(Exists(Path("walk.BIM")));
-    EXPECT_TRUE(Exists(Path("escape.bim")));
-    EXPECT_FALSE(Exists(Path("../escape.bim")));
+    EXPECT_TRUE(Exists(Path("Extra.bim")));
     EXPECT_EQ(LastLine(), "Demo.sim - 0 errors, 0 warnings");
 }
 
 TEST_F(CompileDriverTest, PackagesAreGroupedAndOrderedByTheFilesTheyWrite) {
-    // Stored with folders, the names reduce to the files written: "../zeta/B.bim"
-    // is B.bim and comes after A.bim; "x/A.bim" and "A.bim" are one package.
+    // B.bim comes after A.bim; Run and Hop share A.bim.
     BuildSmall();
-    const std::pair<const char*, const char*> packages[] = {{"Walk", "../zeta/B.bim"}, {"Run", "A.bim"}, {"Hop", "x/A.bim"}};
+    const std::pair<const char*, const char*> packages[] = {{"Walk", "B.bim"}, {"Run", "A.bim"}, {"Hop", "A.bim"}};
     for (const auto& [name, package] : packages) {
         CBehavior* p = AddBehavior(name);
         AddNode(AddPoly(p, {"Empty"}), "")->m_bFinal = 1;
@@ -269,7 +267,62 @@ TEST_F(CompileDriverTest, PackagesAreGroupedAndOrderedByTheFilesTheyWrite) {
     EXPECT_EQ(summaries, (std::vector<std::string>{"A.bim - 0 errors, 0 warnings", "B.bim - 0 errors, 0 warnings"}));
     EXPECT_NE(ReadFile(Path("A.bim")).find("\r\nBehaviors 2\r\n"), std::string::npos);
     EXPECT_NE(ReadFile(Path("B.bim")).find("\r\nBehaviors 1\r\n"), std::string::npos);
-    EXPECT_FALSE(Exists(Path("x")));
+}
+
+// Package names come from behaviour files: one that would be written outside
+// the compiled file's folder or over another file of the run stops the compile
+// before anything is written, naming the package and its behaviours.
+TEST_F(CompileDriverTest, PackagesThatWouldOverwriteOrLeaveTheFolderWriteNothing) {
+    BuildSmall();
+    for (const char* name : {"Walk", "Hop"}) {
+        CBehavior* p = AddBehavior(name);
+        AddNode(AddPoly(p, {"Empty"}), "")->m_bFinal = 1;
+        p->SetPackage("Ok.bim");
+    }
+    m_nPackagingMode = kPackageUserSpecified;
+    struct Case {
+        const char* package;
+        std::string error;
+    } cases[] = {
+        {"Demo.sim", "would overwrite the compiled file '" + Path("Demo.sim") + "'."},
+        {"Demo.tmp", "would overwrite the compile's temporary file '" + Path("Demo.tmp") + "'."},
+        {"../up.bim", "is not a file name in the folder of the compiled file."},
+        {"sub/in.bim", "is not a file name in the folder of the compiled file."},
+        {"/tmp/abs.bim", "is not a file name in the folder of the compiled file."},
+        {"Demo.dqx", "is not a package file name (*.bim)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        for (const std::string& name : FilesIn(m_dir))
+            std::filesystem::remove_all(Path(name));
+        WriteFile(Path("Demo.dqx"), "project");
+        Main()->SetPackage(c.package);
+        m_packages.clear();
+        const CCompileResult result = Run();
+        EXPECT_TRUE(result.bAborted);
+        EXPECT_EQ(BuildLines(), (std::vector<std::string>{
+                                    "ERROR: Package '" + std::string(c.package) + "' of Main " + c.error,
+                                    std::string(c.package) + " - 1 error, 0 warnings (compile aborted)",
+                                    "",
+                                    "Demo.sim - 1 error, 0 warnings (compile aborted)",
+                                }));
+        EXPECT_EQ(FilesIn(m_dir), (std::vector<std::string>{"Demo.dqx"}));
+        EXPECT_EQ(ReadFile(Path("Demo.dqx")), "project");
+    }
+
+    // Two names of one file (a link here; a case-insensitive file system alike).
+    std::filesystem::remove(Path("Demo.dqx"));
+    Main()->SetPackage("A.bim");
+    m_packages.clear();
+    ASSERT_EQ(::symlink("Ok.bim", Path("A.bim").c_str()), 0);
+    WriteFile(Path("Ok.bim"), "old");
+    Run();
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(BuildLines());
+    EXPECT_EQ(messages[0], "ERROR: Package 'A.bim' of Main is the same file as package 'Ok.bim'.");
+    EXPECT_EQ(messages[1], "ERROR: Package 'Ok.bim' of Hop, Walk is the same file as package 'A.bim'.");
+    EXPECT_EQ(ReadFile(Path("Ok.bim")), "old");
+    EXPECT_FALSE(Exists(Path("Demo.sim")));
 }
 
 TEST_F(CompileDriverTest, PackageWithErrorsIsDeletedAndAbortsTheRun) {
