@@ -1,6 +1,7 @@
 #include "build_export/HtmlExport.h"
 
 #include "build_export/HtmlImageMap.h"
+#include "build_export/OutputFiles.h"
 #include "build_export/TextOutput.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
@@ -20,8 +21,21 @@
 #include "platform/TreeIterator.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
+
+// The page of the behaviour's polymorphism i, "<n><behaviour>.html" with n from 1.
+CString PolymorphismPageName(const CBehavior& behavior, int i) {
+    CString strFile;
+    strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+    return strFile;
+}
+
+CString NotInFolderError(const CString& strFile, const CString& strDirectory) {
+    return "Cannot write '" + strFile + "': not a file name of the folder " +
+           (strDirectory.IsEmpty() ? CString(".") : strDirectory) + ".";
+}
 
 void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
 
@@ -139,19 +153,17 @@ void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, CCatalog& catalog
     out << "<TABLE>\n<TR valign=top>\n\t<TD>Polymorphisms:</TD>\n\t<TD>\n";
     for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
         CNetwork* pNetwork = behavior.GetPolymorphism(i);
-        CString strFile;
-        strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+        const CString strFile = PolymorphismPageName(behavior, i);
         out << "<A href=\"";
         Put(out, strFile);
         out << "\">";
         Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
         out << "</A><BR>\n";
-        // A name from a damaged or foreign project file must not reach outside the
-        // documentation's folder.
+        // Never outside the documentation's folder (the export refuses such a
+        // name before it writes anything).
         if (!IsBareFileName(strFile)) {
             result.bPagesWritten = false;
-            result.errors.push_back("Cannot write '" + strFile + "': not a file name of the folder " +
-                                    (strDirectory.IsEmpty() ? CString(".") : strDirectory) + ".");
+            result.errors.push_back(NotInFolderError(strFile, strDirectory));
             continue;
         }
         WriteNetworkHtml(*pNetwork, catalog, PathJoin(strDirectory, strFile), pictures, result);
@@ -206,9 +218,38 @@ bool WriteNetworkHtml(CNetwork& network, CCatalog& catalog, const CString& strPa
         result);
 }
 
+namespace {
+
+// Why the documentation cannot be written, checked before any file is: every
+// page and picture must be a file of the folder (a name from a damaged or
+// foreign project file must not reach outside it), named once, and writable.
+CString HtmlExportRefusal(CCatalog& catalog, const CString& strPath) {
+    const CString strDirectory = PathDirectory(strPath);
+    std::vector<CString> files{strPath};
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    for (int i = 0; i < behaviors.GetCount(); ++i) {
+        const auto* pBehavior = dynamic_cast<const CBehavior*>(behaviors.GetAt(i));
+        for (int n = 0; pBehavior && n < pBehavior->GetPolymorphismCount(); ++n) {
+            const CString strFile = PolymorphismPageName(*pBehavior, n);
+            if (!IsBareFileName(strFile))
+                return NotInFolderError(strFile, strDirectory);
+            files.push_back(PathJoin(strDirectory, strFile));
+            files.push_back(PathJoin(strDirectory, PathFileTitle(strFile) + ".jpg"));
+        }
+    }
+    return CheckOutputFiles(files);
+}
+
+}  // namespace
+
 CHtmlExportResult ExportHtmlDocumentation(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,
                                           const CString& strName, CCanvasPictureWriter& pictures) {
     CHtmlExportResult result;
+    if (const CString strRefusal = HtmlExportRefusal(catalog, strPath); !strRefusal.IsEmpty()) {
+        result.bPagesWritten = false;
+        result.errors.push_back(strRefusal);
+        return result;
+    }
     // The project name comes from a file name: "<" would start markup.
     const CString strProject = HtmlEscapeLess(strName) + " Project";
     WriteTextPage(
