@@ -4,6 +4,7 @@
 
 #include "build_export/SimFile.h"
 #include "build_export/SimPaths.h"
+#include "platform/SafeWrite.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,34 @@ TEST_F(CompileDriverTest, SummaryCountsInSingularAndPlural) {
             pElement->SetExpression("Go()");
     Run();
     EXPECT_EQ(LastLine(), "Demo.sim - 0 errors, 2 warnings");
+}
+
+// The new compiled file and the packages replace their old files through the
+// safe write: a replacement the disk refuses keeps the old file and fails the run.
+TEST_F(CompileDriverTest, AReplacementThatFailsKeepsTheOldFiles) {
+    BuildSmall();
+    Run();
+    const std::string first = ReadFile(Path("Demo.sim"));
+    AddAction("Stop", 131);   // a change, so the file would be replaced
+    SetSafeWriteFaultForTesting(SafeWriteFault::rename);
+    CCompileResult result = Run();
+    EXPECT_TRUE(result.bAborted);
+    EXPECT_EQ(ReadFile(Path("Demo.sim")), first);
+    EXPECT_FALSE(Exists(Path("Demo.tmp")));
+    ASSERT_EQ(Messages().size(), 1u) << ::testing::PrintToString(BuildLines());
+    EXPECT_EQ(Messages()[0].rfind("ERROR: Cannot save " + Path("Demo.sim") + ": cannot replace the file", 0), 0u);
+    EXPECT_EQ(LastLine(), "Demo.sim - 1 error, 0 warnings (compile aborted)");
+
+    // A package is the first file replaced; the compiled file stays too.
+    m_nPackagingMode = kPackageAllInBim;
+    SetSafeWriteFaultForTesting(SafeWriteFault::rename);
+    result = Run();
+    EXPECT_TRUE(result.bAborted);
+    EXPECT_EQ(ReadFile(Path("Demo.sim")), first);
+    EXPECT_FALSE(Exists(Path("Main.bim.tmp")));
+    const std::vector<std::string> lines = BuildLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Main.bim - 1 error, 0 warnings (compile aborted)"), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(CompileDriverTest, ErrorsKeepThePreviousFile) {
