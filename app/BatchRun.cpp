@@ -32,19 +32,28 @@ int AnswerUnattended(const CString& strText, const CString& /*caption*/, UINT nT
     }
 }
 
-// A failed compile on standard error: its error lines and the summary that
-// closes the run (the whole Build page goes to standard output as well).
-void ReportCompileErrors(const COutputPage& build, int nFirstLine) {
-    int nLast = -1;
-    for (int i = std::max(nFirstLine, 0); i < build.GetLineCount(); ++i) {
-        const CString& strLine = build.GetLine(i).strText;
-        if (strLine.Left(7) == "ERROR: ")
-            std::fprintf(stderr, "%s\n", strLine.GetString());
-        if (!strLine.IsEmpty())
-            nLast = i;
+// The Build page goes to standard output line by line; its error and warning
+// lines go to standard error as well, the moment they are written, however
+// many lines the page itself keeps.
+void EchoBuildLine(const CString& strLine) {
+    std::printf("%s\n", strLine.GetString());
+    if (strLine.Left(7) == "ERROR: " || strLine.Left(9) == "WARNING: ") {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", strLine.GetString());
     }
-    if (nLast >= 0 && build.GetLine(nLast).strText.Left(7) != "ERROR: ")
-        std::fprintf(stderr, "%s\n", build.GetLine(nLast).strText.GetString());
+}
+
+// A failed compile closes its report on standard error with its summary, the
+// page's last line (its error lines went there as they came).
+void ReportCompileSummary(const COutputPage& build, int nFirstLine) {
+    for (int i = build.GetLineCount() - 1; i >= std::max(nFirstLine, 0); --i) {
+        const CString& strLine = build.GetLine(i).strText;
+        if (strLine.IsEmpty())
+            continue;
+        if (strLine.Left(7) != "ERROR: ")
+            std::fprintf(stderr, "%s\n", strLine.GetString());
+        break;
+    }
     std::fflush(stderr);
 }
 
@@ -65,7 +74,7 @@ bool RunCompile(CProjectBar& bar, const CVLCommandLineInfo& info) {
     const CCompileResult result = CompileProject(bar, build, info.m_bSimFile ? info.GetSimFile() : CString());
     bool bOk = result.nErrors == 0 && !result.bAborted;
     if (!bOk)
-        ReportCompileErrors(build, nFirstLine);
+        ReportCompileSummary(build, nFirstLine);
     if (!strLog.IsEmpty()) {
         CString strReason;
         if (!build.SetLogging(false, &strReason)) {
@@ -103,7 +112,7 @@ bool RunSkeletonCode(CProjectBar& bar, const CVLCommandLineInfo& info, bool bCpp
 
 int RunBatch(CVLCommandLineInfo& info, const CString& strProgramDir) {
     SetMessageBoxHandler(AnswerUnattended);
-    GetBuildPage().SetEcho([](const CString& strLine) { std::printf("%s\n", strLine.GetString()); });
+    GetBuildPage().SetEcho(EchoBuildLine);
 
     CProjectBar bar(strProgramDir);
     if (!bar.OpenProject(info.m_strFileName))

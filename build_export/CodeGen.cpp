@@ -1,5 +1,6 @@
 #include "build_export/CodeGen.h"
 
+#include "build_export/OutputFiles.h"
 #include "build_export/ProjectCompile.h"
 #include "build_export/TextOutput.h"
 #include "model/decl/Catalog.h"
@@ -359,34 +360,32 @@ CString ModuleInterfacePath(const CString& strPath, const CString& strModule, co
                                   : PathJoin(PathDirectory(strPath), strModule + "_Interface" + pszExtension);
 }
 
-// Empty when every file the batch would write is a file of its own, else the
-// first path named twice. A C++ interface is a header and the implementation
-// beside it; the Project module may add its constants file.
-CString FindSharedOutputPath(const CCodeProject& project, const CString& strPath, const char* pszExtension,
-                             bool bSeparateConstants, const CString& strConstantsPath) {
-    std::set<std::string> paths;
-    CString strShared;
-    auto add = [&](const CString& strFile) {
-        const std::string key = std::filesystem::path(strFile.str()).lexically_normal().string();
-        if (!paths.insert(key).second && strShared.IsEmpty())
-            strShared = strFile;
-    };
+// Every file the batch would write: per module but "Core" the files of its
+// interface; the Project module may add its constants file.
+std::vector<CString> GetModuleInterfaceFiles(const CCodeProject& project, const CString& strPath,
+                                             const char* pszExtension, bool bSeparateConstants,
+                                             const CString& strConstantsPath) {
+    std::vector<CString> files;
     const bool bCpp = CString(pszExtension) == ".h";
     for (const CString& strName : project.moduleOrder) {
         if (strName == "Core" || !project.catalog.GetModules().FindModule(strName))
             continue;
-        const CString strGiven = ModuleInterfacePath(strPath, strName, pszExtension);
-        const CString strFile = bCpp ? strGiven : JavaFilePath(strGiven);
-        add(strFile);
-        if (bCpp)
-            add(PathJoin(PathDirectory(strFile), PathFileTitle(strFile) + ".cpp"));
-        if (strName == "Project" && bSeparateConstants) {
-            const CString strModule = GetModuleNameOfTitle(PathFileTitle(strGiven));
-            add(bCpp ? GetConstantsPath(strConstantsPath, strFile, strModule, pszExtension)
-                     : GetJavaConstantsPath(strConstantsPath, strFile, strModule));
-        }
+        const bool bProject = strName == "Project";
+        for (const CString& strFile : GetInterfaceFiles(ModuleInterfacePath(strPath, strName, pszExtension), bCpp,
+                                                        bProject && bSeparateConstants,
+                                                        bProject ? strConstantsPath : CString()))
+            files.push_back(strFile);
     }
-    return strShared;
+    return files;
+}
+
+// Empty when every file is a file of its own, else the first path named twice.
+CString FindSharedOutputPath(const std::vector<CString>& files) {
+    std::set<std::string> paths;
+    for (const CString& strFile : files)
+        if (!paths.insert(std::filesystem::path(strFile.str()).lexically_normal().string()).second)
+            return strFile;
+    return CString();
 }
 
 }  // namespace
@@ -394,12 +393,18 @@ CString FindSharedOutputPath(const CCodeProject& project, const CString& strPath
 bool WriteModuleInterfaces(const CCodeProject& project, const CString& strPath, const char* pszExtension,
                            bool bSeparateConstants, bool bUserConstants, const CString& strConstantsPath,
                            const CInterfaceWriter& writeInterface, CString* pReason) {
-    // One module's output never overwrites another's: such a run writes nothing.
-    if (const CString strShared =
-            FindSharedOutputPath(project, strPath, pszExtension, bSeparateConstants, strConstantsPath);
-        !strShared.IsEmpty()) {
+    // One module's output never overwrites another's, and a file that cannot be
+    // written stops the run before any is: such a run writes nothing.
+    const std::vector<CString> files =
+        GetModuleInterfaceFiles(project, strPath, pszExtension, bSeparateConstants, strConstantsPath);
+    if (const CString strShared = FindSharedOutputPath(files); !strShared.IsEmpty()) {
         if (pReason)
             *pReason = strShared + " would be written more than once; choose another file name.";
+        return false;
+    }
+    if (const CString strRefusal = CheckOutputFiles(files); !strRefusal.IsEmpty()) {
+        if (pReason)
+            *pReason = strRefusal;
         return false;
     }
     bool bOk = true;

@@ -16,10 +16,10 @@
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
+#include "platform/SafeWrite.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -98,9 +98,7 @@ private:
     struct CFileGroup {
         CString strFile;                     // kMainSimPackage: the compiled file
         std::vector<CBehavior*> behaviors;
-        CString strRefusal;                  // why a package cannot be written; its behaviours are not compiled
         size_t nFirst = 0;                   // its first behaviour among all those compiled
-        size_t CompiledCount() const { return strRefusal.IsEmpty() ? behaviors.size() : 0; }
     };
     // The package file being written.
     struct COpenPackage {
@@ -113,11 +111,12 @@ private:
     bool PrepareTarget();
     void CompileAll(std::ostream& sim);
     std::vector<CFileGroup> GroupByFile();
-    CString PackageRefusal(const CString& strPackage) const;
+    bool CheckPackages(const std::vector<CFileGroup>& groups);
+    CString PackageRefusal(const CFileGroup& group, const std::vector<CFileGroup>& groups) const;
     void BeginFile(const CFileGroup& group, std::ostream& sim);
     void EndFile(const CFileGroup& group);
     void Finish(bool bWritten);
-    void AbortBeforeWriting();
+    void AbortBeforeWriting(int nErrors = 1);
     CString Summary(const CString& strFile, int nErrors, int nWarnings, const CString& strSuffix) const {
         return FormatCompileSummary(strFile, nErrors, nWarnings, m_project.options.bSuppressWarnings, strSuffix);
     }
@@ -134,10 +133,10 @@ private:
     CCompileResult m_result;
 };
 
-void CCompileRun::AbortBeforeWriting() {
+void CCompileRun::AbortBeforeWriting(int nErrors) {
     m_page.AddLine("");
-    m_page.AddLine(Summary(m_paths.GetSimFileName(), 1, 0, kAborted));
-    m_result.nErrors = 1;
+    m_page.AddLine(Summary(m_paths.GetSimFileName(), nErrors, 0, kAborted));
+    m_result.nErrors = nErrors;
     m_result.bAborted = true;
 }
 
@@ -171,6 +170,11 @@ CCompileResult CCompileRun::Run() {
     m_page.SetTextColor(COutputPage::kRed);
     if (!PrepareTarget())
         return m_result;
+    // The package set is checked before any file is written: a package that
+    // cannot be written, or would overwrite another file of the run, stops it.
+    BringPackagesUpToDate(m_project.pPackageList, GetBehaviorComposite(m_project.catalog));
+    if (!CheckPackages(GroupByFile()))
+        return m_result;
 
     CSimFileWriter sim;
     if (!sim.Open(m_paths.strTmpPath)) {
@@ -197,7 +201,6 @@ CCompileResult CCompileRun::Run() {
     m_project.catalog.CheckConstants(m_context.Checks(), m_nErrors);
 
     m_page.SetTextColor(COutputPage::kBlack);
-    BringPackagesUpToDate(m_project.pPackageList, GetBehaviorComposite(m_project.catalog));
     sim << "Behaviors ";
     CompileAll(sim);
 
@@ -210,20 +213,6 @@ CCompileResult CCompileRun::Run() {
     Finish(bWritten);
     return m_result;
 }
-
-namespace {
-
-// The file a package is written to: a name stored in behaviour files is reduced
-// to its last component, so it never leaves the compiled file's folder. A name
-// that reduces to nothing usable stays as stored, for its error line.
-CString ReducedPackageName(const CString& strStored) {
-    if (IsBareFileName(strStored))
-        return strStored;
-    const CString strName = PathFileName(PathToSlashes(strStored));
-    return IsBareFileName(strName) && strName != kMainSimPackage ? strName : strStored;
-}
-
-}  // namespace
 
 namespace {
 
@@ -278,8 +267,7 @@ void CompileOnItsOwn(CCompiledBehavior& out, const CCompileContext& run, const C
 
 }  // namespace
 
-// By the files written, in byte order ("<sim file>" before letters): names that
-// reduce to one file are one package.
+// By the files written, in byte order ("<sim file>" before letters).
 std::vector<CCompileRun::CFileGroup> CCompileRun::GroupByFile() {
     const CBehaviorComposite& list = GetBehaviorComposite(m_project.catalog);
     std::map<CString, std::vector<CBehavior*>> files;
@@ -287,15 +275,13 @@ std::vector<CCompileRun::CFileGroup> CCompileRun::GroupByFile() {
     for (int i = 0; i < list.GetBehaviorCount(); ++i) {
         CBehavior* pBehavior = list.GetBehavior(i);
         const CString strFile = PackageFileOf(*pBehavior, m_project.nPackagingMode, m_project.pPackageList);
-        files[strFile == kMainSimPackage ? strFile : ReducedPackageName(strFile)].push_back(pBehavior);
+        files[strFile].push_back(pBehavior);
     }
     std::vector<CFileGroup> groups;
     for (auto& [strFile, behaviors] : files) {
         CFileGroup& group = groups.emplace_back();
         group.strFile = strFile;
         group.behaviors = std::move(behaviors);
-        if (strFile != kMainSimPackage)
-            group.strRefusal = PackageRefusal(strFile);
     }
     return groups;
 }
@@ -323,7 +309,7 @@ void CCompileRun::CompileAll(std::ostream& sim) {
     std::vector<CBehavior*> order;
     for (CFileGroup& group : groups) {
         group.nFirst = order.size();
-        order.insert(order.end(), group.behaviors.begin(), group.behaviors.begin() + group.CompiledCount());
+        order.insert(order.end(), group.behaviors.begin(), group.behaviors.end());
     }
     std::vector<CCompiledBehavior> compiled(order.size());
     size_t nNext = 0;                    // the next file to begin
@@ -331,7 +317,7 @@ void CCompileRun::CompileAll(std::ostream& sim) {
     // Ends and begins files until the one behaviour i goes to is open; past the
     // last behaviour, until every file is done.
     auto turnTo = [&](size_t i) {
-        while (!pOpen || i >= pOpen->nFirst + pOpen->CompiledCount()) {
+        while (!pOpen || i >= pOpen->nFirst + pOpen->behaviors.size()) {
             if (pOpen)
                 EndFile(*pOpen);
             pOpen = nNext < groups.size() ? &groups[nNext++] : nullptr;
@@ -363,31 +349,68 @@ void CCompileRun::CompileAll(std::ostream& sim) {
     turnTo(order.size());
 }
 
-// Why a package cannot be written (its error line), or nothing.
-CString CCompileRun::PackageRefusal(const CString& strPackage) const {
+// Every refused package is reported with a summary of its own, then the run's
+// summary; nothing is written. False when any package was refused.
+bool CCompileRun::CheckPackages(const std::vector<CFileGroup>& groups) {
+    int nRefused = 0;
+    for (const CFileGroup& group : groups) {
+        if (group.strFile == kMainSimPackage)
+            continue;
+        const CString strRefusal = PackageRefusal(group, groups);
+        if (strRefusal.IsEmpty())
+            continue;
+        int nErrors = 0;
+        m_page.SetTextColor(COutputPage::kRed);
+        m_context.Error(strRefusal, COutputLink(), nErrors);
+        m_page.AddLine(Summary(group.strFile, nErrors, 0, kAborted));
+        nRefused += nErrors;
+    }
+    if (nRefused == 0)
+        return true;
+    AbortBeforeWriting(nRefused);
+    return false;
+}
+
+// Why a package cannot be written (its error line), or nothing. Package names
+// come from behaviour files, so they may name any file: one that is not a bare
+// name in the compiled file's folder, or that is one of the run's other files,
+// would be written somewhere else or destroy that file.
+CString CCompileRun::PackageRefusal(const CFileGroup& group, const std::vector<CFileGroup>& groups) const {
+    std::vector<CString> names;
+    for (const CBehavior* pBehavior : group.behaviors)
+        names.push_back(pBehavior->GetName());
+    std::stable_sort(names.begin(), names.end(),
+                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) < 0; });
+    CString strBehaviors;
+    for (const CString& strName : names)
+        strBehaviors += (strBehaviors.IsEmpty() ? "" : ", ") + strName;
+    const CString strPackage = group.strFile;
+    const CString strStart = "ERROR: Package '" + strPackage + "' of " + strBehaviors;
     if (!IsBareFileName(strPackage))
-        return "ERROR: '" + strPackage + "' is not a valid package file name.";
+        return strStart + " is not a file name in the folder of the compiled file.";
     const CString strPath = m_paths.GetPackagePath(strPackage);
+    if (IsSameFile(strPath, m_paths.strSimPath))
+        return strStart + " would overwrite the compiled file '" + m_paths.strSimPath + "'.";
+    if (IsSameFile(strPath, m_paths.strTmpPath))
+        return strStart + " would overwrite the compile's temporary file '" + m_paths.strTmpPath + "'.";
+    if (strPackage.Right(4).CompareNoCase(".bim") != 0)
+        return strStart + " is not a package file name (*.bim).";
+    for (const CFileGroup& other : groups)
+        if (&other != &group && other.strFile != kMainSimPackage &&
+            IsSameFile(strPath, m_paths.GetPackagePath(other.strFile)))
+            return strStart + " is the same file as package '" + other.strFile + "'.";
     if (FileExists(strPath) && IsFileReadOnly(strPath))
         return "ERROR: '" + FileNameText(strPath) + "' is read-only.";
     return CString();
 }
 
-// The compiled file's behaviour count; a package's refusal, or its file opened
-// and its header. A package is written to a temporary name first, so that a
+// The compiled file's behaviour count, or a package's file opened and its
+// header. A package is written to a temporary name first, so that a
 // package that fails (errors, or a write that did not get through) never leaves
 // a partial file behind.
 void CCompileRun::BeginFile(const CFileGroup& group, std::ostream& sim) {
     if (group.strFile == kMainSimPackage) {
         sim << group.behaviors.size() << '\n';
-        return;
-    }
-    if (!group.strRefusal.IsEmpty()) {
-        int nErrors = 0;
-        m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error(group.strRefusal, COutputLink(), nErrors);
-        m_page.AddLine(Summary(group.strFile, nErrors, 0, kAborted));
-        m_nErrors += nErrors;
         return;
     }
     m_pPackage = std::make_unique<COpenPackage>();
@@ -406,7 +429,7 @@ void CCompileRun::BeginFile(const CFileGroup& group, std::ostream& sim) {
 // package, the previous one is removed too, so the engine cannot load a package
 // that no longer matches the compiled file.
 void CCompileRun::EndFile(const CFileGroup& group) {
-    if (group.strFile == kMainSimPackage || !group.strRefusal.IsEmpty())
+    if (group.strFile == kMainSimPackage)
         return;
     const CString& strName = group.strFile;
     const CString strPath = m_paths.GetPackagePath(strName);
@@ -421,10 +444,10 @@ void CCompileRun::EndFile(const CFileGroup& group) {
     }
     m_nErrors += nErrors;
     m_nWarnings += nWarnings;
-    if (nErrors == 0 && std::rename(strTmp.GetString(), strPath.GetString()) != 0) {
+    CString strWhy;
+    if (nErrors == 0 && !SafeRenameOver(strTmp, strPath, &strWhy)) {
         m_page.SetTextColor(COutputPage::kRed);
-        m_context.Error("ERROR: Cannot replace '" + FileNameText(strPath) + "': " + CString(std::strerror(errno)), COutputLink(),
-                        nErrors);
+        m_context.Error("ERROR: " + strWhy, COutputLink(), nErrors);
         ++m_nErrors;
     }
     m_pPackage.reset();
@@ -459,11 +482,10 @@ void CCompileRun::Finish(bool bWritten) {
             std::remove(strTmp.GetString());
             strSuffix = " (no change)";
             m_result.bUnchanged = true;
-        } else if (std::rename(strTmp.GetString(), strSim.GetString()) != 0) {
-            // The old file stays whole; the new one is left under the temporary name.
+        } else if (CString strWhy; !SafeRenameOver(strTmp, strSim, &strWhy)) {
+            // The old file stays whole.
             m_page.SetTextColor(COutputPage::kRed);
-            m_context.Error("ERROR: Cannot replace '" + strSim + "': " + CString(std::strerror(errno)),
-                            COutputLink(), m_nErrors);
+            m_context.Error("ERROR: " + strWhy, COutputLink(), m_nErrors);
         }
     }
     if (m_nErrors > 0) {

@@ -2,6 +2,7 @@
 
 #include "build_export/HtmlImageMap.h"
 #include "build_export/HtmlPageSet.h"
+#include "build_export/OutputFiles.h"
 #include "build_export/TextOutput.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
@@ -23,8 +24,21 @@
 #include "platform/TreeIterator.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
+
+// The page of the behaviour's polymorphism i, "<n><behaviour>.html" with n from 1.
+CString PolymorphismPageName(const CBehavior& behavior, int i) {
+    CString strFile;
+    strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+    return strFile;
+}
+
+CString NotInFolderError(const CString& strFile, const CString& strDirectory) {
+    return "Cannot write '" + strFile + "': not a file name of the folder " +
+           (strDirectory.IsEmpty() ? CString(".") : strDirectory) + ".";
+}
 
 void Put(std::ostream& out, const CString& text) { out.write(text.GetString(), text.GetLength()); }
 
@@ -84,19 +98,16 @@ void WriteBehaviorHtml(std::ostream& out, CBehavior& behavior, const CString& st
     out << "<TABLE>\n<TR valign=top>\n\t<TD>Polymorphisms:</TD>\n\t<TD>\n";
     for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
         CNetwork* pNetwork = behavior.GetPolymorphism(i);
-        CString strFile;
-        strFile.Format("%d%s.html", i + 1, behavior.m_strName.GetString());
+        const CString strFile = PolymorphismPageName(behavior, i);
         out << "<A href=\"";
         Put(out, strFile);
         out << "\">";
         Put(out, HtmlEscapeLess(pNetwork->GetIndicesText()));
         out << "</A><BR>\n";
-        // A name from a damaged or foreign project file must not reach outside the
-        // documentation's folder.
+        // Never outside the documentation's folder (the export refuses such a
+        // name before it writes anything).
         if (!IsBareFileName(strFile))
-            pages.push_back({nullptr, strFile,
-                             "Cannot write '" + strFile + "': not a file name of the folder " +
-                                 (strDirectory.IsEmpty() ? CString(".") : strDirectory) + "."});
+            pages.push_back({nullptr, strFile, NotInFolderError(strFile, strDirectory)});
         else
             pages.push_back({pNetwork, strFile, CString()});
     }
@@ -222,6 +233,30 @@ bool WriteNetworkPage(CNetwork& network, const CString& strPath, CCanvasPictureW
         result);
 }
 
+namespace {
+
+// Why the documentation cannot be written, checked before any file is: every
+// page and picture must be a file of the folder (a name from a damaged or
+// foreign project file must not reach outside it), named once, and writable.
+CString HtmlExportRefusal(CCatalog& catalog, const CString& strPath) {
+    const CString strDirectory = PathDirectory(strPath);
+    std::vector<CString> files{strPath};
+    CBehaviorComposite& behaviors = GetBehaviorComposite(catalog);
+    for (int i = 0; i < behaviors.GetCount(); ++i) {
+        const auto* pBehavior = dynamic_cast<const CBehavior*>(behaviors.GetAt(i));
+        for (int n = 0; pBehavior && n < pBehavior->GetPolymorphismCount(); ++n) {
+            const CString strFile = PolymorphismPageName(*pBehavior, n);
+            if (!IsBareFileName(strFile))
+                return NotInFolderError(strFile, strDirectory);
+            files.push_back(PathJoin(strDirectory, strFile));
+            files.push_back(PathJoin(strDirectory, PathFileTitle(strFile) + ".jpg"));
+        }
+    }
+    return CheckOutputFiles(files);
+}
+
+}  // namespace
+
 // ---- the export in steps ----
 
 struct CHtmlExport::CPage {
@@ -245,6 +280,9 @@ CHtmlExport::CHtmlExport(CProjectBar& bar, const CString& strPath, const CString
 CHtmlExport::~CHtmlExport() = default;
 
 void CHtmlExport::Begin() {
+    m_strRefusal = HtmlExportRefusal(m_catalog, m_strPath);
+    if (!m_strRefusal.IsEmpty())
+        return;   // nothing is written
     const CString strDirectory = PathDirectory(m_strPath);
     m_pSet = std::make_unique<CHtmlPageSet>(strDirectory);
     std::vector<CPageRequest> requests;
@@ -311,6 +349,11 @@ void CHtmlExport::WritePages(CHtmlExportProgress* pProgress) {
 
 CHtmlExportResult CHtmlExport::End(bool bCancelled) {
     CHtmlExportResult result;
+    if (!m_strRefusal.IsEmpty()) {
+        result.bPagesWritten = false;
+        result.errors.push_back(m_strRefusal);
+        return result;
+    }
     if (bCancelled) {
         m_pSet->Discard();
         return result;

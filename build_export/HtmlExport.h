@@ -90,6 +90,7 @@ private:
     std::unique_ptr<CHtmlPageSet> m_pSet;
     std::vector<std::unique_ptr<CPage>> m_pages;
     CHtmlExportResult m_mainPage;
+    CString m_strRefusal;   // why nothing may be written, checked at Begin
 };
 
 // The main page strPath and everything below it. strName is the project name of

@@ -67,23 +67,6 @@ public:
         value = int(v);
         return true;
     }
-    // The next character that is no white space; -1 at the end.
-    int NextNonSpace() {
-        for (;;) {
-            if (m_pos >= m_len && !Fill())
-                return -1;
-            const char* p = m_buf.data() + m_pos;
-            const char* end = m_buf.data() + m_len;
-            while (p < end && IsSpace(static_cast<unsigned char>(*p)))
-                ++p;
-            m_pos = size_t(p - m_buf.data());
-            if (p < end) {
-                ++m_pos;
-                return static_cast<unsigned char>(*p);
-            }
-        }
-    }
-
     static bool IsSpace(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
     // The bytes read and not taken yet, reading more when none are left; empty at the end.
@@ -300,9 +283,8 @@ size_t CommonPrefix(std::string_view a, std::string_view b) {
     return size_t(std::mismatch(a.data() + i, a.data() + end, b.data() + i).first - a.data());
 }
 
-// Passes over the bytes both files have next. Equal bytes are equal characters
-// once white space is dropped, so an unchanged file is compared block by
-// block, and only where the bytes part is it compared character by character.
+// Passes over the bytes both files have next, block by block; it stops where
+// they part or where one of them ends.
 void PassCommonBytes(CSimFileReader& a, CSimFileReader& b) {
     for (;;) {
         const size_t n = CommonPrefix(a.Buffered(), b.Buffered());
@@ -326,16 +308,9 @@ int CompareSimFiles(const CString& strOldPath, const CString& strNewPath) {
     CSimFileReader newFile(strNewPath);
     if (!newFile.IsOpen() || !ReadHeader(newFile, nFormat, nVersion))
         return 1;
-    // White space never counts, not even inside strings of equal length: a
-    // change that only moves blanks or line ends leaves the old file (and its
-    // File-Version) in place.
-    for (;;) {
-        PassCommonBytes(oldFile, newFile);
-        const int a = oldFile.NextNonSpace();
-        const int b = newFile.NextNonSpace();
-        if (a != b)
-            return 1;
-        if (a < 0)
-            return oldFile.HasFailed() || newFile.HasFailed() ? 1 : 0;
-    }
+    // Byte for byte: a blank or a tab inside a string constant is a change the
+    // engine sees, so only the headers (the File-Version) are left out.
+    PassCommonBytes(oldFile, newFile);
+    const bool bBothEnded = oldFile.Buffered().empty() && newFile.Buffered().empty();
+    return bBothEnded && !oldFile.HasFailed() && !newFile.HasFailed() ? 0 : 1;
 }

@@ -70,6 +70,5 @@ private:
 bool ReadSimHeader(const CString& strPath, int& nFormat, int& nVersion);
 // The File-Version of the file; 0 when there is none or it cannot be read.
 int ReadSimFileVersion(const CString& strPath);
-// 0 when both files are equal after their headers, ignoring all white space;
-// else non-zero (also when the old one cannot be opened or has another format).
+// 0 when both files are equal byte for byte after their headers; else non-zero (also when the old one cannot be opened or has another format).
 int CompareSimFiles(const CString& strOldPath, const CString& strNewPath);

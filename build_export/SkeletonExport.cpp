@@ -1,5 +1,6 @@
 #include "build_export/SkeletonExport.h"
 
+#include "build_export/OutputFiles.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/Function.h"
 #include "model/decl/Module.h"
@@ -144,30 +145,50 @@ bool CSkeletonDlgState::OnOK(const CFileDialogFunc& chooseFile, CString* pReason
 }
 
 bool CSkeletonDlgState::Export(const CString& strChosenPath, CString* pReason) {
-    bool bOk = true;
     const CString strDirectory = PathDirectory(strChosenPath);
+    // The modules with something ticked, and the file each one's interface goes to.
+    struct CModuleExport {
+        CString strPath;
+        CFunctionList actions;
+        CFunctionList predicates;
+        bool bProject = false;
+    };
+    std::vector<CModuleExport> exports;
+    std::vector<CString> files;
     // The module items under both roots stand side by side, one pair per module.
     HTREEITEM hAction = m_tree.GetChildItem(m_hActions);
     HTREEITEM hPredicate = m_tree.GetChildItem(m_hPredicates);
     for (; hAction && hPredicate;
          hAction = m_tree.GetNextSiblingItem(hAction), hPredicate = m_tree.GetNextSiblingItem(hPredicate)) {
-        CFunctionList actions;
-        CFunctionList predicates;
-        CollectCheckedFunctions(actions, hAction);
-        CollectCheckedFunctions(predicates, hPredicate);
-        if (actions.empty() && predicates.empty())
+        CModuleExport one;
+        CollectCheckedFunctions(one.actions, hAction);
+        CollectCheckedFunctions(one.predicates, hPredicate);
+        if (one.actions.empty() && one.predicates.empty())
             continue;
         const CString strModule = m_tree.GetItemText(hAction);
-        const bool bProject = strModule == "Project";
-        const CString strPath = bProject ? strChosenPath
-                                         : PathJoin(strDirectory, strModule + (m_bCpp ? "_Interface.h"
-                                                                                      : "_Interface.java"));
-        const bool bSeparate = bProject && m_bSeparateConstants;
-        const bool bUser = bProject && m_bUserConstants;
+        one.bProject = strModule == "Project";
+        one.strPath = one.bProject ? strChosenPath
+                                   : PathJoin(strDirectory, strModule + (m_bCpp ? "_Interface.h" : "_Interface.java"));
+        for (const CString& strFile :
+             GetInterfaceFiles(one.strPath, m_bCpp, one.bProject && m_bSeparateConstants, CString()))
+            files.push_back(strFile);
+        exports.push_back(std::move(one));
+    }
+    // A file that cannot be written stops the export before any is: no header
+    // without its implementation, no interface without its constants.
+    if (const CString strRefusal = CheckOutputFiles(files); !strRefusal.IsEmpty()) {
+        if (pReason)
+            *pReason = strRefusal;
+        return false;
+    }
+    bool bOk = true;
+    for (const CModuleExport& one : exports) {
+        const bool bSeparate = one.bProject && m_bSeparateConstants;
+        const bool bUser = one.bProject && m_bUserConstants;
         const bool bWritten =
-            m_bCpp ? WriteCppInterface(m_project, strPath, actions, predicates, bSeparate, bUser, m_bOpenFiles != 0,
-                                       CString(), pReason)
-                   : WriteJavaInterface(m_project, strPath, actions, predicates, bSeparate, bUser,
+            m_bCpp ? WriteCppInterface(m_project, one.strPath, one.actions, one.predicates, bSeparate, bUser,
+                                       m_bOpenFiles != 0, CString(), pReason)
+                   : WriteJavaInterface(m_project, one.strPath, one.actions, one.predicates, bSeparate, bUser,
                                         m_bOpenFiles != 0, CString(), pReason);
         bOk = bWritten && bOk;
     }

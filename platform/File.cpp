@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -334,6 +335,16 @@ bool MakeFileWritable(const char* pszFileName) {
 bool FileExists(const char* pszFileName) {
     struct stat st {};
     return pszFileName && ::stat(pszFileName, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSameFile(const char* pszA, const char* pszB) {
+    if (!pszA || !pszB)
+        return false;
+    if (std::filesystem::path(pszA).lexically_normal() == std::filesystem::path(pszB).lexically_normal())
+        return true;
+    struct stat a {};
+    struct stat b {};
+    return ::stat(pszA, &a) == 0 && ::stat(pszB, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 int64_t GetFileModificationTime(const char* pszFileName) {

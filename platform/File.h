@@ -154,6 +154,10 @@ bool IsFileReadOnly(const char* pszFileName);
 // Sets the owner write bit. False when the file is missing or its mode cannot change.
 bool MakeFileWritable(const char* pszFileName);
 bool FileExists(const char* pszFileName);
+// Whether two paths name one file as the file system sees it: the same path once
+// "." and ".." are resolved, or two names of one existing file (a link, a
+// case-insensitive file system).
+bool IsSameFile(const char* pszA, const char* pszB);
 // Modification time in seconds, 0 when the file is missing.
 int64_t GetFileModificationTime(const char* pszFileName);
 // The bytes from the file's position to its end, read in one go when its length

@@ -77,6 +77,20 @@ CString ResolveTarget(const CString& path) {
     return resolved;
 }
 
+// Why the file cannot be created or replaced (the folder is missing, the name
+// is a folder's, the file is read-only), or nothing.
+CString TargetRefusal(const CString& target, struct stat& targetStat, bool& exists) {
+    exists = ::stat(target.GetString(), &targetStat) == 0;
+    if (exists && S_ISDIR(targetStat.st_mode))
+        return "it is a folder.";
+    if (exists && !(targetStat.st_mode & S_IWUSR))
+        return "the file is read-only.";
+    struct stat folderStat {};
+    if (::stat(FolderOf(target).GetString(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
+        return "the folder does not exist.";
+    return CString();
+}
+
 SafeWriteFault TakeFault() {
     return g_fault.exchange(SafeWriteFault::none);
 }
@@ -131,15 +145,10 @@ bool SafeWriteFile(const CString& pathIn, const std::function<bool(CFile&)>& wri
 
     const CString target = ResolveTarget(pathIn);
     struct stat targetStat {};
-    const bool exists = ::stat(target.GetString(), &targetStat) == 0;
-    if (exists && S_ISDIR(targetStat.st_mode))
-        return fail("it is a folder.");
-    if (exists && !(targetStat.st_mode & S_IWUSR))
-        return fail("the file is read-only.");
+    bool exists = false;
+    if (const CString refusal = TargetRefusal(target, targetStat, exists); !refusal.IsEmpty())
+        return fail(refusal);
     const CString folder = FolderOf(target);
-    struct stat folderStat {};
-    if (::stat(folder.GetString(), &folderStat) != 0 || !S_ISDIR(folderStat.st_mode))
-        return fail("the folder does not exist.");
 
     // A unique name beside the target, so the rename stays within one file system.
     const CString name = target.Mid(target.ReverseFind('/') + 1);
@@ -232,4 +241,53 @@ bool SafeWriteBytes(const CString& path, const std::vector<uint8_t>& bytes, CStr
         }
         return true;
     }, pReason);
+}
+
+bool SafeWriteNamedFile(const CString& path, const std::function<bool(const CString& strTempPath)>& write,
+                        CString* pReason) {
+    // The writer fills the file through a descriptor of its own; the flush of
+    // this one syncs the same file.
+    return SafeWriteFile(path, [&](CFile& file) { return write(file.GetFilePath()); }, pReason);
+}
+
+bool CheckSafeWriteTargets(const std::vector<CString>& paths, CString* pReason) {
+    CString reasons;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const CString target = ResolveTarget(paths[i]);
+        struct stat targetStat {};
+        bool exists = false;
+        CString refusal = TargetRefusal(target, targetStat, exists);
+        for (size_t j = 0; j < i && refusal.IsEmpty(); ++j)
+            if (IsSameFile(paths[j], paths[i]))
+                refusal = "it would be written twice.";
+        if (!refusal.IsEmpty())
+            reasons += (reasons.IsEmpty() ? "" : "\n") + ("Cannot save " + paths[i] + ": " + refusal);
+    }
+    if (pReason)
+        *pReason = reasons;
+    return reasons.IsEmpty();
+}
+
+bool SafeRenameOver(const CString& strTemp, const CString& pathIn, CString* pReason) {
+    auto fail = [&](const CString& why) {
+        if (pReason)
+            *pReason = "Cannot save " + pathIn + ": " + why;
+        return false;
+    };
+    SafeWriteFault expected = SafeWriteFault::rename;
+    if (g_fault.compare_exchange_strong(expected, SafeWriteFault::none))
+        return fail("cannot replace the file (" + ErrnoText(EXDEV) + ").");
+    const CString target = ResolveTarget(pathIn);
+    struct stat targetStat {};
+    bool exists = false;
+    if (const CString refusal = TargetRefusal(target, targetStat, exists); !refusal.IsEmpty())
+        return fail(refusal);
+    if (exists)
+        ::chmod(strTemp.GetString(), targetStat.st_mode & 07777);
+    if (std::rename(strTemp.GetString(), target.GetString()) != 0)
+        return fail("cannot replace the file (" + ErrnoText(errno) + ").");
+    const CString folder = FolderOf(target);
+    if (!CFolderSyncScope::Defer(folder))
+        SyncFolder(folder);
+    return true;
 }

@@ -29,6 +29,11 @@ bool SafeWriteFile(const CString& path, const std::function<bool(CFile&)>& write
 // The stream is binary: it writes the bytes it is given (see TextFile.h for CR LF).
 bool SafeWriteStream(const CString& path, const std::function<bool(std::ostream&)>& write, CString* pReason = nullptr);
 bool SafeWriteBytes(const CString& path, const std::vector<uint8_t>& bytes, CString* pReason = nullptr);
+// For writers that open the file by its name themselves (a printer, an image
+// library): write gets the temporary file's name and fills that file; the
+// checks, the sync and the rename over the target are those of SafeWriteFile.
+bool SafeWriteNamedFile(const CString& path, const std::function<bool(const CString& strTempPath)>& write,
+                        CString* pReason = nullptr);
 
 // A save of many files: while one is alive on a thread, the safe writes made
 // there sync each folder once, when the scope ends, instead of after every
@@ -50,6 +55,20 @@ private:
     bool m_bOutermost;
     std::vector<CString> m_folders;
 };
+
+// For writers that must name their temporary file themselves (the compile's
+// ".tmp" files): the finished and synced file replaces the target as the safe
+// write's own does (a read-only target or a folder refused, the target's mode
+// kept, the folder synced). On failure the temporary file is left as it is.
+bool SafeRenameOver(const CString& strTemp, const CString& path, CString* pReason = nullptr);
+
+// The files of one output that belong together (a header and its
+// implementation, pages and their pictures, a set of packages) are checked
+// before any of them is written, so that a refusal writes none: each must be
+// one SafeWriteFile would write (its folder there, not a folder itself, not
+// read-only), and no file may be named twice. False with every refusal, one
+// line each, in the words of SafeWriteFile.
+bool CheckSafeWriteTargets(const std::vector<CString>& paths, CString* pReason = nullptr);
 
 // Where a save fails, for tests of the callers' failure paths: the next safe write
 // fails at that point as if the disk had refused. Cleared after one use.

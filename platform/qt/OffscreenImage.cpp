@@ -1,6 +1,7 @@
 #include "platform/qt/OffscreenImage.h"
 
 #include "platform/qt/PainterDC.h"
+#include "platform/SafeWrite.h"
 
 #include <QPainter>
 
@@ -9,8 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <jpeglib.h>
 
@@ -59,11 +58,6 @@ bool Compress(FILE* pFile, const uint8_t* pRows, int nWidth, int nHeight, int nQ
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
     return true;
-}
-
-bool IsReadOnlyFile(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && !(st.st_mode & S_IWUSR);
 }
 
 }  // namespace
@@ -174,42 +168,33 @@ bool COffscreenImage::WriteJpeg(const QImage& image, int nQuality, const CString
     if (!DibToRgbRows(image, rows, strError))
         return false;
 
-    const std::string target = strPath.str();
-    if (IsReadOnlyFile(target)) {
-        strError = "Cannot open " + strPath;
-        return false;
-    }
     // A temporary file beside the target, renamed over it once complete.
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    FILE* pFile = fd < 0 ? nullptr : ::fdopen(fd, "wb");
-    if (!pFile) {
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(temp.c_str());
+    bool bChecked = false;   // the target may be written: the writer ran
+    CString strWriteError;
+    CString strReason;
+    const bool bOk = SafeWriteNamedFile(strPath, [&](const CString& strTemp) {
+        bChecked = true;
+        FILE* pFile = std::fopen(strTemp.GetString(), "wb");
+        if (!pFile) {
+            strWriteError = "Cannot open " + strPath;
+            return false;
         }
-        strError = "Cannot open " + strPath;
-        return false;
-    }
-    ::fchmod(fd, 0644);
-    char szMessage[JMSG_LENGTH_MAX] = {};
-    bool bOk = Compress(pFile, rows.data(), image.width(), image.height(), nQuality, szMessage);
+        char szMessage[JMSG_LENGTH_MAX] = {};
+        bool bWritten = Compress(pFile, rows.data(), image.width(), image.height(), nQuality, szMessage);
+        if (!bWritten)
+            strWriteError = szMessage;
+        if (bWritten && (std::fflush(pFile) != 0 || std::ferror(pFile))) {
+            strWriteError = CString("Cannot write ") + strPath + ": " + std::strerror(errno);
+            bWritten = false;
+        }
+        if (std::fclose(pFile) != 0 && bWritten) {
+            strWriteError = CString("Cannot write ") + strPath + ": " + std::strerror(errno);
+            bWritten = false;
+        }
+        return bWritten;
+    }, &strReason);
     if (!bOk)
-        strError = szMessage;
-    if (bOk && (std::fflush(pFile) != 0 || std::ferror(pFile) || ::fsync(fd) != 0)) {
-        strError = CString("Cannot write ") + strPath + ": " + std::strerror(errno);
-        bOk = false;
-    }
-    if (std::fclose(pFile) != 0 && bOk) {
-        strError = CString("Cannot write ") + strPath + ": " + std::strerror(errno);
-        bOk = false;
-    }
-    if (bOk && std::rename(temp.c_str(), target.c_str()) != 0) {
-        strError = CString("Cannot write ") + strPath + ": " + std::strerror(errno);
-        bOk = false;
-    }
-    if (!bOk)
-        ::unlink(temp.c_str());
+        strError = !bChecked ? "Cannot open " + strPath : strWriteError.IsEmpty() ? strReason : strWriteError;
     return bOk;
 }
 

@@ -1,85 +1,22 @@
 // Batch runs: the project opens without a window, the compile writes its file
 // (or the -o file) and the exit status tells whether it went well.
-#include "app/BatchRun.h"
+#include "tests/app/BatchRunFixture.h"
 
-#include "app/CommandLineInfo.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
-#include "model/OutputWindow.h"
 #include "model/project/ProjectBar.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <sys/wait.h>
 
-namespace fs = std::filesystem;
-
 namespace {
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-class BatchRunTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_root = fs::temp_directory_path() /
-                 ("orvalent-batch-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "program");
-        fs::create_directories(m_root / "project");
-        const fs::path res = fs::path(ORVALENT_TEST_DATA_DIR) / ".." / ".." / "res";
-        fs::copy_file(res / "base.dat", m_root / "program" / "base.dat");
-        fs::copy_file(res / "base.tpd", m_root / "program" / "base.tpd");
-
-        CProjectBar bar(Program());
-        bar.NewProject();
-        // The new project's main behaviour gets the one rectangle a canvas needs
-        // to compile: where it starts and ends.
-        CBehavior* pMain = GetBehaviorComposite(bar.GetCatalog()).FindBehavior("Main");
-        ASSERT_TRUE(pMain && pMain->GetPolymorphismCount() == 1);
-        auto node = std::make_unique<CNode>();
-        node->m_bInitial = 1;
-        node->m_bFinal = 1;
-        pMain->GetPolymorphism(0)->AddElement(std::move(node));
-        ASSERT_TRUE(bar.SaveProject(Project(), CString()));
-        m_projectBytes = ReadBytes(Project().GetString());
-    }
-    void TearDown() override { fs::remove_all(m_root); }
-
-    CString Program() const { return CString((m_root / "program").string()); }
-    CString Project() const { return CString((m_root / "project" / "Demo.dqx").string()); }
-
-    // Runs the command line (after the program name); the printed lines land in m_output.
-    int Run(const std::vector<CString>& arguments) {
-        CVLCommandLineInfo info;
-        info.m_strProgramDir = Program();
-        ParseCommandLine(info, arguments);
-        EXPECT_TRUE(info.IsBatchRun());
-        GetBuildPage().Clear();
-        ::testing::internal::CaptureStdout();
-        const int nExit = RunBatch(info, Program());
-        m_output = ::testing::internal::GetCapturedStdout();
-        return nExit;
-    }
-
-    fs::path m_root;
-    std::string m_projectBytes;
-    std::string m_output;
-};
 
 TEST_F(BatchRunTest, CompileWritesTheProjectsCompiledFileAndNothingElse) {
     EXPECT_EQ(Run({Project(), "-c"}), kBatchOk);

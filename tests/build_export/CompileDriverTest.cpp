@@ -4,6 +4,7 @@
 
 #include "build_export/SimFile.h"
 #include "build_export/SimPaths.h"
+#include "platform/SafeWrite.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,6 +65,34 @@ TEST_F(CompileDriverTest, SummaryCountsInSingularAndPlural) {
             pElement->SetExpression("Go()");
     Run();
     EXPECT_EQ(LastLine(), "Demo.sim - 0 errors, 2 warnings");
+}
+
+// The new compiled file and the packages replace their old files through the
+// safe write: a replacement the disk refuses keeps the old file and fails the run.
+TEST_F(CompileDriverTest, AReplacementThatFailsKeepsTheOldFiles) {
+    BuildSmall();
+    Run();
+    const std::string first = ReadFile(Path("Demo.sim"));
+    AddAction("Stop", 131);   // a change, so the file would be replaced
+    SetSafeWriteFaultForTesting(SafeWriteFault::rename);
+    CCompileResult result = Run();
+    EXPECT_TRUE(result.bAborted);
+    EXPECT_EQ(ReadFile(Path("Demo.sim")), first);
+    EXPECT_FALSE(Exists(Path("Demo.tmp")));
+    ASSERT_EQ(Messages().size(), 1u) << ::testing::PrintToString(BuildLines());
+    EXPECT_EQ(Messages()[0].rfind("ERROR: Cannot save " + Path("Demo.sim") + ": cannot replace the file", 0), 0u);
+    EXPECT_EQ(LastLine(), "Demo.sim - 1 error, 0 warnings (compile aborted)");
+
+    // A package is the first file replaced; the compiled file stays too.
+    m_nPackagingMode = kPackageAllInBim;
+    SetSafeWriteFaultForTesting(SafeWriteFault::rename);
+    result = Run();
+    EXPECT_TRUE(result.bAborted);
+    EXPECT_EQ(ReadFile(Path("Demo.sim")), first);
+    EXPECT_FALSE(Exists(Path("Main.bim.tmp")));
+    const std::vector<std::string> lines = BuildLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Main.bim - 1 error, 0 warnings (compile aborted)"), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 TEST_F(CompileDriverTest, ErrorsKeepThePreviousFile) {
@@ -229,7 +258,7 @@ TEST_F(CompileDriverTest, EveryBehaviourInItsOwnPackage) {
     EXPECT_EQ(walk.substr(0, 53), "Sim-Format 13\r\nSim-File 8 Demo.sim\r\nBehaviors 1\r\n\t4 W");
 }
 
-TEST_F(CompileDriverTest, PackageNamesFollowTheListAndStayInTheFolder) {
+TEST_F(CompileDriverTest, PackageNamesFollowTheList) {
     BuildSmall();
     Main()->SetPackage("foo.bim");
     CBehavior* pWalk = AddBehavior("Walk");
@@ -237,24 +266,22 @@ TEST_F(CompileDriverTest, PackageNamesFollowTheListAndStayInTheFolder) {
     pWalk->SetPackage("<bim file>");
     CBehavior* pRun = AddBehavior("Run");
     AddNode(AddPoly(pRun, {"Empty"}), "")->m_bFinal = 1;
-    pRun->SetPackage("../escape.bim");
+    pRun->SetPackage("Extra.bim");
     m_packages = {"Foo.bim", "walk.BIM"};
     m_nPackagingMode = kPackageUserSpecified;
     Run();
     EXPECT_EQ(Main()->GetPackage(), "Foo.bim");
-    EXPECT_EQ(m_packages, (std::vector<CString>{"../escape.bim", "Foo.bim", "walk.BIM"}));
+    EXPECT_EQ(m_packages, (std::vector<CString>{"Extra.bim", "Foo.bim", "walk.BIM"}));
     EXPECT_TRUE(Exists(Path("Foo.bim")));
     EXPECT_TRUE(Exists(Path("walk.BIM")));
-    EXPECT_TRUE(Exists(Path("escape.bim")));
-    EXPECT_FALSE(Exists(Path("../escape.bim")));
+    EXPECT_TRUE(Exists(Path("Extra.bim")));
     EXPECT_EQ(LastLine(), "Demo.sim - 0 errors, 0 warnings");
 }
 
 TEST_F(CompileDriverTest, PackagesAreGroupedAndOrderedByTheFilesTheyWrite) {
-    // Stored with folders, the names reduce to the files written: "../zeta/B.bim"
-    // is B.bim and comes after A.bim; "x/A.bim" and "A.bim" are one package.
+    // B.bim comes after A.bim; Run and Hop share A.bim.
     BuildSmall();
-    const std::pair<const char*, const char*> packages[] = {{"Walk", "../zeta/B.bim"}, {"Run", "A.bim"}, {"Hop", "x/A.bim"}};
+    const std::pair<const char*, const char*> packages[] = {{"Walk", "B.bim"}, {"Run", "A.bim"}, {"Hop", "A.bim"}};
     for (const auto& [name, package] : packages) {
         CBehavior* p = AddBehavior(name);
         AddNode(AddPoly(p, {"Empty"}), "")->m_bFinal = 1;
@@ -269,7 +296,62 @@ TEST_F(CompileDriverTest, PackagesAreGroupedAndOrderedByTheFilesTheyWrite) {
     EXPECT_EQ(summaries, (std::vector<std::string>{"A.bim - 0 errors, 0 warnings", "B.bim - 0 errors, 0 warnings"}));
     EXPECT_NE(ReadFile(Path("A.bim")).find("\r\nBehaviors 2\r\n"), std::string::npos);
     EXPECT_NE(ReadFile(Path("B.bim")).find("\r\nBehaviors 1\r\n"), std::string::npos);
-    EXPECT_FALSE(Exists(Path("x")));
+}
+
+// Package names come from behaviour files: one that would be written outside
+// the compiled file's folder or over another file of the run stops the compile
+// before anything is written, naming the package and its behaviours.
+TEST_F(CompileDriverTest, PackagesThatWouldOverwriteOrLeaveTheFolderWriteNothing) {
+    BuildSmall();
+    for (const char* name : {"Walk", "Hop"}) {
+        CBehavior* p = AddBehavior(name);
+        AddNode(AddPoly(p, {"Empty"}), "")->m_bFinal = 1;
+        p->SetPackage("Ok.bim");
+    }
+    m_nPackagingMode = kPackageUserSpecified;
+    struct Case {
+        const char* package;
+        std::string error;
+    } cases[] = {
+        {"Demo.sim", "would overwrite the compiled file '" + Path("Demo.sim") + "'."},
+        {"Demo.tmp", "would overwrite the compile's temporary file '" + Path("Demo.tmp") + "'."},
+        {"../up.bim", "is not a file name in the folder of the compiled file."},
+        {"sub/in.bim", "is not a file name in the folder of the compiled file."},
+        {"/tmp/abs.bim", "is not a file name in the folder of the compiled file."},
+        {"Demo.dqx", "is not a package file name (*.bim)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        for (const std::string& name : FilesIn(m_dir))
+            std::filesystem::remove_all(Path(name));
+        WriteFile(Path("Demo.dqx"), "project");
+        Main()->SetPackage(c.package);
+        m_packages.clear();
+        const CCompileResult result = Run();
+        EXPECT_TRUE(result.bAborted);
+        EXPECT_EQ(BuildLines(), (std::vector<std::string>{
+                                    "ERROR: Package '" + std::string(c.package) + "' of Main " + c.error,
+                                    std::string(c.package) + " - 1 error, 0 warnings (compile aborted)",
+                                    "",
+                                    "Demo.sim - 1 error, 0 warnings (compile aborted)",
+                                }));
+        EXPECT_EQ(FilesIn(m_dir), (std::vector<std::string>{"Demo.dqx"}));
+        EXPECT_EQ(ReadFile(Path("Demo.dqx")), "project");
+    }
+
+    // Two names of one file (a link here; a case-insensitive file system alike).
+    std::filesystem::remove(Path("Demo.dqx"));
+    Main()->SetPackage("A.bim");
+    m_packages.clear();
+    ASSERT_EQ(::symlink("Ok.bim", Path("A.bim").c_str()), 0);
+    WriteFile(Path("Ok.bim"), "old");
+    Run();
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u) << ::testing::PrintToString(BuildLines());
+    EXPECT_EQ(messages[0], "ERROR: Package 'A.bim' of Main is the same file as package 'Ok.bim'.");
+    EXPECT_EQ(messages[1], "ERROR: Package 'Ok.bim' of Hop, Walk is the same file as package 'A.bim'.");
+    EXPECT_EQ(ReadFile(Path("Ok.bim")), "old");
+    EXPECT_FALSE(Exists(Path("Demo.sim")));
 }
 
 TEST_F(CompileDriverTest, PackageWithErrorsIsDeletedAndAbortsTheRun) {
@@ -371,14 +453,20 @@ TEST_F(SimFileTest, ReadsTheHeaderWithEitherLineEnd) {
     EXPECT_EQ(ReadSimFileVersion(CString(Path("none.sim"))), 0);
 }
 
-TEST_F(SimFileTest, ComparesAfterTheHeadersIgnoringWhiteSpace) {
+TEST_F(SimFileTest, ComparesAfterTheHeadersByteForByte) {
     struct Case {
         const char* oldBytes;
         const char* newBytes;
         bool equal;
     } cases[] = {
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", true},
-        {"Sim-Format 13\nFile-Version 3\nA 1\n", "Sim-Format 13\r\nFile-Version 4\r\nA  1\r\n\r\n", true},
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 12\r\nA 1\r\n", true},
+        // White space is part of the file: inside a string the engine sees it.
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA  1\r\n", false},
+        {"Sim-Format 13\r\nFile-Version 3\r\nS \"left right\"\r\n",
+         "Sim-Format 13\r\nFile-Version 4\r\nS \"left\tright\"\r\n", false},
+        {"Sim-Format 13\nFile-Version 3\nA 1\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", false},
+        {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n\r\n", false},
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 2\r\n", false},
         {"Sim-Format 13\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1 B\r\n", false},
         {"Sim-Format 12\r\nFile-Version 3\r\nA 1\r\n", "Sim-Format 13\r\nFile-Version 4\r\nA 1\r\n", false},
@@ -412,11 +500,12 @@ TEST_F(SimFileTest, ComparesLongFilesWhereTheirBytesPart) {
         {"a letter changed past the first buffer", changed(inWord, "C"), false},
         {"a letter changed at a block's edge", changed(4096, body[4096] == 'x' ? "y" : "x"), false},
         {"a letter changed at the buffer's edge", changed(65536, body[65536] == 'x' ? "y" : "x"), false},
-        {"blanks put in past the first buffer", changed(inWord, "  \r\n B", 1), true},
-        {"line ends only, from the start", changed(0, "\n\n\n" + body.substr(0, 1)), true},
+        {"blanks put in past the first buffer", changed(inWord, "  \r\n B", 1), false},
+        {"a blank turned into a tab past the first buffer", changed(body.find(' ', 131072), "\t"), false},
+        {"line ends only, from the start", changed(0, "\n\n\n" + body.substr(0, 1)), false},
         {"the last character gone", body.substr(0, body.find_last_not_of("\r\n \t\"") ) + "\r\n", false},
         {"a character added at the end", body + "x", false},
-        {"white space added at the end", body + " \r\n\t", true},
+        {"white space added at the end", body + " \r\n\t", false},
     };
     const std::string header = "Sim-Format 13\r\nFile-Version 3\r\n";
     Write("old.sim", header + body);

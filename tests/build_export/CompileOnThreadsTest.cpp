@@ -115,32 +115,33 @@ TEST_F(CompileOnThreadsTest, ManyThreadsWriteWhatOneThreadWrites) {
     }
 }
 
-// Packages of their own, shared ones, one whose name sorts before the compiled
-// file's and one that cannot be written: each file gets its behaviours, and the
-// page its lines and summaries, in the files' order.
+// Packages of their own, shared ones and one whose name sorts before the
+// compiled file's: each file gets its behaviours, and the page its lines and
+// summaries, in the files' order.
 TEST_F(CompileOnThreadsTest, UserPackagesComeOutInTheirFilesOrderOnManyThreads) {
     AddBehaviors(false);
-    const char* const packages[] = {"A.bim", "1first.bim", "<sim file>", "bad/", "<bim file>"};
+    const char* const packages[] = {"A.bim", "1first.bim", "<sim file>", "zeta.bim", "<bim file>"};
     CBehaviorComposite& list = GetBehaviorComposite(m_catalog);
     for (int i = 0; i < list.GetBehaviorCount(); ++i)
         list.GetBehavior(i)->SetPackage(packages[i % 5]);
     m_nPackagingMode = kPackageUserSpecified;
     const CCompileOutcome outcome = ExpectSameOnOneAndFourThreads("user");
-    EXPECT_EQ(outcome.nErrors, 1);   // the package without a file name
-    EXPECT_EQ(outcome.files.count("Demo.sim"), 0u);
+    EXPECT_EQ(outcome.nErrors, 0);
+    EXPECT_EQ(outcome.files.count("Demo.sim"), 1u);
     EXPECT_EQ(outcome.files.count("A.bim"), 1u);
     EXPECT_EQ(outcome.files.count("1first.bim"), 1u);
     EXPECT_EQ(outcome.files.count("Behavior4.bim"), 1u);
+    EXPECT_EQ(outcome.files.count("zeta.bim"), 1u);
     size_t nFirst = 0;
-    size_t nBad = 0;
+    size_t nZeta = 0;
     for (size_t i = 0; i < outcome.lines.size(); ++i) {
         if (outcome.lines[i].find("1first.bim - ") != std::string::npos)
             nFirst = i;
-        if (outcome.lines[i].find("bad/ - 1 error") != std::string::npos)
-            nBad = i;
+        if (outcome.lines[i].find("zeta.bim - 0 errors") != std::string::npos)
+            nZeta = i;
     }
     EXPECT_GT(nFirst, 0u);
-    EXPECT_GT(nBad, nFirst);
+    EXPECT_GT(nZeta, nFirst);
 }
 
 TEST_F(CompileOnThreadsTest, ErrorsAndTheirLinesComeOutInOrderOnManyThreads) {

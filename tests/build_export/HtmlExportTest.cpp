@@ -166,7 +166,8 @@ TEST_F(HtmlExportTest, BehaviorNamesStayInsideTheFolder) {
     EXPECT_FALSE(result.bPagesWritten);
     ASSERT_EQ(result.errors.size(), 1u);
     EXPECT_EQ(result.errors[0], "Cannot write '1../Evil.html': not a file name of the folder " + Path("doc") + ".");
-    EXPECT_TRUE(Exists(Path("doc/Demo.html")));
+    // Refused before anything is written: not even the main page.
+    EXPECT_FALSE(Exists(Path("doc/Demo.html")));
     EXPECT_FALSE(Exists(Path("1../Evil.html")));
     EXPECT_FALSE(Exists(Path("Evil.html")));
     EXPECT_TRUE(m_pictures.paths.empty());

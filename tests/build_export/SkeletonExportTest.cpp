@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class SkeletonExportTest : public ExportFixture {
@@ -138,6 +140,23 @@ TEST_F(SkeletonExportTest, TheProjectModuleTakesTheChosenFileAndOptions) {
     EXPECT_TRUE(Exists(Path("Bots_constants.java")));
     EXPECT_TRUE(Exists(Path("Robot.java")));
     EXPECT_FALSE(GetSkeletonChoices().bCpp);
+}
+
+// A header and its implementation belong together: when the chosen header is
+// read-only, neither the implementation nor the other modules' files are written.
+TEST_F(SkeletonExportTest, AFileThatCannotBeWrittenStopsTheExportBeforeAnyIs) {
+    CSkeletonDlgState state(*m_pProject, CString(Path("Robots.dqx")));
+    state.OnInitDialog();
+    state.m_bOpenFiles = 0;
+    state.ToggleItem(state.GetActionsRoot());
+    state.ToggleItem(state.GetPredicatesRoot());
+    WriteFile(Path("Bots.h"), "mine");
+    ASSERT_EQ(::chmod(Path("Bots.h").c_str(), 0444), 0);
+    CString reason;
+    EXPECT_TRUE(state.OnOK(Choose(Path("Bots.h")), &reason));
+    EXPECT_EQ(reason, CString("Cannot save " + Path("Bots.h") + ": the file is read-only."));
+    EXPECT_EQ(FilesIn(m_dir), (std::vector<std::string>{"Bots.h", "program"}));
+    EXPECT_EQ(ReadFile(Path("Bots.h")), "mine");
 }
 
 TEST_F(SkeletonExportTest, CancelKeepsTheDialogAndRemembersNothing) {

@@ -4,11 +4,13 @@
 // removed, so a test may take the write permission away.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 class TempDirFixture : public ::testing::Test {
 protected:
@@ -31,6 +33,17 @@ protected:
         std::ostringstream s;
         s << in.rdbuf();
         return s.str();
+    }
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    // The names in the folder, sorted.
+    static std::vector<std::string> FilesIn(const std::string& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     // The text with CR LF turned back into LF, for comparing with readable goldens.
     static std::string Unix(const std::string& text) {

@@ -5,6 +5,7 @@
 #include "tests/model/BtnTestCanvas.h"
 
 #include "model/canvas/Network.h"
+#include "platform/SafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,4 +63,44 @@ TEST(PrintCanvas, WritesANonEmptyPdfOffscreen) {
 
     // A folder that does not exist: refused, nothing left behind.
     EXPECT_FALSE(PrintCanvasToPdf(net, QStringLiteral("/nonexistent-orvalent/x.pdf"), nullptr));
+}
+
+// The old PDF stays whole until the new one replaces it: a print that cannot
+// finish (the rename refused, a read-only file) leaves its bytes and nothing
+// else behind.
+TEST(PrintCanvas, KeepsTheOldPdfWhenTheNewOneCannotReplaceIt) {
+    UiApp();
+    CNetwork net;
+    AddNode(net, "Walk(target)", 100, 100);
+    const QString folder = QDir::temp().filePath(QStringLiteral("orvalent-reprint-%1").arg(::getpid()));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/page.pdf");
+    auto writeOld = [&] {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old page");
+    };
+    auto readBack = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto entries = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+    writeOld();
+    SetSafeWriteFaultForTesting(SafeWriteFault::rename);
+    EXPECT_FALSE(PrintCanvasToPdf(net, path, nullptr));
+    EXPECT_EQ(readBack(), QByteArray("old page"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("page.pdf")});
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    EXPECT_FALSE(PrintCanvasToPdf(net, path, nullptr));
+    EXPECT_EQ(readBack(), QByteArray("old page"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("page.pdf")});
+
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_TRUE(PrintCanvasToPdf(net, path, nullptr));
+    EXPECT_TRUE(readBack().startsWith("%PDF"));
+    EXPECT_EQ(entries(), QStringList{QStringLiteral("page.pdf")});
+    QDir(folder).removeRecursively();
 }

@@ -6,8 +6,8 @@
 #include "platform/MessageBox.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
+#include "platform/SafeWrite.h"
 
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPainter>
@@ -105,24 +105,19 @@ void PrintCanvas(CNetwork& network, QPrinter& printer, const CDrawEnvironment* p
 }
 
 bool PrintCanvasToPdf(CNetwork& network, const QString& strPath, const CDrawEnvironment* pEnvironment) {
-    // Written beside the target and renamed over it, so a failed print keeps
-    // whatever file was there.
-    const QString strPart = strPath + QStringLiteral(".part");
-    QFile::remove(strPart);
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setPageLayout(CanvasPrinter().pageLayout());
-        printer.setOutputFileName(strPart);
-        PrintCanvas(network, printer, pEnvironment);
-    }
-    const QFileInfo written(strPart);
-    if (!written.exists() || written.size() == 0) {
-        QFile::remove(strPart);
-        return false;
-    }
-    QFile::remove(strPath);
-    return QFile::rename(strPart, strPath);
+    // Printed into a temporary file beside the target, which replaces the old
+    // file only once complete: a failed print keeps whatever file was there.
+    return SafeWriteNamedFile(CString(strPath.toLocal8Bit().toStdString()), [&](const CString& strTemp) {
+        const QString strPart = QString::fromLocal8Bit(strTemp.GetString());
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setPageLayout(CanvasPrinter().pageLayout());
+            printer.setOutputFileName(strPart);
+            PrintCanvas(network, printer, pEnvironment);
+        }
+        return QFileInfo(strPart).size() > 0;
+    });
 }
 
 namespace {

@@ -57,6 +57,25 @@ protected:
     projtest::CTempDir m_temp;
 };
 
+// Pictures drawn as the export draws them, but two of them fail: their
+// errors are written on whichever thread draws them.
+class CFailingPictures final : public CCanvasPictureWriter {
+public:
+    bool CanvasToJpeg(const CString& strPath, CNetwork& network, CString& strError) override {
+        const CString strName = PathFileName(strPath);
+        if (strName == "1Behavior3.jpg" || strName == "2Behavior7.jpg") {
+            strError = "Cannot write picture " + strName;
+            return false;
+        }
+        return m_pictures.CanvasToJpeg(strPath, network, strError);
+    }
+    bool CanDrawSideBySide() const override { return true; }
+
+private:
+    const CCanvasEnvironment m_environment;
+    CEnvironmentPictures m_pictures{m_environment};
+};
+
 TEST_F(HtmlGenerated, ManyThreadsWriteWhatOneThreadWrites) {
     struct Run {
         std::map<std::string, std::string> files;
@@ -65,19 +84,13 @@ TEST_F(HtmlGenerated, ManyThreadsWriteWhatOneThreadWrites) {
     auto exportWith = [&](const char* pszThreads, const std::string& label) {
         const CThreadsScope threads(pszThreads);
         std::unique_ptr<CProjectBar> pBar = MakeProject();
-        // Errors on the way: a name that leaves the folder, and two pages whose
-        // files are read-only.
-        GetBehaviorComposite(pBar->GetCatalog()).GetBehavior(9)->m_strName = "../Out";
         const CString folder = m_temp.MakeDir(label);
-        for (const char* pszName : {"1Behavior3.html", "2Behavior7.html"}) {
-            const CString strFile = PathJoin(folder, pszName);
-            projtest::WriteFile(strFile, "old");
-            ::chmod(strFile.GetString(), 0444);
-        }
-        const CHtmlExportResult result =
-            ExportHtmlWithPictures(*pBar, PathJoin(folder, "Doc.html"), "Doc", CCanvasEnvironment());
-        EXPECT_FALSE(result.bPagesWritten);
-        EXPECT_EQ(result.nPictureFailures, 0);
+        CFailingPictures pictures;
+        CHtmlExport html(*pBar, PathJoin(folder, "Doc.html"), "Doc", pictures);
+        html.Begin();
+        html.WritePages();
+        const CHtmlExportResult result = html.End();
+        EXPECT_EQ(result.nPictureFailures, 2);
         Run run{FolderContents(folder), {}};
         for (CString strError : result.errors) {
             strError.Replace(folder.GetString(), "<folder>");
@@ -86,12 +99,12 @@ TEST_F(HtmlGenerated, ManyThreadsWriteWhatOneThreadWrites) {
         return run;
     };
     const Run single = exportWith("1", "one");
-    // In the main page's order: "../Out" sorts first; it has two canvases.
-    const char* const expected[] = {"1../Out.html", "2../Out.html", "1Behavior3.html", "2Behavior7.html"};
+    // In the main page's order.
+    const char* const expected[] = {"1Behavior3.jpg", "2Behavior7.jpg"};
     ASSERT_EQ(single.errors.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i)
         EXPECT_NE(single.errors[i].Find(expected[i]), -1) << single.errors[i].str();
-    EXPECT_EQ(single.files.at("1Behavior3.html"), "old");
+    EXPECT_EQ(single.files.count("1Behavior3.jpg"), 0u);
     EXPECT_GT(single.files.size(), 30u);   // pages and pictures
     for (const char* pszThreads : {"3", static_cast<const char*>(nullptr)}) {
         const Run many = exportWith(pszThreads, pszThreads ? "three" : "cores");
