@@ -272,7 +272,6 @@ void CMultiNodeCommand::Swap() {
     if (!pNode)
         return;
     CMultiEntries previous = pNode->m_entries;
-    pNode->m_entries = m_entries;
+    pNode->SetEntries(m_entries);
     m_entries = std::move(previous);
-    pNode->m_bNeedsLayout = true;
 }

@@ -167,6 +167,7 @@ public:
 private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the pasted objects, written at the first Undo
+    std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
 };
 
 class CDeleteCommand : public CCommand {
@@ -179,6 +180,7 @@ public:
 private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the whole canvas before the first delete
+    std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
 };
 
 class CBindingsCommand : public CCommand {
