@@ -243,3 +243,23 @@ TEST_F(FindReachTest, ACompoundActionsBreakpointRowNamesItAfterAReopen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A project written by another tool may show a global in the tree by its bare
+// name: Find... on it still searches for it.
+TEST_F(FindReachTest, FindOnAGlobalShownWithoutItsTypeSearchesForIt) {
+    CCatTreeCtrl& tree = m_frame->GetProjectBar().GetCatalogTree();
+    HTREEITEM hSpeed = tree.GetChildItem(tree.m_hGlobals);
+    while (hSpeed && tree.GetItemText(hSpeed).Left(5) != "Speed")
+        hSpeed = tree.GetNextSiblingItem(hSpeed);
+    ASSERT_TRUE(hSpeed);
+    ASSERT_TRUE(tree.IsGlobal(hSpeed)) << tree.GetItemText(hSpeed).str();
+    tree.SetItemText(hSpeed, "Speed");
+    GetFindPage().Clear();
+    m_frame->GetCatalogCommands().Run(kCatCmdFindVariable, hSpeed);
+    EXPECT_GE(LineWith("Searching for global variable 'Speed'..."), 0);
+    EXPECT_GE(LineWith("7 occurrences have been found."), 0);
+}
+
+}  // namespace
