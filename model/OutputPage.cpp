@@ -119,13 +119,27 @@ std::string ObjectKey(const COutputLink& link) {
 // object: they are looked up, not searched for among all that are left.
 const std::vector<size_t>* COutputPage::PendingOfObject(const COutputLink& link) {
     for (; m_nIndexedPending < m_pending.size(); ++m_nIndexedPending)
-        m_pendingOfObject[ObjectKey(m_pending[m_nIndexedPending].link)].push_back(m_nIndexedPending);
+        PendingSlot(m_pending[m_nIndexedPending].link, true)->push_back(m_nIndexedPending);
+    return PendingSlot(link, false);
+}
+
+std::vector<size_t>* COutputPage::PendingSlot(const COutputLink& link, bool bAdd) {
+    if (link.network.nSerial != 0 && link.nObjectSerial != 0) {
+        const CSerialKey key{link.network.nSerial, link.nObjectSerial, link.nBinding, link.nEntry};
+        if (bAdd)
+            return &m_pendingBySerial[key];
+        const auto it = m_pendingBySerial.find(key);
+        return it == m_pendingBySerial.end() ? nullptr : &it->second;
+    }
+    if (bAdd)
+        return &m_pendingOfObject[ObjectKey(link)];
     const auto it = m_pendingOfObject.find(ObjectKey(link));
     return it == m_pendingOfObject.end() ? nullptr : &it->second;
 }
 
 void COutputPage::ForgetPending() {
     m_pending.clear();
+    m_pendingBySerial.clear();
     m_pendingOfObject.clear();
     m_nIndexedPending = 0;
 }

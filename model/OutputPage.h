@@ -348,6 +348,23 @@ private:
     std::vector<COutputLink> m_links;
     std::vector<Pending> m_pending;
     // Each object's entries in m_pending, for the first m_nIndexedPending of them.
+    // Objects named by serials are keyed by them; links without serials (made
+    // by hand) by their names and ids as one text.
+    struct CSerialKey {
+        uint64_t nNetwork = 0;
+        uint64_t nObject = 0;
+        int32_t nBinding = -1;
+        int32_t nEntry = -1;
+        friend bool operator==(const CSerialKey&, const CSerialKey&) = default;
+    };
+    struct CSerialKeyHash {
+        size_t operator()(const CSerialKey& k) const {
+            return std::hash<uint64_t>()(k.nNetwork * 0x9E3779B97F4A7C15ull ^ k.nObject) ^
+                   std::hash<int64_t>()((int64_t(k.nBinding) << 32) ^ uint32_t(k.nEntry));
+        }
+    };
+    std::vector<size_t>* PendingSlot(const COutputLink& link, bool bAdd);
+    std::unordered_map<CSerialKey, std::vector<size_t>, CSerialKeyHash> m_pendingBySerial;
     std::unordered_map<std::string, std::vector<size_t>> m_pendingOfObject;
     size_t m_nIndexedPending = 0;
     int m_selectedLine = -1;
