@@ -33,7 +33,7 @@
 namespace {
 
 constexpr double kTarget = 3.0;   // Replace All / Find All of the same name
-constexpr int kRepeats = 3;       // best of, after a warm-up of each
+constexpr int kRepeats = 5;       // best of, after a warm-up of each
 constexpr int kWholeWordsMatchCase = 10;
 const char* const kName = "gTarget";
 const char* const kOther = "gGoal";

@@ -141,7 +141,7 @@ bool COutputLinkResolver::GetTexts(const COutputLink& link, COutputElementTexts&
     if (!Resolve(link, linked) || !linked.pObject)
         return false;
     texts = COutputElementTexts();
-    texts.strPrefix = MakeElementPrefix(linked.pBehavior->GetName(), linked.pNetwork->GetIndicesText());
+    texts.strPrefix = PrefixOf(*linked.pBehavior, *linked.pNetwork);
     if (link.HasBinding() || link.HasEntry()) {
         const CBinding* pBinding = LinkedBinding(linked, link);
         if (!pBinding)
@@ -156,6 +156,18 @@ bool COutputLinkResolver::GetTexts(const COutputLink& link, COutputElementTexts&
     if (auto* pElement = dynamic_cast<CElement*>(linked.pObject))
         texts.strExpression = pElement->GetExpression();
     return true;
+}
+
+const CString& COutputLinkResolver::PrefixOf(const CBehavior& behavior, const CNetwork& network) {
+    // Renamed behaviours and changed indices make it anew.
+    if (m_prefix.nSerial != network.m_nSerial || m_prefix.strBehavior != behavior.GetName() ||
+        !(m_prefix.indices == network.GetIndices())) {
+        m_prefix.nSerial = network.m_nSerial;
+        m_prefix.strBehavior = behavior.GetName();
+        m_prefix.indices = network.GetIndices();
+        m_prefix.strPrefix = MakeElementPrefix(behavior.GetName(), network.GetIndicesText());
+    }
+    return m_prefix.strPrefix;
 }
 
 bool COutputLinkResolver::PlanReplacement(const COutputLink& link, int nOffset, int nLength, const CString& strNew,

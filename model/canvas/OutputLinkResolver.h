@@ -73,7 +73,17 @@ private:
     CNetwork* FindBySerial(CCatalog& catalog, uint64_t nSerial, CBehavior*& pBehavior);
     CNetwork* FindByName(CCatalog& catalog, const COutputNetworkRef& network, CBehavior*& pBehavior) const;
 
+    // The prefix of the polymorphism asked last: a walk over its results asks
+    // for it at every one.
+    const CString& PrefixOf(const CBehavior& behavior, const CNetwork& network);
+
     CCatalogSource m_catalog;
+    struct CPrefix {
+        uint64_t nSerial = 0;
+        CString strBehavior;
+        CStringArray indices;
+        CString strPrefix;
+    } m_prefix;
     // Every polymorphism by serial. Each use checks the place (in O(1)); one
     // that moved or went builds the index again.
     std::unordered_map<uint64_t, CPlace> m_places;
