@@ -2,6 +2,7 @@
 
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
+#include "model/canvas/Network.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/FunctionNameCache.h"
 #include "model/decl/TypeManager.h"
@@ -72,10 +73,11 @@ CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarni
     return FileNameText(strFileName) + text + strSuffix;
 }
 
-COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CStringArray& indices, int nPosition) {
+COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CNetwork& network, int nPosition) {
     COutputNetworkRef ref;
     ref.strBehavior = strBehavior;
-    ref.indices = indices;
+    ref.indices = network.GetIndices();
     ref.nPosition = nPosition;
+    ref.nSerial = network.m_nSerial;
     return ref;
 }

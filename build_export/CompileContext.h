@@ -15,6 +15,7 @@
 class CBehavior;
 class CCatalog;
 class CFunction;
+class CNetwork;
 class CTypeManager;
 
 struct CCompileOptions {
@@ -85,5 +86,5 @@ private:
 CString FormatCompileSummary(const CString& strFileName, int nErrors, int nWarnings, bool bSuppressWarnings,
                              const CString& strSuffix);
 
-// A link to a behaviour's polymorphism, by name and indices.
-COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CStringArray& indices, int nPosition);
+// A link to a behaviour's polymorphism, by name and indices, and by its serial.
+COutputNetworkRef MakeNetworkRef(const CString& strBehavior, const CNetwork& network, int nPosition);

@@ -128,9 +128,10 @@ private:
     // The link of the element being written, filled in place: copying the
     // polymorphism's reference for every element cost more than most elements'
     // checks, and few ever need their link. Valid until the next call.
-    const COutputLink& ElementLink(int32_t nKind, int32_t nId) {
+    const COutputLink& ElementLink(int32_t nKind, const CDrawable& object) {
         m_elementLink.nElementKind = nKind;
-        m_elementLink.nElementId = nId;
+        m_elementLink.nElementId = object.m_nId;
+        m_elementLink.nObjectSerial = object.m_nSerial;
         return m_elementLink;
     }
     COutputLink NetworkLink(int32_t nKind = kLinkNone) const {
@@ -220,7 +221,7 @@ void CPolyWriter::Write() {
         }
         rect.nCatch = pNode->m_bCatch ? 1 : 0;
         rect.nAlways = pNode->m_bAlways ? 1 : 0;
-        rect.pLink = &ElementLink(kRefRectangle, pNode->m_nId);
+        rect.pLink = &ElementLink(kRefRectangle, *pNode);
         WriteRectangle(rect);
     }
 
@@ -436,7 +437,7 @@ void CPolyWriter::CheckReachability(const CRectangle& rect, bool bCallsBehavior,
 }
 
 void CPolyWriter::WriteCondition(const CCondition& condition) {
-    const COutputLink& link = ElementLink(kRefCondition, condition.m_nId);
+    const COutputLink& link = ElementLink(kRefCondition, condition);
     m_out << "\t\t\t\t\t" << condition.m_nId << '\n';
     if (!HasIncoming(&condition)) {
         const CString strExpression =
@@ -512,13 +513,13 @@ void CPolyWriter::CheckIsDone(const std::vector<CNode*>& rectangles) {
             bool bCycle = false;
             if (!IsDoneHolds(pCondition, path, bCycle))
                 Warning("WARNING: Transition from '" + strCalled + "' behavior does not contain IsDone.",
-                        ElementLink(kRefConnector, pConnector->m_nId));
+                        ElementLink(kRefConnector, *pConnector));
         }
     }
 }
 
 void CPolyWriter::WriteTransition(const CConnector& connector) {
-    const COutputLink& link = ElementLink(kRefConnector, connector.m_nId);
+    const COutputLink& link = ElementLink(kRefConnector, connector);
     if (!connector.m_pStart)
         Error("ERROR: Disconnected start point.", link);
     if (!connector.m_pEnd)
@@ -548,7 +549,7 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
     COutputPage& page = context.Page();
     const CNetwork* pFirst = behavior.GetPolymorphism(0);
     const COutputNetworkRef firstRef =
-        pFirst ? MakeNetworkRef(behavior.GetName(), pFirst->GetIndices(), 0) : COutputNetworkRef();
+        pFirst ? MakeNetworkRef(behavior.GetName(), *pFirst, 0) : COutputNetworkRef();
 
     COutputLink behaviorLink;
     behaviorLink.network = firstRef;
@@ -578,7 +579,7 @@ void CompileBehavior(std::ostream& out, const CCompileContext& context, const CH
     std::vector<CString> seen;
     for (int i = 0; i < behavior.GetPolymorphismCount(); ++i) {
         CNetwork& network = *behavior.GetPolymorphism(i);
-        const COutputNetworkRef ref = MakeNetworkRef(behavior.GetName(), network.GetIndices(), i);
+        const COutputNetworkRef ref = MakeNetworkRef(behavior.GetName(), network, i);
         const CString strIndices = network.GetIndicesText();
         COutputLink polyLink;
         polyLink.network = ref;

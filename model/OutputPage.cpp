@@ -87,7 +87,7 @@ bool COutputPage::AddLine(const CString& strText, const COutputLink& link) {
         return Collect(link, texts);
 
     const int32_t record = int32_t(m_links.size());
-    m_links.push_back(link);
+    m_links.push_back(Stamped(link));
     if (link.IsSet() && m_crText == kRed) {
         m_lastError = record;
         if (m_firstError == -1)
@@ -103,7 +103,8 @@ namespace {
 std::string ObjectKey(const COutputLink& link) {
     std::string key = std::to_string(link.nElementKind) + ' ' + std::to_string(link.nElementId) + ' ' +
                       std::to_string(link.nBinding) + ' ' + std::to_string(link.nEntry) + ' ' +
-                      std::to_string(link.network.nPosition) + ' ';
+                      std::to_string(link.network.nPosition) + ' ' + std::to_string(link.network.nSerial) + ' ' +
+                      std::to_string(link.nObjectSerial) + ' ';
     // Lengths before the texts, so no two different lists read alike.
     const auto add = [&](const CString& text) { key += std::to_string(text.GetLength()) + ':' + text.str(); };
     add(link.network.strBehavior);
@@ -118,20 +119,41 @@ std::string ObjectKey(const COutputLink& link) {
 // object: they are looked up, not searched for among all that are left.
 const std::vector<size_t>* COutputPage::PendingOfObject(const COutputLink& link) {
     for (; m_nIndexedPending < m_pending.size(); ++m_nIndexedPending)
-        m_pendingOfObject[ObjectKey(m_pending[m_nIndexedPending].link)].push_back(m_nIndexedPending);
+        PendingSlot(m_pending[m_nIndexedPending].link, true)->push_back(m_nIndexedPending);
+    return PendingSlot(link, false);
+}
+
+std::vector<size_t>* COutputPage::PendingSlot(const COutputLink& link, bool bAdd) {
+    if (link.network.nSerial != 0 && link.nObjectSerial != 0) {
+        const CSerialKey key{link.network.nSerial, link.nObjectSerial, link.nBinding, link.nEntry};
+        if (bAdd)
+            return &m_pendingBySerial[key];
+        const auto it = m_pendingBySerial.find(key);
+        return it == m_pendingBySerial.end() ? nullptr : &it->second;
+    }
+    if (bAdd)
+        return &m_pendingOfObject[ObjectKey(link)];
     const auto it = m_pendingOfObject.find(ObjectKey(link));
     return it == m_pendingOfObject.end() ? nullptr : &it->second;
 }
 
 void COutputPage::ForgetPending() {
     m_pending.clear();
+    m_pendingBySerial.clear();
     m_pendingOfObject.clear();
     m_nIndexedPending = 0;
 }
 
 bool COutputPage::Collect(const COutputLink& link, const COutputElementTexts& texts) {
-    m_pending.push_back(Pending{link, texts});
+    m_pending.push_back(Pending{Stamped(link), texts});
     return true;
+}
+
+COutputLink COutputPage::Stamped(const COutputLink& link) const {
+    COutputLink stamped = link;
+    if (stamped.nProject == 0 && stamped.IsSet() && m_projectSource)
+        stamped.nProject = m_projectSource();
+    return stamped;
 }
 
 bool COutputPage::AddWarningLine(const CString& strText, const COutputLink& link) {
@@ -318,6 +340,12 @@ void COutputPage::GoToLine(int nLine) {
     if (!m_pTarget)
         return;
     COutputLinkTarget& target = *m_pTarget;
+    if (!target.IsOpenProject(link)) {
+        // Written for a project closed since: nothing of it is there to show.
+        target.ClearCanvasSelection();
+        target.Beep();
+        return;
+    }
 
     if (link.nKind & (kLinkGlobal | kLinkConstant | kLinkClass)) {
         bool found;
@@ -470,39 +498,27 @@ bool COutputPage::ReplaceCurrent(const CString& strNew, bool bRename) {
         Beep();
         return false;
     }
+    const CString word = bRename ? "RENAMED" : "REPLACED";
     const COutputLink current = m_links[size_t(m_lastShown)];
     COutputElementTexts texts;
     if (!current.HasElement() || !m_pTarget->GetElementTexts(current, texts)) {
-        Beep();   // the element went away since the search
+        AddNotReplaced(current, word, nullptr, false);   // the element went away since the search
         return false;
     }
     const CString objectText = texts.GetObjectText();
     const int offset = current.nHighlightPos - current.nHighlightStart;
     const int findLength = m_findText.GetLength();
-    if (current.nHighlightStart <= 0 || offset < 0 || offset + findLength > objectText.GetLength()) {
-        Beep();   // the text changed under the result; replacing would hit the wrong place
+    // The text must still hold the match there, or replacing would hit the wrong place.
+    bool bMatch = current.nHighlightStart > 0 && offset >= 0 && offset + findLength <= objectText.GetLength();
+    const CString replaced = bMatch ? objectText.Mid(offset, findLength) : CString();
+    if (bMatch)
+        bMatch = m_matchCase ? replaced == m_findText : replaced.CompareNoCase(m_findText) == 0;
+    if (!bMatch || (replaced != strNew && !m_pTarget->ReplaceText(current, offset, findLength, strNew))) {
+        AddNotReplaced(current, word, &texts, bMatch);
         return false;
     }
-    const CString replaced = objectText.Mid(offset, findLength);
     const CString newObjectText = objectText.Left(offset) + strNew + objectText.Mid(offset + findLength);
-
     if (replaced != strNew) {
-        bool done;
-        if (!texts.bBinding) {
-            done = m_pTarget->ReplaceExpression(current, newObjectText);
-        } else {
-            const int variableLength = texts.strVariableText.GetLength();
-            if (offset < variableLength) {
-                const int newVariableLength = variableLength + strNew.GetLength() - findLength;
-                done = m_pTarget->ReplaceBinding(current, newObjectText.Left(newVariableLength), texts.strExpression);
-            } else {
-                done = m_pTarget->ReplaceBinding(current, texts.strVariableText, newObjectText.Mid(variableLength + 3));
-            }
-        }
-        if (!done) {
-            Beep();
-            return false;
-        }
         // Later results in the same text moved with the change.
         const int shift = strNew.GetLength() - findLength;
         if (const std::vector<size_t>* pSame = PendingOfObject(current)) {
@@ -511,7 +527,6 @@ bool COutputPage::ReplaceCurrent(const CString& strNew, bool bRename) {
         }
     }
 
-    const CString word = bRename ? "RENAMED" : "REPLACED";
     COutputLink link = current;
     link.nHighlightStart = -(word.GetLength() + 2 + offset);
     link.nHighlightPos = link.nHighlightStart - strNew.GetLength();
@@ -519,4 +534,29 @@ bool COutputPage::ReplaceCurrent(const CString& strNew, bool bRename) {
     m_links.push_back(link);
     PushLine(word + ": " + newObjectText, record);
     return true;
+}
+
+// The result stays as it was, and the page says so on a line of its own with
+// the match in red where the text is still there.
+void COutputPage::AddNotReplaced(const COutputLink& current, const CString& strWord,
+                                 const COutputElementTexts* pTexts, bool bHighlight) {
+    Beep();
+    const CString strLead = "NOT " + strWord + ": ";
+    COutputLink link = current;
+    link.nHighlightStart = 0;
+    link.nHighlightPos = 0;
+    CString strText;
+    if (pTexts) {
+        strText = pTexts->GetObjectText();
+        if (bHighlight) {
+            link.nHighlightStart = strLead.GetLength();
+            link.nHighlightPos = link.nHighlightStart + current.nHighlightPos - current.nHighlightStart;
+        }
+    } else {
+        const int line = LineOfRecord(m_lastShown);
+        strText = line >= 0 ? m_lines[size_t(line)].strText : CString();
+    }
+    const int32_t record = int32_t(m_links.size());
+    m_links.push_back(link);
+    PushLine(strLead + strText, record);
 }

@@ -8,7 +8,10 @@
 // A link record names the model object a line is about by references that are
 // looked up when the line is used (behaviour name and polymorphism indices,
 // element kind and id, binding position, object name), never by pointers, so a
-// line whose object went away since only beeps.
+// line whose object went away since only beeps. It also names the project it
+// was written for and, where it has them, the serials of its canvas and object
+// (ModelSerial.h): ids are renumbered after a delete and names come back in
+// another project, serials never.
 #include "platform/Color.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
@@ -40,10 +43,12 @@ struct COutputNetworkRef {
     CString strBehavior;       // empty: no polymorphism
     CStringArray indices;
     int32_t nPosition = -1;    // in the behaviour's polymorphism list when written
+    uint64_t nSerial = 0;      // the polymorphism's serial; 0 unknown (found by name alone)
 
     bool IsSet() const { return !strBehavior.IsEmpty(); }
     friend bool operator==(const COutputNetworkRef& a, const COutputNetworkRef& b) {
-        return a.strBehavior == b.strBehavior && a.indices == b.indices && a.nPosition == b.nPosition;
+        return a.strBehavior == b.strBehavior && a.indices == b.indices && a.nPosition == b.nPosition &&
+               a.nSerial == b.nSerial;
     }
 };
 
@@ -64,6 +69,8 @@ struct COutputLink {
     CString strObject;           // 5: the global, constant, class, parameter or local named
     int32_t nHighlightStart = 0; // 6: 0 none; > 0 prefix length; < 0 minus the replacement's position
     int32_t nHighlightPos = 0;   // 7: match position, or value 6 minus the replacement's length
+    uint64_t nProject = 0;       // the catalog's serial when the line was added; 0 unknown
+    uint64_t nObjectSerial = 0;  // the element's or connector's serial; 0 unknown (found by id)
 
     bool HasElement() const { return nElementKind >= 0 && nElementId >= 0; }
     bool HasBinding() const { return nBinding >= 0; }
@@ -76,7 +83,8 @@ struct COutputLink {
     // Same polymorphism, element and binding.
     bool SameObject(const COutputLink& other) const {
         return network == other.network && nElementKind == other.nElementKind &&
-               nElementId == other.nElementId && nBinding == other.nBinding && nEntry == other.nEntry;
+               nElementId == other.nElementId && nBinding == other.nBinding && nEntry == other.nEntry &&
+               nObjectSerial == other.nObjectSerial;
     }
 };
 
@@ -126,13 +134,19 @@ public:
 
     // The texts of the element (and binding) a Find result names, as they are now.
     virtual bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) = 0;
-    // Undoable edits of a Find result's element: the element's expression, or the
-    // binding at its position. The implementation pushes the command onto the
-    // canvas history, marks the behaviour modified and repaints; it refuses (false)
-    // when the behaviour may not be edited (read-only file, debug mode).
-    virtual bool ReplaceExpression(const COutputLink& link, const CString& strExpression) = 0;
-    virtual bool ReplaceBinding(const COutputLink& link, const CString& strVariableText,
-                                const CString& strExpression) = 0;
+    // An undoable edit of a Find result's object: strNew in place of nLength
+    // characters at nOffset of its object text (COutputElementTexts), in the
+    // element's expression, a binding, or a compound action's entry. The
+    // implementation pushes the command onto the canvas history, marks the
+    // behaviour modified and repaints; it refuses (false) when the behaviour may
+    // not be edited (read-only file, debug mode) or no one part of the object
+    // holds those characters.
+    virtual bool ReplaceText(const COutputLink& link, int nOffset, int nLength, const CString& strNew) = 0;
+    // Whether the line was written for the project open now.
+    virtual bool IsOpenProject(const COutputLink& link) {
+        (void)link;
+        return true;
+    }
 };
 
 // The widget showing a page listens here.
@@ -276,8 +290,13 @@ public:
     bool ShowNextFindResult(bool bNavigate);
     // Replaces the match of the result shown last by strNew ("REPLACED: " line, or
     // "RENAMED: " with bRename) through an undoable edit. False (with a beep) when
-    // nothing was shown, the element is gone or the edit was refused.
+    // nothing was shown, the element is gone, its text no longer holds the match
+    // there or the edit was refused; a result that was shown then gets a
+    // "NOT REPLACED: " ("NOT RENAMED: ") line, so a walk never passes it in silence.
     bool ReplaceCurrent(const CString& strNew, bool bRename);
+
+    // Every linked line added learns the project open then (its catalog's serial).
+    void SetProjectSource(std::function<uint64_t()> source) { m_projectSource = std::move(source); }
 
 private:
     struct Pending {
@@ -306,6 +325,12 @@ private:
     int FindNextError(int nAfterLine) const;
     int FindPrevError(int nBeforeLine) const;
     bool ResolveTexts(const Pending& pending, COutputElementTexts& texts) const;
+    // The link as kept: with the open project when it names none.
+    COutputLink Stamped(const COutputLink& link) const;
+    // The "NOT REPLACED: " line: the object text as it is now (the result's line
+    // when the object went), the match highlighted when it is still there.
+    void AddNotReplaced(const COutputLink& link, const CString& strWord, const COutputElementTexts* pTexts,
+                        bool bHighlight);
     // Where the collected results of link's object (COutputLink::SameObject)
     // are in m_pending, in collection order; null for none.
     const std::vector<size_t>* PendingOfObject(const COutputLink& link);
@@ -323,6 +348,23 @@ private:
     std::vector<COutputLink> m_links;
     std::vector<Pending> m_pending;
     // Each object's entries in m_pending, for the first m_nIndexedPending of them.
+    // Objects named by serials are keyed by them; links without serials (made
+    // by hand) by their names and ids as one text.
+    struct CSerialKey {
+        uint64_t nNetwork = 0;
+        uint64_t nObject = 0;
+        int32_t nBinding = -1;
+        int32_t nEntry = -1;
+        friend bool operator==(const CSerialKey&, const CSerialKey&) = default;
+    };
+    struct CSerialKeyHash {
+        size_t operator()(const CSerialKey& k) const {
+            return std::hash<uint64_t>()(k.nNetwork * 0x9E3779B97F4A7C15ull ^ k.nObject) ^
+                   std::hash<int64_t>()((int64_t(k.nBinding) << 32) ^ uint32_t(k.nEntry));
+        }
+    };
+    std::vector<size_t>* PendingSlot(const COutputLink& link, bool bAdd);
+    std::unordered_map<CSerialKey, std::vector<size_t>, CSerialKeyHash> m_pendingBySerial;
     std::unordered_map<std::string, std::vector<size_t>> m_pendingOfObject;
     size_t m_nIndexedPending = 0;
     int m_selectedLine = -1;
@@ -337,6 +379,7 @@ private:
     int m_lastShown = -1;            // record of the Find result shown last
 
     std::function<bool()> m_warningsSuppressed;
+    std::function<uint64_t()> m_projectSource;
     CString m_strLogFile;
     bool m_bLogging = false;
     std::string m_logBytes;

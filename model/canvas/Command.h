@@ -66,6 +66,14 @@ void SaveSelectionRefs(const CNetwork& network, std::vector<CElemRef>& refs);
 // Deselects the canvas and selects every object the references name.
 void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs);
 
+// The serials of the canvas's objects (all, or the selected ones), texts, frames,
+// elements and connectors in stored order: what an undo that reads objects back
+// from a canvas image gives them again, so that output lines naming them reach
+// them once more.
+std::vector<uint64_t> SaveSerials(const CNetwork& network, bool bOnlySelected);
+// Gives them back in the same order; nothing when the objects are not as many.
+void RestoreSerials(CNetwork& network, const std::vector<uint64_t>& serials, bool bOnlySelected);
+
 // Where the objects a drag brought to the front stood before, so that undoing
 // the drag gives back the stored order of the canvas's objects too.
 struct CRaisedObjects {

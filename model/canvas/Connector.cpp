@@ -631,6 +631,7 @@ int CConnector::FindOccurrences(const CString& strName, int nKind, CNetwork* pCo
     CBindingOwner owner = MakeCanvasFindOwner(pContext);
     owner.link.nElementKind = 2;
     owner.link.nElementId = m_nId;
+    owner.link.nObjectSerial = m_nSerial;
     return m_bindings.FindOccurrences(strName, nKind, owner);
 }
 

@@ -16,6 +16,7 @@
 // would then write only the selection).
 #include "model/canvas/CanvasLimits.h"
 #include "model/canvas/SpatialIndex.h"
+#include "model/ModelSerial.h"
 #include "platform/DrawContext.h"
 #include "platform/Geometry.h"
 #include "platform/Object.h"
@@ -127,6 +128,9 @@ public:
     int32_t m_nId = -1;               // within its composite and class; -1 none
     int32_t m_nPrevId = -1;           // before the last renumbering that changed it; -1 unchanged
     int32_t m_nIndexPos = -1;         // its position when its composite's index was built or last checked
+    // Which object this is, whatever its id: output lines name it by this. An
+    // undo that rebuilds a canvas gives the objects it brings back their serials.
+    uint64_t m_nSerial = NewModelSerial();
 
 protected:
     CDrawable() = default;

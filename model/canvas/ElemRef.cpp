@@ -110,6 +110,36 @@ void RestoreSelectionRefs(CNetwork& network, const std::vector<CElemRef>& refs) 
     restore(network.Connectors(), only(RUNTIME_CLASS(CConnector), CElemRef::kConnector));
 }
 
+namespace {
+
+// Every leaf of the canvas (or every selected one), in stored order.
+template <typename Visit>
+void VisitLeaves(const CNetwork& network, bool bOnlySelected, Visit visit) {
+    CDrawableComposite* composites[] = {&network.Texts(), &network.Frames(), &network.Elements(),
+                                        &network.Connectors()};
+    for (CDrawableComposite* pComposite : composites)
+        for (const auto& pChild : pComposite->m_children)
+            if (!pChild->IsComposite() && (!bOnlySelected || pChild->IsSelected()))
+                visit(*pChild);
+}
+
+}  // namespace
+
+std::vector<uint64_t> SaveSerials(const CNetwork& network, bool bOnlySelected) {
+    std::vector<uint64_t> serials;
+    VisitLeaves(network, bOnlySelected, [&serials](const CDrawable& object) { serials.push_back(object.m_nSerial); });
+    return serials;
+}
+
+void RestoreSerials(CNetwork& network, const std::vector<uint64_t>& serials, bool bOnlySelected) {
+    size_t nCount = 0;
+    VisitLeaves(network, bOnlySelected, [&nCount](const CDrawable&) { ++nCount; });
+    if (nCount != serials.size())
+        return;
+    size_t i = 0;
+    VisitLeaves(network, bOnlySelected, [&](CDrawable& object) { object.m_nSerial = serials[i++]; });
+}
+
 // ---------------------------------------------------------------------------
 // Raising and lowering
 

@@ -48,7 +48,16 @@ CBindingOwner MakeCanvasFindOwner(const CNetwork* pNetwork) {
     owner.link.network.strBehavior = behavior.GetName();
     owner.link.network.indices = pNetwork->GetIndices();
     owner.link.network.nPosition = behavior.IndexOfPolymorphism(pNetwork);
+    owner.link.network.nSerial = pNetwork->m_nSerial;
     owner.strPrefix = MakeElementPrefix(behavior.GetName(), pNetwork->GetIndicesText());
+    return owner;
+}
+
+CBindingOwner MakeElementFindOwner(const CElement& element, const CNetwork* pNetwork) {
+    CBindingOwner owner = MakeCanvasFindOwner(pNetwork);
+    owner.link.nElementKind = element.IsKindOf(RUNTIME_CLASS(CCondition)) ? 1 : 0;
+    owner.link.nElementId = element.m_nId;
+    owner.link.nObjectSerial = element.m_nSerial;
     return owner;
 }
 
@@ -350,9 +359,7 @@ void CElement::DetachSelected() {
 int CElement::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
     if (strName.IsEmpty() || nKind < kFindAction || nKind > kFindWholeWordsMatchCase)
         return 0;
-    CBindingOwner owner = MakeCanvasFindOwner(pContext);
-    owner.link.nElementKind = IsKindOf(RUNTIME_CLASS(CCondition)) ? 1 : 0;
-    owner.link.nElementId = m_nId;
+    const CBindingOwner owner = MakeElementFindOwner(*this, pContext);
     COutputElementTexts texts;
     texts.strPrefix = owner.strPrefix;
     texts.strExpression = m_strExpression;
@@ -371,6 +378,8 @@ int CElement::FindOccurrences(const CString& strName, int nKind, CNetwork* pCont
     const bool bWholeWord = nKind <= kFindConstant || nKind == kFindWholeWords || nKind == kFindWholeWordsMatchCase;
     for (int nPos = FindWholeWord(m_strExpression, strName, bCaseSensitive, bWholeWord, 0); nPos >= 0;
          nPos = FindWholeWord(m_strExpression, strName, bCaseSensitive, bWholeWord, nPos + strName.GetLength())) {
+        if (IsFoundElsewhere(nPos, strName.GetLength()))
+            continue;
         GetFindPage().AddElementMessage(owner.link, texts, nPos);
         ++nHits;
     }

@@ -24,6 +24,9 @@ class CVariableCollection;
 // What Find results on a canvas link to: its behaviour and polymorphism, and the
 // line prefix; empty for no canvas or one without behaviour.
 CBindingOwner MakeCanvasFindOwner(const CNetwork* pNetwork);
+class CElement;
+// The same, naming the element too.
+CBindingOwner MakeElementFindOwner(const CElement& element, const CNetwork* pNetwork);
 
 // The label text of a rectangle or condition in Truncated mode: long names and
 // quoted texts are cut to 12 characters and "...", and lines inside the binding
@@ -109,6 +112,12 @@ public:
 
 protected:
     CElement() = default;
+    // A hit in the expression that another search of the element reports.
+    virtual bool IsFoundElsewhere(int nPos, int nLength) const {
+        (void)nPos;
+        (void)nLength;
+        return false;
+    }
     // MoveCenterTo without noting a change.
     void CenterOn(CPoint point);
     // Draws the breakpoint dot in the box when the element has a breakpoint.

@@ -5,6 +5,7 @@
 #include "model/canvas/SubBehavior.h"
 #include "model/decl/Binding.h"
 #include "model/decl/Catalog.h"
+#include "model/OutputWindow.h"
 #include "model/TextHelpers.h"
 #include "model/canvas/ViewState.h"
 #include "platform/Archive.h"
@@ -14,6 +15,16 @@
 
 IMPLEMENT_SERIAL(CNode, CElement, 0)
 IMPLEMENT_SERIAL(CMultiNode, CNode, 0)
+
+namespace {
+
+// The search kinds that compare the called name alone.
+enum : int {
+    kFindCalledName = 0,
+    kFindCalledBehavior = 1,
+};
+
+}  // namespace
 
 namespace {
 
@@ -292,27 +303,64 @@ void CMultiEntries::Assign(const CMultiEntries& other) {
     m_entries = std::move(entries);
 }
 
-CString CMultiEntries::GetText() const {
+CString CMultiEntries::GetText(std::vector<CSpan>* pSpans) const {
     CString text;
     bool bOpen = false;
+    if (pSpans)
+        pSpans->clear();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         const CMultiEntry& entry = *m_entries[i];
+        CSpan span;
         if (entry.m_pBinding) {
             text += bOpen ? ", " : "[";
+            span.nStart = text.GetLength();
             text += entry.m_pBinding->GetVariableText(false);
             bOpen = true;
         } else {
             if (bOpen)
                 text += "]\n";
+            span.nStart = text.GetLength();
             text += entry.m_strName;
-            if (i + 1 < m_entries.size())
-                text += "\n";
             bOpen = false;
         }
+        span.nLength = text.GetLength() - span.nStart;
+        if (!entry.m_pBinding && i + 1 < m_entries.size())
+            text += "\n";
+        if (pSpans)
+            pSpans->push_back(span);
     }
     if (bOpen)
         text += "]";
     return text;
+}
+
+int CMultiEntries::EntryAt(int nOffset, int nLength) const {
+    std::vector<CSpan> spans;
+    GetText(&spans);
+    for (size_t i = 0; i < spans.size(); ++i)
+        if (nOffset >= spans[i].nStart && nOffset + nLength <= spans[i].nStart + spans[i].nLength)
+            return int(i);
+    return -1;
+}
+
+bool CMultiEntries::ReplaceInText(int nOffset, int nLength, const CString& strNew) {
+    std::vector<CSpan> spans;
+    GetText(&spans);
+    const int nEntry = EntryAt(nOffset, nLength);
+    if (nEntry < 0 || nLength < 0)
+        return false;
+    CMultiEntry& entry = *m_entries[size_t(nEntry)];
+    const int nAt = nOffset - spans[size_t(nEntry)].nStart;
+    if (!entry.m_pBinding) {
+        entry.m_strName = entry.m_strName.Left(nAt) + strNew + entry.m_strName.Mid(nAt + nLength);
+        return true;
+    }
+    // Only the name is in the text: the member stays.
+    CVariable variable = entry.m_pBinding->GetVariable();
+    const CString& strName = variable.GetName();
+    variable.SetName(strName.Left(nAt) + strNew + strName.Mid(nAt + nLength));
+    entry.m_pBinding->SetVariable(variable);
+    return true;
 }
 
 // ---------------------------------------------------------------- CMultiNode
@@ -320,11 +368,66 @@ CString CMultiEntries::GetText() const {
 void CMultiNode::Serialize(CArchive& ar) {
     CNode::Serialize(ar);
     m_entries.Serialize(ar);
-    if (ar.IsLoading())
+    if (ar.IsLoading()) {
         m_bCallsBehavior = 0;
+        // Its text is the entries', whatever the file kept: labels, breakpoint
+        // rows and Find read it before the canvas is ever drawn.
+        m_strExpression = m_entries.GetText();
+    }
 }
 
 CString CMultiNode::GetLabelExpression() const { return m_bNeedsLayout ? m_entries.GetText() : m_strExpression; }
+
+void CMultiNode::SetEntries(const CMultiEntries& entries) {
+    m_entries = entries;
+    SetExpression(m_entries.GetText());
+}
+
+void CMultiNode::UpdateExpression() {
+    CString strText = m_entries.GetText();
+    if (strText != m_strExpression)
+        SetExpression(strText);
+}
+
+bool CMultiNode::IsFoundElsewhere(int nPos, int nLength) const {
+    const int nEntry = m_entries.EntryAt(nPos, nLength);
+    return nEntry >= 0 && m_entries.GetAt(nEntry)->IsBinding();
+}
+
+// A binding entry's name is in the text too, but its hits are reported with
+// the entry, where its member and expression are: each hit once, and a
+// replacement in the entry never moves a hit still to come in the text.
+int CMultiNode::FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) {
+    UpdateExpression();
+    const CBindingOwner owner = MakeElementFindOwner(*this, pContext);
+    if (nKind == kFindCalledName || nKind == kFindCalledBehavior) {
+        // Each call entry is a call of its own.
+        std::vector<CMultiEntries::CSpan> spans;
+        m_entries.GetText(&spans);
+        COutputElementTexts texts;
+        texts.strPrefix = owner.strPrefix;
+        texts.strExpression = m_strExpression;
+        int nHits = 0;
+        for (int i = 0; i < m_entries.GetSize(); ++i) {
+            const CMultiEntry& entry = *m_entries.GetAt(i);
+            if (!entry.m_pBinding && !strName.IsEmpty() && GetNameBeforeParen(entry.m_strName) == strName) {
+                GetFindPage().AddElementMessage(owner.link, texts, spans[size_t(i)].nStart);
+                ++nHits;
+            }
+        }
+        return nHits;
+    }
+    int nHits = CElement::FindOccurrences(strName, nKind, pContext);
+    for (int i = 0; i < m_entries.GetSize(); ++i) {
+        const CMultiEntry& entry = *m_entries.GetAt(i);
+        if (!entry.m_pBinding)
+            continue;
+        COutputLink link = owner.link;
+        link.nEntry = int32_t(i);
+        nHits += FindBindingOccurrences(*entry.m_pBinding, strName, nKind, link, owner.strPrefix);
+    }
+    return nHits;
+}
 
 void CMultiNode::Draw(CDC* pDC) {
     if (m_bNeedsLayout)

@@ -96,8 +96,20 @@ public:
     void Add(std::unique_ptr<CMultiEntry> pEntry);
     void RemoveAll() { m_entries.clear(); }
     void Assign(const CMultiEntries& other);
-    // Runs of bindings in brackets ("[a, b]"), calls on lines of their own.
-    CString GetText() const;
+    // Where each entry stands in GetText: a binding's variable name, or a call.
+    struct CSpan {
+        int nStart = 0;
+        int nLength = 0;
+    };
+    // Runs of bindings in brackets ("[a, b]"), calls on lines of their own; with
+    // pSpans, one span per entry.
+    CString GetText(std::vector<CSpan>* pSpans = nullptr) const;
+    // The entry whose span holds the nLength characters at nOffset of GetText,
+    // or -1 (brackets, separators, or a range over two entries).
+    int EntryAt(int nOffset, int nLength) const;
+    // Puts strNew in place of those characters: in the call, or in the
+    // binding's variable name. False when no one entry holds them.
+    bool ReplaceInText(int nOffset, int nLength, const CString& strNew);
     int GetSize() const { return int(m_entries.size()); }
     CMultiEntry* GetAt(int i) const { return i >= 0 && i < GetSize() ? m_entries[size_t(i)].get() : nullptr; }
 
@@ -117,8 +129,19 @@ public:
     CDrawable* HitTest(CPoint point) override;
     bool HitTestRect(const CRect& rect) override;
     CRect UnionBounds(CRect rect, bool bOnlySelected) override;
-    // The entries' text until a drawing takes it as the expression.
     CString GetLabelExpression() const override;
+    // The text of the entries, then the hits in each binding entry (its member
+    // and expression: its name is in the text).
+    int FindOccurrences(const CString& strName, int nKind, CNetwork* pContext) override;
+
+    // The entries change, and the expression with them.
+    void SetEntries(const CMultiEntries& entries);
+    // The expression becomes the entries' text again (after m_entries was
+    // changed in place); the label is laid out anew when it changed.
+    void UpdateExpression();
 
     CMultiEntries m_entries;
+
+protected:
+    bool IsFoundElsewhere(int nPos, int nLength) const override;
 };

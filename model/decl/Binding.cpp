@@ -174,35 +174,63 @@ void CBindings::RemoveAt(int i) {
 }
 
 int CBindings::FindOccurrences(const CString& strName, int nKind, const CBindingOwner& owner) const {
+    int nHits = 0;
+    for (size_t i = 0; i < m_bindings.size(); ++i) {
+        COutputLink link = owner.link;
+        link.nBinding = int32_t(i);
+        nHits += FindBindingOccurrences(m_bindings[i], strName, nKind, link, owner.strPrefix);
+    }
+    return nHits;
+}
+
+int FindBindingOccurrences(const CBinding& binding, const CString& strName, int nKind, const COutputLink& link,
+                           const CString& strPrefix) {
     if (nKind < kFindPredicate || nKind > kFindWholeWordsMatchCase || strName.IsEmpty())
         return 0;
     const bool bCaseSensitive = nKind <= kFindConstant || nKind == kFindTextMatchCase ||
                                 nKind == kFindWholeWordsMatchCase;
     const bool bWholeWord = nKind <= kFindConstant || nKind == kFindWholeWords || nKind == kFindWholeWordsMatchCase;
+    const CString text = binding.GetText();
+    const int nExpressionStart = binding.GetVariableText(true).GetLength() + 3;
+    int nStart = 0;
+    if (nKind == kFindPredicate)
+        nStart = nExpressionStart;
+    else if (nKind >= kFindText && (strName.Find(' ') >= 0 || strName.Find('=') >= 0))
+        nStart = nExpressionStart;
+    COutputElementTexts texts;
+    texts.strPrefix = strPrefix;
+    texts.bBinding = true;
+    texts.strVariableText = binding.GetVariableText(true);
+    texts.strExpression = binding.GetExpression();
     int nHits = 0;
-    for (size_t i = 0; i < m_bindings.size(); ++i) {
-        const CBinding& binding = m_bindings[i];
-        const CString text = binding.GetText();
-        const int nExpressionStart = binding.GetVariableText(true).GetLength() + 3;
-        int nStart = 0;
-        if (nKind == kFindPredicate)
-            nStart = nExpressionStart;
-        else if (nKind >= kFindText && (strName.Find(' ') >= 0 || strName.Find('=') >= 0))
-            nStart = nExpressionStart;
-        COutputLink link = owner.link;
-        link.nBinding = int32_t(i);
-        COutputElementTexts texts;
-        texts.strPrefix = owner.strPrefix;
-        texts.bBinding = true;
-        texts.strVariableText = binding.GetVariableText(true);
-        texts.strExpression = binding.GetExpression();
-        for (int nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nStart); nPos >= 0;
-             nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nPos + strName.GetLength())) {
-            GetFindPage().AddElementMessage(link, texts, nPos);
-            ++nHits;
-        }
+    for (int nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nStart); nPos >= 0;
+         nPos = FindWholeWord(text, strName, bCaseSensitive, bWholeWord, nPos + strName.GetLength())) {
+        GetFindPage().AddElementMessage(link, texts, nPos);
+        ++nHits;
     }
     return nHits;
+}
+
+bool ReplaceInBindingText(CBinding& binding, int nOffset, int nLength, const CString& strNew) {
+    const CString strVariable = binding.GetVariableText(true);
+    const int nVariable = strVariable.GetLength();
+    const CString strExpression = binding.GetExpression();
+    if (nOffset < 0 || nLength < 0)
+        return false;
+    if (nOffset + nLength <= nVariable) {
+        const CString strText = strVariable.Left(nOffset) + strNew + strVariable.Mid(nOffset + nLength);
+        const int nDot = strText.Find('.');
+        CVariable variable = binding.GetVariable();
+        variable.SetName(nDot < 0 ? strText : strText.Left(nDot));
+        binding.SetVariable(variable);
+        binding.SetMember(nDot < 0 ? CString() : strText.Mid(nDot + 1));
+        return true;
+    }
+    const int nAt = nOffset - (nVariable + 3);
+    if (nAt < 0 || nAt + nLength > strExpression.GetLength())
+        return false;   // across " = ": neither the variable nor the expression alone
+    binding.SetExpression(strExpression.Left(nAt) + strNew + strExpression.Mid(nAt + nLength));
+    return true;
 }
 
 void CollectNamesUsed(const CCanvasContext& canvas, const QX_ParseNode& tree, CVariableCollection& variables) {

@@ -78,6 +78,16 @@ private:
     CString m_strExpression;
 };
 
+// The hits of one binding's text (variable text, " = ", expression) for the
+// search kinds 2 to 10, each reported on the Find page with the link and the
+// prefix. The number reported.
+int FindBindingOccurrences(const CBinding& binding, const CString& strName, int nKind, const COutputLink& link,
+                           const CString& strPrefix);
+// Puts strNew in place of nLength characters at nOffset of the binding's text:
+// in its variable text (a name, or name "." member) or in its expression; false
+// for a range across " = ", which is neither.
+bool ReplaceInBindingText(CBinding& binding, int nOffset, int nLength, const CString& strNew);
+
 class CBindings {
 public:
     CBindings() = default;

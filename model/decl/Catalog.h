@@ -4,6 +4,7 @@
 // its first child is the module list, its second the behaviour list (a
 // CBehaviorComposite, which BehaviorComposite.h declares; GetBehaviorComposite
 // there gives it with its own type).
+#include "model/ModelSerial.h"
 #include "model/decl/Function.h"
 #include "model/decl/Module.h"
 #include "model/decl/UserType.h"
@@ -31,6 +32,10 @@ public:
 
     // Neither the module list nor the behaviour list is ever removed.
     void DeleteAll() override;
+
+    // Which project this is: every project opened, new or read, has a catalog
+    // of its own with its own serial.
+    uint64_t GetSerial() const { return m_nSerial; }
 
     CModuleComposite& GetModules() const { return *m_pModules; }
     // The type registry of the same project (CTypeManager::SetCatalog links them); may be null.
@@ -118,6 +123,7 @@ public:
     int32_t m_bProjectTpdModified = 0;
 
 private:
+    const uint64_t m_nSerial = NewModelSerial();
     CTypeManager* m_pTypes = nullptr;
     CModuleComposite* m_pModules = nullptr;     // first child
     CFunctionComposite* m_pBehaviors = nullptr; // second child

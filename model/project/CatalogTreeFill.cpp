@@ -354,18 +354,33 @@ CParam* CCatTreeCtrl::GetParamOfItem(HTREEITEM hItem) const {
     return pOwner ? pOwner->GetParams().FindByDisplayText(GetItemText(hItem)) : nullptr;
 }
 
+namespace {
+
+// The variable an item shows: by its display text ("name : type"), or by the
+// name alone where the item's text has no type (folder layouts written by
+// another tool keep the bare name).
+template <typename T>
+T* FindOfItemText(const CVariables<T>& variables, const CString& strText) {
+    if (T* pFound = variables.FindByDisplayText(strText))
+        return pFound;
+    const int nColon = strText.Find(" : ");
+    return variables.FindByName(nColon < 0 ? strText : strText.Left(nColon));
+}
+
+}  // namespace
+
 CGlobal* CCatTreeCtrl::GetGlobalOfItem(HTREEITEM hItem) const {
     if (!m_pCatalog)
         return nullptr;
     if (IsPolymorphicGlobal(hItem))
-        return m_pCatalog->GetPolymorphicGlobals().FindByDisplayText(GetItemText(hItem));
+        return FindOfItemText(m_pCatalog->GetPolymorphicGlobals(), GetItemText(hItem));
     if (Is(hItem, kCatGlobal))
-        return m_pCatalog->GetGlobals().FindByDisplayText(GetItemText(hItem));
+        return FindOfItemText(m_pCatalog->GetGlobals(), GetItemText(hItem));
     return nullptr;
 }
 
 CConstant* CCatTreeCtrl::GetConstantOfItem(HTREEITEM hItem) const {
-    return m_pCatalog && ItemExists(hItem) ? m_pCatalog->GetConstants().FindByDisplayText(GetItemText(hItem)) : nullptr;
+    return m_pCatalog && ItemExists(hItem) ? FindOfItemText(m_pCatalog->GetConstants(), GetItemText(hItem)) : nullptr;
 }
 
 CEnumType* CCatTreeCtrl::GetEnumTypeOfItem(HTREEITEM hItem) const {

@@ -73,6 +73,7 @@ inline void FillRichCanvas(CNetwork& net) {
     auto multi = std::make_unique<CMultiNode>();
     multi->m_entries.Add(std::make_unique<CMultiEntry>(MakeBinding("speed", "", "2")));
     multi->m_entries.Add(std::make_unique<CMultiEntry>(CString("Stop()")));
+    multi->m_strExpression = multi->m_entries.GetText();   // as the editor keeps it
     multi->m_rect = CRect(300, 300, 400, 375);
     multi->m_bFinal = 1;
     auto* m = static_cast<CMultiNode*>(net.AddElement(std::move(multi)));

@@ -109,6 +109,7 @@ void BuildRichCanvas(CParts& parts) {
     m->m_rect = CRect(200, 20, 300, 60);
     m->m_entries.Add(std::make_unique<CMultiEntry>(MakeBinding("a", "", "1")));
     m->m_entries.Add(std::make_unique<CMultiEntry>("Act(2)"));
+    m->m_strExpression = m->m_entries.GetText();   // as the editor writes it
     m->m_bFinal = 1;
     m->m_nId = 1;
     auto* c = Add(parts.elements, std::make_unique<CCondition>());
@@ -146,6 +147,20 @@ void BuildRichCanvas(CParts& parts) {
     frame->m_nExecMode = 2;
     frame->UpdateBounds();
     frame->m_nId = 0;
+}
+
+// A file that keeps no text for a compound action (another tool wrote it): its
+// text is its entries' from the moment it is read, drawn or not.
+TEST(CanvasRecord, ACompoundActionReadsItsTextFromItsEntries) {
+    CParts original;
+    BuildRichCanvas(original);
+    static_cast<CMultiNode*>(original.elements.GetChild(1))->m_strExpression.Empty();
+    CParts loaded;
+    Read(Write(original), loaded, kCurrentBtnVersion);
+    auto* m = dynamic_cast<CMultiNode*>(loaded.elements.GetChild(1));
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->GetExpression(), "[a]\nAct(2)");
+    EXPECT_EQ(m->GetLabel(), "Node [a]\nAct");
 }
 
 // Canvas records built by hand at the current version.

@@ -1,5 +1,6 @@
 #include "model/OutputPage.h"
 #include "model/OutputWindow.h"
+#include "model/decl/Binding.h"
 
 #include "platform/File.h"
 
@@ -51,6 +52,8 @@ public:
         return true;
     }
     void ClearCanvasSelection() override { calls.push_back("clear"); }
+    bool IsOpenProject(const COutputLink& l) override { return l.nProject == openProject; }
+    uint64_t openProject = 0;
     bool GetElementTexts(const COutputLink& l, COutputElementTexts& t) override {
         if (l.nElementId >= elementCount)
             return false;
@@ -60,22 +63,29 @@ public:
             t.strExpression = it->second;
         return true;
     }
-    bool ReplaceExpression(const COutputLink& l, const CString& e) override {
+    // As the model replaces: in the expression, or in a binding's variable or expression.
+    bool ReplaceText(const COutputLink& l, int nOffset, int nLength, const CString& strNew) override {
         if (refuseEdits)
             return false;
+        COutputElementTexts now;
+        GetElementTexts(l, now);
+        if (now.bBinding) {
+            CVariable variable;
+            variable.SetName(now.strVariableText);
+            CBinding binding(variable, "", now.strExpression);
+            if (!ReplaceInBindingText(binding, nOffset, nLength, strNew))
+                return false;
+            calls.push_back("binding " + binding.GetVariableText(true).str() + " = " + binding.GetExpression().str());
+            texts.strVariableText = binding.GetVariableText(true);
+            texts.strExpression = binding.GetExpression();
+            return true;
+        }
+        const CString e = now.strExpression.Left(nOffset) + strNew + now.strExpression.Mid(nOffset + nLength);
         calls.push_back("expression " + e.str());
         if (const auto it = expressionOf.find(l.nElementId); it != expressionOf.end())
             it->second = e;
         else
             texts.strExpression = e;
-        return true;
-    }
-    bool ReplaceBinding(const COutputLink&, const CString& v, const CString& e) override {
-        if (refuseEdits)
-            return false;
-        calls.push_back("binding " + v.str() + " = " + e.str());
-        texts.strVariableText = v;
-        texts.strExpression = e;
         return true;
     }
 
@@ -206,6 +216,29 @@ TEST_F(OutputPageTest, StaleOrMissingLinksDoNothingButBeep) {
     target.calls.clear();
     page.GoToLine(5);   // beyond the last line
     EXPECT_TRUE(target.calls.empty());
+}
+
+// Each linked line learns the project open when it was added; once another is
+// open, going to it clears the canvas selection and beeps, whatever it names.
+TEST_F(OutputPageTest, LinesOfAProjectClosedSinceOnlyBeep) {
+    uint64_t nOpen = 7;
+    page.SetProjectSource([&nOpen] { return nOpen; });
+    Error("ERROR: Unknown global.", ObjectLink(kLinkGlobal, "speed"));
+    Error("ERROR: in an element", ElementLink(1));
+    Normal("no link");
+    EXPECT_EQ(page.GetRecord(0).nProject, 7u);
+    EXPECT_EQ(page.GetRecord(2).nProject, 0u);   // a line without a link names no project
+    target.openProject = 7;
+    page.GoToLine(0);
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"global speed", "clear"}));
+    nOpen = 8;
+    target.openProject = 8;
+    for (int nLine : {0, 1}) {
+        target.calls.clear();
+        page.GoToLine(nLine);
+        EXPECT_EQ(target.calls, (std::vector<std::string>{"clear", "beep"})) << nLine;
+    }
+    page.SetProjectSource({});
 }
 
 TEST_F(OutputPageTest, DebugPageLinesHaveNoLinks) {
@@ -538,6 +571,7 @@ TEST_F(FindPageTest, HighlightsTheMatchAndTheReplacement) {
     ASSERT_TRUE(page.GetLineHighlight(0, h));
     EXPECT_EQ(h.strText, "speed");   // respecting case: the find text
 
+    page.SetFindSettings("speed", false, false, true);   // as the search was
     ASSERT_TRUE(page.ReplaceCurrent("pace", false));
     ASSERT_TRUE(page.GetLineHighlight(1, h));
     EXPECT_TRUE(h.bReplacement);
@@ -549,24 +583,40 @@ TEST_F(FindPageTest, HighlightsTheMatchAndTheReplacement) {
     EXPECT_FALSE(page.GetLineHighlight(2, h));
 }
 
-TEST_F(FindPageTest, RefusedOrStaleReplacementsChangeNothing) {
+// A result that cannot be replaced changes nothing and says so on a line of
+// its own, so a Replace All never passes it in silence.
+TEST_F(FindPageTest, RefusedOrStaleReplacementsChangeNothingAndSaySo) {
     page.SetFindSettings("speed", true, true, true);
     EXPECT_FALSE(page.ReplaceCurrent("x", false));   // nothing shown yet
     page.SetCollect(true);
     Collect(0);
     Collect(8);
+    Collect(8);
     ASSERT_TRUE(page.ShowNextFindResult(false));
     target.refuseEdits = true;     // a read-only behaviour
     const int lines = page.GetLineCount();
     EXPECT_FALSE(page.ReplaceCurrent("velocity", false));
-    EXPECT_EQ(page.GetLineCount(), lines);
+    ASSERT_EQ(page.GetLineCount(), lines + 1);
+    EXPECT_EQ(page.GetLine(lines).strText, "NOT REPLACED: speed = speed + speed2");
+    COutputHighlight h;
+    ASSERT_TRUE(page.GetLineHighlight(lines, h));   // the match, still in red
+    EXPECT_FALSE(h.bReplacement);
+    EXPECT_EQ(h.nStart, 14);
     EXPECT_EQ(target.calls.back(), "beep");
 
+    // The text no longer holds the match where the search found it.
     target.refuseEdits = false;
+    target.texts.strExpression = "sped + speed2";
+    ASSERT_TRUE(page.ShowNextFindResult(false));
+    EXPECT_FALSE(page.ReplaceCurrent("velocity", true));
+    EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "NOT RENAMED: speed = sped + speed2");
+
     target.elementCount = 0;       // the element was deleted since the search
     ASSERT_TRUE(page.ShowNextFindResult(false));
     EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "Patrol: Default: speed = speed + speed2");
     EXPECT_FALSE(page.ReplaceCurrent("velocity", false));
+    EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText,
+              "NOT REPLACED: Patrol: Default: speed = speed + speed2");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "ModalDriver.h"
+#include "TypingDriver.h"
 #include "StartedFrameTest.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/DebugMode.h"
@@ -270,45 +271,6 @@ TEST_F(OutputLinksTest, ErrorKeysPastTheLastErrorAreSwallowed) {
     EXPECT_EQ(build.GetSelectedLine(), nFirstError);
 }
 
-// Types into a dialog's combos as a user does (select all, then keys) and clicks
-// its buttons in order, then the closing button when there is one.
-class TypingDriver {
-public:
-    TypingDriver(std::vector<QString> texts, std::vector<QString> buttons, QString closing)
-        : m_driver([=, this](QWidget* pModal) {
-              const QList<QComboBox*> combos = pModal->findChildren<QComboBox*>();
-              if (combos.size() < qsizetype(texts.size()))
-                  return;   // a message box: the recorder answers it
-              CModalDriver::QueueAfter(pModal, [=, this] {
-                  for (size_t i = 0; i < texts.size(); ++i) {
-                      QLineEdit* pEdit = combos[qsizetype(i)]->lineEdit();
-                      pEdit->setFocus();
-                      QTest::keyClick(pEdit, Qt::Key_A, Qt::ControlModifier);
-                      QTest::keyClicks(pEdit, texts[i]);
-                  }
-                  for (const QString& button : buttons)
-                      for (QPushButton* p : pModal->findChildren<QPushButton*>())
-                          if (p->text() == button)
-                              QTest::mouseClick(p, Qt::LeftButton);
-                  for (QPushButton* p : pModal->findChildren<QPushButton*>())
-                      if (!closing.isEmpty() && p->text() == closing)
-                          QTest::mouseClick(p, Qt::LeftButton);
-                  m_bDone = true;
-              });
-          }) {}
-    bool m_bDone = false;
-
-private:
-    CModalDriver m_driver;
-};
-
-// Runs the Replace dialog from Ctrl+H and clicks its buttons in order.
-class ReplaceDriver : public TypingDriver {
-public:
-    ReplaceDriver(const char* pszFind, const char* pszReplace, std::vector<QString> buttons)
-        : TypingDriver({pszFind, pszReplace}, std::move(buttons), "&Cancel") {}
-};
-
 bool OutputLinksTest::RunReplace(const char* pszFind, const char* pszReplace, std::vector<QString> buttons) {
     ReplaceDriver driver(pszFind, pszReplace, std::move(buttons));
     OpenReplace();
@@ -498,7 +460,10 @@ TEST_F(OutputLinksTest, AReadOnlyBehaviourIsNotReplacedIn) {
     messages.Answer(IDOK);
     ASSERT_TRUE(RunReplace("Speed", "Pace", {"Replace &All"}));
     EXPECT_EQ(pExpression->GetExpression(), CString("Chase(Speed)"));
-    EXPECT_LT(LineWith(GetFindPage(), "REPLACED"), 0);
+    // The page says that it was not replaced, and nothing reads as replaced.
+    EXPECT_GE(LineWith(GetFindPage(), "NOT REPLACED: Chase(Speed)"), 0);
+    for (int i = 0; i < GetFindPage().GetLineCount(); ++i)
+        EXPECT_NE(GetFindPage().GetLine(i).strText.Find("REPLACED"), 0);
 }
 
 // A search in the shown behaviour only, in the project the frame opened and

@@ -28,8 +28,7 @@ struct RecordingTarget : COutputLinkTarget {
     bool SelectBinding(const COutputLink&) override { return true; }
     void ClearCanvasSelection() override {}
     bool GetElementTexts(const COutputLink&, COutputElementTexts&) override { return false; }
-    bool ReplaceExpression(const COutputLink&, const CString&) override { return false; }
-    bool ReplaceBinding(const COutputLink&, const CString&, const CString&) override { return false; }
+    bool ReplaceText(const COutputLink&, int, int, const CString&) override { return false; }
 };
 
 void AddLines(COutputPage& page, int nLines, const char* pszText) {

@@ -9,6 +9,7 @@
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
+#include "model/TextHelpers.h"
 #include "model/canvas/Node.h"
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/Text.h"
@@ -108,7 +109,10 @@ void CExprCommand::Swap() {
     CString previous = pElement->GetExpression();
     pElement->SetExpression(m_strExpression);
     CommandSinkOf(*m_pNetwork).ShowExpression(*m_pNetwork, m_strExpression);
-    if (auto* pNode = dynamic_cast<CNode*>(pElement))
+    // Only the called name decides what the rectangle calls: a change of its
+    // arguments (most replacements) needs no look-up among the behaviours.
+    auto* pNode = dynamic_cast<CNode*>(pElement);
+    if (pNode && GetNameBeforeParen(previous) != GetNameBeforeParen(m_strExpression))
         if (CCatalog* pCatalog = GetCurrentCatalog())
             pNode->LinkToFunction(*pCatalog);
     m_strExpression = std::move(previous);
@@ -271,8 +275,7 @@ void CMultiNodeCommand::Swap() {
     auto* pNode = ResolveSelected<CMultiNode>(*m_pNetwork, m_ref);
     if (!pNode)
         return;
-    CMultiEntries previous = pNode->m_entries;
-    pNode->m_entries = m_entries;
-    m_entries = std::move(previous);
+    std::swap(pNode->m_entries.m_entries, m_entries.m_entries);
+    pNode->UpdateExpression();
     pNode->m_bNeedsLayout = true;
 }

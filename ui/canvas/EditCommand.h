@@ -168,6 +168,7 @@ public:
 private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the pasted objects, written at the first Undo
+    std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
 };
 
 class CDeleteCommand : public CCommand {
@@ -181,6 +182,7 @@ private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the whole canvas before the first delete
     CRemovedBreakpoints m_removed;   // those of the deleted elements, for Undo
+    std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
 };
 
 class CBindingsCommand : public CCommand {

@@ -238,6 +238,7 @@ CPasteCommand::CPasteCommand(CNetwork* pNetwork) : CCommand(pNetwork) { SaveSele
 void CPasteCommand::Do() {
     if (!ReadSelectionImage(*m_pNetwork, m_image))
         return;
+    RestoreSerials(*m_pNetwork, m_serials, true);
     m_pNetwork->Connectors().UpdateTwins();
     m_pNetwork->Connectors().RerouteAll();
     RelinkToCatalog(*m_pNetwork);
@@ -245,8 +246,10 @@ void CPasteCommand::Do() {
 
 void CPasteCommand::Undo() {
     RestoreSelectionRefs(*m_pNetwork, m_selection);
-    if (m_image.GetLength() == 0)
+    if (m_image.GetLength() == 0) {
         WriteSelectionImage(*m_pNetwork, m_image);
+        m_serials = SaveSerials(*m_pNetwork, true);
+    }
     DeleteSelection(*m_pNetwork);
 }
 
@@ -255,8 +258,10 @@ CDeleteCommand::CDeleteCommand(CNetwork* pNetwork) : CCommand(pNetwork) { SaveSe
 void CDeleteCommand::Do() {
     CNetwork& network = *m_pNetwork;
     network.Select(true);
-    if (m_image.GetLength() == 0)
+    if (m_image.GetLength() == 0) {
         WriteSelectionImage(network, m_image);
+        m_serials = SaveSerials(network, false);
+    }
     RestoreSelectionRefs(network, m_selection);
     network.Frames().SelectMembersOfSelected(true);
     m_removed.Keep(network);
@@ -283,6 +288,7 @@ void CDeleteCommand::Undo() {
     network.Select(true);
     DeleteSelection(network);
     ReadSelectionImage(network, m_image);
+    RestoreSerials(network, m_serials, false);
     network.Connectors().UpdateTwins();
     network.Connectors().RerouteAll();
     RelinkToCatalog(network);

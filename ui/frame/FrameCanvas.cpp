@@ -1,6 +1,7 @@
 #include "ui/frame/FrameCanvas.h"
 
 #include "model/OutputWindow.h"
+#include "model/canvas/OutputLinkResolver.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Breakpoint.h"
 #include "model/canvas/BreakpointList.h"
@@ -105,7 +106,8 @@ bool IsNewElementCommand(UINT nId) {
 }  // namespace
 
 CFrameCanvas::CFrameCanvas(CMainFrame& frame)
-    : m_frame(frame), m_pCommandSink(std::make_unique<CFrameCommandSink>(frame)) {}
+    : m_frame(frame), m_pCommandSink(std::make_unique<CFrameCommandSink>(frame)),
+      m_pResolver(std::make_unique<COutputLinkResolver>([&frame] { return &frame.GetProjectBar().GetCatalog(); })) {}
 
 CFrameCanvas::~CFrameCanvas() = default;
 
@@ -590,26 +592,6 @@ void CFrameCanvas::RefreshLocals(bool bShow, bool bFocus) {
 void CFrameCanvas::InsertLocal() { m_pLocalsPanel->GetTree().InsertLocal(); }
 
 // ---------------------------------------------------------------- output links
-
-bool CFrameCanvas::ShowPolymorphism(const COutputNetworkRef& network, bool bBehaviorOnly) {
-    CBehaviorNavigator& navigator = m_frame.Navigator();
-    CBehavior* pBehavior = navigator.FindBehavior(network.strBehavior);
-    if (!pBehavior)
-        return false;
-    if (!bBehaviorOnly) {
-        std::vector<CStringArray> polymorphisms;
-        for (int i = 0; i < pBehavior->GetPolymorphismCount(); ++i)
-            polymorphisms.push_back(pBehavior->GetPolymorphism(i)->GetIndices());
-        const int nIndex = FindReferencedPolymorphism(network, polymorphisms);
-        if (nIndex < 0)
-            return false;
-        pBehavior->SetCurrentPolymorphism(nIndex);
-    }
-    if (pBehavior == navigator.GetCurrent())
-        m_pTabs->setCurrentIndex(pBehavior->GetCurrentPolymorphism());
-    navigator.SetCurrent(pBehavior, true);
-    return true;
-}
 
 void CFrameCanvas::ShowInCanvas(CNetwork* pCanvas, CDrawable* pElement) {
     CEntry::ShowInCanvas(*this, pCanvas, pElement, false);

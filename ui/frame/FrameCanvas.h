@@ -20,6 +20,7 @@ class CGraphView;
 class CLocalsPanelWindow;
 class CMainFrame;
 class CNetwork;
+class COutputLinkResolver;
 struct CCanvasCommandContext;
 struct COutputElementTexts;
 struct COutputLink;
@@ -84,8 +85,10 @@ public:
     bool SelectElement(const COutputLink& link, bool bCentre);
     bool SelectBinding(const COutputLink& link);
     bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts);
-    bool ReplaceExpression(const COutputLink& link, const CString& strExpression);
-    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText, const CString& strExpression);
+    bool ReplaceText(const COutputLink& link, int nOffset, int nLength, const CString& strNew);
+    bool IsOpenProject(const COutputLink& link) const;
+    // Where every output line's link is looked up: in the project open now.
+    COutputLinkResolver& LinkResolver() { return *m_pResolver; }
 
     // CEntryNavigator
     CBehavior* GetCurrentBehavior() override;
@@ -134,5 +137,6 @@ private:
     // What the undoable commands on a view's canvas show around it (the toolbar
     // fields, the view's current object and size); the views are given it.
     std::unique_ptr<CEditCommandSink> m_pCommandSink;
+    std::unique_ptr<COutputLinkResolver> m_pResolver;
     bool m_bGoing = false;   // the views are being destroyed
 };

@@ -90,6 +90,9 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, std::uni
     m_pProjectBar->SetHost(this);
     m_pProjectBar->SetBehaviorListHost(this);
     GetBuildPage().SetWarningFilter([this] { return m_pProjectBar->GetSettings().bSuppressWarnings != 0; });
+    // Every linked line names the project it was written for.
+    for (COutputPage* pPage : {&GetBuildPage(), &GetDebugPage(), &GetFindPage()})
+        pPage->SetProjectSource([this] { return m_pProjectBar->GetCatalog().GetSerial(); });
 
     m_dialogs = MakeDialogEntryPoints(this, [this] { return m_pProjectBar->GetProjectDirectory(); });
     m_bStartupTip = QGuiApplication::platformName() != "offscreen";
@@ -177,6 +180,8 @@ CMainFrame::~CMainFrame() {
     SetOutputLinkTarget(nullptr);
     m_pProjectBar->SetBehaviorListHost(nullptr);
     GetBuildPage().SetWarningFilter({});
+    for (COutputPage* pPage : {&GetBuildPage(), &GetDebugPage(), &GetFindPage()})
+        pPage->SetProjectSource({});
     m_pProjectBar->SetHost(nullptr);
     m_debugMode.DestroyBars();
     m_canvas.DestroyLocalsPanel();

@@ -255,13 +255,10 @@ public:
     bool GetElementTexts(const COutputLink& link, COutputElementTexts& texts) override {
         return m_canvas.GetElementTexts(link, texts);
     }
-    bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override {
-        return m_canvas.ReplaceExpression(link, strExpression);
+    bool ReplaceText(const COutputLink& link, int nOffset, int nLength, const CString& strNew) override {
+        return m_canvas.ReplaceText(link, nOffset, nLength, strNew);
     }
-    bool ReplaceBinding(const COutputLink& link, const CString& strVariableText,
-                        const CString& strExpression) override {
-        return m_canvas.ReplaceBinding(link, strVariableText, strExpression);
-    }
+    bool IsOpenProject(const COutputLink& link) override { return m_canvas.IsOpenProject(link); }
 
     // CDebugFrame
     CCatalog* GetCatalog() override;

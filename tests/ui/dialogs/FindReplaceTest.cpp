@@ -70,17 +70,18 @@ public:
         texts.strExpression = p->GetExpression();
         return true;
     }
-    bool ReplaceExpression(const COutputLink& link, const CString& strExpression) override {
+    bool ReplaceText(const COutputLink& link, int nOffset, int nLength, const CString& strNew) override {
         CElement* p = Resolve(link);
-        if (!p)
+        if (!p || link.HasBinding())
             return false;
         CCanvasCommandContext context;
         context.pNetwork = &m_net;
         context.pCurrent = p;
         context.bEditable = true;
-        return ApplyExpressionField(context, strExpression).bChanged;
+        const CString strExpression = p->GetExpression();
+        return ApplyExpressionField(context, strExpression.Left(nOffset) + strNew + strExpression.Mid(nOffset + nLength))
+            .bChanged;
     }
-    bool ReplaceBinding(const COutputLink&, const CString&, const CString&) override { return false; }
 
     int nBeeps = 0;
     int nNavigations = 0;
