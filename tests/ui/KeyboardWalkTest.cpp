@@ -145,6 +145,8 @@ TEST_F(KeyboardWalkTest, TheEditMenuByAltEEnablesTheCanvasCommands) {
     Press(Qt::Key_E, Qt::AltModifier);
     auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(pMenu, nullptr);
+    // As the menu stays open: the updates the focus change asks for have run.
+    QTest::qWait(20);
     for (UINT nId : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE})
         EXPECT_TRUE(m_frame->GetAction(nId)->isEnabled()) << nId;
     Press(Qt::Key_Escape);
