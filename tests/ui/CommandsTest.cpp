@@ -106,7 +106,8 @@ TEST(CommandTable, AcceleratorsReachTheirCommands) {
         {"Ctrl+A", 57642}, {"Ctrl+B", 32792}, {"Ctrl+Ins", 57634}, {"Ctrl+C", 57634}, {"Ctrl+E", 32791},
         {"Ctrl+Shift+Z", 57644}, {"Alt+Backspace", 57643}, {"Shift+Del", 57635}, {"Shift+Ins", 57637},
         {"Esc", 32810}, {"Ctrl+Up", 32948}, {"Ctrl+Down", 32949}, {"Alt+Left", 32821}, {"Alt+Right", 32822},
-        {"F5", 32872}, {"Ctrl+F5", 32884}, {"Shift+F5", 32901}, {"F6", ID_NEXT_PANE}, {"Shift+F6", ID_PREV_PANE}, {"F7", 32870}, {"F8", 32947},
+        {"F5", 32872}, {"Ctrl+F5", 32884}, {"Shift+F5", 32901}, {"F6", ID_NEXT_PANE},
+        {"Shift+F6", ID_PREV_PANE}, {"F7", 32870}, {"F8", 32947},
         {"F9", 32885}, {"F10", 32799}, {"Shift+F10", 32913}, {"F11", 32798}, {"Shift+F11", 32912},
         {"Del", 32865}, {"Ctrl+T", 32836},
     };

@@ -4,6 +4,9 @@
 // Esc closes a floating window, and the Navigate combo's arrows only move.
 #include "KeyboardProjectTest.h"
 #include "debugger/bars/BreakpointsBar.h"
+#include "debugger/bars/EntityBar.h"
+#include "debugger/bars/ExecStackBar.h"
+#include "debugger/bars/VarDebugBar.h"
 #include "debugger/bars/XListCtrl.h"
 #include "model/canvas/DebugMode.h"
 #include "model/project/CatalogTree.h"
@@ -20,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,6 +149,8 @@ TEST_F(KeyboardWalkTest, TheEditMenuByAltEEnablesTheCanvasCommands) {
     Press(Qt::Key_E, Qt::AltModifier);
     auto* pMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     ASSERT_NE(pMenu, nullptr);
+    // As the menu stays open: the updates the focus change asks for have run.
+    QTest::qWait(20);
     for (UINT nId : {ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_DELETE})
         EXPECT_TRUE(m_frame->GetAction(nId)->isEnabled()) << nId;
     Press(Qt::Key_Escape);
@@ -221,4 +227,25 @@ TEST_F(KeyboardWalkTest, TheNavigateCombosArrowsMoveWithoutChoosing) {
     Focus(Canvas());
     EXPECT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Patrol"));
     EXPECT_EQ(pCombo->currentText(), QString("Patrol"));
+}
+
+// While debugging, F6 also visits the debugger's open bars, then comes back round.
+TEST_F(KeyboardWalkTest, F6VisitsTheOpenDebuggerBars) {
+    SetDebugModeFlag(true);
+    m_frame->ShowDebugBars(true);
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> bars = {m_frame->GetEntityBar()->GetList(), m_frame->GetVariablesBar()->GetList(),
+                                  m_frame->GetExecStackBar()->GetList()};
+    Focus(Canvas());
+    std::vector<QWidget*> reached;
+    for (int i = 0; i < 8; ++i) {
+        Press(Qt::Key_F6);
+        reached.push_back(QApplication::focusWidget());
+    }
+    for (QWidget* pBar : bars)
+        EXPECT_NE(std::find(reached.begin(), reached.end(), pBar), reached.end())
+            << pBar->window()->windowTitle().toStdString();
+    EXPECT_NE(std::find(reached.begin(), reached.end(), &View()), reached.end());
+    m_frame->ShowDebugBars(false);
+    SetDebugModeFlag(false);
 }

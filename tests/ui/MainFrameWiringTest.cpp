@@ -637,8 +637,8 @@ TEST_F(MainFrameCanvasDialogsTest, EditBindingsAppliesTheDialogsChangedListAsOne
     ASSERT_TRUE(pNode->GetBindings()->IsEmpty());
     bool bAnswer = false;
     int nRuns = 0;
-    frame->GetDialogEntryPoints().runBindings = [&](CBindings& bindings, int& nSel, bool bReadOnly, CCanvasContext* pCanvas,
-                                                     QWidget*) {
+    frame->GetDialogEntryPoints().runBindings = [&](CBindings& bindings, int& nSel, bool bReadOnly,
+                                                     CCanvasContext* pCanvas, QWidget*) {
         ++nRuns;
         EXPECT_FALSE(bReadOnly);
         EXPECT_EQ(pCanvas, frame->GetCurrentNetwork());
@@ -726,7 +726,8 @@ TEST_F(MainFrameCanvasDialogsTest, EditCompoundActionRecordsChangedEntriesOrOpen
     EXPECT_EQ(pMulti->m_entries.GetAt(0)->m_strName, CString("Wait()"));
     EXPECT_TRUE(pNetwork->CanUndo());
 
-    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool, CString& strOpen, CCanvasContext*, QWidget*) {
+    frame->GetDialogEntryPoints().runMultiNode = [&](CMultiEntries&, bool, CString& strOpen, CCanvasContext*,
+                                                     QWidget*) {
         ++nRuns;
         strOpen = "Patrol(1)";
         return false;

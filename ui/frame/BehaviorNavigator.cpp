@@ -27,7 +27,8 @@ namespace {
 // Hands the combo's moving keys to the navigator before the combo chooses with them.
 class CComboKeyFilter : public QObject {
 public:
-    CComboKeyFilter(QObject* pParent, std::function<bool(int)> browse) : QObject(pParent), m_browse(std::move(browse)) {}
+    CComboKeyFilter(QObject* pParent, std::function<bool(int)> browse)
+        : QObject(pParent), m_browse(std::move(browse)) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
