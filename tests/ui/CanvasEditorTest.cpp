@@ -208,7 +208,7 @@ protected:
 
 TEST_F(CanvasEditorTest, EveryGestureAndCommandIsOneUndoAndOneRedo) {
     CDialogEntryPoints& dialogs = m_frame->GetDialogEntryPoints();
-    dialogs.runCanvasSize = [](int& w, int& h, QWidget*) { w = 1400, h = 1200; return true; };
+    dialogs.runCanvasSize = [](int& w, int& h, CSize, QWidget*) { w = 1400, h = 1200; return true; };
     dialogs.runExpression = [](CString& s, bool, bool, bool, QWidget*) { s = "Wait()"; return true; };
     dialogs.runTooltip = [](CString& s, bool bReminder, bool, QWidget*) { s = bReminder ? "later" : "why"; return true; };
     dialogs.runBindings = [](CBindings& b, int& nSel, bool, QWidget*) {

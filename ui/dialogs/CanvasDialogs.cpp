@@ -149,6 +149,16 @@ void CCanvasSizeDlg::OnOK() {
         m_pWidth->selectAll();
         return;
     }
+    if (nWidth < m_minimum.cx || nHeight < m_minimum.cy) {
+        CString problem;
+        problem.Format("The canvas must be at least %d x %d to keep all its objects on it.", int(m_minimum.cx),
+                       int(m_minimum.cy));
+        AfxMessageBox(problem, MB_ICONEXCLAMATION);
+        QLineEdit* pField = nWidth < m_minimum.cx ? m_pWidth : m_pHeight;
+        pField->setFocus();
+        pField->selectAll();
+        return;
+    }
     m_nHeight = nHeight;
     m_nWidth = nWidth;
     QDialog::accept();

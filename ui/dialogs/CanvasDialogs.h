@@ -3,6 +3,7 @@
 // and "Edit Comment" /
 // "Edit Reminder". The caller sets the public members before exec() and reads
 // them after OK. The checks and the zoom geometry are plain functions.
+#include "model/canvas/CanvasLimits.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
@@ -42,6 +43,8 @@ public:
 
     int m_nHeight = 0;
     int m_nWidth = 0;
+    // The smallest size that keeps every object of the canvas on it.
+    CSize m_minimum{kMinCanvasSize, kMinCanvasSize};
 
     void OnInitDialog();
     // Takes both fields (the height first); a refused value keeps the dialog open.

@@ -3,6 +3,7 @@
 #include "model/OutputWindow.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Breakpoint.h"
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/BreakpointList.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
@@ -296,7 +297,8 @@ void CFrameCanvas::Execute(UINT nId) {
         bChanged = CanvasEditCommands::Paste(network);
     } else if (IsNewElementCommand(nId)) {
         const CPoint scroll = pView->GetScrollPosition();
-        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(kNewElementX + scroll.x, kNewElementY + scroll.y));
+        const CPoint ptInsert = FreeInsertPoint(network, CPoint(kNewElementX + scroll.x, kNewElementY + scroll.y));
+        bChanged = ::ExecuteCanvasCommand(nId, context, ptInsert);
         pView->setFocus();
     } else {
         bChanged = ::ExecuteCanvasCommand(nId, context);
@@ -378,7 +380,8 @@ bool CFrameCanvas::RunReplace(const CCanvasCommandContext&) {
 bool CFrameCanvas::RunCanvasSize(const CCanvasCommandContext& context) {
     int nWidth = context.pNetwork->m_nWidth;
     int nHeight = context.pNetwork->m_nHeight;
-    return m_frame.GetDialogEntryPoints().runCanvasSize(nWidth, nHeight, &m_frame) &&
+    const CSize minimum = SmallestCanvasFor(context.pNetwork->UnionBounds(CRect(), false));
+    return m_frame.GetDialogEntryPoints().runCanvasSize(nWidth, nHeight, minimum, &m_frame) &&
            ApplyCanvasSize(context, nWidth, nHeight);
 }
 
@@ -507,7 +510,8 @@ void CFrameCanvas::RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource
         bChanged = nResource == 189 ? CanvasEditCommands::Paste(*pNetwork, pClipboard, &ptCanvas)
                                     : CanvasEditCommands::Paste(*pNetwork, pClipboard);
     } else {
-        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+        const CPoint ptInsert = InsertPointInside(*pNetwork, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+        bChanged = ::ExecuteCanvasCommand(nId, context, ptInsert);
     }
     Changed(bChanged);
 }

@@ -36,8 +36,9 @@ bool RunFind(CDialogEntryPoints::CFindRequest& request, QWidget* pParent) {
     return true;
 }
 
-bool RunCanvasSize(int& nWidth, int& nHeight, QWidget* pParent) {
+bool RunCanvasSize(int& nWidth, int& nHeight, CSize minimum, QWidget* pParent) {
     CCanvasSizeDlg dialog(pParent);
+    dialog.m_minimum = minimum;
     dialog.m_nWidth = nWidth;
     dialog.m_nHeight = nHeight;
     if (dialog.exec() != QDialog::Accepted)

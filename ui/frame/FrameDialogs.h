@@ -45,7 +45,7 @@ struct CDialogEntryPoints {
     // The occurrence search Find and Replace run (results onto the Find page).
     CFindSearch search;
     // Canvas Size: the canvas's size in, the chosen one out; false for Cancel.
-    std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
+    std::function<bool(int& nWidth, int& nHeight, CSize minimum, QWidget* pParent)> runCanvasSize;
     // Comment or reminder: the text in and out; false for Cancel.
     std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
     // Edit Bindings: the list and the selected index in and out; true for
