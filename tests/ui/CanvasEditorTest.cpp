@@ -402,8 +402,8 @@ TEST_F(CanvasEditorTest, QuickZoomShowsThePickedObject) {
     CElement* pFar = Element(0);
     pFar->m_rect.OffsetRect(1800 - pFar->m_rect.left, 1600 - pFar->m_rect.top);
     bool bOpened = false;
-    m_frame->GetDialogEntryPoints().runQuickZoom = [&](CNetwork& network, CDrawable*& pPicked, CPoint& pt,
-                                                       QWidget*) {
+    m_frame->GetDialogEntryPoints().runQuickZoom = [&](CNetwork& network, const CDrawEnvironment&,
+                                                       CDrawable*& pPicked, CPoint& pt, QWidget*) {
         bOpened = &network == &Net() && network.HasSelection() == 0;
         pPicked = pFar;
         pFar->Select(true);   // the overview shows the object under the pointer selected

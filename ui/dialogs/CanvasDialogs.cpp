@@ -263,6 +263,7 @@ void CZoomDlg::paintEvent(QPaintEvent*) {
     painter.fillRect(canvas, Qt::white);
     painter.setClipRect(canvas);
     CPainterDC dc(painter);
+    dc.SetEnvironment(m_pEnvironment);
     m_pNetwork->Draw(&dc);
 }
 

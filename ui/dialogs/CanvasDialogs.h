@@ -12,6 +12,7 @@
 #include <vector>
 
 class CDrawable;
+class CDrawEnvironment;
 class CNetwork;
 class QLineEdit;
 class QPlainTextEdit;
@@ -90,6 +91,7 @@ public:
     explicit CZoomDlg(QWidget* pParent = nullptr);
 
     CNetwork* m_pNetwork = nullptr;     // in
+    const CDrawEnvironment* m_pEnvironment = nullptr;   // in: the frame's settings and fonts
     CDrawable* m_pPicked = nullptr;     // out: the object under the pointer, or null
     double m_dScale = 1.0;
     int m_nOffsetX = 0;

@@ -288,11 +288,11 @@ void CFrameCanvas::Execute(UINT nId) {
         return;
     }
     if (nId == ID_EDIT_COPY) {
-        CanvasEditCommands::Copy(network);
+        CanvasEditCommands::Copy(network, nullptr, &m_frame.CurrentCanvasEnvironment());
         return;
     }
     if (nId == ID_EDIT_CUT) {
-        bChanged = CanvasEditCommands::Cut(network);
+        bChanged = CanvasEditCommands::Cut(network, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_PASTE) {
         bChanged = CanvasEditCommands::Paste(network);
     } else if (IsNewElementCommand(nId)) {
@@ -451,7 +451,8 @@ bool CFrameCanvas::RunQuickZoom(const CCanvasCommandContext& context) {
     pView->UpdateSelection();
     CDrawable* pPicked = nullptr;
     CPoint ptPicked;
-    const bool bOk = m_frame.GetDialogEntryPoints().runQuickZoom(*context.pNetwork, pPicked, ptPicked, &m_frame);
+    const bool bOk = m_frame.GetDialogEntryPoints().runQuickZoom(*context.pNetwork, m_frame.CurrentCanvasEnvironment(),
+                                                                 pPicked, ptPicked, &m_frame);
     // The overview selects what the pointer is over; the view follows either way.
     pView->UpdateSelection();
     if (bOk) {
@@ -501,9 +502,9 @@ void CFrameCanvas::RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource
     bool bChanged = false;
     if (RunDialog(nId, context, bChanged)) {
     } else if (nId == ID_EDIT_COPY) {
-        CanvasEditCommands::Copy(*pNetwork);
+        CanvasEditCommands::Copy(*pNetwork, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_CUT) {
-        bChanged = CanvasEditCommands::Cut(*pNetwork);
+        bChanged = CanvasEditCommands::Cut(*pNetwork, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_PASTE) {
         // The canvas menu pastes where it was opened.
         QClipboard* pClipboard = QApplication::clipboard();

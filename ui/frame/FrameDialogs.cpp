@@ -90,9 +90,11 @@ bool RunBinding(CBinding& binding, const CBindings& others, bool bReadOnly, QWid
     return true;
 }
 
-bool RunQuickZoom(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent) {
+bool RunQuickZoom(CNetwork& network, const CDrawEnvironment& environment, CDrawable*& pPicked, CPoint& ptPicked,
+                  QWidget* pParent) {
     CZoomDlg dialog(pParent);
     dialog.m_pNetwork = &network;
+    dialog.m_pEnvironment = &environment;
     const bool bOk = dialog.exec() == QDialog::Accepted;
     pPicked = dialog.m_pPicked;
     ptPicked = dialog.m_ptPicked;

@@ -12,6 +12,7 @@
 class CBinding;
 class CBindings;
 class CDrawable;
+class CDrawEnvironment;
 class CMultiEntries;
 class CNetwork;
 class CProfile;
@@ -64,7 +65,9 @@ struct CDialogEntryPoints {
     std::function<bool(CBinding& binding, const CBindings& others, bool bReadOnly, QWidget* pParent)> runBinding;
     // Quick-Zoom over the canvas: true for a click, with the object under it
     // (or null) and the clicked canvas point; false for F8.
-    std::function<bool(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent)> runQuickZoom;
+    std::function<bool(CNetwork& network, const CDrawEnvironment& environment, CDrawable*& pPicked, CPoint& ptPicked,
+                       QWidget* pParent)>
+        runQuickZoom;
     // Print Setup.
     std::function<void(QWidget* pParent)> runPrintSetup;
 };
