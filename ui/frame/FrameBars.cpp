@@ -187,8 +187,7 @@ QMenu* CFrameBars::MakeBarMenu() {
     return pMenu;
 }
 
-void CFrameBars::SaveState(CProfile& profile) {
-    const QByteArray state = m_frame.saveState();
+void CFrameBars::SaveState(CProfile& profile, const QByteArray& state) {
     profile.WriteProfileBinary(kBarStateSection, kBarStateEntry, std::vector<uint8_t>(state.begin(), state.end()));
 }
 
