@@ -4,6 +4,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "StartedFrameTest.h"
+#include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
@@ -95,6 +96,21 @@ TEST_F(StatusPromptTest, TheCanvasHintGoesWhenThePointerLeavesTheCanvas) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return Status() == "To add a connector, use ctrl-click."; }))
         << Status().toStdString();
     QTest::mouseMove(m_frame->statusBar(), QPoint(5, 5));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+// Over an element the canvas gives its hint; over empty canvas the bar says Ready again.
+TEST_F(StatusPromptTest, TheCanvasHintGivesWayToReady) {
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    pView->viewport()->repaint();
+    CElement* pElement = pView->GetNetwork()->Elements().GetElements().front();
+    const CPoint c = pElement->m_rect.CenterPoint();
+    const CPoint scroll = pView->GetScrollPosition();
+    QTest::mouseMove(pView->viewport(), QPoint(c.x - scroll.x, c.y - scroll.y));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "To add a connector, use ctrl-click."; }))
+        << Status().toStdString();
+    QTest::mouseMove(pView->viewport(), QPoint(c.x - scroll.x, pElement->m_rect.bottom + 60 - scroll.y));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
 }
 

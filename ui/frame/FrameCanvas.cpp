@@ -179,7 +179,10 @@ void CFrameCanvas::SetViewHooks() {
     view.environment = [this]() -> const CDrawEnvironment* { return &m_frame.CurrentCanvasEnvironment(); };
     // While the views go, the toolbars they would fill may be gone already.
     view.commandSink = [this] { return m_bGoing ? nullptr : m_pCommandSink.get(); };
-    view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
+    // An empty text is the idle message, as everywhere in the frame.
+    view.showStatus = [this](const QString& text) {
+        m_frame.statusBar()->showMessage(text.isEmpty() ? QString("Ready") : text);
+    };
     // Undo and Save follow at once: the key pressed next must find them enabled.
     view.modified = [this] {
         m_frame.GetDocument().SetModifiedFlag(true);
