@@ -1,6 +1,7 @@
 // The status bar of the started editor: a highlighted menu item or toolbar button
 // shows its command's prompt, and "Ready" comes back when nothing is highlighted.
-// The commands' states follow a change without being polled.
+// The commands' states follow a change without being polled, and the bar menu
+// checks the bars that show.
 #include "ui/frame/MainFrame.h"
 
 #include "StartedFrameTest.h"
@@ -8,6 +9,7 @@
 #include "model/canvas/Node.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
+#include "ui/frame/OutputView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -16,6 +18,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -112,6 +119,22 @@ TEST_F(StatusPromptTest, TheCanvasHintGivesWayToReady) {
         << Status().toStdString();
     QTest::mouseMove(pView->viewport(), QPoint(c.x - scroll.x, pElement->m_rect.bottom + 60 - scroll.y));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+// The popup of a right click on a bar checks the bars that show, as the View menu does.
+TEST_F(StatusPromptTest, TheBarMenuChecksTheBarsThatShow) {
+    auto checks = [this] {
+        std::unique_ptr<QMenu> pMenu(m_frame->Bars().MakeBarMenu());
+        std::vector<std::pair<std::string, bool>> marks;
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == "P&roject" || pAction->text() == "&Output")
+                marks.emplace_back(pAction->text().toStdString(), pAction->isCheckable() && pAction->isChecked());
+        return marks;
+    };
+    using Marks = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(checks(), (Marks{{"P&roject", true}, {"&Output", true}}));
+    m_frame->Bars().GetOutputBar()->hide();
+    EXPECT_EQ(checks(), (Marks{{"P&roject", true}, {"&Output", false}}));
 }
 
 }  // namespace
