@@ -10,6 +10,8 @@
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/DialogLabels.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -119,6 +121,8 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* pParent) : QDialog(pParent) {
     auto* pMain = new QVBoxLayout(this);
     pMain->addLayout(pGrid);
     pMain->addLayout(OkCancelRow(this, pOk));
+    // Wide enough that the title bar shows the whole caption, with room for its buttons.
+    setMinimumWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160);
 }
 
 void CCanvasSizeDlg::OnInitDialog() {
