@@ -622,9 +622,11 @@ TEST_F(CanvasEditorTest, ExtractBehaviorMakesTheFramesContentsABehaviourOfTheirO
     ASSERT_EQ(pSub->GetPolymorphismCount(), 1);
     EXPECT_EQ(ObjectsOf<CElement>(pSub->GetPolymorphism(0)->Elements()).size(), 2u);
     EXPECT_TRUE(bar.GetCatalogTree().FindBehaviorItem("SubMain"));
-    // The canvas it came from stays as it was, the frame selected again.
+    // The canvas it came from stays as it was and on screen, the frame selected again.
     EXPECT_EQ(bytes(), before);
     EXPECT_TRUE(pFrame->IsSelected());
+    EXPECT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Main"));
+    EXPECT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &source);
 
     // Saved with the project: in the project file's list and in a file of its own.
     Command(ID_FILE_SAVE);
