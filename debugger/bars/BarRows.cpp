@@ -18,6 +18,7 @@
 #include "model/TextHelpers.h"
 #include "model/decl/TypeManager.h"
 #include "model/decl/Variable.h"
+#include "platform/MessageBox.h"
 
 #include <charconv>
 #include <climits>
@@ -183,17 +184,44 @@ const char* ScanNumber(const char* p, const char* pEnd, T& value) {
 }
 }  // namespace
 
+namespace {
+
+// Why a literal of another kind was refused: what the variable's type takes.
+CString ExpectedValueText(int nType) {
+    switch (nType) {
+    case AI_Param::kFloat: return "a number is expected.";
+    case AI_Param::kInteger: return "an integer is expected.";
+    case AI_Param::kString: return "a string in double quotes is expected.";
+    case AI_Param::kVector: return "a vector such as [1, 2, 3] is expected.";
+    case AI_Param::kBoolean: return "true or false is expected.";
+    default: return "a value of this type cannot be set.";
+    }
+}
+
+// A refused edit is never silent: the cell goes back to its value and this says why.
+bool RefuseEdit(const CVariable& variable, const CString& strReason) {
+    AfxMessageBox("Cannot set " + variable.GetName() + ": " + strReason, MB_OK | MB_ICONEXCLAMATION);
+    return false;
+}
+
+}  // namespace
+
 CString CheckTypedValue(int nType, const CString& strText) {
     if (nType != AI_Param::kFloat && nType != AI_Param::kString && nType != AI_Param::kVector &&
         nType != AI_Param::kInteger && nType != AI_Param::kBoolean)
-        return "A value of this type cannot be set.";
+        return "a value of this type cannot be set.";
     QX_ParseNodePtr pRoot = ParseExpression(strText, kParseNoVariables | kParseNoFunctionCalls);
-    if (!pRoot || !pRoot->IsValid())
-        return "Not a valid constant.";
+    if (!pRoot)
+        return "not a valid constant.";
+    if (!pRoot->IsValid()) {
+        const QX_ErrorNode* cursor = nullptr;
+        const QX_ErrorNode* pError = pRoot->GetNextError(cursor);
+        return pError && !pError->GetMessage().empty() ? CString(pError->GetMessage()) : CString("not a valid constant.");
+    }
     bool bNegated = false;
     const QX_ConstantNode* pLiteral = LiteralOf(*pRoot, bNegated);
     if (!pLiteral)
-        return "Only a constant value can be set.";
+        return "only a constant value can be set.";
     const bool bInteger = dynamic_cast<const QX_IntegerConstantNode*>(pLiteral) != nullptr;
     const bool bFloat = dynamic_cast<const QX_FloatConstantNode*>(pLiteral) != nullptr;
     bool bFits = false;
@@ -211,7 +239,7 @@ CString CheckTypedValue(int nType, const CString& strText) {
         bFits = (dynamic_cast<const QX_BooleanConstantNode*>(pLiteral) != nullptr || bInteger) && !bNegated;
         break;
     }
-    return bFits ? CString() : CString("The value does not fit the variable's type.");
+    return bFits ? CString() : ExpectedValueText(nType);
 }
 
 AI_Param GetValueParam(int nType, const CString& strText) {
@@ -263,15 +291,23 @@ AI_Param GetValueParam(int nType, const CString& strText) {
 }
 
 bool EndVariableEdit(CDebugBarSource& source, CVariable& variable, int nColumn, CString& text) {
-    if (nColumn != 3 || !source.IsPaused() || IsArrayType(variable.GetType()))
+    if (nColumn != 3)
         return false;
-    if (!CheckTypedValue(variable.GetType(), text).IsEmpty() || text == variable.GetValueText())
-        return false;
+    if (text == variable.GetValueText())
+        return false;   // nothing changed: nothing to refuse
+    if (!source.IsPaused())
+        return RefuseEdit(variable, "values can be set only while the engine is paused.");
+    if (IsArrayType(variable.GetType()))
+        return RefuseEdit(variable, "an array or a table cannot be set as a whole.");
+    if (const CString strReason = CheckTypedValue(variable.GetType(), text); !strReason.IsEmpty())
+        return RefuseEdit(variable, strReason);
     // Nothing to send it to: the cell must not show a value the engine never got.
     const int nEntity = source.GetSelectedEntityId();
     const int nLevel = source.GetSelectedLevel();
-    if (nEntity == -1 || (!variable.IsGlobal() && nLevel < 1))
-        return false;
+    if (nEntity == -1)
+        return RefuseEdit(variable, "no entity is selected in the Entities bar.");
+    if (!variable.IsGlobal() && nLevel < 1)
+        return RefuseEdit(variable, "no frame is selected in the Execution Stack bar.");
     try {
         auto pMessage = std::make_unique<QX_DebugMessage>(variable.IsGlobal() ? QX_DM::gui_set_global
                                                                               : QX_DM::gui_set_local);
@@ -283,7 +319,7 @@ bool EndVariableEdit(CDebugBarSource& source, CVariable& variable, int nColumn, 
         source.SendDebugMessage(std::move(pMessage));
     } catch (const std::exception& e) {
         source.LogDebug(e.what(), CDebugSession::kRed);
-        return false;
+        return RefuseEdit(variable, e.what());
     }
     variable.SetValueText(text);
     // The session's copy follows, so showing the frame again keeps the value

@@ -99,7 +99,8 @@ AI_Param GetValueParam(int nType, const CString& strText);
 // The end of an in-place edit of a variable's value: refused unless the engine
 // is paused, the column is the value, the type can be typed and the text is a
 // new fitting literal; then the value is set and sent (gui_set_global for a
-// global, gui_set_local for the rest) and logged.
+// global, gui_set_local for the rest) and logged. A refused new value says why
+// ("Cannot set <name>: " and the reason) and the cell keeps its value.
 bool EndVariableEdit(CDebugBarSource& source, CVariable& variable, int nColumn, CString& text);
 
 // The Breakpoint check box of a variable's row was set to nNewState. Checked

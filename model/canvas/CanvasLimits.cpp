@@ -39,3 +39,29 @@ int32_t ToStoredCoordinate(double v) {
         return 0;
     return int32_t(std::clamp(std::trunc(v), double(-kMaxStoredCoordinate), double(kMaxStoredCoordinate)));
 }
+
+namespace {
+
+int32_t OffsetInto(int32_t nLow, int32_t nHigh, int32_t nSize) {
+    int32_t d = 0;
+    if (nHigh > nSize)
+        d = nSize - nHigh;
+    if (nLow + d < 0)
+        d = -nLow;
+    return d;
+}
+
+}  // namespace
+
+CSize OffsetIntoCanvas(const CRect& bounds, int32_t nWidth, int32_t nHeight) {
+    if (bounds.IsRectEmpty())
+        return CSize(0, 0);
+    return CSize(OffsetInto(bounds.left, bounds.right, nWidth), OffsetInto(bounds.top, bounds.bottom, nHeight));
+}
+
+CSize SmallestCanvasFor(const CRect& bounds) {
+    if (bounds.IsRectEmpty())
+        return CSize(kMinCanvasSize, kMinCanvasSize);
+    return CSize(std::clamp(bounds.right, kMinCanvasSize, kMaxCanvasSize),
+                 std::clamp(bounds.bottom, kMinCanvasSize, kMaxCanvasSize));
+}

@@ -26,3 +26,11 @@ CRect ClampStoredRect(const CRect& rect);
 
 // A computed coordinate, truncated toward zero and brought within reach.
 int32_t ToStoredCoordinate(double v);
+
+// How far bounds must move to lie inside a canvas of the given size, as a drag
+// keeps them: bounds wider or taller than the canvas keep their left or top
+// edge on the canvas's.
+CSize OffsetIntoCanvas(const CRect& bounds, int32_t nWidth, int32_t nHeight);
+// The smallest canvas, each side within the dialog's range, that holds the
+// bounds (empty bounds: the smallest canvas).
+CSize SmallestCanvasFor(const CRect& bounds);

@@ -45,6 +45,19 @@ bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 [[noreturn]] void Raise(const CString& message) { throw CLoadException(message); }
 
+// The first word of a text as a message can show it: at most 40 characters,
+// control bytes as "?".
+CString FirstTokenShown(const std::string& text) {
+    constexpr size_t kShown = 40;
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    std::string token;
+    for (; i < text.size() && !IsSpace(text[i]) && token.size() < kShown; ++i)
+        token += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
+    return CString(token);
+}
+
 // The dialogs' messages end in blanks meant for a message box of their own.
 [[noreturn]] void RaiseCheck(CString message) {
     message.TrimRight();
@@ -86,8 +99,14 @@ void CClassSpecImport::ParseClassSpec(const CString& text, const CString& strSou
     bool bAnyClass = false;
     try {
         // A text file holds no NUL bytes; one means the file is not what it claims.
-        if (m_strText.str().size() > kMaxSpecBytes || m_strText.str().find('\0') != std::string::npos)
+        // Junk that does not even start like a specification is told as any
+        // other text that does not start with "class".
+        if (m_strText.str().size() > kMaxSpecBytes || m_strText.str().find('\0') != std::string::npos) {
+            const CString first = FirstTokenShown(m_strText.str());
+            if (!first.IsEmpty() && first != "class" && first.Left(2) != "/*")
+                Raise("expecting 'class'   \n(received '" + first + "')");
             FormatError();
+        }
         for (;;) {
             CString strDescription;
             const CString keyword = ReadSpecToken(strDescription);

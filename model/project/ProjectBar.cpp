@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -302,7 +303,11 @@ bool CProjectBar::OpenProject(const CString& strPath) {
         std::optional<CProjectFileImage> readAhead = m_pReadAhead->Take(strPath);
         CProjectFileImage image = readAhead ? std::move(*readAhead) : ReadProjectFileImage(strPath);
         if (!image.bRead) {
-            AfxMessageBox(CannotFind(strPath));
+            // A folder exists, so "Cannot find" would mislead.
+            std::error_code error;
+            AfxMessageBox(std::filesystem::is_directory(strPath.str(), error)
+                              ? "Cannot open " + FileNameText(strPath) + "     \nIt is a folder, not a project file."
+                              : CannotFind(strPath));
             m_strProjectPath = strPreviousPath;
             m_bKeptOpenProject = true;
             return false;

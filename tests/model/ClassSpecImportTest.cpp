@@ -251,6 +251,13 @@ TEST_F(ClassSpecImportTest, DamagedTextIsAFormatErrorAndChangesNothing) {
         EXPECT_EQ(Import(spec), "Format error in spec.txt");
         EXPECT_EQ(Dump(catalog, types), before);
     }
+    // Junk that does not start like a specification says what came in place of
+    // "class", as any other text does, not which file (a generator's output is
+    // a temporary file gone by then).
+    EXPECT_EQ(Import(std::string("PK\x03\x04\0\0junk", 10)), "expecting 'class'   \n(received 'PK????junk')");
+    EXPECT_EQ(Import(std::string(3 * 1024 * 1024, 'x')),
+              "expecting 'class'   \n(received '" + std::string(40, 'x') + "')");
+    EXPECT_EQ(Dump(catalog, types), before);
     // A comment that never closes ends with the text.
     EXPECT_EQ(Import("/** open\nstill open\n"), "");
     EXPECT_EQ(Dump(catalog, types), before);

@@ -208,7 +208,7 @@ protected:
 
 TEST_F(CanvasEditorTest, EveryGestureAndCommandIsOneUndoAndOneRedo) {
     CDialogEntryPoints& dialogs = m_frame->GetDialogEntryPoints();
-    dialogs.runCanvasSize = [](int& w, int& h, QWidget*) { w = 1400, h = 1200; return true; };
+    dialogs.runCanvasSize = [](int& w, int& h, CSize, QWidget*) { w = 1400, h = 1200; return true; };
     dialogs.runExpression = [](CString& s, bool, bool, bool, CCanvasContext*, QWidget*) { s = "Wait()"; return true; };
     dialogs.runTooltip = [](CString& s, bool bReminder, bool, QWidget*) { s = bReminder ? "later" : "why"; return true; };
     dialogs.runBindings = [](CBindings& b, int& nSel, bool, CCanvasContext*, QWidget*) {
@@ -402,8 +402,8 @@ TEST_F(CanvasEditorTest, QuickZoomShowsThePickedObject) {
     CElement* pFar = Element(0);
     pFar->m_rect.OffsetRect(1800 - pFar->m_rect.left, 1600 - pFar->m_rect.top);
     bool bOpened = false;
-    m_frame->GetDialogEntryPoints().runQuickZoom = [&](CNetwork& network, CDrawable*& pPicked, CPoint& pt,
-                                                       QWidget*) {
+    m_frame->GetDialogEntryPoints().runQuickZoom = [&](CNetwork& network, const CDrawEnvironment&,
+                                                       CDrawable*& pPicked, CPoint& pt, QWidget*) {
         bOpened = &network == &Net() && network.HasSelection() == 0;
         pPicked = pFar;
         pFar->Select(true);   // the overview shows the object under the pointer selected
@@ -622,9 +622,11 @@ TEST_F(CanvasEditorTest, ExtractBehaviorMakesTheFramesContentsABehaviourOfTheirO
     ASSERT_EQ(pSub->GetPolymorphismCount(), 1);
     EXPECT_EQ(ObjectsOf<CElement>(pSub->GetPolymorphism(0)->Elements()).size(), 2u);
     EXPECT_TRUE(bar.GetCatalogTree().FindBehaviorItem("SubMain"));
-    // The canvas it came from stays as it was, the frame selected again.
+    // The canvas it came from stays as it was and on screen, the frame selected again.
     EXPECT_EQ(bytes(), before);
     EXPECT_TRUE(pFrame->IsSelected());
+    EXPECT_EQ(m_frame->GetCurrentBehavior()->GetName(), CString("Main"));
+    EXPECT_EQ(m_frame->GetActiveGraphView()->GetNetwork(), &source);
 
     // Saved with the project: in the project file's list and in a file of its own.
     Command(ID_FILE_SAVE);

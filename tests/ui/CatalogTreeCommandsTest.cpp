@@ -923,6 +923,7 @@ TEST_F(CatTreeCommandsTest, ExtractBehaviorCopiesTheSelectionToAFreshCanvas) {
     }
     Behaviors().AddBehavior(std::make_unique<CBehavior>())->SetName("SubPatrol");
 
+    CBehavior* const pShown = m_frame.pCurrent;
     CBehavior* pSub = Commands().ExtractBehavior(canvas, kExecOneTick);
     ASSERT_TRUE(pSub);
     EXPECT_EQ(pSub->GetName(), CString("SubPatrol1"));
@@ -935,7 +936,7 @@ TEST_F(CatTreeCommandsTest, ExtractBehaviorCopiesTheSelectionToAFreshCanvas) {
     EXPECT_EQ(canvas.Elements().GetChildCount(), 2);   // the source keeps its contents
     EXPECT_EQ(pSub->GetParams().GetSize(), 0);    // nothing used "a"
     EXPECT_EQ(Tree().GetParentItem(Tree().FindBehaviorItem("SubPatrol1")), hFolder);
-    EXPECT_EQ(m_frame.pCurrent, pSub);
+    EXPECT_EQ(m_frame.pCurrent, pShown);   // the editor stays where the frame was extracted
 
     m_pBar->m_bProjectFileReadOnly = TRUE;
     EXPECT_FALSE(Commands().ExtractBehavior(canvas, kExecOneTick));

@@ -29,6 +29,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
@@ -58,6 +59,41 @@ std::vector<std::unique_ptr<QX_DebugMessage>> Decode(const ScriptedEngine& engin
                 out.push_back(std::move(p));
     return out;
 }
+
+// A server whose queue of waiting connections is full: a connect to it hangs.
+class CHangingServer {
+public:
+    CHangingServer() {
+        m_listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof a;
+        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listener, 0);
+        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
+        m_nPort = ntohs(a.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            m_fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
+            connect(m_fillers.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
+        }
+        pollfd fd{m_fillers[0], POLLOUT, 0};
+        poll(&fd, 1, 5000);
+    }
+    ~CHangingServer() {
+        for (int f : m_fillers)
+            close(f);
+        close(m_listener);
+    }
+    CHangingServer(const CHangingServer&) = delete;
+    CHangingServer& operator=(const CHangingServer&) = delete;
+    int Port() const { return m_nPort; }
+
+private:
+    int m_listener = -1;
+    int m_nPort = 0;
+    std::vector<int> m_fillers;
+};
 
 class DebuggerFrameTest : public SavedProjectTest {
 protected:
@@ -727,24 +763,9 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringAWaitEndsTheWaitAndCloses) {
     EXPECT_TRUE(engine.WaitForPeerClose());
 }
 
-// A server whose queue of waiting connections is full: a connect to it hangs.
 TEST_F(DebuggerFrameTest, CancelInTheWaitWindowEndsAConnect) {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof a;
-    bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    listen(listener, 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&a), &size);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-        connect(fillers.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-    }
-    pollfd fd{fillers[0], POLLOUT, 0};
-    poll(&fd, 1, 5000);
-    frame->GetDebugSession().SetPort(ntohs(a.sin_port));
+    CHangingServer server;
+    frame->GetDebugSession().SetPort(server.Port());
 
     QString label;
     QTimer timer;
@@ -767,9 +788,69 @@ TEST_F(DebuggerFrameTest, CancelInTheWaitWindowEndsAConnect) {
     ASSERT_GT(page.GetLineCount(), 0);
     EXPECT_EQ(page.GetLine(page.GetLineCount() - 1).strText, "Unable to connect to the debugging server!");
     EXPECT_EQ(messages.Messages().size(), 1u);
-    for (int f : fillers)
-        close(f);
-    close(listener);
+}
+
+// The window is closed while the connect waits for a server that does not
+// answer: the connect fails as Cancel makes it fail, its message shown over the
+// window, and only then does the window close as at any exit.
+TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCloses) {
+    CHangingServer server;
+    frame->GetDebugSession().SetPort(server.Port());
+    frame->GetDocument().SetModifiedFlag(true);
+
+    struct Shown {
+        std::string text;
+        bool bFrameVisible;
+    };
+    std::vector<Shown> shown;
+    const MessageBoxHandler previous = SetMessageBoxHandler([&](const CString& text, const CString&, UINT) {
+        shown.push_back({text.str(), frame->isVisible()});
+        return text.Find("Save changes") == 0 ? IDNO : IDOK;
+    });
+    bool bAsked = false;
+    QTimer timer;
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
+        if (bAsked || !pDialog || !pDialog->isVisible())
+            return;
+        bAsked = true;
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame->windowHandle(), &close);
+    });
+    timer.start();
+    frame->ExecuteCommand(ID_CONNECT);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 20000));
+    timer.stop();
+    SetMessageBoxHandler(previous);
+    EXPECT_FALSE(IsDebugMode());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text.rfind("Failed to open interactive debugging session.", 0), 0u) << shown[0].text;
+    EXPECT_TRUE(shown[0].bFrameVisible);
+    EXPECT_EQ(shown[1].text, "Save changes to project 'Demo'?");
+    for (QWidget* pWindow : QApplication::topLevelWidgets())
+        EXPECT_FALSE(pWindow->isVisible()) << pWindow->objectName().toStdString();
+}
+
+// The window closed in debug mode: the next start is an editing start, with the
+// Project bar and without the debugger's bars.
+TEST_F(DebuggerFrameTest, AnExitInDebugModeLeavesTheEditingLayoutForTheNextStart) {
+    Connect();
+    ASSERT_FALSE(frame->GetProjectDock()->isVisible());
+    {
+        CMessageBoxRecorder messages;
+        messages.Answer(IDNO);   // "Save changes?"
+        frame->close();
+    }
+    frame.reset();
+    frame = CreateMainFrame(Program(), m_profile);
+    ASSERT_TRUE(frame->StartWith(Project()));
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    EXPECT_TRUE(frame->GetProjectDock()->isVisible());
+    for (QDockWidget* pDock : frame->findChildren<QDockWidget*>())
+        if (pDock != frame->GetProjectDock() && pDock != frame->GetOutputBar())
+            EXPECT_FALSE(pDock->isVisible()) << pDock->windowTitle().toStdString();
 }
 
 }  // namespace

@@ -64,4 +64,19 @@ TEST_F(FileNameDisplayTest, TitleRootPromptAndBuildLinesShowTheNameAsWritten) {
     m_frame->GetDocument().SetModifiedFlag(false);
 }
 
+// A folder named as the project exists: the message says what it is, not that it is missing.
+TEST_F(SavedProjectTest, AFolderGivenAsTheProjectIsNamedAsAFolder) {
+    const CString strFolder((m_root / kFolder).string());
+    std::filesystem::create_directories(strFolder.str());
+    CMemoryProfile profile;
+    CMessageBoxRecorder boxes;
+    std::unique_ptr<CMainFrame> frame = CreateMainFrame(Program(), profile, strFolder);
+    EXPECT_FALSE(frame->StartWith(strFolder));
+    ASSERT_FALSE(boxes.Messages().empty());
+    EXPECT_EQ(ToDisplay(boxes.Messages()[0].text),
+              "Cannot open " + QString::fromUtf8(strFolder.GetString()) + "     \nIt is a folder, not a project file.");
+    boxes.Answer(IDNO);
+    frame->close();
+}
+
 }  // namespace

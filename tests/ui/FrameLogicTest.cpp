@@ -25,6 +25,22 @@ TEST(MainWindowRect, FollowsTheScreen) {
     }
 }
 
+// At a scale factor of 2 a 1600 x 1000 screen is 800 x 500: the placement for
+// that size would put the title bar above the top edge.
+TEST(MainWindowRect, StaysOnTheScreenWithItsTitleBar) {
+    struct Case { CRect available, fit; } cases[] = {
+        {CRect(0, 0, 1024, 768), CRect(14, 32, 1009, 757)},
+        {CRect(0, 0, 1920, 1050), CRect(462, 146, 1457, 871)},
+        {CRect(0, 0, 800, 500), CRect(25, 32, 775, 500)},
+        {CRect(0, 24, 800, 500), CRect(25, 56, 775, 500)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.available.Width());
+        const CRect start = MainWindowRect(c.available.Width(), c.available.bottom);
+        EXPECT_EQ(FitOnScreen(start, c.available, 32), c.fit);
+    }
+}
+
 TEST(FrameTitle, NamesTheBehaviourAndItsReadOnlyState) {
     EXPECT_EQ(MakeFrameTitle("Main", false), "Orvalent - [Main]");
     EXPECT_EQ(MakeFrameTitle("Main", true), "Orvalent - [Main (Read-Only)]");

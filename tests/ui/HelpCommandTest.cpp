@@ -14,6 +14,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QTimer>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
@@ -212,6 +215,24 @@ TEST(HelpManual, IsBuiltBesideTheProgramAndCoversTheUsersQuestions) {
                                  "id=\"compiling\"", "id=\"exports\"", "id=\"debugger\"", "id=\"batch\"",
                                  "Exit status", "program's folder"})
         EXPECT_NE(text.find(pszTopic), std::string::npos) << pszTopic;
+}
+
+// The About box's link goes to the same opener; a desktop without a browser says so.
+TEST_F(HelpCommandTest, TheAboutLinkSaysWhenNoBrowserOpensIt) {
+    InstallOpener(3);
+    CMessageBoxRecorder messages;
+    CModalDriver driver([](QWidget* pModal) {
+        CModalDriver::QueueAfter(pModal, [pModal] {
+            auto* pLink = pModal->findChild<QLabel*>("AboutLink");
+            ASSERT_NE(pLink, nullptr);
+            emit pLink->linkActivated("https://orvalent.org/");
+            QTimer::singleShot(0, pModal, [pModal] { static_cast<QDialog*>(pModal)->accept(); });
+        });
+    });
+    m_frame->GetAction(ID_APP_ABOUT)->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.Messages().empty(); }));
+    EXPECT_EQ(messages.Messages()[0].text, CString("Cannot open https://orvalent.org/     "));
+    EXPECT_EQ(ReadAll(OpenedList()), "https://orvalent.org/\n");
 }
 
 }  // namespace

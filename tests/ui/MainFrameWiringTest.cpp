@@ -567,7 +567,7 @@ TEST_F(MainFrameCanvasDialogsTest, CanvasSizeShowsTheSizeAndResizesOnOkAsOneUndo
     bool bAnswer = false;
     int nShownWidth = -1;
     int nShownHeight = -1;
-    frame->GetDialogEntryPoints().runCanvasSize = [&](int& nWidth, int& nHeight, QWidget*) {
+    frame->GetDialogEntryPoints().runCanvasSize = [&](int& nWidth, int& nHeight, CSize, QWidget*) {
         nShownWidth = nWidth;
         nShownHeight = nHeight;
         nWidth = nOldWidth + 100;

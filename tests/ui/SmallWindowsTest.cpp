@@ -65,6 +65,13 @@ TEST_F(SmallWindowsTest, TheAboutBoxShowsTheProgramsImageAndItsWholeCaption) {
     });
 }
 
+TEST_F(SmallWindowsTest, TheCanvasSizeDialogShowsItsWholeCaption) {
+    WithDialogOf(ID_CANVAS_SIZE, [](QDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Set Canvas Size");
+        EXPECT_GT(dialog.width(), QFontMetrics(dialog.font()).horizontalAdvance(dialog.windowTitle()) + 100);
+    });
+}
+
 TEST_F(SmallWindowsTest, TheTipDialogPaintsItsPicture) {
     WithDialogOf(ID_TIP_OF_THE_DAY, [](QDialog& dialog) {
         QWidget* pHeading = dialog.findChild<QWidget*>("heading");

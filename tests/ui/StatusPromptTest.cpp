@@ -1,12 +1,15 @@
 // The status bar of the started editor: a highlighted menu item or toolbar button
 // shows its command's prompt, and "Ready" comes back when nothing is highlighted.
-// The commands' states follow a change without being polled.
+// The commands' states follow a change without being polled, and the bar menu
+// checks the bars that show.
 #include "ui/frame/MainFrame.h"
 
 #include "StartedFrameTest.h"
+#include "model/canvas/Network.h"
 #include "model/canvas/Node.h"
 #include "ui/canvas/GraphView.h"
 #include "ui/frame/Commands.h"
+#include "ui/frame/OutputView.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,6 +18,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +104,37 @@ TEST_F(StatusPromptTest, TheCanvasHintGoesWhenThePointerLeavesTheCanvas) {
         << Status().toStdString();
     QTest::mouseMove(m_frame->statusBar(), QPoint(5, 5));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+// Over an element the canvas gives its hint; over empty canvas the bar says Ready again.
+TEST_F(StatusPromptTest, TheCanvasHintGivesWayToReady) {
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    pView->viewport()->repaint();
+    CElement* pElement = pView->GetNetwork()->Elements().GetElements().front();
+    const CPoint c = pElement->m_rect.CenterPoint();
+    const CPoint scroll = pView->GetScrollPosition();
+    QTest::mouseMove(pView->viewport(), QPoint(c.x - scroll.x, c.y - scroll.y));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "To add a connector, use ctrl-click."; }))
+        << Status().toStdString();
+    QTest::mouseMove(pView->viewport(), QPoint(c.x - scroll.x, pElement->m_rect.bottom + 60 - scroll.y));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Status() == "Ready"; })) << Status().toStdString();
+}
+
+// The popup of a right click on a bar checks the bars that show, as the View menu does.
+TEST_F(StatusPromptTest, TheBarMenuChecksTheBarsThatShow) {
+    auto checks = [this] {
+        std::unique_ptr<QMenu> pMenu(m_frame->Bars().MakeBarMenu());
+        std::vector<std::pair<std::string, bool>> marks;
+        for (QAction* pAction : pMenu->actions())
+            if (pAction->text() == "P&roject" || pAction->text() == "&Output")
+                marks.emplace_back(pAction->text().toStdString(), pAction->isCheckable() && pAction->isChecked());
+        return marks;
+    };
+    using Marks = std::vector<std::pair<std::string, bool>>;
+    EXPECT_EQ(checks(), (Marks{{"P&roject", true}, {"&Output", true}}));
+    m_frame->Bars().GetOutputBar()->hide();
+    EXPECT_EQ(checks(), (Marks{{"P&roject", true}, {"&Output", false}}));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool CanvasEditCommands::CanPaste(const QMimeData* pData, bool bEditable) {
 bool CanvasEditCommands::CanUndo(const CNetwork& network, bool bEditable) { return bEditable && network.CanUndo(); }
 bool CanvasEditCommands::CanRedo(const CNetwork& network, bool bEditable) { return bEditable && network.CanRedo(); }
 
-QImage CanvasEditCommands::MakePicture(CNetwork& network, const CFont& font) {
+QImage CanvasEditCommands::MakePicture(CNetwork& network, const CDrawEnvironment* pEnvironment, const CFont& font) {
     CRect bounds = network.UnionBounds(CRect(), true);
     bounds = network.Connectors().UnionHandleBounds(bounds, true);
     if (bounds.IsRectEmpty())
@@ -60,6 +60,7 @@ QImage CanvasEditCommands::MakePicture(CNetwork& network, const CFont& font) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     {
         CPainterDC dc(painter);
+        dc.SetEnvironment(pEnvironment);
         dc.SelectObject(font);
         dc.SetWindowOrg(bounds.left, bounds.top);
         DrawCanvasUnselected(network, &dc);
@@ -68,29 +69,29 @@ QImage CanvasEditCommands::MakePicture(CNetwork& network, const CFont& font) {
     return image;
 }
 
-std::unique_ptr<QMimeData> CanvasEditCommands::MakeMimeData(CNetwork& network) {
+std::unique_ptr<QMimeData> CanvasEditCommands::MakeMimeData(CNetwork& network, const CDrawEnvironment* pEnvironment) {
     auto pData = std::make_unique<QMimeData>();
     const std::vector<uint8_t> block = MakeClipboardBlock(network);
     pData->setData(CanvasClipboardMimeType(),
                    QByteArray(reinterpret_cast<const char*>(block.data()), qsizetype(block.size())));
-    const QImage picture = MakePicture(network);
+    const QImage picture = MakePicture(network, pEnvironment);
     if (!picture.isNull())
         pData->setImageData(picture);
     return pData;
 }
 
-bool CanvasEditCommands::Copy(CNetwork& network, QClipboard* pClipboard) {
+bool CanvasEditCommands::Copy(CNetwork& network, QClipboard* pClipboard, const CDrawEnvironment* pEnvironment) {
     QClipboard* pTarget = ClipboardOrApplication(pClipboard);
     if (!pTarget) {
         AfxMessageBox("Cannot open the Clipboard");
         return false;
     }
-    pTarget->setMimeData(MakeMimeData(network).release());
+    pTarget->setMimeData(MakeMimeData(network, pEnvironment).release());
     return true;
 }
 
-bool CanvasEditCommands::Cut(CNetwork& network, QClipboard* pClipboard) {
-    if (!Copy(network, pClipboard))
+bool CanvasEditCommands::Cut(CNetwork& network, QClipboard* pClipboard, const CDrawEnvironment* pEnvironment) {
+    if (!Copy(network, pClipboard, pEnvironment))
         return false;
     return Delete(network);
 }

@@ -34,16 +34,20 @@ public:
     static bool CanRedo(const CNetwork& network, bool bEditable);
 
     // The clipboard contents for the selected objects: the block and a picture.
-    static std::unique_ptr<QMimeData> MakeMimeData(CNetwork& network);
+    // The picture is drawn with the environment given (the frame's settings).
+    static std::unique_ptr<QMimeData> MakeMimeData(CNetwork& network, const CDrawEnvironment* pEnvironment = nullptr);
     // The selected objects drawn without selection marks, in their bounds (with
     // the handles of selected connectors) widened by 20 on every side; the
     // unselected objects inside appear too.
-    static QImage MakePicture(CNetwork& network, const CFont& font = CFont("Arial", 14));
+    static QImage MakePicture(CNetwork& network, const CDrawEnvironment* pEnvironment = nullptr,
+                              const CFont& font = CFont("Arial", 14));
 
     // Null clipboard: the application's. Failures show their message and change nothing.
-    static bool Copy(CNetwork& network, QClipboard* pClipboard = nullptr);
+    static bool Copy(CNetwork& network, QClipboard* pClipboard = nullptr,
+                     const CDrawEnvironment* pEnvironment = nullptr);
     // Copy, then Delete.
-    static bool Cut(CNetwork& network, QClipboard* pClipboard = nullptr);
+    static bool Cut(CNetwork& network, QClipboard* pClipboard = nullptr,
+                    const CDrawEnvironment* pEnvironment = nullptr);
     // The objects of the clipboard's block, selected, 10 right of and below where
     // they were copied; pTopLeft (Paste from the canvas's context menu) puts the
     // top-left of their bounds there and ends that interaction state. Recorded

@@ -3,6 +3,7 @@
 #include "ui/canvas/EditCommand.h"
 #include "ui/canvas/EditCommandSupport.h"
 
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
@@ -64,6 +65,10 @@ bool PasteClipboardBlock(CNetwork& network, const uint8_t* pData, size_t nSize, 
         const CRect bounds = network.UnionBounds(CRect(), true);
         offset = CSize(pTopLeft->x - bounds.left, pTopLeft->y - bounds.top);
     }
+    // Pasted near the right or bottom edge, the copies stay on the canvas.
+    CRect placed = network.UnionBounds(CRect(), true);
+    placed.OffsetRect(offset.cx, offset.cy);
+    offset += OffsetIntoCanvas(placed, network.m_nWidth, network.m_nHeight);
     if (!network.CanOffsetSelection(offset.cx, offset.cy)) {
         // Placed there, the objects could not be stored: take them out again.
         network.DetachSelected();

@@ -3,6 +3,7 @@
 #include "ui/canvas/EditCommand.h"
 #include "ui/canvas/EditCommandSupport.h"
 
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/Connector.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/ElemConnData.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 namespace {
@@ -310,6 +312,29 @@ CCanvasCommandState GetCanvasCommandState(UINT nId, const CCanvasCommandContext&
                               AsData(pCurrent),
                               context.pNetwork && context.pNetwork->HasSelection() > 0};
     return pCommand->update(subject);
+}
+
+CPoint InsertPointInside(const CNetwork& network, CPoint ptInsert) {
+    CRect box = CNode().m_rect;
+    box.OffsetRect(ptInsert.x - box.CenterPoint().x, ptInsert.y - box.CenterPoint().y);
+    const CSize d = OffsetIntoCanvas(box, network.m_nWidth, network.m_nHeight);
+    return CPoint(ptInsert.x + d.cx, ptInsert.y + d.cy);
+}
+
+CPoint FreeInsertPoint(const CNetwork& network, CPoint ptInsert) {
+    constexpr int kStep = 10;
+    std::set<std::pair<int32_t, int32_t>> taken;
+    for (CElement* pElement : network.Elements().GetElements()) {
+        const CPoint c = pElement->m_rect.CenterPoint();
+        taken.emplace(c.x, c.y);
+    }
+    const CPoint first = InsertPointInside(network, ptInsert);
+    CPoint p = first;
+    for (size_t n = 0; n <= taken.size() && taken.count({p.x, p.y}) != 0; ++n) {
+        const CPoint next = InsertPointInside(network, CPoint(p.x + kStep, p.y + kStep));
+        p = next == p ? InsertPointInside(network, CPoint(0, 0)) : next;
+    }
+    return p;
 }
 
 bool ExecuteCanvasCommand(UINT nId, const CCanvasCommandContext& context, CPoint ptInsert) {

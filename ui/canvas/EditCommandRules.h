@@ -66,6 +66,15 @@ CCanvasCommandState GetCanvasCommandState(UINT nId, const CCanvasCommandContext&
 // behaviour modified.
 bool ExecuteCanvasCommand(UINT nId, const CCanvasCommandContext& context, CPoint ptInsert = CPoint());
 
+// The centre for a new element near ptInsert whose box, before its label is
+// laid out, lies on the canvas (a label that grows later is kept on it as it grows).
+CPoint InsertPointInside(const CNetwork& network, CPoint ptInsert);
+// Where New Rectangle, New Condition and New Compound Action put their element:
+// ptInsert, moved on by (10, 10) while an element is centred there already, so
+// that new elements do not hide one another; kept inside as above, and back at
+// the canvas's top-left corner once the steps reach its far edge.
+CPoint FreeInsertPoint(const CNetwork& network, CPoint ptInsert);
+
 // One entry of a context menu: a command, a separator, or a popup.
 struct CCanvasMenuItem {
     UINT nId = 0;               // 0 for separators and popups

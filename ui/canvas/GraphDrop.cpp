@@ -8,6 +8,7 @@
 #include "model/decl/Variable.h"
 #include "model/canvas/ViewState.h"
 #include "ui/canvas/EditCommand.h"
+#include "ui/canvas/EditCommandRules.h"
 
 namespace {
 
@@ -79,7 +80,8 @@ void CGraphInteraction::InsertElement(int nType, const CString& strExpression, c
                                       CPoint ptClient) {
     if (!m_pNetwork || !CanEdit())
         return;
-    const CPoint centre = ToCanvas(ptClient);
+    // Dropped at an edge, the new element still lies on the canvas.
+    const CPoint centre = InsertPointInside(*m_pNetwork, ToCanvas(ptClient));
     auto pInsert = std::make_unique<CInsertCommand>(m_pNetwork, nType, strExpression, pBindings, centre.x, centre.y);
     pInsert->Do();
     m_pNetwork->AddCommand(std::move(pInsert));
@@ -118,7 +120,7 @@ void CGraphInteraction::DropVariable(const CString& strName, CPoint ptClient) {
     } else if (!pCurrent) {
         CBindings bindings;
         bindings.Add(binding);
-        const CPoint centre = ToCanvas(ptClient);
+        const CPoint centre = InsertPointInside(net, ToCanvas(ptClient));
         auto pInsert =
             std::make_unique<CInsertCommand>(&net, CElemRef::kRectangle, CString(), &bindings, centre.x, centre.y);
         pInsert->Do();

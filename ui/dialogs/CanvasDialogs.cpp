@@ -10,6 +10,8 @@
 #include "platform/qt/QtText.h"
 #include "ui/dialogs/DialogLabels.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -119,6 +121,8 @@ CCanvasSizeDlg::CCanvasSizeDlg(QWidget* pParent) : QDialog(pParent) {
     auto* pMain = new QVBoxLayout(this);
     pMain->addLayout(pGrid);
     pMain->addLayout(OkCancelRow(this, pOk));
+    // Wide enough that the title bar shows the whole caption, with room for its buttons.
+    setMinimumWidth(QFontMetrics(QApplication::font("QMdiSubWindowTitleBar")).horizontalAdvance(windowTitle()) + 160);
 }
 
 void CCanvasSizeDlg::OnInitDialog() {
@@ -147,6 +151,16 @@ void CCanvasSizeDlg::OnOK() {
         AfxMessageBox(problem, MB_ICONEXCLAMATION);
         m_pWidth->setFocus();
         m_pWidth->selectAll();
+        return;
+    }
+    if (nWidth < m_minimum.cx || nHeight < m_minimum.cy) {
+        CString problem;
+        problem.Format("The canvas must be at least %d x %d to keep all its objects on it.", int(m_minimum.cx),
+                       int(m_minimum.cy));
+        AfxMessageBox(problem, MB_ICONEXCLAMATION);
+        QLineEdit* pField = nWidth < m_minimum.cx ? m_pWidth : m_pHeight;
+        pField->setFocus();
+        pField->selectAll();
         return;
     }
     m_nHeight = nHeight;
@@ -255,6 +269,7 @@ void CZoomDlg::paintEvent(QPaintEvent*) {
     painter.fillRect(canvas, Qt::white);
     painter.setClipRect(canvas);
     CPainterDC dc(painter);
+    dc.SetEnvironment(m_pEnvironment);
     m_pNetwork->Draw(&dc);
 }
 

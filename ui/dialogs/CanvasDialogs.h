@@ -3,6 +3,7 @@
 // and "Edit Comment" /
 // "Edit Reminder". The caller sets the public members before exec() and reads
 // them after OK. The checks and the zoom geometry are plain functions.
+#include "model/canvas/CanvasLimits.h"
 #include "platform/Geometry.h"
 #include "platform/String.h"
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 class CDrawable;
+class CDrawEnvironment;
 class CNetwork;
 class QLineEdit;
 class QPlainTextEdit;
@@ -42,6 +44,8 @@ public:
 
     int m_nHeight = 0;
     int m_nWidth = 0;
+    // The smallest size that keeps every object of the canvas on it.
+    CSize m_minimum{kMinCanvasSize, kMinCanvasSize};
 
     void OnInitDialog();
     // Takes both fields (the height first); a refused value keeps the dialog open.
@@ -87,6 +91,7 @@ public:
     explicit CZoomDlg(QWidget* pParent = nullptr);
 
     CNetwork* m_pNetwork = nullptr;     // in
+    const CDrawEnvironment* m_pEnvironment = nullptr;   // in: the frame's settings and fonts
     CDrawable* m_pPicked = nullptr;     // out: the object under the pointer, or null
     double m_dScale = 1.0;
     int m_nOffsetX = 0;

@@ -1,8 +1,10 @@
 #include "ui/frame/AboutDialog.h"
 
 #include "ui/frame/CommandIcons.h"
+#include "platform/qt/DesktopOpener.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFontMetrics>
 #include <QHBoxLayout>
@@ -18,7 +20,11 @@ CAboutDialog::CAboutDialog(QWidget* pParent) : QDialog(pParent) {
     auto* pBuild = new QLabel(QString("Build of %1").arg(QString::fromLatin1(__DATE__)), this);
     auto* pLink = new QLabel("<a href=\"https://orvalent.org/\">https://orvalent.org/</a>", this);
     pLink->setObjectName("AboutLink");
-    pLink->setOpenExternalLinks(true);
+    // Opened through the desktop's opener, so that a desktop without a browser says so.
+    pLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(pLink, &QLabel::linkActivated, this, [](const QString& link) {
+        OpenWithDesktopOrSay(CString(link.toStdString()), QCoreApplication::instance());
+    });
     auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
     connect(pButtons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

@@ -176,8 +176,13 @@ void CFrameBars::ShowDescriptorsTab() {
 QMenu* CFrameBars::MakeBarMenu() {
     CFrameCommands& commands = m_frame.Commands();
     auto* pMenu = new QMenu(&m_frame);
-    pMenu->addAction("P&roject", &m_frame, [&commands] { commands.Execute(ID_VIEW_PROJECT); });
-    pMenu->addAction("&Output", &m_frame, [&commands] { commands.Execute(ID_VIEW_OUTPUT); });
+    // Checked as the View menu checks them: while the bar shows.
+    QAction* pProject = pMenu->addAction("P&roject", &m_frame, [&commands] { commands.Execute(ID_VIEW_PROJECT); });
+    pProject->setCheckable(true);
+    pProject->setChecked(m_pProjectDock && m_pProjectDock->isVisible());
+    QAction* pOutput = pMenu->addAction("&Output", &m_frame, [&commands] { commands.Execute(ID_VIEW_OUTPUT); });
+    pOutput->setCheckable(true);
+    pOutput->setChecked(m_pOutputBar && m_pOutputBar->isVisible());
     QAction* pBreakpoints =
         pMenu->addAction("&Breakpoints", &m_frame, [&commands] { commands.Execute(ID_BREAKPOINT_LIST); });
     pBreakpoints->setEnabled(IsCommandEnabled(*FindCommand(ID_BREAKPOINT_LIST), commands.GetState()));
@@ -187,8 +192,7 @@ QMenu* CFrameBars::MakeBarMenu() {
     return pMenu;
 }
 
-void CFrameBars::SaveState(CProfile& profile) {
-    const QByteArray state = m_frame.saveState();
+void CFrameBars::SaveState(CProfile& profile, const QByteArray& state) {
     profile.WriteProfileBinary(kBarStateSection, kBarStateEntry, std::vector<uint8_t>(state.begin(), state.end()));
 }
 

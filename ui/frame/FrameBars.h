@@ -10,6 +10,7 @@ class CMainFrame;
 class COutputBar;
 class CProfile;
 class CTreeView;
+class QByteArray;
 class QDockWidget;
 class QMenu;
 class QTabWidget;
@@ -45,8 +46,8 @@ public:
     // The popup of a right click on a bar: Project, Output, Breakpoints and the toolbars.
     QMenu* MakeBarMenu();
 
-    // The bar layout under "BarState" in the profile.
-    void SaveState(CProfile& profile);
+    // The bar layout under "BarState" in the profile; the frame gives the state to keep.
+    void SaveState(CProfile& profile, const QByteArray& state);
     bool LoadState(const CProfile& profile);
 
 private:

@@ -4,6 +4,7 @@
 #include "model/canvas/OutputLinkResolver.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/Breakpoint.h"
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/BreakpointList.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Condition.h"
@@ -181,7 +182,10 @@ void CFrameCanvas::SetViewHooks() {
     view.environment = [this]() -> const CDrawEnvironment* { return &m_frame.CurrentCanvasEnvironment(); };
     // While the views go, the toolbars they would fill may be gone already.
     view.commandSink = [this] { return m_bGoing ? nullptr : m_pCommandSink.get(); };
-    view.showStatus = [this](const QString& text) { m_frame.statusBar()->showMessage(text); };
+    // An empty text is the idle message, as everywhere in the frame.
+    view.showStatus = [this](const QString& text) {
+        m_frame.statusBar()->showMessage(text.isEmpty() ? QString("Ready") : text);
+    };
     // Undo and Save follow at once: the key pressed next must find them enabled.
     view.modified = [this] {
         m_frame.GetDocument().SetModifiedFlag(true);
@@ -291,16 +295,17 @@ void CFrameCanvas::Execute(UINT nId) {
         return;
     }
     if (nId == ID_EDIT_COPY) {
-        CanvasEditCommands::Copy(network);
+        CanvasEditCommands::Copy(network, nullptr, &m_frame.CurrentCanvasEnvironment());
         return;
     }
     if (nId == ID_EDIT_CUT) {
-        bChanged = CanvasEditCommands::Cut(network);
+        bChanged = CanvasEditCommands::Cut(network, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_PASTE) {
         bChanged = CanvasEditCommands::Paste(network);
     } else if (IsNewElementCommand(nId)) {
         const CPoint scroll = pView->GetScrollPosition();
-        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(kNewElementX + scroll.x, kNewElementY + scroll.y));
+        const CPoint ptInsert = FreeInsertPoint(network, CPoint(kNewElementX + scroll.x, kNewElementY + scroll.y));
+        bChanged = ::ExecuteCanvasCommand(nId, context, ptInsert);
         pView->setFocus();
     } else {
         bChanged = ::ExecuteCanvasCommand(nId, context);
@@ -382,7 +387,8 @@ bool CFrameCanvas::RunReplace(const CCanvasCommandContext&) {
 bool CFrameCanvas::RunCanvasSize(const CCanvasCommandContext& context) {
     int nWidth = context.pNetwork->m_nWidth;
     int nHeight = context.pNetwork->m_nHeight;
-    return m_frame.GetDialogEntryPoints().runCanvasSize(nWidth, nHeight, &m_frame) &&
+    const CSize minimum = SmallestCanvasFor(context.pNetwork->UnionBounds(CRect(), false));
+    return m_frame.GetDialogEntryPoints().runCanvasSize(nWidth, nHeight, minimum, &m_frame) &&
            ApplyCanvasSize(context, nWidth, nHeight);
 }
 
@@ -453,7 +459,8 @@ bool CFrameCanvas::RunQuickZoom(const CCanvasCommandContext& context) {
     pView->UpdateSelection();
     CDrawable* pPicked = nullptr;
     CPoint ptPicked;
-    const bool bOk = m_frame.GetDialogEntryPoints().runQuickZoom(*context.pNetwork, pPicked, ptPicked, &m_frame);
+    const bool bOk = m_frame.GetDialogEntryPoints().runQuickZoom(*context.pNetwork, m_frame.CurrentCanvasEnvironment(),
+                                                                 pPicked, ptPicked, &m_frame);
     // The overview selects what the pointer is over; the view follows either way.
     pView->UpdateSelection();
     if (bOk) {
@@ -503,16 +510,17 @@ void CFrameCanvas::RunContextCommand(UINT nId, CNetwork* pNetwork, int nResource
     bool bChanged = false;
     if (RunDialog(nId, context, bChanged)) {
     } else if (nId == ID_EDIT_COPY) {
-        CanvasEditCommands::Copy(*pNetwork);
+        CanvasEditCommands::Copy(*pNetwork, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_CUT) {
-        bChanged = CanvasEditCommands::Cut(*pNetwork);
+        bChanged = CanvasEditCommands::Cut(*pNetwork, nullptr, &m_frame.CurrentCanvasEnvironment());
     } else if (nId == ID_EDIT_PASTE) {
         // The canvas menu pastes where it was opened.
         QClipboard* pClipboard = QApplication::clipboard();
         bChanged = nResource == 189 ? CanvasEditCommands::Paste(*pNetwork, pClipboard, &ptCanvas)
                                     : CanvasEditCommands::Paste(*pNetwork, pClipboard);
     } else {
-        bChanged = ::ExecuteCanvasCommand(nId, context, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+        const CPoint ptInsert = InsertPointInside(*pNetwork, CPoint(ptCanvas.x + 25, ptCanvas.y + 15));
+        bChanged = ::ExecuteCanvasCommand(nId, context, ptInsert);
     }
     Changed(bChanged);
 }

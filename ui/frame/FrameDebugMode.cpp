@@ -146,6 +146,21 @@ void CFrameDebugMode::ShowDebugBars(bool bDebug) {
     }
 }
 
+QByteArray CFrameDebugMode::SaveEditingState() {
+    if (!IsDebugMode())
+        return m_frame.saveState();
+    const bool bArray = m_pArrayBar && m_pArrayBar->isVisibleTo(&m_frame);
+    const bool bBreakpoints = m_pBreakpointsBar && m_pBreakpointsBar->isVisible();
+    ShowDebugBars(false);
+    const QByteArray state = m_frame.saveState();
+    ShowDebugBars(true);
+    if (bArray)
+        m_pArrayBar->show();
+    if (bBreakpoints)
+        m_pBreakpointsBar->show();
+    return state;
+}
+
 QWidget* CFrameDebugMode::DebugBarOf(UINT nId) const {
     switch (nId) {
     case ID_BREAKPOINT_LIST: return m_pBreakpointsBar;

@@ -20,6 +20,7 @@ class CNetwork;
 class CVarDebugBar;
 class CVariable;
 class CWaitDialog;
+class QByteArray;
 class QTimer;
 class QWidget;
 
@@ -40,6 +41,9 @@ public:
     void SetDebugMode(bool bOn);
     // The debugger bars come with their own windows; the Project bar makes room for them.
     void ShowDebugBars(bool bDebug);
+    // The layout a start gets: the editing bars, even when the window closes in
+    // debug mode (a start is never in debug mode). The bars are put back after.
+    QByteArray SaveEditingState();
     // The debugger bar (or the Breakpoint List) a command shows and hides, or null.
     QWidget* DebugBarOf(UINT nId) const;
     bool IsDebugBarVisible(UINT nId) const;

@@ -36,8 +36,9 @@ bool RunFind(CDialogEntryPoints::CFindRequest& request, QWidget* pParent) {
     return true;
 }
 
-bool RunCanvasSize(int& nWidth, int& nHeight, QWidget* pParent) {
+bool RunCanvasSize(int& nWidth, int& nHeight, CSize minimum, QWidget* pParent) {
     CCanvasSizeDlg dialog(pParent);
+    dialog.m_minimum = minimum;
     dialog.m_nWidth = nWidth;
     dialog.m_nHeight = nHeight;
     if (dialog.exec() != QDialog::Accepted)
@@ -96,9 +97,11 @@ bool RunBinding(CBinding& binding, const CBindings& others, bool bReadOnly, CCan
     return true;
 }
 
-bool RunQuickZoom(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent) {
+bool RunQuickZoom(CNetwork& network, const CDrawEnvironment& environment, CDrawable*& pPicked, CPoint& ptPicked,
+                  QWidget* pParent) {
     CZoomDlg dialog(pParent);
     dialog.m_pNetwork = &network;
+    dialog.m_pEnvironment = &environment;
     const bool bOk = dialog.exec() == QDialog::Accepted;
     pPicked = dialog.m_pPicked;
     ptPicked = dialog.m_ptPicked;

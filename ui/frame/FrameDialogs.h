@@ -13,6 +13,7 @@ class CBinding;
 class CBindings;
 class CCanvasContext;
 class CDrawable;
+class CDrawEnvironment;
 class CMultiEntries;
 class CNetwork;
 class CProfile;
@@ -46,7 +47,7 @@ struct CDialogEntryPoints {
     // The occurrence search Find and Replace run (results onto the Find page).
     CFindSearch search;
     // Canvas Size: the canvas's size in, the chosen one out; false for Cancel.
-    std::function<bool(int& nWidth, int& nHeight, QWidget* pParent)> runCanvasSize;
+    std::function<bool(int& nWidth, int& nHeight, CSize minimum, QWidget* pParent)> runCanvasSize;
     // Comment or reminder: the text in and out; false for Cancel.
     std::function<bool(CString& strText, bool bReminder, bool bReadOnly, QWidget* pParent)> runTooltip;
     // The expression dialogs below are given the canvas of the object they
@@ -71,7 +72,9 @@ struct CDialogEntryPoints {
         runBinding;
     // Quick-Zoom over the canvas: true for a click, with the object under it
     // (or null) and the clicked canvas point; false for F8.
-    std::function<bool(CNetwork& network, CDrawable*& pPicked, CPoint& ptPicked, QWidget* pParent)> runQuickZoom;
+    std::function<bool(CNetwork& network, const CDrawEnvironment& environment, CDrawable*& pPicked, CPoint& ptPicked,
+                       QWidget* pParent)>
+        runQuickZoom;
     // Print Setup.
     std::function<void(QWidget* pParent)> runPrintSetup;
 };

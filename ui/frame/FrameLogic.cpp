@@ -22,6 +22,14 @@ CRect MainWindowRect(int nScreenWidth, int nScreenHeight) {
     return CRect(x, y, x + cx, y + cy);
 }
 
+CRect FitOnScreen(const CRect& rect, const CRect& available, int nCaption) {
+    const int cx = std::max(1, std::min(rect.Width(), available.Width()));
+    const int cy = std::max(1, std::min(rect.Height(), available.Height() - nCaption));
+    const int x = std::max(available.left, std::min(rect.left, available.right - cx));
+    const int y = std::max(available.top + nCaption, std::min(rect.top, available.bottom - cy));
+    return CRect(x, y, x + cx, y + cy);
+}
+
 CString MakeFrameTitle(const CString& strBehavior, bool bReadOnly) {
     if (strBehavior.IsEmpty())
         return "Orvalent";

@@ -12,6 +12,10 @@ class CProfile;
 
 // The window's first placement on a screen of that size.
 CRect MainWindowRect(int nScreenWidth, int nScreenHeight);
+// That placement (the client area) kept within the screen's free area, with
+// nCaption pixels above it for the title bar: a screen too small for it (a
+// large scale factor) gets a smaller window, never one reaching past an edge.
+CRect FitOnScreen(const CRect& rect, const CRect& available, int nCaption);
 
 // "Orvalent - [Main]", with " (Read-Only)" after the name; "Orvalent" without a behaviour.
 CString MakeFrameTitle(const CString& strBehavior, bool bReadOnly);

@@ -83,7 +83,13 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, std::uni
     setWindowIcon(ProgramIcon());
     if (QScreen* pScreen = QGuiApplication::primaryScreen()) {
         const QRect screen = pScreen->geometry();
-        const CRect rect = MainWindowRect(screen.width(), screen.height());
+        const QRect free = pScreen->availableGeometry();
+        // Room above the client area for the title bar, as the placement allows.
+        constexpr int kCaption = 32;
+        const CRect rect = FitOnScreen(MainWindowRect(screen.width(), screen.height()),
+                                       CRect(free.left(), free.top(), free.left() + free.width(),
+                                             free.top() + free.height()),
+                                       kCaption);
         setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     }
 

@@ -205,7 +205,7 @@ public:
     // Every tab's text follows its polymorphism's index values.
     void UpdatePolyTabs() { m_canvas.UpdatePolyTabs(); }
     // The bar layout under "BarState" in the profile.
-    void SaveBarState() { m_bars.SaveState(m_profile); }
+    void SaveBarState() { m_bars.SaveState(m_profile, m_debugMode.SaveEditingState()); }
     bool LoadBarState() { return m_bars.LoadState(m_profile); }
 
     // The re-check when the application becomes active again: read-only flags

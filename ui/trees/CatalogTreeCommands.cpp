@@ -246,14 +246,15 @@ void CCatTreeCommands::InsertBehavior(HTREEITEM hTarget) {
     AddBehaviorItem(hTarget, *pAdded);
 }
 
-void CCatTreeCommands::AddBehaviorItem(HTREEITEM hFolder, CBehavior& behavior) {
+void CCatTreeCommands::AddBehaviorItem(HTREEITEM hFolder, CBehavior& behavior, bool bMakeCurrent) {
     m_tree.SetItemData(hFolder, m_tree.m_hBehaviors.GetValue());
     const HTREEITEM hItem = m_tree.InsertFunctionItem(hFolder, behavior);
     m_tree.SortItemChildren(hFolder);
     SelectNew(hItem, true);
     behavior.SetFileTitle(behavior.GetName());
     m_frame.AddBehaviorToCombo(behavior.GetName());
-    m_frame.SetCurrentBehavior(&behavior);
+    if (bMakeCurrent)
+        m_frame.SetCurrentBehavior(&behavior);
     behavior.SetModified(true);
     m_bar.SetModified(true);
 }

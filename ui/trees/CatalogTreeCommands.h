@@ -168,7 +168,8 @@ public:
     void InsertBehavior(HTREEITEM hTarget);
     void ImportBehaviors(HTREEITEM hTarget);
     bool ImportBehaviorFile(HTREEITEM hTarget, const CString& strPath);
-    void AddBehaviorItem(HTREEITEM hFolder, CBehavior& behavior);
+    // Shows a new behaviour in the folder and, unless told otherwise, makes it current.
+    void AddBehaviorItem(HTREEITEM hFolder, CBehavior& behavior, bool bMakeCurrent = true);
     void InsertGlobal(HTREEITEM hTarget);
     void InsertConstant(HTREEITEM hTarget);
     void ImportConstants(HTREEITEM hTarget);

@@ -88,7 +88,8 @@ CBehavior* CCatTreeCommands::ExtractBehavior(CNetwork& canvas, int nExecMode) {
     pBehavior->SetExecMode(nExecMode);
     CBehavior* pAdded = GetBehaviorComposite(catalog).AddBehavior(std::move(pBehavior));
     const HTREEITEM hOwnerItem = m_tree.FindBehaviorItem(pOwner->GetName());
-    AddBehaviorItem(hOwnerItem ? m_tree.GetParentItem(hOwnerItem) : m_tree.m_hBehaviors, *pAdded);
+    // The canvas the frame was extracted from stays shown, its selection put back.
+    AddBehaviorItem(hOwnerItem ? m_tree.GetParentItem(hOwnerItem) : m_tree.m_hBehaviors, *pAdded, false);
     m_frame.FocusTree();
     return pAdded;
 }

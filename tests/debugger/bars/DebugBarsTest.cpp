@@ -10,6 +10,7 @@
 
 #include "expr/AI_Param.h"
 #include "model/decl/TypeManager.h"
+#include "platform/MessageBox.h"
 
 #include <QTableWidget>
 #include <QTest>
@@ -347,24 +348,28 @@ TEST_F(VariablesTest, ARowsVariableIsFoundAgainAfterItsBehaviourIsReloaded) {
 TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
     source.bPaused = true;
     bar.ShowVariables(project.pPatrolCanvas);
+    // A refused value goes back and the user reads why; the value it has already is no refusal.
     struct Case {
         const char* variable;
         const char* text;
         bool accepted;
         const char* log;
+        const char* message;
     } cases[] = {
-        {"count", "5", true, "Sent gui_set_local [var = count, value = 5]"},
-        {"count", "5", false, nullptr},       // the value it has
-        {"count", "-4", true, "Sent gui_set_local [var = count, value = -4]"},
-        {"count", "2.5", false, nullptr},     // would be cut to 2
-        {"count", "1+2", false, nullptr},     // would be read as 1
-        {"count", "true", false, nullptr},
-        {"count", "abc", false, nullptr},
-        {"speed", "2", true, "Sent gui_set_global [var = speed, value = 2]"},
-        {"speed", "[1, 2, 3]", false, nullptr},
-        {"label", "abc", false, nullptr},     // no constant
-        {"label", "\"abc\"", true, "Sent gui_set_global [var = label, value = \"abc\"]"},
-        {"path", "{1, 2}", false, nullptr},   // arrays are shown, not typed
+        {"count", "5", true, "Sent gui_set_local [var = count, value = 5]", nullptr},
+        {"count", "5", false, nullptr, nullptr},       // the value it has
+        {"count", "-4", true, "Sent gui_set_local [var = count, value = -4]", nullptr},
+        {"count", "2.5", false, nullptr, "Cannot set count: an integer is expected."},   // would be cut to 2
+        {"count", "1+2", false, nullptr, "Cannot set count: only a constant value can be set."},
+        {"count", "true", false, nullptr, "Cannot set count: an integer is expected."},
+        {"count", "abc", false, nullptr, "Cannot set count: No variables allowed in expression."},
+        {"speed", "2", true, "Sent gui_set_global [var = speed, value = 2]", nullptr},
+        {"speed", "[1, 2, 3]", false, nullptr, "Cannot set speed: a number is expected."},
+        {"speed", "(1", false, nullptr, "PARSER"},
+        {"label", "abc", false, nullptr, "Cannot set label: No variables allowed in expression."},
+        {"label", "5", false, nullptr, "Cannot set label: a string in double quotes is expected."},
+        {"label", "\"abc\"", true, "Sent gui_set_global [var = label, value = \"abc\"]", nullptr},
+        {"path", "{1, 2}", false, nullptr, "Cannot set path: an array or a table cannot be set as a whole."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variable) + " <- " + c.text);
@@ -372,9 +377,23 @@ TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
         ASSERT_GE(nRow, 0);
         const CString old = bar.GetList()->GetItemText(nRow, 3);
         source.log.clear();
+        CMessageBoxRecorder boxes;
         EXPECT_EQ(bar.GetList()->EndEdit(nRow, 3, c.text), c.accepted);
         EXPECT_EQ(bar.GetList()->GetItemText(nRow, 3), c.accepted ? CString(c.text) : old);
         EXPECT_EQ(source.log, c.log ? std::vector<std::string>{c.log} : std::vector<std::string>{});
+        if (!c.message) {
+            EXPECT_TRUE(boxes.Messages().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        const std::string text = boxes.Messages()[0].text.str();
+        if (std::string(c.message) == "PARSER") {
+            // A text that does not parse: the parser's own words follow.
+            EXPECT_EQ(text.substr(0, 18), "Cannot set speed: ");
+            EXPECT_GT(text.size(), 18u);
+        } else {
+            EXPECT_EQ(text, c.message);
+        }
     }
     ASSERT_EQ(source.sent.size(), 4u);
     const QX_DebugMessage& local = *source.sent[0];
@@ -397,11 +416,15 @@ TEST_F(VariablesTest, TypedValuesGoToTheEngineOnlyWhenTheyFit) {
 
 TEST_F(VariablesTest, EditsAreRefusedWhileTheEngineRunsOrNothingIsSelected) {
     bar.ShowVariables(project.pPatrolCanvas);
+    CMessageBoxRecorder boxes;
     EXPECT_FALSE(bar.GetList()->EndEdit(Row("count"), 3, "5"));
     source.bPaused = true;
     source.nSelectedLevel = 0;
     EXPECT_FALSE(bar.GetList()->EndEdit(Row("count"), 3, "5"));   // no frame to send it to
     EXPECT_TRUE(source.sent.empty());
+    ASSERT_EQ(boxes.Messages().size(), 2u);
+    EXPECT_EQ(boxes.Messages()[0].text.str(), "Cannot set count: values can be set only while the engine is paused.");
+    EXPECT_EQ(boxes.Messages()[1].text.str(), "Cannot set count: no frame is selected in the Execution Stack bar.");
 }
 
 TEST(VariableValues, TextsBecomeTheEnginesValues) {

@@ -85,9 +85,9 @@ TEST(ClipboardBlockDamaged, KnownBlocks) {
     }
 }
 
-// A block whose objects lie within reach, but which the paste would move past
-// it, is refused: the canvas could not be stored and read back.
-TEST(ClipboardBlockDamaged, PasteThatWouldLeaveTheReachIsRefused) {
+// A block whose objects lie within reach but far off any canvas: pasted, they
+// land on the canvas (its right edge), where they can be stored and reached.
+TEST(ClipboardBlockDamaged, PasteOfFarObjectsBringsThemOntoTheCanvas) {
     CNetwork source;
     CElement* pNode = btn_test::AddNode(source, "Far()", 0, 0);
     pNode->m_rect = CRect(kMaxStoredCoordinate - 60, 0, kMaxStoredCoordinate - 5, 40);
@@ -96,10 +96,10 @@ TEST(ClipboardBlockDamaged, PasteThatWouldLeaveTheReachIsRefused) {
 
     CNetwork net;
     btn_test::AddNode(net, "X()", 0, 0);
-    const std::vector<uint8_t> before = Record(net);
-    EXPECT_FALSE(PasteClipboardBlock(net, block));   // moved by (10, 10)
-    EXPECT_EQ(Record(net), before);
-    EXPECT_FALSE(net.CanUndo());
+    ASSERT_TRUE(PasteClipboardBlock(net, block));   // (10, 10) further, then back onto the canvas
+    EXPECT_EQ(net.UnionBounds(CRect(), true), CRect(net.m_nWidth - 55, 10, net.m_nWidth, 50));
+    ASSERT_TRUE(net.CanUndo());
+    net.Undo();
     const CPoint topLeft(100, 100);
     ASSERT_TRUE(PasteClipboardBlock(net, block, &topLeft));
     EXPECT_EQ(net.UnionBounds(CRect(), true).TopLeft(), topLeft);
