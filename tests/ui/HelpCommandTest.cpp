@@ -4,6 +4,8 @@
 // on the PATH.
 #include "ui/frame/MainFrame.h"
 
+#include "ui/frame/Commands.h"
+
 #include "ModalDriver.h"
 #include "UiTestSupport.h"
 #include "build_export/SkeletonExport.h"
@@ -21,10 +23,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <algorithm>
@@ -233,6 +238,33 @@ TEST_F(HelpCommandTest, TheAboutLinkSaysWhenNoBrowserOpensIt) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return !messages.Messages().empty(); }));
     EXPECT_EQ(messages.Messages()[0].text, CString("Cannot open https://orvalent.org/     "));
     EXPECT_EQ(ReadAll(OpenedList()), "https://orvalent.org/\n");
+}
+
+// The manual names every command of the menu bar and of the Debug menu in the
+// program's own words, and the topics a new user asks about.
+TEST(HelpManual, CoversEveryMenuCommand) {
+    std::string text = ReadAll(SourceManual());
+    // What a reader sees: no tags, and entities and runs of white space as one character each.
+    text = QString::fromStdString(text).remove(QRegularExpression("<[^>]*>")).toStdString();
+    text = QTextDocumentFragment::fromHtml(QString::fromStdString(text)).toPlainText().simplified().toStdString();
+    std::vector<std::string> missing;
+    std::function<void(const CMenuDesc&)> walk = [&](const CMenuDesc& item) {
+        for (const CMenuDesc& child : item.items)
+            walk(child);
+        const CCommandInfo* pCommand = item.nId != 0 ? FindCommand(item.nId) : nullptr;
+        if (!pCommand || item.nId == ID_FILE_MRU_FILE1)
+            return;
+        QString name = QString::fromLatin1(pCommand->pszText).remove('&').remove("...").trimmed();
+        if (text.find(name.toStdString()) == std::string::npos)
+            missing.push_back(name.toStdString());
+    };
+    for (const CMenuDesc& menu : GetMainMenu())
+        walk(menu);
+    walk(GetDebugMenu());
+    EXPECT_TRUE(missing.empty()) << ::testing::PrintToString(missing);
+    for (const char* pszTopic : {"Enable classes", "Create Sub-Behavior", "Extract Behavior", "Insert Polymorphism",
+                                 "Duplicate Polymorphism", "Ctrl+B", "Insert Binding", "then connects"})
+        EXPECT_NE(text.find(pszTopic), std::string::npos) << pszTopic;
 }
 
 }  // namespace
