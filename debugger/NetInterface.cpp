@@ -12,7 +12,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kReplyGrace{10000};
 // A waiting caller looks this long without sleeping: an engine on this
 // machine usually answers within it.
-constexpr std::chrono::microseconds kAnswerSpin{200};
 }  // namespace
 
 struct KWX_NetInterface::Reply {
@@ -180,7 +179,7 @@ size_t KWX_NetInterface::GetIncomingBytes() const {
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {
-    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout, kAnswerSpin);
+    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout);
 }
 
 std::vector<std::string> KWX_NetInterface::TakeNotices() {
