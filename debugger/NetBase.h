@@ -115,7 +115,12 @@ public:
     }
 
     // True when the queue holds something, waiting at most `timeout` for it.
-    bool WaitNotEmpty(std::chrono::milliseconds timeout) const {
+    // For the first `spin` of it the caller looks without sleeping: an answer
+    // expected within that time then costs no wake-up.
+    bool WaitNotEmpty(std::chrono::milliseconds timeout, std::chrono::microseconds spin = {}) const {
+        const auto until = std::chrono::steady_clock::now() + std::min<std::chrono::microseconds>(spin, timeout);
+        while (m_size.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) {
+        }
         std::unique_lock<std::mutex> lock(m_lock);
         return m_arrived.wait_for(lock, timeout, [this] { return !m_items.empty(); });
     }

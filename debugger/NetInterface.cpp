@@ -179,7 +179,7 @@ size_t KWX_NetInterface::GetIncomingBytes() const {
 }
 
 bool KWX_NetInterface::WaitForPacket(milliseconds timeout) const {
-    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout);
+    return !m_shared->taken.empty() || m_shared->incoming.WaitNotEmpty(timeout, kAnswerSpin);
 }
 
 std::vector<std::string> KWX_NetInterface::TakeNotices() {

@@ -1,6 +1,6 @@
 // Throughput of the message codec and round-trip rate through the network
 // worker, beside a plain socket loop over the same echo peer that waits for
-// each answer as the worker and the session do: blocked until it comes.
+// each answer as the session does (briefly without sleeping, then blocked).
 #include "FloodBench.h"
 #include "LoopbackPeer.h"
 
@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -99,6 +100,17 @@ void Codec() {
 }
 
 
+// Reads what has come, waiting as the session waits for an answer: looking
+// without sleeping for its spin time after the send, then blocked in recv.
+ssize_t ReceiveAsTheSessionWaits(int s, uint8_t* p, size_t n, Clock::time_point spinUntil) {
+    while (Clock::now() < spinUntil) {
+        const ssize_t got = recv(s, p, n, MSG_DONTWAIT);
+        if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return got;
+    }
+    return recv(s, p, n, 0);
+}
+
 double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -116,9 +128,10 @@ double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
         send(s, frame.data(), frame.size(), MSG_NOSIGNAL);
+        const Clock::time_point spinUntil = Clock::now() + KWX_NetInterface::kAnswerSpin;
         size_t got = 0;
         while (got < back.size()) {
-            const ssize_t n = recv(s, back.data() + got, back.size() - got, 0);
+            const ssize_t n = ReceiveAsTheSessionWaits(s, back.data() + got, back.size() - got, spinUntil);
             if (n <= 0)
                 break;
             got += size_t(n);
