@@ -23,8 +23,11 @@
 #include "platform/TreeCtrl.h"
 #include "platform/TreeIterator.h"
 
+#include <algorithm>
+#include <exception>
 #include <functional>
 #include <vector>
+#include <thread>
 
 namespace {
 
@@ -340,11 +343,37 @@ void CHtmlExport::WritePages(CHtmlExportProgress* pProgress) {
         if (pProgress)
             ++pProgress->nDone;
     };
-    if (m_pictures.CanDrawSideBySide())
-        RunLoadJobs(m_pages.size(), job);
-    else
-        for (size_t i = 0; i < m_pages.size(); ++i)
+    const size_t nPages = m_pages.size();
+    const size_t nThreads = m_pictures.CanDrawSideBySide() ? std::min(nPages, size_t(LoadThreadCount())) : 1;
+    if (nThreads <= 1) {
+        for (size_t i = 0; i < nPages; ++i)
             job(i);
+        return;
+    }
+    // Threads of the export's own, as many as the load threads: what drawing
+    // keeps for each thread (text widths, the font engines' glyphs) goes with
+    // them when the export ends, rather than staying with the load pool.
+    std::atomic<size_t> next{0};
+    std::vector<std::exception_ptr> errors(nPages);
+    auto worker = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < nPages;) {
+            try {
+                job(i);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t k = 1; k < nThreads; ++k)
+        helpers.emplace_back(worker);
+    worker();
+    for (std::thread& helper : helpers)
+        helper.join();
+    // The failure one thread would have met first.
+    for (const std::exception_ptr& pError : errors)
+        if (pError)
+            std::rethrow_exception(pError);
 }
 
 CHtmlExportResult CHtmlExport::End(bool bCancelled) {

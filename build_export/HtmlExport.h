@@ -54,8 +54,8 @@ class CHtmlPageSet;
 // One export in steps, for a caller that keeps a window answering meanwhile.
 // Every file goes into a hidden folder first and is moved into place at End,
 // so a cancelled export leaves the folder as it was. Each page is drawn and
-// written apart from the others, on the load threads when the pictures allow
-// it; the errors come in the order of a single-threaded export.
+// written apart from the others, on as many threads as loads use when the
+// pictures allow it; the errors come in the order of a single-threaded export.
 class CHtmlExport {
 public:
     CHtmlExport(CCatalog& catalog, const CDescriptorHierarchies& descriptors, const CString& strPath,

@@ -604,13 +604,10 @@ void KWX_NetCore::RunOnce() {
     // With no connection and no listener only the wake pipe can bring work (a
     // command, a packet to send), so the idle editor's worker sleeps until then.
     const bool bIdle = conns.empty() && !listening && shared.wakeRead >= 0;
-    // Right after traffic the worker stays awake for a moment instead of
-    // sleeping: the answer to what it just sent, or the next packet to send,
-    // usually comes within it, and a wake-up costs more than the round trip.
-    const bool bSpin = !bIdle && Clock::now() < m_spinUntil;
-    const int ready = poll(fds.data(), nfds_t(fds.size()), bIdle ? -1 : bSpin ? 0 : kWaitMs);
-    if (ready > 0)
-        m_spinUntil = Clock::now() + kSpin;
+    // The worker sleeps in the kernel until a socket or the wake pipe has
+    // something: looking without sleeping took the processor from the peer and
+    // the session it waits for, on a busy machine many times the round trip.
+    const int ready = poll(fds.data(), nfds_t(fds.size()), bIdle ? -1 : kWaitMs);
     if (ready < 0 && errno != EINTR)
         shared.Notice("Waiting for the sockets failed: " + ErrorText(errno));
     if (fds[0].revents)

@@ -222,14 +222,10 @@ public:
     std::map<std::string, std::unique_ptr<KWX_NetConnection>> closed;
     std::string droppedFor;   // the packets of this gone connection were reported dropped
 
-    // How long the worker keeps looking without sleeping after traffic.
-    static constexpr std::chrono::microseconds kSpin{200};
-
 private:
     void SweepClosed();
     KWX_ThreadCmd::Reply Perform(const KWX_ThreadCmd::Request& request);
 
-    std::chrono::steady_clock::time_point m_spinUntil;
 };
 
 // Body of the worker thread; returns when it has executed the shut-down command.

@@ -12,7 +12,6 @@ using std::chrono::milliseconds;
 constexpr milliseconds kReplyGrace{10000};
 // A waiting caller looks this long without sleeping: an engine on this
 // machine usually answers within it.
-constexpr std::chrono::microseconds kAnswerSpin{200};
 }  // namespace
 
 struct KWX_NetInterface::Reply {

@@ -65,8 +65,11 @@ public:
     std::unique_ptr<Packet> ReceivePacket();
     // Payload bytes received and not yet taken.
     size_t GetIncomingBytes() const;
-    // Sleeps until a packet has arrived or `timeout` has passed; true when one waits.
+    // Waits until a packet has arrived or `timeout` has passed; true when one
+    // waits. For the first kAnswerSpin it looks without sleeping: an answer
+    // that comes within that time costs no wake-up.
     bool WaitForPacket(std::chrono::milliseconds timeout) const;
+    static constexpr std::chrono::microseconds kAnswerSpin{200};
 
     // Why connections closed and packets were dropped, oldest first; taking empties the list.
     std::vector<std::string> TakeNotices();

@@ -1,11 +1,10 @@
 // Throughput of the message codec and round-trip rate through the network
 // worker, beside a plain socket loop over the same echo peer that waits for
-// each answer as the worker does (briefly without sleeping, then blocked).
+// each answer as the session does (briefly without sleeping, then blocked).
 #include "FloodBench.h"
 #include "LoopbackPeer.h"
 
 #include "debugger/DebugMessage.h"
-#include "debugger/NetCore.h"
 #include "debugger/NetInterface.h"
 
 #include <arpa/inet.h>
@@ -101,10 +100,9 @@ void Codec() {
 }
 
 
-// Reads what has come, waiting as the worker and the session wait for an
-// answer: looking without sleeping for the worker's spin time after the send,
-// then sleeping in the kernel until bytes arrive.
-ssize_t ReceiveAsTheWorkerWaits(int s, uint8_t* p, size_t n, Clock::time_point spinUntil) {
+// Reads what has come, waiting as the session waits for an answer: looking
+// without sleeping for its spin time after the send, then blocked in recv.
+ssize_t ReceiveAsTheSessionWaits(int s, uint8_t* p, size_t n, Clock::time_point spinUntil) {
     while (Clock::now() < spinUntil) {
         const ssize_t got = recv(s, p, n, MSG_DONTWAIT);
         if (got >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
@@ -130,10 +128,10 @@ double PlainLoop(int port, const std::vector<uint8_t>& payload, int rounds) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < rounds; ++i) {
         send(s, frame.data(), frame.size(), MSG_NOSIGNAL);
-        const Clock::time_point spinUntil = Clock::now() + KWX_NetCore::kSpin;
+        const Clock::time_point spinUntil = Clock::now() + KWX_NetInterface::kAnswerSpin;
         size_t got = 0;
         while (got < back.size()) {
-            const ssize_t n = ReceiveAsTheWorkerWaits(s, back.data() + got, back.size() - got, spinUntil);
+            const ssize_t n = ReceiveAsTheSessionWaits(s, back.data() + got, back.size() - got, spinUntil);
             if (n <= 0)
                 break;
             got += size_t(n);

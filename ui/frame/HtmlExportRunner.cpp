@@ -59,6 +59,7 @@ void WaitWithProgress(CMainFrame& frame, CHtmlExportProgress& progress, const st
     box.setAutoClose(false);
     box.setAutoReset(false);
     box.setMinimumDuration(0);
+    box.setMinimumWidth(420);   // room for the title in the window's frame
     QObject::connect(&box, &QProgressDialog::canceled, &loop, [&] {
         progress.bCancel = true;
         box.setLabelText("Cancelling...");
