@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 
 #include <chrono>
@@ -215,6 +216,41 @@ TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
     m_pView->setFocus();
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(m_pView->GetNetwork()->Texts().m_children.size(), 1u);
+}
+
+// While a save writes its files the window paints but takes no edit: a key
+// that reaches the canvas meanwhile is refused, so what the file holds is what
+// the canvas shows, and nothing stays unsaved behind the cleared "*".
+TEST_F(FrameSaveTest, AnEditDuringASaveIsRefusedNotLost) {
+    StartNewText("first");
+    Click(QPoint(900, 700));
+    ASSERT_TRUE(m_frame->GetDocument().IsModified());
+    CNetwork& net = *m_pView->GetNetwork();
+    ASSERT_EQ(net.Texts().m_children.size(), 1u);
+    m_pView->ShowObject(net.Texts().m_children[0].get(), true, false);
+    m_pView->setFocus();
+
+    bool bTried = false;
+    QStatusBar* pStatus = m_frame->statusBar();
+    const QMetaObject::Connection watch = QObject::connect(pStatus, &QStatusBar::messageChanged, [&](const QString& text) {
+        if (text != "Saving..." || bTried)
+            return;
+        bTried = true;
+        QTest::keyClick(m_pView, Qt::Key_Delete);
+    });
+    CMessageBoxRecorder messages;
+    QTest::keyClick(m_pView, Qt::Key_S, Qt::ControlModifier);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(bTried) << "the files were written in the background";
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(net.Texts().m_children.size(), 1u) << "the Delete was refused";
+    EXPECT_FALSE(m_frame->GetDocument().IsModified());
+    EXPECT_EQ(SavedTexts("Main"), std::vector<std::string>{"first"});
+
+    // Once the save is over the same key deletes.
+    QTest::keyClick(m_pView, Qt::Key_Delete);
+    EXPECT_TRUE(net.Texts().m_children.empty());
+    EXPECT_TRUE(m_frame->GetDocument().IsModified());
 }
 
 // Texts the user types are stored in Windows-1252: what it cannot hold is
