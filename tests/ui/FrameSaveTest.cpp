@@ -202,6 +202,9 @@ TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
         GetBuildPage().Clear();
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_FALSE(CGraphView::GetTextEditor().IsAttached());
+        if (c.key != Qt::Key_F7) {   // the compile shows the Build page
+            EXPECT_EQ(QApplication::focusWidget(), m_pView) << "the keys stay with the canvas";
+        }
         EXPECT_FALSE(m_frame->GetDocument().IsModified());
         EXPECT_EQ(SavedTexts("Main"), words);
         if (c.key == Qt::Key_F7) {
