@@ -256,6 +256,28 @@ TEST_F(FrameSaveTest, AnEditDuringASaveIsRefusedNotLost) {
     EXPECT_TRUE(m_frame->GetDocument().IsModified());
 }
 
+// Closed while the files are written: the save ends, then the window closes,
+// with nothing left to ask.
+TEST_F(FrameSaveTest, AWindowClosedDuringASaveClosesOnceTheSaveIsOver) {
+    StartNewText("last");
+    Click(QPoint(900, 700));
+    bool bClosedEarly = true;
+    const QMetaObject::Connection watch =
+        QObject::connect(m_frame->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+            if (text != "Saving...")
+                return;
+            m_frame->close();
+            bClosedEarly = !m_frame->isVisible();
+        });
+    CMessageBoxRecorder messages;
+    QTest::keyClick(m_pView, Qt::Key_S, Qt::ControlModifier);
+    QObject::disconnect(watch);
+    EXPECT_FALSE(bClosedEarly) << "the window stays while the save runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(SavedTexts("Main"), std::vector<std::string>{"last"});
+}
+
 // Texts the user types are stored in Windows-1252: what it cannot hold is
 // replaced by "?", and the user is told which characters, once per edit.
 TEST_F(FrameSaveTest, TypedCharactersTheFilesCannotHoldAreNamedOnce) {
