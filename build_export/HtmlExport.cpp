@@ -26,8 +26,8 @@
 #include <algorithm>
 #include <exception>
 #include <functional>
-#include <vector>
 #include <thread>
+#include <vector>
 
 namespace {
 

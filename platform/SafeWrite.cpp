@@ -125,10 +125,19 @@ bool CFolderSyncScope::Defer(const CString& folder) {
     CFolderSyncScope* pScope = t_pFolderSyncScope;
     if (!pScope)
         return false;
+    const std::lock_guard<std::mutex> lock(pScope->m_mutex);
     if (std::find(pScope->m_folders.begin(), pScope->m_folders.end(), folder) == pScope->m_folders.end())
         pScope->m_folders.push_back(folder);
     return true;
 }
+
+CFolderSyncScope* CFolderSyncScope::Current() { return t_pFolderSyncScope; }
+
+CFolderSyncScope::CShare::CShare(CFolderSyncScope* pScope) : m_pPrevious(t_pFolderSyncScope) {
+    t_pFolderSyncScope = pScope;
+}
+
+CFolderSyncScope::CShare::~CShare() { t_pFolderSyncScope = m_pPrevious; }
 
 void SetSafeWriteFaultForTesting(SafeWriteFault fault) {
     g_fault = fault;

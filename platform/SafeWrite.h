@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <ostream>
 #include <vector>
 
@@ -50,9 +51,25 @@ public:
     // Leaves folder for the scope alive on this thread to sync; false when
     // there is none (the caller syncs it now).
     static bool Defer(const CString& folder);
+    // The scope alive on this thread, or null.
+    static CFolderSyncScope* Current();
+
+    // Work another thread does for the save joins its scope while one of these
+    // lives there: its folders are synced with the others, once.
+    class CShare {
+    public:
+        explicit CShare(CFolderSyncScope* pScope);
+        ~CShare();
+        CShare(const CShare&) = delete;
+        CShare& operator=(const CShare&) = delete;
+
+    private:
+        CFolderSyncScope* m_pPrevious;
+    };
 
 private:
     bool m_bOutermost;
+    std::mutex m_mutex;   // threads that share the scope defer at once
     std::vector<CString> m_folders;
 };
 

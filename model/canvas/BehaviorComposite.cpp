@@ -10,6 +10,7 @@
 #include "model/canvas/Network.h"
 #include "model/OutputWindow.h"
 #include "platform/Archive.h"
+#include "platform/BackgroundWork.h"
 #include "platform/File.h"
 #include "platform/FileNameText.h"
 #include "platform/MessageBox.h"
@@ -115,9 +116,7 @@ void CBehaviorComposite::SerializeBehaviorFiles(CArchive& ar) {
     if (ar.IsStoring()) {
         CheckFiles(false);
         // A failed save is reported; the project's save asks HasUnsavedBehaviors.
-        for (int i = 0; i < GetBehaviorCount(); ++i)
-            if (CBehavior* pBehavior = GetBehavior(i); pBehavior->IsModified())
-                SaveBehavior(*pBehavior);
+        SaveBehaviors(ModifiedBehaviors());
         for (int i = 0; i < GetBehaviorCount(); ++i) {
             const CBehavior* pBehavior = GetBehavior(i);
             names.Add(pBehavior->IsReadOnly() ? pBehavior->GetFileTitle() : pBehavior->GetName());
@@ -181,8 +180,12 @@ CBehavior* CBehaviorComposite::AddBehavior(std::unique_ptr<CBehavior> pBehavior)
     return p;
 }
 
-bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
-    const CString strPath = GetBehaviorPath(behavior.GetName());
+// Checks the behaviour can be saved to its file; false (with a message) when
+// it cannot.
+bool CBehaviorComposite::PrepareWrite(CBehavior& behavior, CBehaviorWrite& write) {
+    write.pBehavior = &behavior;
+    write.strPath = GetBehaviorPath(behavior.GetName());
+    const CString& strPath = write.strPath;
     if (behavior.IsReadOnly()) {
         AfxMessageBox(FileNameText(strPath) + " is read-only.    \nCannot save.");
         return false;
@@ -195,7 +198,6 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
     // Renamed since its file was written: the file under the old name goes, unless
     // another behaviour now bears that name. It goes only after the new file is
     // written, so that a failed save loses nothing.
-    CString strOldPath;
     const CString strTitle = behavior.GetFileTitle();
     const bool bRenamed = !strTitle.IsEmpty() && strTitle != behavior.GetName();
     if (bRenamed) {
@@ -205,47 +207,104 @@ bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
         if (!pOther) {
             CString strFound;
             if (ResolveStoredFileName(m_strProjectDir, BtnFileName(strTitle), strFound) == StoredNameResult::found)
-                strOldPath = strFound;
+                write.strOldPath = strFound;
         } else if (pOther->IsReadOnly()) {
             AfxMessageBox(FileNameText(strPath) + " is in use.    \nCannot save.");
             return false;
         }
     }
+    write.strSavedTitle = behavior.m_strFileTitle;
+    write.bSavedModified = behavior.m_bModified;
     // A write-protected file standing on the new name is replaced.
-    bool bUnprotected = false;
-    if (bRenamed && strOldPath != strPath && FileExists(strPath) && IsFileReadOnly(strPath))
-        bUnprotected = MakeFileWritable(strPath);
+    write.bReplaceProtected = bRenamed && write.strOldPath != strPath && FileExists(strPath) && IsFileReadOnly(strPath);
+    return true;
+}
 
-    const CString strSavedTitle = behavior.m_strFileTitle;
-    const int32_t bSavedModified = behavior.m_bModified;
-    CString strReason;
-    const bool bWritten = SafeWriteFile(
-        strPath,
-        [&](CFile& file) {
-            CArchive ar(&file, CArchive::store, 4096);
-            ar.WriteObject(&behavior);
-            ar.Close();
-            return true;
-        },
-        &strReason);
-    if (!bWritten) {
+// The file's bytes; touches nothing but the behaviour, so that several are made
+// side by side.
+void CBehaviorComposite::MakeBytes(CBehaviorWrite& write) {
+    try {
+        CMemFile file;
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.WriteObject(write.pBehavior);
+        ar.Close();
+        write.bytes = file.Detach();
+        write.bMade = true;
+    } catch (const CException& e) {
+        write.strReason = "Cannot save " + write.strPath + ": " + e.GetErrorMessage();
+    }
+}
+
+void CBehaviorComposite::WriteFile(CBehaviorWrite& write) {
+    if (!write.bMade)
+        return;
+    if (write.bReplaceProtected)
+        write.bUnprotected = MakeFileWritable(write.strPath);
+    write.bWritten = SafeWriteBytes(write.strPath, write.bytes, &write.strReason);
+    write.bytes = std::vector<uint8_t>();
+}
+
+// After the write: the behaviour answers for the new file, or stays as it was.
+void CBehaviorComposite::FinishWrite(CBehaviorWrite& write) {
+    CBehavior& behavior = *write.pBehavior;
+    const CString& strPath = write.strPath;
+    if (!write.bWritten) {
         // Writing the record marks it saved; it was not.
-        behavior.m_strFileTitle = strSavedTitle;
-        behavior.m_bModified = bSavedModified;
-        if (bUnprotected)
+        behavior.m_strFileTitle = write.strSavedTitle;
+        behavior.m_bModified = write.bSavedModified;
+        if (write.bUnprotected)
             ProtectAgain(strPath);
-        AfxMessageBox(strReason.IsEmpty() ? "Cannot save " + FileNameText(strPath) + "." : strReason);
-        return false;
+        AfxMessageBox(write.strReason.IsEmpty() ? "Cannot save " + FileNameText(strPath) + "." : write.strReason);
+        return;
     }
     behavior.SetFileTime(GetFileModificationTime(strPath));
-    if (!strOldPath.IsEmpty() && !SameFile(strOldPath, strPath)) {
+    if (!write.strOldPath.IsEmpty() && !SameFile(write.strOldPath, strPath)) {
         try {
-            CFile::Remove(strOldPath);
+            CFile::Remove(write.strOldPath);
         } catch (const CFileException&) {
             // The old file stays behind; the new one holds the behaviour.
         }
     }
-    return true;
+}
+
+bool CBehaviorComposite::SaveBehavior(CBehavior& behavior) {
+    CBehaviorWrite write;
+    if (!PrepareWrite(behavior, write))
+        return false;
+    MakeBytes(write);
+    WriteFile(write);
+    FinishWrite(write);
+    return write.bWritten;
+}
+
+bool CBehaviorComposite::SaveBehaviors(const std::vector<CBehavior*>& behaviors) {
+    bool bAll = true;
+    std::vector<CBehaviorWrite> writes;
+    writes.reserve(behaviors.size());
+    for (CBehavior* pBehavior : behaviors) {
+        writes.emplace_back();
+        if (!PrepareWrite(*pBehavior, writes.back())) {
+            writes.pop_back();
+            bAll = false;
+        }
+    }
+    // The bytes are made side by side while the window waits: painting lays
+    // canvases out, so it must not run meanwhile.
+    RunLoadJobs(writes.size(), [&](size_t k) { MakeBytes(writes[k]); });
+    // The files are written and synced side by side, off the window thread;
+    // the folders are synced once, with the rest of the save.
+    CFolderSyncScope* pFolderSync = CFolderSyncScope::Current();
+    RunInBackground([&] {
+        RunLoadJobs(writes.size(), [&](size_t k) {
+            const CFolderSyncScope::CShare share(pFolderSync);
+            WriteFile(writes[k]);
+        });
+    });
+    for (CBehaviorWrite& write : writes) {
+        FinishWrite(write);
+        bAll = write.bWritten && bAll;
+    }
+    return bAll;
 }
 
 CBehavior* CBehaviorComposite::LoadBehavior(const CString& strPath) {
@@ -307,13 +366,17 @@ CBehavior* CBehaviorComposite::AddReadBehavior(std::unique_ptr<CBehavior> pBehav
     return AddBehavior(std::move(pBehavior));
 }
 
-bool CBehaviorComposite::SaveModifiedBehaviors() {
-    CheckFiles(false);
-    bool bAll = true;
+std::vector<CBehavior*> CBehaviorComposite::ModifiedBehaviors() const {
+    std::vector<CBehavior*> modified;
     for (int i = 0; i < GetBehaviorCount(); ++i)
         if (CBehavior* pBehavior = GetBehavior(i); pBehavior->IsModified())
-            bAll = SaveBehavior(*pBehavior) && bAll;
-    return bAll;
+            modified.push_back(pBehavior);
+    return modified;
+}
+
+bool CBehaviorComposite::SaveModifiedBehaviors() {
+    CheckFiles(false);
+    return SaveBehaviors(ModifiedBehaviors());
 }
 
 void CBehaviorComposite::CheckFiles(bool bWarn) {

@@ -157,6 +157,29 @@ public:
                                 bool bReplace);
 
 private:
+    // One behaviour's save in three steps: checked and its file's bytes made,
+    // the file written (with others, in the background), then the behaviour
+    // follows what happened.
+    struct CBehaviorWrite {
+        CBehavior* pBehavior = nullptr;
+        CString strPath;
+        CString strOldPath;       // its file under the name it had, removed once the new one is there
+        CString strSavedTitle;
+        int32_t bSavedModified = 0;
+        bool bReplaceProtected = false;   // a write-protected file stands on its name
+        bool bUnprotected = false;
+        std::vector<uint8_t> bytes;
+        bool bMade = false;
+        bool bWritten = false;
+        CString strReason;
+    };
+    bool PrepareWrite(CBehavior& behavior, CBehaviorWrite& write);
+    static void MakeBytes(CBehaviorWrite& write);
+    static void WriteFile(CBehaviorWrite& write);
+    void FinishWrite(CBehaviorWrite& write);
+    // True when every one was saved; the failures are reported in list order.
+    bool SaveBehaviors(const std::vector<CBehavior*>& behaviors);
+    std::vector<CBehavior*> ModifiedBehaviors() const;
     CBehavior* ReadBehaviorFile(const CString& strPath, const CString& strTitle);
     // Names a read behaviour after its file and appends it, with the Build page line.
     CBehavior* AddReadBehavior(std::unique_ptr<CBehavior> pBehavior, const CString& strPath, const CString& strTitle,

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTest>
 
 #include <chrono>
@@ -201,6 +202,9 @@ TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
         GetBuildPage().Clear();
         QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
         EXPECT_FALSE(CGraphView::GetTextEditor().IsAttached());
+        if (c.key != Qt::Key_F7) {   // the compile shows the Build page
+            EXPECT_EQ(QApplication::focusWidget(), m_pView) << "the keys stay with the canvas";
+        }
         EXPECT_FALSE(m_frame->GetDocument().IsModified());
         EXPECT_EQ(SavedTexts("Main"), words);
         if (c.key == Qt::Key_F7) {
@@ -215,6 +219,63 @@ TEST_F(FrameSaveTest, SaveAndCompileTakeTheTextBeingTyped) {
     m_pView->setFocus();
     Command(ID_EDIT_UNDO);
     EXPECT_EQ(m_pView->GetNetwork()->Texts().m_children.size(), 1u);
+}
+
+// While a save writes its files the window paints but takes no edit: a key
+// that reaches the canvas meanwhile is refused, so what the file holds is what
+// the canvas shows, and nothing stays unsaved behind the cleared "*".
+TEST_F(FrameSaveTest, AnEditDuringASaveIsRefusedNotLost) {
+    StartNewText("first");
+    Click(QPoint(900, 700));
+    ASSERT_TRUE(m_frame->GetDocument().IsModified());
+    CNetwork& net = *m_pView->GetNetwork();
+    ASSERT_EQ(net.Texts().m_children.size(), 1u);
+    m_pView->ShowObject(net.Texts().m_children[0].get(), true, false);
+    m_pView->setFocus();
+
+    bool bTried = false;
+    QStatusBar* pStatus = m_frame->statusBar();
+    const QMetaObject::Connection watch = QObject::connect(pStatus, &QStatusBar::messageChanged, [&](const QString& text) {
+        if (text != "Saving..." || bTried)
+            return;
+        bTried = true;
+        QTest::keyClick(m_pView, Qt::Key_Delete);
+    });
+    CMessageBoxRecorder messages;
+    QTest::keyClick(m_pView, Qt::Key_S, Qt::ControlModifier);
+    QObject::disconnect(watch);
+    EXPECT_TRUE(bTried) << "the files were written in the background";
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(net.Texts().m_children.size(), 1u) << "the Delete was refused";
+    EXPECT_FALSE(m_frame->GetDocument().IsModified());
+    EXPECT_EQ(SavedTexts("Main"), std::vector<std::string>{"first"});
+
+    // Once the save is over the same key deletes.
+    QTest::keyClick(m_pView, Qt::Key_Delete);
+    EXPECT_TRUE(net.Texts().m_children.empty());
+    EXPECT_TRUE(m_frame->GetDocument().IsModified());
+}
+
+// Closed while the files are written: the save ends, then the window closes,
+// with nothing left to ask.
+TEST_F(FrameSaveTest, AWindowClosedDuringASaveClosesOnceTheSaveIsOver) {
+    StartNewText("last");
+    Click(QPoint(900, 700));
+    bool bClosedEarly = true;
+    const QMetaObject::Connection watch =
+        QObject::connect(m_frame->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+            if (text != "Saving...")
+                return;
+            m_frame->close();
+            bClosedEarly = !m_frame->isVisible();
+        });
+    CMessageBoxRecorder messages;
+    QTest::keyClick(m_pView, Qt::Key_S, Qt::ControlModifier);
+    QObject::disconnect(watch);
+    EXPECT_FALSE(bClosedEarly) << "the window stays while the save runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_frame->isVisible(); }));
+    EXPECT_TRUE(messages.Messages().empty());
+    EXPECT_EQ(SavedTexts("Main"), std::vector<std::string>{"last"});
 }
 
 // Texts the user types are stored in Windows-1252: what it cannot hold is

@@ -216,8 +216,15 @@ CEditText& CGraphView::GetTextEditor() {
 bool CGraphView::TextEditHasChanges() { return s_pTextEditor && s_pTextEditor->HasChanges(); }
 
 void CGraphView::EndTextEdit() {
-    if (s_pTextEditor)
-        s_pTextEditor->Commit();
+    if (!s_pTextEditor || !s_pTextEditor->IsAttached())
+        return;
+    // The keys go back to the canvas the text was typed on, not to whatever
+    // comes next when the editor hides.
+    CGraphView* pView = s_pTextEditor->GetView();
+    const bool bHadFocus = s_pTextEditor->hasFocus();
+    s_pTextEditor->Commit();
+    if (bHadFocus && pView)
+        pView->setFocus(Qt::OtherFocusReason);
 }
 
 CPoint CGraphView::GetScrollPosition() const {

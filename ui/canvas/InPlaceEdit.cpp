@@ -156,6 +156,8 @@ void CEditText::Commit() {
     m_bCommitting = false;
 }
 
+CGraphView* CEditText::GetView() const { return m_pView; }
+
 bool CEditText::HasChanges() const {
     if (!m_pText)
         return false;

@@ -25,6 +25,7 @@ public:
     bool IsAttached() const { return m_pText != nullptr; }
     bool IsAttachedTo(const CGraphView* pView) const { return m_pText && m_pView == pView; }
     CText* GetText() const { return m_pText; }
+    CGraphView* GetView() const;
     // Ends the edit (also called when the view changes canvas or goes away).
     void Commit();
     // An edit is open and its text is not the one it began with: ending it

@@ -11,6 +11,7 @@
 #include "model/canvas/Network.h"
 #include "model/decl/Catalog.h"
 #include "model/decl/UserType.h"
+#include "platform/BackgroundWork.h"
 #include "platform/File.h"
 #include "platform/MessageBox.h"
 #include "platform/Path.h"
@@ -47,6 +48,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -115,7 +117,57 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, std::uni
     LoadBarState();
     setAcceptDrops(true);
     StartTimers();
+    SetBackgroundWorkRunner([this](const std::function<void()>& work) { RunBackgroundWork(work); });
     UpdateCommandUI();
+}
+
+void CMainFrame::RunBackgroundWork(const std::function<void()>& work) {
+    if (m_bInBackgroundWork) {
+        work();
+        return;
+    }
+    m_bInBackgroundWork = true;
+    const QString previous = statusBar()->currentMessage();
+    statusBar()->showMessage("Saving...");
+    // Input that comes meanwhile waits in the queue; the paints and timers run.
+    QEventLoop wait;
+    std::thread worker([&] {
+        work();
+        QMetaObject::invokeMethod(&wait, [&wait] { wait.quit(); }, Qt::QueuedConnection);
+    });
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    m_bInBackgroundWork = false;
+    statusBar()->showMessage(previous.isEmpty() ? QString("Ready") : previous);
+    if (m_bActivateAfterBackgroundWork) {
+        m_bActivateAfterBackgroundWork = false;
+        QTimer::singleShot(0, this, [this] { OnActivateApp(); });
+    }
+    if (m_bCloseAfterBackgroundWork) {
+        m_bCloseAfterBackgroundWork = false;
+        QTimer::singleShot(0, this, [this] { close(); });
+    }
+}
+
+bool CMainFrame::IsInputEvent(const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void CMainFrame::CreateWindows() {
@@ -181,6 +233,7 @@ void CMainFrame::StartTimers() {
 }
 
 CMainFrame::~CMainFrame() {
+    SetBackgroundWorkRunner({});
     m_pUpdateTimer->stop();
     m_canvas.DestroyCanvas();
     SetOutputLinkTarget(nullptr);
@@ -233,6 +286,11 @@ void CMainFrame::RequestCommandUpdate() {
 }
 
 bool CMainFrame::eventFilter(QObject* pWatched, QEvent* pEvent) {
+    // While a save's files are written nothing may change the project: input
+    // that reaches a window anyway is refused (a message box shown meanwhile
+    // still takes its answer).
+    if (m_bInBackgroundWork && IsInputEvent(*pEvent) && !QApplication::activeModalWidget())
+        return true;
     switch (pEvent->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -438,7 +496,13 @@ void CMainFrame::closeEvent(QCloseEvent* pEvent) {
         pEvent->ignore();
         return;
     }
-    // Likewise while the start project is read: it is opened first.
+    // Likewise while a save writes its files, and while the start project is
+    // read: the save ends, the project is opened, then the window closes.
+    if (m_bInBackgroundWork) {
+        m_bCloseAfterBackgroundWork = true;
+        pEvent->ignore();
+        return;
+    }
     if (m_pReadWait) {
         m_bCloseAfterStart = true;
         pEvent->ignore();
@@ -490,9 +554,15 @@ void CMainFrame::OnActivateApp() {
         m_bActivationWaiting = true;
         return;
     }
-    // The questions below reactivate the window; one check at a time.
+    // The questions below reactivate the window; one check at a time. A save
+    // writing its files ends first: a reload must not replace a behaviour it
+    // is writing.
     if (m_bActivating)
         return;
+    if (m_bInBackgroundWork) {
+        m_bActivateAfterBackgroundWork = true;
+        return;
+    }
     m_bActivating = true;
     if (m_doc.HasPath()) {
         CProjectBar& bar = *m_pProjectBar;

@@ -314,6 +314,10 @@ private:
 
     void CreateWindows();
     void ShowWhileReading();
+    // The background work's runner: the work on a thread of its own, the window
+    // painting meanwhile and refusing input, "Saving..." in the status bar.
+    void RunBackgroundWork(const std::function<void()>& work);
+    static bool IsInputEvent(const QEvent& event);
     void InstallDocumentHooks();
     void StartTimers();
     // Before the model is replaced: nothing may keep pointing into it.
@@ -346,6 +350,9 @@ private:
     bool m_bActivating = false;
     bool m_bCanvasesBusy = false;
     bool m_bActivationWaiting = false;   // came while the canvases were busy
+    bool m_bInBackgroundWork = false;      // a save's files are being written
+    bool m_bCloseAfterBackgroundWork = false;   // closed meanwhile: closes once they are
+    bool m_bActivateAfterBackgroundWork = false;   // activated meanwhile: looks at the files then
     bool m_bWasDqxReadOnly = false;
     bool m_bWasTpdReadOnly = false;
     QTimer* m_pUpdateTimer = nullptr;
