@@ -121,6 +121,9 @@ private:
     void Changed(bool bModified);
     // The toolbars follow the canvas's current object.
     void OnCurrentObjectChanged(CDrawable* pObject);
+    // An entry of the bindings box chosen: a binding is shown in the binding
+    // field; the insert line adds a binding through the expression dialog.
+    void OnBindingChosen(int nIndex);
 
     CMainFrame& m_frame;
     CGraphContainer* m_pTabs = nullptr;
@@ -132,4 +135,5 @@ private:
     // fields, the view's current object and size); the views are given it.
     std::unique_ptr<CEditCommandSink> m_pCommandSink;
     bool m_bGoing = false;   // the views are being destroyed
+    int m_nShownBinding = 0; // the bindings box's entry before the insert line was chosen
 };
