@@ -5,12 +5,14 @@
 #include "KeyboardProjectTest.h"
 #include "ui/dialogs/BindingsDlg.h"
 #include "ui/dialogs/ExprDlg.h"
+#include "model/canvas/ElemConnData.h"
 #include "ui/frame/Commands.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 #include <set>
 #include <string>
@@ -115,4 +117,52 @@ TEST_F(ExprDlgCanvasTest, TheExpressionDialogOffersTheCanvasesLocals) {
     EXPECT_EQ(offered.count("aHidden"), 1u);
     EXPECT_EQ(offered.count("Speed"), 1u);
     EXPECT_EQ(offered.count("bArrived"), 0u);
+}
+
+// The bindings box: its arrows step through the bindings without opening
+// anything; "Insert Binding..." chosen from its list writes a new binding with
+// the canvas's locals at hand, and one undo takes it away.
+TEST_F(ExprDlgCanvasTest, InsertBindingFromTheBindingsBoxOffersTheCanvasesLocals) {
+    ClickRectangle();
+    auto* pElement = dynamic_cast<CElemConnData*>(CanvasViewState().pCurrent);
+    ASSERT_NE(pElement, nullptr);
+    QComboBox* pCombo = m_frame->GetBindingsCombo();
+    ASSERT_EQ(pCombo->itemText(pCombo->count() - 1), QString("Insert Binding..."));
+    pCombo->setFocus(Qt::TabFocusReason);
+    std::set<std::string> bindable;
+    int nDialogs = 0;
+    CModalDriver driver([&](QWidget* pModal) {
+        auto* pExpr = dynamic_cast<CExprDlg*>(pModal);
+        if (!pExpr)
+            return;
+        ++nDialogs;
+        bindable = ComboNames(*pExpr->GetVariableCombo());
+        CModalDriver::QueueAfter(pExpr, [pExpr] {
+            QComboBox* pVariable = pExpr->GetVariableCombo();
+            pVariable->setCurrentIndex(pVariable->findText("eTarget"));
+            QTest::keyClicks(pExpr->GetExpressionEdit(), "Speed");
+            pExpr->GetOkButton()->click();
+        });
+    });
+    Press(Qt::Key_Down);
+    Press(Qt::Key_Down);
+    QTest::qWait(50);
+    EXPECT_EQ(nDialogs, 0);   // moving is not choosing
+    EXPECT_TRUE(pElement->m_bindings.IsEmpty());
+
+    Press(Qt::Key_Down, Qt::AltModifier);   // the list opens
+    Press(Qt::Key_End);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(nDialogs, 1);
+    EXPECT_EQ(bindable.count("eTarget"), 1u);
+    ASSERT_EQ(pElement->m_bindings.GetSize(), 1);
+    EXPECT_EQ(pElement->m_bindings.GetAt(0)->GetText(), CString("eTarget = Speed"));
+    EXPECT_EQ(pCombo->currentText(), QString("eTarget"));
+
+    m_frame->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    View().setFocus(Qt::OtherFocusReason);
+    QCoreApplication::processEvents();   // the commands follow the focus
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(pElement->m_bindings.IsEmpty());
 }

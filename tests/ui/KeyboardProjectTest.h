@@ -106,6 +106,8 @@ protected:
     // A key as the user presses it: to whatever has the keyboard focus.
     void Press(int nKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QWidget* pTarget = QApplication::activePopupWidget();
+        if (pTarget && pTarget->focusWidget())
+            pTarget = pTarget->focusWidget();   // a combo's list inside its popup
         if (!pTarget)
             pTarget = QApplication::focusWidget();
         if (!pTarget)

@@ -134,11 +134,13 @@ TEST_F(KeyboardWalkTest, KeysReachEveryPaneAndTheirCommands) {
             row.start();
         Keys(row.keys);
         ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-        if (row.focus)
+        if (row.focus) {
             EXPECT_TRUE(Holds(row.focus(), QApplication::focusWidget()))
                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
-        if (row.done)
+        }
+        if (row.done) {
             EXPECT_TRUE(row.done());
+        }
     }
 }
 

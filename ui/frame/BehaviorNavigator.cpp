@@ -6,12 +6,12 @@
 #include "model/project/ProjectBar.h"
 #include "platform/qt/PainterDC.h"
 #include "platform/qt/QtText.h"
+#include "ui/frame/ComboKeys.h"
 #include "ui/frame/FrameCanvas.h"
 #include "ui/frame/MainFrame.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QStringListModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,30 +19,8 @@
 #include <QToolButton>
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 namespace {
-
-// Hands the combo's moving keys to the navigator before the combo chooses with them.
-class CComboKeyFilter : public QObject {
-public:
-    CComboKeyFilter(QObject* pParent, std::function<bool(int)> browse)
-        : QObject(pParent), m_browse(std::move(browse)) {}
-
-protected:
-    bool eventFilter(QObject* pWatched, QEvent* pEvent) override {
-        if (pEvent->type() == QEvent::KeyPress) {
-            auto* pKey = static_cast<QKeyEvent*>(pEvent);
-            if (!(pKey->modifiers() & (Qt::AltModifier | Qt::ControlModifier)) && m_browse(pKey->key()))
-                return true;
-        }
-        return QObject::eventFilter(pWatched, pEvent);
-    }
-
-private:
-    std::function<bool(int)> m_browse;
-};
 
 std::vector<CString> ComboNames(const QComboBox* pCombo) {
     std::vector<CString> names;
@@ -75,7 +53,7 @@ QComboBox* CBehaviorNavigator::CreateCombo(QWidget* pParent) {
         m_frame.setFocus();
     });
     // Moving through the names is not choosing one: Enter or a click chooses.
-    m_pCombo->installEventFilter(new CComboKeyFilter(m_pCombo, [this](int nKey) { return BrowseCombo(nKey); }));
+    InstallComboBrowsing(*m_pCombo, [this](int nKey) { return BrowseCombo(nKey); });
     QObject::connect(m_pCombo->lineEdit(), &QLineEdit::textEdited, &m_frame, [this] { m_bBrowsed = false; });
     QObject::connect(m_pCombo->lineEdit(), &QLineEdit::editingFinished, &m_frame,
                      [this] { OnComboEditingFinished(); });
@@ -87,16 +65,11 @@ bool CBehaviorNavigator::BrowseCombo(int nKey) {
     if (nCount == 0 || m_pCombo->view()->isVisible())
         return false;
     const int nAt = m_pCombo->findText(m_pCombo->lineEdit()->text());
-    int nNext = nAt;
-    switch (nKey) {
-    case Qt::Key_Up: nNext = nAt < 0 ? 0 : std::max(0, nAt - 1); break;
-    case Qt::Key_Down: nNext = nAt < 0 ? 0 : std::min(nCount - 1, nAt + 1); break;
-    case Qt::Key_PageUp: nNext = 0; break;
-    case Qt::Key_PageDown: nNext = nCount - 1; break;
-    default: return false;
-    }
-    if (nNext != nAt) {
-        m_pCombo->setCurrentIndex(nNext);
+    const std::optional<int> next = ComboBrowseTarget(nKey, nAt, nCount);
+    if (!next)
+        return false;
+    if (*next != nAt) {
+        m_pCombo->setCurrentIndex(*next);
         m_pCombo->lineEdit()->selectAll();
         m_bBrowsed = true;
     }

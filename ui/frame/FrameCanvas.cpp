@@ -27,6 +27,7 @@
 #include "ui/canvas/GraphView.h"
 #include "ui/dialogs/MultiNodeDlg.h"
 #include "ui/frame/BehaviorNavigator.h"
+#include "ui/frame/ComboKeys.h"
 #include "ui/frame/CommandIcons.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/MainFrame.h"
@@ -36,6 +37,7 @@
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -43,6 +45,7 @@
 #include <QMenu>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -146,13 +149,22 @@ void CFrameCanvas::Create() {
     QObject::connect(edits.GetExpressionEdit(), &QLineEdit::editingFinished, &m_frame,
                      [this] { ApplyExpressionEdit(); });
     QObject::connect(edits.GetBindingEdit(), &QLineEdit::editingFinished, &m_frame, [this] { ApplyBindingEdit(); });
-    // Choosing a binding shows its expression.
-    QObject::connect(edits.GetBindingsCombo(), QOverload<int>::of(&QComboBox::activated), &m_frame,
-                     [&edits](int nIndex) {
-                         const auto* pData = dynamic_cast<const CElemConnData*>(CanvasViewState().pCurrent);
-                         if (const CBinding* pBinding = pData ? pData->m_bindings.GetAt(nIndex) : nullptr)
-                             edits.SetBindingText(pBinding->GetExpression());
-                     });
+    // Choosing a binding shows its expression; "Insert Binding..." adds one.
+    QComboBox* pCombo = edits.GetBindingsCombo();
+    QObject::connect(pCombo, QOverload<int>::of(&QComboBox::activated), &m_frame,
+                     [this](int nIndex) { OnBindingChosen(nIndex); });
+    // The arrows step through the bindings only: passing the insert line opens nothing.
+    InstallComboBrowsing(*pCombo, [this, pCombo](int nKey) {
+        const auto* pData = dynamic_cast<const CElemConnData*>(CanvasViewState().pCurrent);
+        // Without bindings the first line ("(no bindings)") is the only place to be.
+        const int nBindings = pData ? pData->m_bindings.GetSize() : 0;
+        const std::optional<int> next = ComboBrowseTarget(nKey, pCombo->currentIndex(), std::max(nBindings, 1));
+        if (!next || pCombo->view()->isVisible())
+            return false;
+        if (*next != pCombo->currentIndex())
+            OnBindingChosen(*next);
+        return true;
+    });
 }
 
 void CFrameCanvas::SetViewHooks() {
@@ -451,6 +463,31 @@ bool CFrameCanvas::RunBinding(const CCanvasCommandContext& context) {
            ApplyBinding(context, binding, nIndex);
 }
 
+void CFrameCanvas::OnBindingChosen(int nIndex) {
+    CToolbarEdits& edits = m_frame.Edits();
+    const auto* pData = dynamic_cast<const CElemConnData*>(CanvasViewState().pCurrent);
+    if (!pData)
+        return;
+    if (const CBinding* pBinding = pData->m_bindings.GetAt(nIndex)) {
+        edits.SetBindingSel(nIndex);
+        edits.SetBindingText(pBinding->GetExpression());
+        m_nShownBinding = nIndex;
+        return;
+    }
+    // "Insert Binding..." (or "(no bindings)"): the binding shown stays shown,
+    // and a new one is written in the expression dialog.
+    edits.SetBindingSel(pData->m_bindings.GetAt(m_nShownBinding) ? m_nShownBinding : 0);
+    const CCanvasCommandContext context = MakeContext();
+    if (!context.pNetwork || !context.bEditable || context.pCurrent != CanvasViewState().pCurrent)
+        return;
+    CBinding binding;
+    if (!m_frame.GetDialogEntryPoints().runBinding(binding, pData->m_bindings, false, context.pNetwork, &m_frame))
+        return;
+    CBindings bindings(pData->m_bindings);
+    bindings.Add(binding);
+    Changed(ApplyBindings(context, bindings, bindings.GetSize() - 1));
+}
+
 bool CFrameCanvas::RunQuickZoom(const CCanvasCommandContext& context) {
     CGraphView* pView = GetActiveView();
     if (!pView)
@@ -587,6 +624,7 @@ void CFrameCanvas::OnCurrentObjectChanged(CDrawable* pObject) {
         edits.SetExpressionText(CString());
     }
     m_frame.FillBindings(pData ? &pData->m_bindings : nullptr);
+    m_nShownBinding = 0;
     // Copy, Delete and the object's commands follow the selection at once.
     if (!m_bGoing)
         m_frame.UpdateCommandUI();

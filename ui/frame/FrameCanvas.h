@@ -127,6 +127,9 @@ private:
     void Changed(bool bModified);
     // The toolbars follow the canvas's current object.
     void OnCurrentObjectChanged(CDrawable* pObject);
+    // An entry of the bindings box chosen: a binding is shown in the binding
+    // field; the insert line adds a binding through the expression dialog.
+    void OnBindingChosen(int nIndex);
 
     CMainFrame& m_frame;
     CGraphContainer* m_pTabs = nullptr;
@@ -139,4 +142,5 @@ private:
     std::unique_ptr<CEditCommandSink> m_pCommandSink;
     std::unique_ptr<COutputLinkResolver> m_pResolver;
     bool m_bGoing = false;   // the views are being destroyed
+    int m_nShownBinding = 0; // the bindings box's entry before the insert line was chosen
 };
