@@ -1,5 +1,6 @@
 #include "model/OutputPage.h"
 
+#include "model/canvas/Drawable.h"
 #include "platform/SafeWrite.h"
 
 #include <algorithm>
@@ -35,6 +36,7 @@ void COutputPage::StartIfEmpty() {
     m_firstError = -1;
     m_lastError = -1;
     m_lastShown = -1;
+    m_bLastShownTexts = false;
 }
 
 void COutputPage::Log(const CString& strText) {
@@ -259,6 +261,7 @@ void COutputPage::Clear() {
     m_firstError = -1;
     m_lastError = -1;
     m_lastShown = -1;
+    m_bLastShownTexts = false;
     Changed();
 }
 
@@ -467,7 +470,8 @@ bool COutputPage::ShowNextFindResult(bool bNavigate) {
         return false;
     const Pending& pending = m_pending[size_t(m_nextPending++)];
     COutputElementTexts texts;
-    ResolveTexts(pending, texts);
+    m_bLastShownTexts = ResolveTexts(pending, texts);
+    m_nLastShownStamp = GetCanvasChangeStamp();
 
     // The line is built from the element as it is now; the highlight follows a
     // prefix that changed since the search (a renamed behaviour).
@@ -488,6 +492,7 @@ bool COutputPage::ShowNextFindResult(bool bNavigate) {
             m_pTarget->Beep();
     }
     PushLine(texts.strPrefix + texts.GetObjectText(), record);
+    m_lastShownTexts = std::move(texts);
     m_selectedLine = int(m_lines.size()) - 1;
     Changed();
     return true;
@@ -501,7 +506,10 @@ bool COutputPage::ReplaceCurrent(const CString& strNew, bool bRename) {
     const CString word = bRename ? "RENAMED" : "REPLACED";
     const COutputLink current = m_links[size_t(m_lastShown)];
     COutputElementTexts texts;
-    if (!current.HasElement() || !m_pTarget->GetElementTexts(current, texts)) {
+    const bool bShownTexts = m_bLastShownTexts && m_nLastShownStamp == GetCanvasChangeStamp();
+    if (bShownTexts)
+        texts = m_lastShownTexts;
+    if (!current.HasElement() || (!bShownTexts && !m_pTarget->GetElementTexts(current, texts))) {
         AddNotReplaced(current, word, nullptr, false);   // the element went away since the search
         return false;
     }

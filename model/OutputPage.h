@@ -377,6 +377,11 @@ private:
     bool m_collect = false;
     int m_nextPending = 0;
     int m_lastShown = -1;            // record of the Find result shown last
+    // Its texts as showing it found them, good while no canvas changed since
+    // (the canvas change stamp): replacing it right after needs no second look-up.
+    COutputElementTexts m_lastShownTexts;
+    uint64_t m_nLastShownStamp = 0;
+    bool m_bLastShownTexts = false;
 
     std::function<bool()> m_warningsSuppressed;
     std::function<uint64_t()> m_projectSource;

@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -39,12 +40,21 @@ const char* const kName = "gTarget";
 const char* const kOther = "gGoal";
 
 struct Times {
-    double find = 1e30, replace = 1e30;
+    double find = 1e30, replace = 1e30;         // wall time until idle
+    double findCpu = 1e30, replaceCpu = 1e30;   // the process's CPU time meanwhile
     int nHits = 0, nReplaced = 0;
 };
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The machine the benchmarks run on is shared: CPU time beside wall time
+// tells what the run itself cost.
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 void RunUntilIdle() {
@@ -71,15 +81,17 @@ int Search(CMainFrame& frame, const CString& strText, bool bReplace) {
 }
 
 // The Find dialog's search: every hit on the Find page and the count line.
-double FindAll(CMainFrame& frame, const char* pszName, int& nHits) {
+double FindAll(CMainFrame& frame, const char* pszName, int& nHits, double& cpu) {
+    const double cpu0 = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     nHits = Search(frame, pszName, false);
     RunUntilIdle();
+    cpu = ProcessCpuSeconds() - cpu0;
     return Seconds(start);
 }
 
 // The Replace dialog's Replace All: its own search, then every hit replaced.
-double ReplaceAll(CMainFrame& frame, const char* pszFind, const char* pszReplace, int& nReplaced) {
+double ReplaceAll(CMainFrame& frame, const char* pszFind, const char* pszReplace, int& nReplaced, double& cpu) {
     CReplaceWalker walker(GetFindPage(), [&frame](const CString& s, int, bool, bool bReplace) {
         return Search(frame, s, bReplace);
     });
@@ -89,10 +101,12 @@ double ReplaceAll(CMainFrame& frame, const char* pszFind, const char* pszReplace
     walker.m_bWholeWord = true;
     walker.m_bAllBehaviors = true;
     walker.OnOpen();
+    const double cpu0 = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     walker.ReplaceAll();
     RunUntilIdle();
     const double seconds = Seconds(start);
+    cpu = ProcessCpuSeconds() - cpu0;
     nReplaced = 0;
     const COutputPage& page = GetFindPage();
     for (int i = 0; i < page.GetRecordCount(); ++i)
@@ -112,14 +126,17 @@ Times Measure(const CString& strProject, const CString& strProgram) {
     RunUntilIdle();
     Times t;
     int nHits = 0, nReplaced = 0;
+    double cpu = 0;
     // Warm-up: one of each, there and back.
-    FindAll(*frame, kName, nHits);
-    ReplaceAll(*frame, kName, kOther, nReplaced);
-    ReplaceAll(*frame, kOther, kName, nReplaced);
+    FindAll(*frame, kName, nHits, cpu);
+    ReplaceAll(*frame, kName, kOther, nReplaced, cpu);
+    ReplaceAll(*frame, kOther, kName, nReplaced, cpu);
     for (int k = 0; k < kRepeats; ++k) {
-        t.find = std::min(t.find, FindAll(*frame, kName, t.nHits));
-        t.replace = std::min(t.replace, ReplaceAll(*frame, kName, kOther, t.nReplaced));
-        ReplaceAll(*frame, kOther, kName, nReplaced);
+        t.find = std::min(t.find, FindAll(*frame, kName, t.nHits, cpu));
+        t.findCpu = std::min(t.findCpu, cpu);
+        t.replace = std::min(t.replace, ReplaceAll(*frame, kName, kOther, t.nReplaced, cpu));
+        t.replaceCpu = std::min(t.replaceCpu, cpu);
+        ReplaceAll(*frame, kOther, kName, nReplaced, cpu);
     }
     CMessageBoxRecorder closing;
     closing.Answer(IDNO);
@@ -151,9 +168,10 @@ int main(int argc, char** argv) {
         times[i] = Measure(Generate(root, sizes[i], strProgram), strProgram);
         const double ratio = times[i].replace / times[i].find;
         std::printf("  %4d behaviours, %d hits (%d replaced): Find All %.4f s, Replace All %.4f s: %.2fx "
-                    "(target <= %.1fx: %s)\n",
+                    "(target <= %.1fx: %s); CPU %.4f s and %.4f s: %.2fx\n",
                     sizes[i], times[i].nHits, times[i].nReplaced, times[i].find, times[i].replace, ratio, kTarget,
-                    ratio <= kTarget ? "met" : "MISSED");
+                    ratio <= kTarget ? "met" : "MISSED", times[i].findCpu, times[i].replaceCpu,
+                    times[i].replaceCpu / times[i].findCpu);
     }
     std::printf("growth from %d to %d hits (%.2fx): Find All %.2fx, Replace All %.2fx (linear: about %.2fx)\n",
                 times[0].nHits, times[1].nHits, double(times[1].nHits) / std::max(1, times[0].nHits),

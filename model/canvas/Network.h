@@ -15,6 +15,7 @@
 #include "platform/StringArray.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -162,7 +163,7 @@ public:
     CSubBehaviorComposite* m_pFrames = nullptr;
     CVariables<CVariable> m_locals;
     CStringArray m_indices;
-    std::vector<std::unique_ptr<CCommand>> m_history;   // oldest first
+    std::deque<std::unique_ptr<CCommand>> m_history;   // oldest first; a full one drops its first at once
     int m_nHistoryPos = 0;                 // commands before it are done
 
 private:

@@ -334,19 +334,27 @@ CString CMultiEntries::GetText(std::vector<CSpan>* pSpans) const {
     return text;
 }
 
-int CMultiEntries::EntryAt(int nOffset, int nLength) const {
-    std::vector<CSpan> spans;
-    GetText(&spans);
+namespace {
+
+int EntryOfSpan(const std::vector<CMultiEntries::CSpan>& spans, int nOffset, int nLength) {
     for (size_t i = 0; i < spans.size(); ++i)
         if (nOffset >= spans[i].nStart && nOffset + nLength <= spans[i].nStart + spans[i].nLength)
             return int(i);
     return -1;
 }
 
+}  // namespace
+
+int CMultiEntries::EntryAt(int nOffset, int nLength) const {
+    std::vector<CSpan> spans;
+    GetText(&spans);
+    return EntryOfSpan(spans, nOffset, nLength);
+}
+
 bool CMultiEntries::ReplaceInText(int nOffset, int nLength, const CString& strNew) {
     std::vector<CSpan> spans;
     GetText(&spans);
-    const int nEntry = EntryAt(nOffset, nLength);
+    const int nEntry = EntryOfSpan(spans, nOffset, nLength);
     if (nEntry < 0 || nLength < 0)
         return false;
     CMultiEntry& entry = *m_entries[size_t(nEntry)];

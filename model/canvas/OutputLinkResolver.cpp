@@ -192,7 +192,7 @@ bool COutputLinkResolver::PlanReplacement(const COutputLink& link, int nOffset, 
         return ReplaceInBindingText(plan.binding, nOffset, nLength, strNew);
     }
     if (pMulti) {
-        pMulti->UpdateExpression();
+        // The offsets are in its entries' text, which is its text.
         plan.eKind = CLinkReplacement::EKind::entries;
         plan.entries = pMulti->m_entries;
         return plan.entries.ReplaceInText(nOffset, nLength, strNew);
