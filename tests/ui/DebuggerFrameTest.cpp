@@ -95,6 +95,33 @@ private:
     std::vector<int> m_fillers;
 };
 
+// Asks the window to close, as the window manager's close box and Alt+F4 do,
+// once, as soon as the debugger's wait window shows.
+class CCloseWhenWaiting {
+public:
+    explicit CCloseWhenWaiting(CMainFrame& frame) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &frame] {
+            auto* pDialog = frame.findChild<QProgressDialog*>("DebugWaitDialog");
+            if (m_bAsked || !pDialog || !pDialog->isVisible())
+                return;
+            m_bAsked = true;
+            m_bModal = QApplication::activeModalWidget() != nullptr;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(frame.windowHandle(), &close);
+        });
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    bool Asked() const { return m_bAsked; }
+    bool WasModal() const { return m_bModal; }
+
+private:
+    QTimer m_timer;
+    bool m_bAsked = false;
+    bool m_bModal = true;
+};
+
 class DebuggerFrameTest : public SavedProjectTest {
 protected:
     void SetUp() override {
@@ -732,26 +759,12 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringAWaitEndsTheWaitAndCloses) {
     finished.SetInt("query", 1);
     engine.SendMessage(finished);
 
-    bool bAsked = false;
-    bool bModal = true;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
-        if (bAsked || !pDialog || !pDialog->isVisible())
-            return;
-        bAsked = true;
-        bModal = QApplication::activeModalWidget() != nullptr;
-        // What the window manager's close box and Alt+F4 send.
-        QCloseEvent close;
-        QCoreApplication::sendEvent(frame->windowHandle(), &close);
-    });
-    timer.start();
+    CCloseWhenWaiting closer(*frame);
     CMessageBoxRecorder messages;
     messages.Answer(IDNO);   // "Save changes?"
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bAsked && !frame->isVisible(); }, 20000));
-    timer.stop();
-    EXPECT_FALSE(bModal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.Asked() && !frame->isVisible(); }, 20000));
+    closer.Stop();
+    EXPECT_FALSE(closer.WasModal());
     const COutputPage& page = GetDebugPage();
     bool bCancelled = false;
     for (int i = 0; i < page.GetLineCount(); ++i)
@@ -808,21 +821,11 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCl
         shown.push_back({text.str(), frame->isVisible()});
         return text.Find("Save changes") == 0 ? IDNO : IDOK;
     });
-    bool bAsked = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
-        if (bAsked || !pDialog || !pDialog->isVisible())
-            return;
-        bAsked = true;
-        QCloseEvent close;
-        QCoreApplication::sendEvent(frame->windowHandle(), &close);
-    });
-    timer.start();
+    CCloseWhenWaiting closer(*frame);
     frame->ExecuteCommand(ID_CONNECT);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 20000));
-    timer.stop();
+    closer.Stop();
+    EXPECT_TRUE(closer.Asked());
     SetMessageBoxHandler(previous);
     EXPECT_FALSE(IsDebugMode());
     ASSERT_EQ(shown.size(), 2u);
