@@ -150,6 +150,20 @@ protected:
         SavedProjectTest::TearDown();
     }
 
+    // The user quits without saving and starts the program on the project again.
+    void CloseAndStartAgain() {
+        {
+            CMessageBoxRecorder messages;
+            messages.Answer(IDNO);   // "Save changes?"
+            frame->close();
+        }
+        frame.reset();
+        frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(frame->StartWith(Project()));
+        frame->GetDebugSession().SetPort(engine.Port());
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
     void Connect() {
         frame->ExecuteCommand(ID_CONNECT);
         ASSERT_TRUE(IsDebugMode());
@@ -721,17 +735,7 @@ TEST_F(DebuggerFrameTest, ARestartKeepsTheDebugBarsAsWideAsTheirColumns) {
     frame->GetVariablesBar()->widget()->setMinimumWidth(0);
     frame->resizeDocks({frame->GetVariablesBar()}, {70}, Qt::Horizontal);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVariablesBar()->width() < 150; }));
-    {
-        CMessageBoxRecorder messages;
-        messages.Answer(IDNO);   // "Save changes?"
-        frame->close();
-    }
-    frame.reset();
-    frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->GetDebugSession().SetPort(engine.Port());
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
     Connect();
     ExpectEveryColumnShown();
     // And again in the same run, with the bars as the first session left them.
@@ -841,16 +845,7 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCl
 TEST_F(DebuggerFrameTest, AnExitInDebugModeLeavesTheEditingLayoutForTheNextStart) {
     Connect();
     ASSERT_FALSE(frame->GetProjectDock()->isVisible());
-    {
-        CMessageBoxRecorder messages;
-        messages.Answer(IDNO);   // "Save changes?"
-        frame->close();
-    }
-    frame.reset();
-    frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
     EXPECT_TRUE(frame->GetProjectDock()->isVisible());
     for (QDockWidget* pDock : frame->findChildren<QDockWidget*>())
         if (pDock != frame->GetProjectDock() && pDock != frame->GetOutputBar())
