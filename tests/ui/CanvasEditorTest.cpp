@@ -342,7 +342,7 @@ TEST_F(CanvasEditorTest, EveryGestureAndCommandIsOneUndoAndOneRedo) {
         {"Copy and Paste (Ctrl+C, Ctrl+V)", [&] {
              Select(E(rect1));
              Key(Qt::Key_C, Qt::ControlModifier);
-             QTRY_VERIFY((m_frame->UpdateCommandUI(), m_frame->GetAction(ID_EDIT_PASTE)->isEnabled()));
+             EXPECT_TRUE(QTest::qWaitFor([&] { return (m_frame->UpdateCommandUI(), m_frame->GetAction(ID_EDIT_PASTE)->isEnabled()); }));
              Key(Qt::Key_V, Qt::ControlModifier);
          }},
         {"Cut (Ctrl+X)", [&] { Select(E(cond)); Key(Qt::Key_X, Qt::ControlModifier); }},
@@ -652,8 +652,8 @@ TEST_F(CanvasEditorTest, ALocalDroppedFromTheFloatingPanelLeavesTheKeysInTheBind
     DropOn(Viewport(), *pData, Client(pNode->GetCenter()));
     ASSERT_EQ(pNode->m_bindings.GetSize(), 1);
     // The main window has the keyboard, in the binding edit: the value typed next is the binding's.
-    QTRY_VERIFY(QApplication::activeWindow() == m_frame.get());
-    QTRY_VERIFY(m_frame->GetBindingEdit()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_frame.get(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m_frame->GetBindingEdit()->hasFocus(); }));
     QTest::keyClicks(QApplication::focusWidget(), "7");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(std::string(pNode->m_bindings.GetAt(0)->GetExpression()), "7");

@@ -56,7 +56,7 @@ void TypeIntoCell(QTableWidget* pGrid, int nRow, const char* pszText) {
     ASSERT_TRUE(pEditor && pEditor->isVisible());
     QTest::keyClicks(pEditor, pszText);
     QTest::keyClick(pEditor, Qt::Key_Return);
-    QTRY_VERIFY(!pEditor || !pEditor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pEditor || !pEditor->isVisible(); }));
 }
 
 }  // namespace
@@ -256,7 +256,7 @@ TEST_F(JavaImportTest, CancelEndsAHangingGeneratorAndWhatItStarted) {
         std::string pid, name, state;
         return stat >> pid >> name >> state && state != "Z";
     };
-    QTRY_VERIFY(!running());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !running(); }));
     EXPECT_FALSE(std::filesystem::exists(FirstLine("java-cwd.txt")));
 }
 

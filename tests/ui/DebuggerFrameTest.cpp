@@ -95,6 +95,33 @@ private:
     std::vector<int> m_fillers;
 };
 
+// Asks the window to close, as the window manager's close box and Alt+F4 do,
+// once, as soon as the debugger's wait window shows.
+class CCloseWhenWaiting {
+public:
+    explicit CCloseWhenWaiting(CMainFrame& frame) {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &frame] {
+            auto* pDialog = frame.findChild<QProgressDialog*>("DebugWaitDialog");
+            if (m_bAsked || !pDialog || !pDialog->isVisible())
+                return;
+            m_bAsked = true;
+            m_bModal = QApplication::activeModalWidget() != nullptr;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(frame.windowHandle(), &close);
+        });
+        m_timer.start();
+    }
+    void Stop() { m_timer.stop(); }
+    bool Asked() const { return m_bAsked; }
+    bool WasModal() const { return m_bModal; }
+
+private:
+    QTimer m_timer;
+    bool m_bAsked = false;
+    bool m_bModal = true;
+};
+
 class DebuggerFrameTest : public SavedProjectTest {
 protected:
     void SetUp() override {
@@ -123,6 +150,20 @@ protected:
         SavedProjectTest::TearDown();
     }
 
+    // The user quits without saving and starts the program on the project again.
+    void CloseAndStartAgain() {
+        {
+            CMessageBoxRecorder messages;
+            messages.Answer(IDNO);   // "Save changes?"
+            frame->close();
+        }
+        frame.reset();
+        frame = CreateMainFrame(Program(), m_profile);
+        ASSERT_TRUE(frame->StartWith(Project()));
+        frame->GetDebugSession().SetPort(engine.Port());
+        frame->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    }
     void Connect() {
         frame->ExecuteCommand(ID_CONNECT);
         ASSERT_TRUE(IsDebugMode());
@@ -693,17 +734,7 @@ TEST_F(DebuggerFrameTest, ARestartKeepsTheDebugBarsAsWideAsTheirColumns) {
     frame->GetVariablesBar()->widget()->setMinimumWidth(0);
     frame->resizeDocks({frame->GetVariablesBar()}, {70}, Qt::Horizontal);
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame->GetVariablesBar()->width() < 150; }));
-    {
-        CMessageBoxRecorder messages;
-        messages.Answer(IDNO);   // "Save changes?"
-        frame->close();
-    }
-    frame.reset();
-    frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->GetDebugSession().SetPort(engine.Port());
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
     Connect();
     ExpectEveryColumnShown();
     // And again in the same run, with the bars as the first session left them.
@@ -731,26 +762,12 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringAWaitEndsTheWaitAndCloses) {
     finished.SetInt("query", 1);
     engine.SendMessage(finished);
 
-    bool bAsked = false;
-    bool bModal = true;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
-        if (bAsked || !pDialog || !pDialog->isVisible())
-            return;
-        bAsked = true;
-        bModal = QApplication::activeModalWidget() != nullptr;
-        // What the window manager's close box and Alt+F4 send.
-        QCloseEvent close;
-        QCoreApplication::sendEvent(frame->windowHandle(), &close);
-    });
-    timer.start();
+    CCloseWhenWaiting closer(*frame);
     CMessageBoxRecorder messages;
     messages.Answer(IDNO);   // "Save changes?"
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bAsked && !frame->isVisible(); }, 20000));
-    timer.stop();
-    EXPECT_FALSE(bModal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return closer.Asked() && !frame->isVisible(); }, 20000));
+    closer.Stop();
+    EXPECT_FALSE(closer.WasModal());
     const COutputPage& page = GetDebugPage();
     bool bCancelled = false;
     for (int i = 0; i < page.GetLineCount(); ++i)
@@ -807,21 +824,11 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCl
         shown.push_back({text.str(), frame->isVisible()});
         return text.Find("Save changes") == 0 ? IDNO : IDOK;
     });
-    bool bAsked = false;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* pDialog = frame->findChild<QProgressDialog*>("DebugWaitDialog");
-        if (bAsked || !pDialog || !pDialog->isVisible())
-            return;
-        bAsked = true;
-        QCloseEvent close;
-        QCoreApplication::sendEvent(frame->windowHandle(), &close);
-    });
-    timer.start();
+    CCloseWhenWaiting closer(*frame);
     frame->ExecuteCommand(ID_CONNECT);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 20000));
-    timer.stop();
+    closer.Stop();
+    EXPECT_TRUE(closer.Asked());
     SetMessageBoxHandler(previous);
     EXPECT_FALSE(IsDebugMode());
     ASSERT_EQ(shown.size(), 2u);
@@ -837,16 +844,7 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCl
 TEST_F(DebuggerFrameTest, AnExitInDebugModeLeavesTheEditingLayoutForTheNextStart) {
     Connect();
     ASSERT_FALSE(frame->GetProjectDock()->isVisible());
-    {
-        CMessageBoxRecorder messages;
-        messages.Answer(IDNO);   // "Save changes?"
-        frame->close();
-    }
-    frame.reset();
-    frame = CreateMainFrame(Program(), m_profile);
-    ASSERT_TRUE(frame->StartWith(Project()));
-    frame->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+    ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
     EXPECT_TRUE(frame->GetProjectDock()->isVisible());
     for (QDockWidget* pDock : frame->findChildren<QDockWidget*>())
         if (pDock != frame->GetProjectDock() && pDock != frame->GetOutputBar())

@@ -12,17 +12,21 @@
 #include "ui/frame/Commands.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTreeView>
 
 #include <filesystem>
 #include <string>
@@ -125,7 +129,23 @@ TEST_F(SmallWindowsTest, TheCanvasScrollBarTakesClicksOnItsArrowAndGroove) {
 
 // Every file dialog the program shows starts where the project's files are,
 // not in the folder the program was started from.
-TEST_F(SmallWindowsTest, EveryFileDialogStartsInTheProjectsFolder) {
+// The size, type and date of every file listed show whole, on the screen.
+void ExpectWholeColumns(QFileDialog& dialog) {
+    auto* pView = dialog.findChild<QTreeView*>();
+    ASSERT_NE(pView, nullptr);
+    QTest::qWaitFor([&] { return pView->model()->rowCount(pView->rootIndex()) > 0; }, 2000);
+    QCoreApplication::processEvents();
+    const QAbstractItemModel& model = *pView->model();
+    for (int i = 1; i < pView->header()->count(); ++i)
+        for (int nRow = 0; nRow < model.rowCount(pView->rootIndex()); ++nRow) {
+            const QModelIndex index = model.index(nRow, i, pView->rootIndex());
+            EXPECT_LE(pView->sizeHintForIndex(index).width(), pView->columnWidth(i))
+                << model.data(index).toString().toStdString();
+        }
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(dialog.frameGeometry()));
+}
+
+TEST_F(SmallWindowsTest, EveryFileDialogStartsInTheProjectsFolderWithItsColumnsWhole) {
     using T = CCatTreeCtrl;
     const CDialogWay ways[] = {
         {"Open", Command(ID_FILE_OPEN), {}},
@@ -154,8 +174,10 @@ TEST_F(SmallWindowsTest, EveryFileDialogStartsInTheProjectsFolder) {
             continue;
         std::vector<std::string> folders;
         FollowWay(*m_frame, way, [&](QDialog& dialog) {
-            if (auto* pFiles = qobject_cast<QFileDialog*>(&dialog))
+            if (auto* pFiles = qobject_cast<QFileDialog*>(&dialog)) {
                 folders.push_back(std::filesystem::canonical(pFiles->directory().absolutePath().toStdString()));
+                ExpectWholeColumns(*pFiles);
+            }
         });
         EXPECT_EQ(folders, std::vector<std::string>{std::filesystem::canonical(m_root / "project").string()});
     }

@@ -21,6 +21,7 @@
 #include "ui/trees/TreeView.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -222,7 +223,7 @@ TEST_F(TreeDragTest, MovesOntoModulesAndRefusedTargetsSayWhy) {
     EXPECT_EQ(Tree().GetParentItem(hSpeed), Tree().m_hGlobals);
 }
 
-TEST_F(TreeDragTest, TheTreeScrollsWhileThePointerStaysAtAnEdge) {
+TEST_F(TreeDragTest, TheTreeScrollsWhileThePointerStaysAtOrBeyondAnEdge) {
     // A short tree with everything open: the rows do not fit.
     m_frame->GetProjectTabs()->resize(m_frame->GetProjectTabs()->width(), 160);
     for (HTREEITEM h : {Tree().m_hActions, Tree().m_hCoreActions, Tree().m_hPredicates, Tree().m_hCorePredicates,
@@ -238,9 +239,9 @@ TEST_F(TreeDragTest, TheTreeScrollsWhileThePointerStaysAtAnEdge) {
     pBar->setValue(pBar->maximum() / 2);
     const int nMiddle = pBar->value();
     drag.Move(QPoint(20, m_pView->viewport()->height() - 4));
-    QTRY_VERIFY(pBar->value() > nMiddle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBar->value() > nMiddle; }));
     drag.Move(QPoint(20, 3));
-    QTRY_VERIFY(pBar->value() < nMiddle);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBar->value() < nMiddle; }));
     // Away from the edges it stops.
     drag.Move(QPoint(20, m_pView->viewport()->height() / 2));
     const CTreeDragTarget* pTarget = nullptr;
@@ -249,8 +250,26 @@ TEST_F(TreeDragTest, TheTreeScrollsWhileThePointerStaysAtAnEdge) {
             pTarget = p;
     ASSERT_TRUE(pTarget);
     EXPECT_FALSE(pTarget->IsScrolling());
+
+    // Out of the tree, only a pointer more than ten pixels beyond the top or
+    // bottom goes on scrolling it, until the drag ends.
+    QWidget* pViewport = m_pView->viewport();
+    const int nHeight = pViewport->height();
     drag.Leave();
+    pBar->setValue(pBar->maximum() / 2);
+    const int nStill = pBar->value();
+    QCursor::setPos(pViewport->mapToGlobal(QPoint(20, nHeight + 5)));
+    QTest::qWait(4 * CTreeDragTarget::kScrollIntervalMs);
+    EXPECT_EQ(pBar->value(), nStill);
+    QCursor::setPos(pViewport->mapToGlobal(QPoint(20, nHeight + 40)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBar->value() > nStill; }));
+    QCursor::setPos(pViewport->mapToGlobal(QPoint(20, -40)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return pBar->value() < nStill; }));
     Commands().EndDrag();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pTarget->IsScrolling(); }));
+    const int nAfterTheDrag = pBar->value();
+    QTest::qWait(4 * CTreeDragTarget::kScrollIntervalMs);
+    EXPECT_EQ(pBar->value(), nAfterTheDrag);
 }
 
 TEST_F(TreeDragTest, TheDescriptorTreeFollowsADragThatEntersOnItsOwnItem) {

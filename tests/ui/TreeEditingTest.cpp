@@ -77,7 +77,7 @@ protected:
             QTest::keyClicks(pEditor, pszText);
         }
         QTest::keyClick(pEditor, endKey);
-        QTRY_VERIFY(!m_pView->IsEditingLabel());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !m_pView->IsEditingLabel(); }));
     }
     // The menu of the highlighted item, from the Menu key; the entry is chosen.
     void MenuKeyChoose(const char* pszEntry) {
@@ -205,13 +205,13 @@ TEST_F(TreeEditingTest, TheDescriptionOfAGlobalIsItsTooltip) {
     const QPoint point = Centre(hSpeed);
     QHelpEvent help(QEvent::ToolTip, point, m_pView->viewport()->mapToGlobal(point));
     QCoreApplication::sendEvent(m_pView->viewport(), &help);
-    QTRY_VERIFY(QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }));
     EXPECT_TRUE(QToolTip::text().contains("How fast the agent walks."));
     // The section item has no description: no tip.
     const QPoint section = Centre(Tree().m_hGlobals);
     QHelpEvent none(QEvent::ToolTip, section, m_pView->viewport()->mapToGlobal(section));
     QCoreApplication::sendEvent(m_pView->viewport(), &none);
-    QTRY_VERIFY(!QToolTip::isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QToolTip::isVisible(); }));
 }
 
 namespace {

@@ -20,6 +20,7 @@
 #include "ui/canvas/GraphView.h"
 #include "ui/dialogs/TipDialogLogic.h"
 #include "ui/frame/CommandIcons.h"
+#include "ui/frame/FileDialogFit.h"
 #include "ui/frame/FrameStyle.h"
 #include "ui/frame/LockIndicators.h"
 #include "ui/frame/MainFrameCatalog.h"
@@ -94,6 +95,8 @@ CMainFrame::CMainFrame(const CString& strProgramDir, CProfile& profile, std::uni
                                        kCaption);
         setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
     }
+
+    InstallFileDialogFit(this);
 
     m_pProjectBar->SetHost(this);
     m_pProjectBar->SetBehaviorListHost(this);

@@ -18,7 +18,8 @@ public:
         : QObject(&view), m_view(view), m_pViewport(view.viewport()), m_commands(commands),
           m_drag(view, {[&commands](const QMimeData* pData) { return IsCatalogDrag(pData, commands); },
                         [&commands](HTREEITEM hHit) { return commands.UpdateDragTarget(hHit); },
-                        [&commands](HTREEITEM hHit) { commands.MoveDraggedItems(hHit); }}) {}
+                        [&commands](HTREEITEM hHit) { commands.MoveDraggedItems(hHit); },
+                        [&commands] { return commands.Tree().m_bDragging != FALSE; }}) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {

@@ -35,7 +35,8 @@ public:
                             tree.UpdateDropTarget(HTREEITEM());
                             if (hHit)
                                 tree.DropOn(hHit);
-                        }}) {}
+                        },
+                        [&tree] { return tree.m_bDragging != FALSE; }}) {}
 
 protected:
     bool eventFilter(QObject* pWatched, QEvent* pEvent) override {

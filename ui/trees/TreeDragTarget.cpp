@@ -3,6 +3,7 @@
 #include "ui/trees/TreeView.h"
 
 #include <QAbstractSlider>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QEvent>
@@ -21,6 +22,7 @@ bool CTreeDragTarget::Handle(QEvent* pEvent) {
         if (!m_rules.isOwnDrag(pDrag->mimeData()))
             return false;
         m_bOver = true;
+        m_bAway = false;
         m_point = pDrag->position().toPoint();
         if (m_rules.showTarget(m_view.HitTest(m_point))) {
             pDrag->acceptProposedAction();
@@ -39,8 +41,13 @@ bool CTreeDragTarget::Handle(QEvent* pEvent) {
     case QEvent::DragLeave:
         if (m_bOver) {
             m_bOver = false;
-            m_scrollTimer.stop();
             m_rules.showTarget(HTREEITEM());
+            // Beyond the top or bottom the tree follows the cursor itself.
+            m_bAway = DragGoesOn();
+            if (m_bAway)
+                m_scrollTimer.start();
+            else
+                m_scrollTimer.stop();
         }
         return false;
     case QEvent::Drop: {
@@ -48,6 +55,7 @@ bool CTreeDragTarget::Handle(QEvent* pEvent) {
         if (!m_rules.isOwnDrag(pDrop->mimeData()))
             return false;
         m_bOver = false;
+        m_bAway = false;
         m_scrollTimer.stop();
         m_rules.drop(m_view.HitTest(pDrop->position().toPoint()));
         pDrop->acceptProposedAction();
@@ -67,6 +75,15 @@ int CTreeDragTarget::EdgeDirection() const {
     return 0;
 }
 
+int CTreeDragTarget::BeyondEdgeDirection() const {
+    const QPoint point = m_view.viewport()->mapFromGlobal(QCursor::pos());
+    if (point.y() < -kBeyondEdge)
+        return -1;
+    if (point.y() > m_view.viewport()->height() + kBeyondEdge)
+        return 1;
+    return 0;
+}
+
 void CTreeDragTarget::FollowEdge() {
     if (EdgeDirection() == 0)
         m_scrollTimer.stop();
@@ -75,6 +92,20 @@ void CTreeDragTarget::FollowEdge() {
 }
 
 void CTreeDragTarget::ScrollStep() {
+    if (m_bAway) {
+        if (!DragGoesOn()) {
+            m_bAway = false;
+            m_scrollTimer.stop();
+            return;
+        }
+        // Away from the tree the timer keeps watching the cursor until the
+        // drag ends or comes back.
+        const int nAway = BeyondEdgeDirection();
+        if (nAway != 0)
+            m_view.verticalScrollBar()->triggerAction(nAway < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                                : QAbstractSlider::SliderSingleStepAdd);
+        return;
+    }
     const int nDirection = EdgeDirection();
     QScrollBar* pBar = m_view.verticalScrollBar();
     const int nBefore = pBar->value();

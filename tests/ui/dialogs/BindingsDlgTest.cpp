@@ -348,7 +348,7 @@ TEST_F(BindingsDlgTest, ButtonsFollowTheResizeRules) {
     placed();
     const int dx = 240, dy = 90;
     dlg.resize(dlg.width() + dx, dlg.height() + dy);
-    QTRY_COMPARE(at(1).y(), before[1].y() + dy);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return at(1).y() == before[1].y() + dy; }));
     // Insert and Delete move down; Up, Down, OK and Cancel with the corner.
     for (int nId : {1007, 1009})
         EXPECT_EQ(at(nId), before[nId] + QPoint(0, dy)) << nId;

@@ -54,7 +54,7 @@ TEST_F(GridFitTest, ClassGridsShowTheirStaticColumn) {
     EXPECT_EQ(dlg.m_pMembers->columnWidth(2), 22);
     // A wider dialog gives the columns their shares of the new width.
     dlg.resize(dlg.width() + 200, dlg.height());
-    QTRY_COMPARE(dlg.m_pMembers->columnWidth(0), dlg.m_pMembers->viewport()->width() * 65 / 100 - 21);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.m_pMembers->columnWidth(0) == dlg.m_pMembers->viewport()->width() * 65 / 100 - 21; }));
 }
 
 TEST_F(GridFitTest, ParameterAndEnumeratorGridsFit) {
