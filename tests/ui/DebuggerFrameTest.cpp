@@ -846,9 +846,11 @@ TEST_F(DebuggerFrameTest, AnExitInDebugModeLeavesTheEditingLayoutForTheNextStart
     ASSERT_FALSE(frame->GetProjectDock()->isVisible());
     ASSERT_NO_FATAL_FAILURE(CloseAndStartAgain());
     EXPECT_TRUE(frame->GetProjectDock()->isVisible());
-    for (QDockWidget* pDock : frame->findChildren<QDockWidget*>())
-        if (pDock != frame->GetProjectDock() && pDock != frame->GetOutputBar())
+    for (QDockWidget* pDock : frame->findChildren<QDockWidget*>()) {
+        if (pDock != frame->GetProjectDock() && pDock != frame->GetOutputBar()) {
             EXPECT_FALSE(pDock->isVisible()) << pDock->windowTitle().toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -133,7 +133,8 @@ TEST_F(SmallWindowsTest, TheCanvasScrollBarTakesClicksOnItsArrowAndGroove) {
 void ExpectWholeColumns(QFileDialog& dialog) {
     auto* pView = dialog.findChild<QTreeView*>();
     ASSERT_NE(pView, nullptr);
-    QTest::qWaitFor([&] { return pView->model()->rowCount(pView->rootIndex()) > 0; }, 2000);
+    // The folder is listed in the background; some dialogs' filters list no file.
+    (void)QTest::qWaitFor([&] { return pView->model()->rowCount(pView->rootIndex()) > 0; }, 2000);
     QCoreApplication::processEvents();
     const QAbstractItemModel& model = *pView->model();
     for (int i = 1; i < pView->header()->count(); ++i)
