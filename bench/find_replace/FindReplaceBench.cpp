@@ -9,6 +9,7 @@
 //
 //   bench_find_replace [small [large]]    (behaviours; default 500 and 1000)
 #include "bench/generator/ProjectGenerator.h"
+#include "bench/started/StartedEditorBench.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
@@ -55,14 +56,6 @@ double ProcessCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-void RunUntilIdle() {
-    for (int i = 0; i < 2; ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 CString Generate(const std::filesystem::path& root, int nBehaviors, const CString& strProgram) {
@@ -149,8 +142,7 @@ Times Measure(const CString& strProject, const CString& strProgram) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessChosen();
     QApplication app(argc, argv);
     CMessageBoxRecorder messages;   // missing core files only inform; the tip is not shown
     messages.Answer(IDOK);

@@ -4,6 +4,7 @@
 // platform is chosen (QT_QPA_PLATFORM=xcb under a display measures that too).
 // Usage: bench_idle_cpu [seconds] [small behaviours] [large behaviours]
 #include "bench/generator/ProjectGenerator.h"
+#include "bench/started/StartedEditorBench.h"
 #include "model/project/ProjectBar.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -77,8 +78,7 @@ double MeasureIdlePercent(const std::filesystem::path& root, int nBehaviors, dou
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessChosen();
     QApplication app(argc, argv);
     CMessageBoxRecorder messages;   // missing core files only inform; the tip is not shown
     messages.Answer(IDOK);

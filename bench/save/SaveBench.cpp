@@ -10,6 +10,7 @@
 //
 //   bench_save [small [large]]    (behaviours; default 500 and 1000)
 #include "bench/generator/ProjectGenerator.h"
+#include "bench/started/StartedEditorBench.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/decl/Catalog.h"
@@ -48,14 +49,6 @@ namespace fs = std::filesystem;
 
 double Seconds(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-void RunUntilIdle() {
-    for (int i = 0; i < 2; ++i) {
-        QEventLoop loop;
-        QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
 }
 
 struct CFileBytes {
@@ -208,8 +201,7 @@ Times Measure(const fs::path& root, int nBehaviors, const CString& strProgram) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenUnlessChosen();
     QApplication app(argc, argv);
     CMessageBoxRecorder messages;   // missing core files only inform; the tip is not shown
     messages.Answer(IDOK);
