@@ -39,13 +39,10 @@ int VisitCopy(CString text, const CString& strOld, const CString* pNew, Setter s
 
 int VisitBinding(CBinding& binding, const CString& strOld, const CString* pNew) {
     int nUses = 0;
-    if (binding.GetVariable().GetName() == strOld) {
+    if (binding.GetVariableName() == strOld) {
         ++nUses;
-        if (pNew) {
-            CVariable variable = binding.GetVariable();
-            variable.SetName(*pNew);
-            binding.SetVariable(variable);
-        }
+        if (pNew)
+            binding.SetVariableName(*pNew);
     }
     return nUses + VisitCopy(binding.GetExpression(), strOld, pNew,
                              [&binding](const CString& text) { binding.SetExpression(text); });

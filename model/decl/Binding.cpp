@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -49,17 +50,31 @@ bool CVariableCollection::Contains(const CVariable* pVariable) const {
 
 // ---- CBinding
 
-CBinding::CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression)
-    : m_variable(variable), m_strMember(strMember), m_strExpression(strExpression) {}
+// Lists of them grow by moving.
+static_assert(std::is_nothrow_move_constructible_v<CBinding>);
 
-CBinding::~CBinding() = default;
+CBinding::CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression)
+    : m_strVariable(variable.GetName()), m_strMember(strMember), m_strExpression(strExpression),
+      m_nVariableType(variable.GetType()) {}
+
+CVariable CBinding::GetVariable() const {
+    CVariable variable;
+    variable.SetName(m_strVariable);
+    variable.SetType(m_nVariableType);
+    return variable;
+}
+
+void CBinding::SetVariable(const CVariable& variable) {
+    m_strVariable = variable.GetName();
+    m_nVariableType = variable.GetType();
+}
 
 void CBinding::Serialize(CArchive& ar) {
     if (ar.IsStoring()) {
-        ar << m_variable.GetName() << m_strMember << m_strExpression;
+        ar << m_strVariable << m_strMember << m_strExpression;
         return;
     }
-    m_variable.SetName(ar.ReadCString());
+    m_strVariable = ar.ReadCString();
     m_strMember.Empty();
     if (LoadContextOf(ar).versions.nBtn >= kBtnBindingMembersFrom)   // older files bind whole variables only
         ar >> m_strMember;
@@ -67,12 +82,13 @@ void CBinding::Serialize(CArchive& ar) {
 }
 
 bool CBinding::operator==(const CBinding& other) const {
-    return m_variable.IsEqual(other.m_variable) && m_strMember == other.m_strMember &&
+    return m_strVariable == other.m_strVariable && m_nVariableType == other.m_nVariableType &&
+           m_strMember == other.m_strMember &&
            m_strExpression == other.m_strExpression;
 }
 
 CString CBinding::GetVariableText(bool bWithMember) const {
-    CString text = m_variable.GetName();
+    CString text = m_strVariable;
     if (bWithMember && !m_strMember.IsEmpty())
         text += "." + m_strMember;
     return text;
@@ -156,7 +172,7 @@ void CBindings::Add(std::unique_ptr<CBinding> pBinding) {
 
 bool CBindings::HasVariable(const CString& strName) const {
     for (const CBinding& binding : m_bindings)
-        if (binding.GetVariable().GetName() == strName)
+        if (binding.GetVariableName() == strName)
             return true;
     return false;
 }
@@ -220,9 +236,7 @@ bool ReplaceInBindingText(CBinding& binding, int nOffset, int nLength, const CSt
     if (nOffset + nLength <= nVariable) {
         const CString strText = strVariable.Left(nOffset) + strNew + strVariable.Mid(nOffset + nLength);
         const int nDot = strText.Find('.');
-        CVariable variable = binding.GetVariable();
-        variable.SetName(nDot < 0 ? strText : strText.Left(nDot));
-        binding.SetVariable(variable);
+        binding.SetVariableName(nDot < 0 ? strText : strText.Left(nDot));
         binding.SetMember(nDot < 0 ? CString() : strText.Mid(nDot + 1));
         return true;
     }
@@ -249,7 +263,7 @@ void CBindings::WriteXml(std::ostream& out, int nIndent) const {
         WriteIndent(out, nIndent + 1);
         out << "<binding>\n";
         WriteIndent(out, nIndent + 2);
-        out << "<var>" << binding.GetVariable().GetName().str() << "</var>\n";
+        out << "<var>" << binding.GetVariableName().str() << "</var>\n";
         WriteIndent(out, nIndent + 2);
         out << "<expr>" << XmlEscape(binding.GetExpression()).str() << "</expr>\n";
         WriteIndent(out, nIndent + 1);
@@ -267,7 +281,7 @@ void CBindings::WriteHtml(std::ostream& out) const {
     out << "<TABLE border cellspacing=0 cellpadding=2>\n";
     for (const CBinding& binding : m_bindings) {
         out << "<TR valign=top>\n";
-        out << "\t<TD bgcolor=#E0E0FF>" << binding.GetVariable().GetName().str() << "</TD>\n";
+        out << "\t<TD bgcolor=#E0E0FF>" << binding.GetVariableName().str() << "</TD>\n";
         out << "\t<TD>" << HtmlText(binding.GetExpression()).str() << "</TD>\n";
     }
     out << "</TABLE>\n";

@@ -43,27 +43,30 @@ struct CBindingOwner {
     std::vector<int32_t> entryPositions;   // empty: the element's own bindings
 };
 
+// Only the bound variable's name (and its type, which tells two same-named
+// variables apart) is kept: the files, the checks and the writers resolve the
+// name against the canvas and the catalog, and a large project holds a few
+// hundred thousand bindings.
 class CBinding {
 public:
     CBinding() = default;
     CBinding(const CVariable& variable, const CString& strMember, const CString& strExpression);
-    CBinding(const CBinding&) = default;
-    CBinding& operator=(const CBinding&) = default;
-    CBinding(CBinding&&) noexcept = default;
-    CBinding& operator=(CBinding&&) noexcept = default;
-    virtual ~CBinding();
 
     // Variable name, member (present in files above version 14), expression.
-    virtual void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar);
 
-    // Same variable (CVariable::IsEqual), same member and expression.
+    // Same variable name and type, same member and expression.
     bool operator==(const CBinding& other) const;
     bool operator!=(const CBinding& other) const { return !(*this == other); }
 
-    const CVariable& GetVariable() const { return m_variable; }
+    // A variable with the bound name and type, nothing else of the original.
+    CVariable GetVariable() const;
+    const CString& GetVariableName() const { return m_strVariable; }
     CString GetMember() const { return m_strMember; }
     CString GetExpression() const { return m_strExpression; }
-    void SetVariable(const CVariable& variable) { m_variable = variable; }
+    // Takes the variable's name and type.
+    void SetVariable(const CVariable& variable);
+    void SetVariableName(const CString& strName) { m_strVariable = strName; }
     void SetMember(const CString& strMember) { m_strMember = strMember; }
     void SetExpression(const CString& strExpression) { m_strExpression = strExpression; }
 
@@ -73,9 +76,10 @@ public:
     CString GetText() const;
 
 private:
-    CVariable m_variable;      // files keep only the name
+    CString m_strVariable;     // files keep only the name
     CString m_strMember;       // empty unless a member of a class-typed variable is bound
     CString m_strExpression;
+    int32_t m_nVariableType = 6;   // integer, a new variable's type
 };
 
 // The hits of one binding's text (variable text, " = ", expression) for the
@@ -95,10 +99,10 @@ public:
     CBindings& operator=(const CBindings& other);   // a failed copy leaves the list as it was
     CBindings(CBindings&&) noexcept = default;
     CBindings& operator=(CBindings&&) noexcept = default;
-    virtual ~CBindings();
+    ~CBindings();
 
     // int32 count, then the records.
-    virtual void Serialize(CArchive& ar);
+    void Serialize(CArchive& ar);
 
     // "[a=1,\nb.x=2]" with expressions, "[a, b.x]" without; empty for no bindings.
     CString GetSummary(bool bWithExpressions) const;

@@ -39,7 +39,7 @@ void CBindings::CollectVariables(CVariableCollection& variables, const CChecking
         return;
     CCatalog* pCatalog = context.pCatalog;
     for (const CBinding& binding : m_bindings) {
-        const CString strName = binding.GetVariable().GetName();
+        const CString strName = binding.GetVariableName();
         CVariable* pVariable = pCanvas->FindParameter(strName);
         if (!pVariable)
             pVariable = pCanvas->FindLocal(strName);
@@ -57,7 +57,7 @@ void CBindings::CollectVariables(CVariableCollection& variables, const CChecking
 void CBindings::MarkUsedTypes(CCatalog& catalog, CCanvasContext* pCanvas) const {
     const CCheckingContext context = CCheckingContext::ForCatalog(catalog, pCanvas);
     for (const CBinding& binding : m_bindings) {
-        const CString strName = binding.GetVariable().GetName();
+        const CString strName = binding.GetVariableName();
         CVariable* pVariable = pCanvas ? pCanvas->FindParameter(strName) : nullptr;
         if (!pVariable && pCanvas)
             pVariable = pCanvas->FindLocal(strName);
@@ -96,7 +96,7 @@ void CBindings::Check(std::ostream& out, const CCheckEnvironment& env, const CBi
             ++nErrors;
         };
 
-        const CString& strName = binding.GetVariable().GetName();
+        const CString& strName = binding.GetVariableName();
         const CString strMember = binding.GetMember();
         const CVariable* pVariable = FindVariable(context, strName.str());
         int nType = GetVariableType(context, strName.str());

@@ -95,6 +95,27 @@ TEST_F(BindingTest, EqualityComparesVariableMemberAndExpressionExactly) {
     EXPECT_NE(MakeBinding("x", "", "5"), CBinding(typed, "", "5"));
 }
 
+// A large project holds a few hundred thousand bindings: each keeps its three
+// texts and the variable's type, not a copy of the whole variable.
+TEST_F(BindingTest, KeepsTheVariablesNameAndTypeOnly) {
+    static_assert(sizeof(CBinding) <= 3 * sizeof(CString) + sizeof(int64_t));
+    CVariable speed;
+    speed.SetName("speed");
+    speed.SetType(0);
+    speed.SetDescription("how fast");
+    speed.SetValueText("12");
+    CBinding binding(speed, "x", "1");
+    EXPECT_EQ(binding.GetVariableName(), "speed");
+    EXPECT_EQ(binding.GetVariable().GetType(), 0);
+    EXPECT_TRUE(binding.GetVariable().GetValueText().IsEmpty());
+    CVariable other;
+    other.SetName("other");
+    binding.SetVariable(other);
+    EXPECT_EQ(binding, MakeBinding("other", "x", "1"));
+    binding.SetVariableName("n");
+    EXPECT_EQ(binding.GetText(), "n.x = 1");
+}
+
 TEST_F(BindingTest, ListOperations) {
     CBindings list = MakeList({MakeBinding("a", "", "1"), MakeBinding("b", "x", "2"), MakeBinding("c", "", "3")});
     EXPECT_TRUE(list.HasVariable("b"));
