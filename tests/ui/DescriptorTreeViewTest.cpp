@@ -455,6 +455,8 @@ TEST_F(ReadOnlyFollowerTest, EditsThatWouldChangeAReadOnlyBehaviourAreRefused) {
         {"Rename from the menu", [&] { MenuOn(Item("Mood2"), "&Rename"); }, "rename descriptor"},
         {"a hierarchy moved", [&] { MenuOn(Item("Mood2"), "Move &Up"); }, "move descriptor"},
         {"a hierarchy deleted", [&] { MenuOn(Item("Mood2"), "&Delete"); }, "delete descriptor"},
+        {"a hierarchy inserted", [&] { MenuOn(Tree().GetRootItem(), "&Insert Descriptor Category"); },
+         "insert new descriptor catagory"},
         {"a value Flee uses, dropped on another hierarchy",
          [&] {
              QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
