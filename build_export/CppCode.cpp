@@ -207,6 +207,9 @@ public:
     void WriteClassDeclaration(std::ostream& out, const CFunctionList& actions, const CFunctionList& predicates) const;
 
 private:
+    // What a constant's macro stands for.
+    CString ConstantValue(const CConstant& constant) const;
+
     CString m_strClass;
     CString m_strPrefix;
 };
@@ -220,8 +223,18 @@ void CCppSkeleton::WriteConstant(std::ostream& out, const CConstant& constant) c
     out << '_';
     PutText(out, constant.GetName());
     out << ' ';
-    PutText(out, CodeConstantValue(constant.GetInitialValue(), ECodeLanguage::cpp));
+    PutText(out, ConstantValue(constant));
     out << '\n';
+}
+
+CString CCppSkeleton::ConstantValue(const CConstant& constant) const {
+    // The strings of an enumerated type are members of its class; its
+    // integers are enumerators in scope as they are.
+    const CEnumType* pEnum = Project().catalog.GetEnumTypeById(constant.GetType());
+    const int nIndex = pEnum && !pEnum->m_bInteger ? FindEnumerator(*pEnum, constant.GetInitialValue()) : -1;
+    if (nIndex >= 0)
+        return Identifier(pEnum->GetName()) + "()." + pEnum->m_names[nIndex];
+    return CodeConstantValue(constant.GetInitialValue(), ECodeLanguage::cpp);
 }
 
 void CCppSkeleton::WriteSpecBlock(std::ostream& out, const CFunction& function, const char* pszList) const {

@@ -202,6 +202,10 @@ void CJavaSkeleton::WriteConstant(std::ostream& out, const CConstant& constant) 
     CString strType;
     if (const CEnumType* pEnum = Project().catalog.GetEnumTypeById(nType)) {
         strType = EnumValueType(*pEnum);
+        // The enumerators live in the type's interface, not in the class.
+        const int nIndex = FindEnumerator(*pEnum, strValue);
+        if (nIndex >= 0)
+            strValue = Identifier(pEnum->GetName()) + "." + pEnum->m_names[nIndex];
     } else {
         switch (nType) {
         case kTypeFloat: strType = "float"; strValue += "f"; break;

@@ -5,6 +5,15 @@
 #include "model/decl/UserType.h"
 #include "platform/Path.h"
 
+int CSkeletonLanguage::FindEnumerator(const CEnumType& type, const CString& strValue) {
+    CString strName = strValue;
+    strName.Trim();
+    for (int i = 0; i < type.m_names.GetSize(); ++i)
+        if (type.m_names[i] == strName)
+            return i;
+    return -1;
+}
+
 void WriteIdConstants(std::ostream& out, const CSkeletonLanguage& language, const CFunctionList& actions,
                       const CFunctionList& predicates) {
     out << "// actions\n";

@@ -42,6 +42,9 @@ public:
     // The language's one rule for the names of modules, classes and types.
     CString Identifier(const CString& name) const { return CodeIdentifier(name, m_language); }
     CString Literal(const CString& text) const { return QuoteLiteral(text, m_language); }
+    // The enumerator of the type that a constant's value names by its bare
+    // name, or -1: any other value is written as it is.
+    static int FindEnumerator(const CEnumType& type, const CString& strValue);
 
     // The name an action's (bAction) or a predicate's id constant and case label have.
     virtual CString IdName(const CFunction& function, bool bAction) const = 0;

@@ -1,6 +1,7 @@
 #include "model/canvas/BreakpointList.h"
 
 #include "model/canvas/Element.h"
+#include "model/canvas/ExpressionWords.h"
 #include "model/decl/Variable.h"
 #include "platform/Archive.h"
 #include "platform/Exception.h"
@@ -153,6 +154,17 @@ void CBreakpointList::RemoveCanvas(const CNetwork* pCanvas) {
             doomed.push_back(p.get());
     for (CBreakpoint* p : doomed)
         RemoveBreakpoint(p);
+}
+
+int CBreakpointList::RenameWordInConstraints(const CString& strOld, const CString& strNew) {
+    int nRenamed = 0;
+    for (const auto& pBreakpoint : m_rows)
+        nRenamed += RenameWordInText(pBreakpoint->m_strConstraint, strOld, strNew);
+    if (nRenamed > 0) {
+        m_bDirty = true;
+        Changed();
+    }
+    return nRenamed;
 }
 
 bool CBreakpointList::SelectElementBreakpoint(CElemConnData& element) {

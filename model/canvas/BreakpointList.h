@@ -79,6 +79,10 @@ public:
     int32_t GetFreeId() const;
     // Debug mode starts: every breakpoint goes to the engine again, for any entity.
     void ResendAll();
+    // A name the project gives was renamed (a hierarchy's global): every
+    // whole-word use in a constraint follows; dirty and shown again when one
+    // did. The number of uses renamed.
+    int RenameWordInConstraints(const CString& strOld, const CString& strNew);
     // Drops the breakpoints of a canvas that goes away, globals set from it included.
     void RemoveCanvas(const CNetwork* pCanvas);
     // The list holding the breakpoints of the canvas's elements, or null when

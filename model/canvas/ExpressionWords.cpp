@@ -100,3 +100,7 @@ int RenameWordInExpressions(CBehavior& behavior, const CString& strOld, const CS
         behavior.SetModified(true);
     return nUses;
 }
+
+int RenameWordInText(CString& text, const CString& strOld, const CString& strNew) {
+    return strOld.IsEmpty() || strOld == strNew ? 0 : VisitText(text, strOld, &strNew);
+}

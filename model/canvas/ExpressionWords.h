@@ -13,3 +13,5 @@ bool UsesWordInExpressions(const CBehavior& behavior, const CString& strWord);
 // Every use becomes the new name; a behaviour changed is marked modified. The
 // number of uses renamed.
 int RenameWordInExpressions(CBehavior& behavior, const CString& strOld, const CString& strNew);
+// Each whole-word use in the text becomes the new name; the number renamed.
+int RenameWordInText(CString& text, const CString& strOld, const CString& strNew);

@@ -250,6 +250,14 @@ HTREEITEM CPolyTreeCtrl::InsertDescriptorCategory() {
     if (RefuseWhenReadOnly("insert new descriptor catagory"))
         return nullptr;
     const CString strName = m_hierarchies.MakeUniqueName("New Descriptor Category");
+    // Every canvas gets a value for the new hierarchy once its name is final;
+    // a read-only behaviour could not take it.
+    CHierarchyEdit append;
+    append.nKind = CHierarchyEdit::append;
+    append.nIndex = m_hierarchies.GetHierarchyCount();
+    append.strValue = strName;
+    if (RefuseReadOnlyFollower(append, CString(), "insert new descriptor catagory"))
+        return nullptr;
     CDescriptorItem& item = m_hierarchies.InsertHierarchy(strName, !IsCurrentBehaviorReadOnly());
     const HTREEITEM hItem = FindTreeItem(&item);
     EnsureVisible(hItem);

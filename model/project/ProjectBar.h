@@ -69,6 +69,8 @@ public:
     // changed and written after a save.
     virtual void LoadBreakpoints(const CString& strDirectory) { (void)strDirectory; }
     virtual void SaveBreakpoints(const CString& strDirectory) { (void)strDirectory; }
+    // A hierarchy's global was renamed: the breakpoint constraints naming it follow.
+    virtual void RenameWordInBreakpoints(const CString& strOld, const CString& strNew) { (void)strOld, (void)strNew; }
     // The skeleton-code export forgets the output path it remembered.
     virtual void ForgetExportPath() {}
     // The index values of the active canvas, for the descriptor tree's marks:

@@ -29,6 +29,8 @@ void CProjectBar::CPolyHost::RenameGlobalUses(const CString& strOld, const CStri
     int nRenamed = 0;
     for (int i = 0; i < behaviors.GetBehaviorCount(); ++i)
         nRenamed += RenameWordInExpressions(*behaviors.GetBehavior(i), strOld, strNew);
+    if (m_bar.m_pHost)
+        m_bar.m_pHost->RenameWordInBreakpoints(strOld, strNew);
     if (nRenamed > 0)
         if (CBehaviorListHost* pHost = behaviors.GetHost())
             pHost->RedrawCanvas();

@@ -174,6 +174,9 @@ protected:
         pRobot->AddMethod(std::move(stop));
         AddAction("Wave", 11, {{"who", kTypeEntity, CParam::in}}, "", AddModule("2nd-Module"));
         AddConstant("Feeling", kTypeString, "\"glad\"");
+        // Constants of the enumerated types hold an enumerator's name.
+        AddConstant("Heading", nDirections, "Up");
+        AddConstant("Temper", nMood, "Glad");
     }
     CClass* AddClass(const char* name) {
         auto pClass = std::make_unique<CClass>();
@@ -318,7 +321,9 @@ TEST_F(OtherToolsTest, AwkwardNamesGiveCppThatCompiles) {
     const std::string menu = Path("menu.cpp");
     std::ofstream(menu) << "#include \"7-Consts.h\"\n"
                            "int w = _7_CONSTS_ACTION_Wave + Up;\n"
-                           "const char* f = _7_CONSTS_Feeling;\n";
+                           "const char* f = _7_CONSTS_Feeling;\n"
+                           "int h = _7_CONSTS_Heading;\n"
+                           "const char* t = _7_CONSTS_Temper;\n";
     ExpectCompiles(includeDir, menu);
 }
 
@@ -345,6 +350,9 @@ TEST_F(OtherToolsTest, AwkwardNamesGiveJavaFilesThatCompileAsWritten) {
     const std::string constants = Unix(ReadFile(Path("_9_Lives_constants.java")));
     EXPECT_NE(constants.find("\tinterface _2W_ds\n\t{\n\t\tpublic static final int Up = 1;\n"), std::string::npos)
         << constants;
+    for (const char* line : {"\tpublic static final int Heading = _2W_ds.Up;\n",
+                             "\tpublic static final String Temper = default_.Glad;\n"})
+        EXPECT_NE(constants.find(line), std::string::npos) << line << constants;
     EXPECT_NE(Unix(ReadFile(Path("_9_Lives.java"))).find("\t\treturn \"9_Lives\";\n"), std::string::npos);
     ExpectJavaCompiles();
 }

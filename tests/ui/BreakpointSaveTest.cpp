@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -189,4 +190,62 @@ TEST_F(BreakpointSaveTest, ABreakpointAloneIsSavedByCtrlS) {
     ASSERT_EQ(List().GetCount(), 0);
     Key(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(ReadBack().empty());
+}
+
+// A breakpoint set on a pasted or a newly inserted element: Undo takes the
+// element away with its row, Redo brings both back, and Ctrl+S writes them.
+TEST_F(BreakpointSaveTest, RedonePastesAndInsertsBringTheirBreakpointsBack) {
+    const auto paste = [this](int nKind) {
+        return [this, nKind] {
+            Click(*Element(nKind));
+            Key(Qt::Key_C, Qt::ControlModifier);
+            Key(Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const auto insert = [this](int nKey) { return [this, nKey] { Key(nKey, Qt::ControlModifier); }; };
+    struct Case {
+        const char* what;
+        int nKind;
+        std::function<void()> create;
+    } cases[] = {
+        {"condition pasted", 1, paste(1)},
+        {"compound action pasted", 5, paste(5)},
+        {"rectangle inserted", 0, insert(Qt::Key_R)},
+        {"compound action inserted", 5, insert(Qt::Key_M)},
+    };
+    std::vector<std::pair<int, int>> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int nBefore = Net().Elements().GetChildCount();
+        View()->setFocus();
+        c.create();
+        ASSERT_EQ(Net().Elements().GetChildCount(), nBefore + 1);
+        View()->setFocus();
+        Click(*Net().Elements().GetElements().back());
+        Key(Qt::Key_F9);
+        CElement* pNew = Net().Elements().GetElements().back();
+        ASSERT_EQ(Kind(*pNew), c.nKind);
+        ASSERT_NE(pNew->m_pBreakpoint, nullptr);
+        const int nIterations = 20 + int(expected.size());
+        pNew->m_pBreakpoint->m_nIterations = nIterations;
+        expected.emplace_back(c.nKind, nIterations);
+        const int nRows = List().GetCount();
+
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_EQ(Net().Elements().GetChildCount(), nBefore);
+        EXPECT_EQ(List().GetCount(), nRows - 1);
+        List().SetDirty(false);   // the redo itself marks the list to be written
+        Key(Qt::Key_Y, Qt::ControlModifier);
+        ASSERT_EQ(Net().Elements().GetChildCount(), nBefore + 1);
+        ASSERT_EQ(List().GetCount(), nRows);
+        EXPECT_TRUE(List().IsDirty());
+        CElement* pBack = Net().Elements().GetElements().back();
+        ASSERT_TRUE(List().Contains(pBack->m_pBreakpoint));
+        EXPECT_EQ(pBack->m_pBreakpoint->GetElement(), pBack);
+        EXPECT_EQ(pBack->m_pBreakpoint->m_nIterations, nIterations);
+    }
+
+    Key(Qt::Key_S, Qt::ControlModifier);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ReadBack(), expected);
 }

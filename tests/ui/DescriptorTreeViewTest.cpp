@@ -7,6 +7,8 @@
 #include "PopupDriver.h"
 #include "StartedFrameTest.h"
 #include "model/canvas/Behavior.h"
+#include "model/canvas/Breakpoint.h"
+#include "model/canvas/BreakpointList.h"
 #include "model/canvas/Condition.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/Network.h"
@@ -34,6 +36,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -455,6 +458,8 @@ TEST_F(ReadOnlyFollowerTest, EditsThatWouldChangeAReadOnlyBehaviourAreRefused) {
         {"Rename from the menu", [&] { MenuOn(Item("Mood2"), "&Rename"); }, "rename descriptor"},
         {"a hierarchy moved", [&] { MenuOn(Item("Mood2"), "Move &Up"); }, "move descriptor"},
         {"a hierarchy deleted", [&] { MenuOn(Item("Mood2"), "&Delete"); }, "delete descriptor"},
+        {"a hierarchy inserted", [&] { MenuOn(Tree().GetRootItem(), "&Insert Descriptor Category"); },
+         "insert new descriptor catagory"},
         {"a value Flee uses, dropped on another hierarchy",
          [&] {
              QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -521,4 +526,44 @@ TEST_F(DescriptorFollowTest, AHierarchyRenamedKeepsTheExpressionsUsingItsGlobalV
     EXPECT_EQ(pPatrolCondition->GetExpression(), "gRoles != \"\" && gMood2 != gRoles");
     m_frame->ExecuteCommand(ID_COMPILE);
     EXPECT_TRUE(BuildErrors().empty()) << BuildErrors().front();
+}
+
+// The breakpoints' constraints name the hierarchy's global too: they follow
+// the rename the same whole-word way, and the list is to be written again.
+TEST_F(DescriptorFollowTest, AHierarchyRenamedRewritesTheBreakpointConstraintsUsingItsGlobal) {
+    CBehaviorComposite& behaviors = GetBehaviorComposite(m_frame->GetProjectBar().GetCatalog());
+    CNetwork& mainCanvas = *behaviors.FindBehavior("Main")->GetPolymorphism(0);
+    CBreakpointList& list = m_frame->GetBreakpoints();
+    const char* constraints[] = {"gRole == \"Guard\" && gRoles2 == \"gRole\"", "gMood2 != \"\""};
+    for (const char* pszConstraint : constraints) {
+        CElement* pCondition = mainCanvas.AddElement(std::make_unique<CCondition>());
+        pCondition->SetExpression("gMood2 != \"\"");
+        CBreakpoint* pBreakpoint = list.AddBreakpoint(std::make_unique<CBreakpoint>(&mainCanvas, pCondition));
+        ASSERT_NE(pBreakpoint, nullptr);
+        pBreakpoint->m_strConstraint = pszConstraint;
+    }
+    list.SetDirty(false);
+
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier, Rect(Item("Role")).center() + QPoint(20, 0));
+    QTest::keyClick(m_pView, Qt::Key_F2);
+    TypeLabel("Roles");
+    ASSERT_TRUE(Texts().empty()) << Texts().front();
+    const std::vector<std::string> expected = {"gRoles == \"Guard\" && gRoles2 == \"gRoles\"", "gMood2 != \"\""};
+    const auto Constraints = [](const CBreakpointList& breakpoints) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < breakpoints.GetCount(); ++i)
+            texts.push_back(breakpoints.GetAt(i)->m_strConstraint.str());
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    std::vector<std::string> sorted = expected;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(Constraints(list), sorted);
+    EXPECT_TRUE(list.IsDirty());
+
+    // Written by the next save, and read back so.
+    m_frame->ExecuteCommand(ID_FILE_SAVE);
+    list.RemoveAll();
+    ASSERT_TRUE(list.Load(CString((m_root / "project").string()), m_frame->GetProjectBar().GetCatalog()));
+    EXPECT_EQ(Constraints(list), sorted);
 }

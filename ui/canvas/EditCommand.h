@@ -156,6 +156,7 @@ private:
     CPoint m_ptStart;
     CPoint m_ptEnd;
     CRect m_rcBox;
+    CRemovedBreakpoints m_removed;   // the element's, taken by Undo, back on Redo
 };
 
 class CPasteCommand : public CCommand {
@@ -169,6 +170,7 @@ private:
     std::vector<CElemRef> m_selection;
     CMemFile m_image{1024};   // the pasted objects, written at the first Undo
     std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
+    CRemovedBreakpoints m_removed;   // those of the pasted elements, taken by Undo, back on Redo
 };
 
 class CDeleteCommand : public CCommand {

@@ -214,6 +214,7 @@ void CInsertCommand::Do() {
         network.AddElement(std::move(pOwned));
         SelectOnly(network, pElement);
         m_ref.m_nId = pElement->m_nId;
+        m_removed.Restore(network);   // a Redo: the id is the one Undo took it from
         break;
     }
     default:
@@ -226,6 +227,7 @@ void CInsertCommand::Undo() {
     if (!pObject)
         return;
     SelectOnly(*m_pNetwork, pObject);
+    m_removed.Keep(*m_pNetwork);
     DeleteSelection(*m_pNetwork);
     if (m_ref.m_nType == CElemRef::kConnector)
         RerouteAfterReattach(*m_pNetwork);
@@ -242,6 +244,7 @@ void CPasteCommand::Do() {
     m_pNetwork->Connectors().UpdateTwins();
     m_pNetwork->Connectors().RerouteAll();
     RelinkToCatalog(*m_pNetwork);
+    m_removed.Restore(*m_pNetwork);   // the image gives the pasted objects their ids again
 }
 
 void CPasteCommand::Undo() {
@@ -250,6 +253,7 @@ void CPasteCommand::Undo() {
         WriteSelectionImage(*m_pNetwork, m_image);
         m_serials = SaveSerials(*m_pNetwork, true);
     }
+    m_removed.Keep(*m_pNetwork);
     DeleteSelection(*m_pNetwork);
 }
 

@@ -648,6 +648,10 @@ void CMainFrame::SaveBreakpoints(const CString& strDirectory) {
     GetBreakpoints().Save(strDirectory);
 }
 
+void CMainFrame::RenameWordInBreakpoints(const CString& strOld, const CString& strNew) {
+    GetBreakpoints().RenameWordInConstraints(strOld, strNew);
+}
+
 // The descriptor tree marks the values of the canvas shown, and a descriptor
 // chosen there becomes that canvas's value.
 BOOL CMainFrame::GetActiveCanvasIndices(CStringArray& values) const {

@@ -224,6 +224,7 @@ public:
     void LoadBreakpoints(const CString& strDirectory) override;
     void KeepBreakpoints();
     void SaveBreakpoints(const CString& strDirectory) override;
+    void RenameWordInBreakpoints(const CString& strOld, const CString& strNew) override;
     BOOL GetActiveCanvasIndices(CStringArray& values) const override;
     void SetActiveCanvasIndices(const CStringArray& values) override;
     void FocusDescriptorTree() override;
