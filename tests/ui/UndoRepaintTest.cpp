@@ -11,6 +11,7 @@
 #include "model/canvas/SubBehavior.h"
 #include "model/canvas/ViewState.h"
 #include "tests/model/BtnTestCanvas.h"
+#include "tests/ui/StartedFrameTest.h"
 #include "tests/ui/UiTestSupport.h"
 
 #include <QCoreApplication>
@@ -120,32 +121,39 @@ TEST_F(UndoRepaintTest, TheChangedPartsPaintAsAWholeRepaintDoes) {
         {"the dangling connector", [](CNetwork& n) { ConnectorAt(n, 4)->Select(true); }, -200, -100},
         {"the frame with its members", [](CNetwork& n) { n.Frames().GetChild(0)->Select(true); }, 120, 250},
     };
-    for (const MoveCase& c : cases) {
-        SCOPED_TRACE(c.pszWhat);
-        net.Select(false);
-        c.select(net);
-        ASSERT_GT(net.HasSelection(), 0);
-        net.MoveSelected(c.dx, c.dy);
-        net.AddCommand(std::make_unique<CMoveCommand>(&net, c.dx, c.dy));
-        Repainted();   // the drag's last frame
+    // The canvas is larger than the window: shown from its corner and scrolled.
+    for (const CPoint scroll : {CPoint(0, 0), CPoint(350, 250)}) {
+        for (const MoveCase& c : cases) {
+            SCOPED_TRACE(c.pszWhat);
+            SCOPED_TRACE(scroll.x);
+            const QSize client = view->viewport()->size();
+            view->ScrollToCentre(CPoint(scroll.x + client.width() / 2, scroll.y + client.height() / 2));
+            ASSERT_EQ(view->GetScrollPosition(), scroll);
+            net.Select(false);
+            c.select(net);
+            ASSERT_GT(net.HasSelection(), 0);
+            net.MoveSelected(c.dx, c.dy);
+            net.AddCommand(std::make_unique<CMoveCommand>(&net, c.dx, c.dy));
+            Repainted();   // the drag's last frame
 
-        for (const char* pszStep : {"undo", "redo"}) {
-            SCOPED_TRACE(pszStep);
-            const QImage partial = ShownAfter([&] {
-                if (pszStep[0] == 'u')
-                    CanvasEditCommands::Undo(net);
-                else
-                    CanvasEditCommands::Redo(net);
-            });
-            // Only a part was painted, and it holds what moved.
-            EXPECT_GT(spy.nPaints, 0);
-            EXPECT_NE(spy.painted, QRegion(view->viewport()->rect()));
-            EXPECT_FALSE(spy.painted.isEmpty());
-            const QImage whole = Repainted();
-            EXPECT_TRUE(partial == whole) << "the partial repaint differs from a whole one";
+            for (const char* pszStep : {"undo", "redo"}) {
+                SCOPED_TRACE(pszStep);
+                const QImage partial = ShownAfter([&] {
+                    if (pszStep[0] == 'u')
+                        CanvasEditCommands::Undo(net);
+                    else
+                        CanvasEditCommands::Redo(net);
+                });
+                // Only a part was painted, and it holds what moved.
+                EXPECT_GT(spy.nPaints, 0);
+                EXPECT_NE(spy.painted, QRegion(view->viewport()->rect()));
+                EXPECT_FALSE(spy.painted.isEmpty());
+                const QImage whole = Repainted();
+                EXPECT_TRUE(partial == whole) << "the partial repaint differs from a whole one";
+            }
+            CanvasEditCommands::Undo(net);
+            Repainted();
         }
-        CanvasEditCommands::Undo(net);
-        Repainted();
     }
 }
 
@@ -186,6 +194,43 @@ TEST_F(UndoRepaintTest, AnUndoOfAnotherKindRepaintsTheWindow) {
     Repainted();
     ShownAfter([&] { CanvasEditCommands::Undo(net); });
     EXPECT_EQ(spy.painted, QRegion(view->viewport()->rect()));
+}
+
+// In the editor: the rectangle of Main dragged, then Ctrl+Z. The drag raised
+// it, so the undo puts it back in the order as well as in its place.
+class StartedUndoRepaintTest : public StartedFrameTest {};
+
+TEST_F(StartedUndoRepaintTest, CtrlZAfterADragRepaintsWhatMovedOnly) {
+    SetDebugModeFlag(false);
+    StartFrame(true, QSize(1200, 900));
+    CGraphView* pView = m_frame->GetActiveGraphView();
+    ASSERT_NE(pView, nullptr);
+    CNetwork& canvas = *pView->GetNetwork();
+    ASSERT_EQ(canvas.Elements().GetChildCount(), 1);
+    auto* pBox = static_cast<CElement*>(canvas.Elements().GetChild(0));
+    pView->setFocus();
+    pView->viewport()->repaint();
+    const CRect before = pBox->m_rect;
+    const CPoint scroll = pView->GetScrollPosition();
+    const QPoint from(pBox->GetCenter().x - scroll.x, pBox->GetCenter().y - scroll.y);
+    QTest::mousePress(pView->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(pView->viewport(), from + QPoint(30, 20));
+    QTest::mouseMove(pView->viewport(), from + QPoint(60, 40));
+    QTest::mouseRelease(pView->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(60, 40));
+    ASSERT_NE(pBox->m_rect, before);
+    pView->viewport()->repaint();
+
+    PaintSpy spy;
+    pView->viewport()->installEventFilter(&spy);
+    QTest::keyClick(pView, Qt::Key_Z, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    pView->viewport()->removeEventFilter(&spy);
+    EXPECT_EQ(pBox->m_rect, before);
+    EXPECT_FALSE(spy.painted.isEmpty());
+    EXPECT_NE(spy.painted, QRegion(pView->viewport()->rect()));
+    CRect place = before;
+    place.OffsetRect(-scroll.x, -scroll.y);
+    EXPECT_TRUE(spy.painted.contains(QRect(place.left, place.top, place.Width(), place.Height())));
 }
 
 }  // namespace
