@@ -164,24 +164,36 @@ std::unique_ptr<CBehavior> ReadAsFile(CBehavior& written) {
 double PaintChanges(QImage& image, CNetwork& net, const CRect& view) {
     const auto t0 = Clock::now();
     std::vector<CRect> damage;
-    QRegion region;
+    std::vector<QRect> parts;
+    QRect all;
     if (net.TakeUndoDamage(damage)) {
-        const QRect client(view.left, view.top, view.Width(), view.Height());
         for (const CRect& r : damage) {
             const CRect b(std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
                           std::min(r.bottom, view.bottom));
-            if (b.left < b.right && b.top < b.bottom)
-                region += QRect(b.left, b.top, b.Width(), b.Height()) & client;
+            if (b.left < b.right && b.top < b.bottom) {
+                parts.emplace_back(b.left, b.top, b.Width(), b.Height());
+                all |= parts.back();
+            }
         }
     } else {
-        region = QRect(view.left, view.top, view.Width(), view.Height());
+        all = QRect(view.left, view.top, view.Width(), view.Height());
+        parts.push_back(all);
     }
-    auto paint = [&](const QRect& q) { PaintRect(image, net, CRect(q.left(), q.top(), q.right() + 1, q.bottom() + 1), CPoint()); };
-    if (region.rectCount() > 8)
-        paint(region.boundingRect());
-    else
-        for (const QRect& q : region)
-            paint(q);
+    auto paint = [&](const QRect& q) {
+        PaintRect(image, net, CRect(q.left(), q.top(), q.right() + 1, q.bottom() + 1), CPoint());
+    };
+    if (parts.size() > 8) {
+        paint(all);
+    } else {
+        QRegion region;
+        for (const QRect& q : parts)
+            region += q;
+        if (region.rectCount() > 8)
+            paint(region.boundingRect());
+        else
+            for (const QRect& q : region)
+                paint(q);
+    }
     return Seconds(t0, Clock::now());
 }
 
