@@ -66,7 +66,9 @@ uint64_t GetCanvasChangeStamp();
 // While one lives, the calling thread collects the objects its changes name, so
 // that the indexes can be brought in step with those alone. A change noted
 // without its object, or a change counted by another thread meanwhile, makes
-// the collection incomplete. Objects must not be destroyed while one lives.
+// the collection incomplete. The objects are plain pointers: only a caller that
+// knows none was destroyed meanwhile (a command that only moves things) may
+// look at them.
 class CTouchedScope {
 public:
     CTouchedScope();
