@@ -9,7 +9,8 @@
 //     and each frame, the whole canvas scaled into one included (target 16 ms);
 //   - the same on 50,000 elements: a scroll step (target: within 1.5x of the step
 //     on 1,000), a hit test, a rubber band over 1,000 elements, and the undo alone
-//     of moving them (target 16 ms), its redo and the frame after it.
+//     of moving them (target 16 ms), its redo and the frame after each, which
+//     paints what the command changed as the view does.
 // Each figure is printed beside its target, "met" or "MISSED".
 // Run: bench_btn_io [repetitions]
 #include "model/canvas/Behavior.h"
@@ -29,6 +30,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <chrono>
@@ -96,6 +98,7 @@ struct CanvasFigures {
     double redo = 0;
     double frameAfterUndo = 0;   // the view painted after that undo, best
     double firstFrameAfterUndo = 0;   // the first of them, cold
+    double frameAfterRedo = 0;   // the frame after each redo, worst
     int nPainted = 0;
     int nScrollPainted = 0;
     int nSelected = 0;
@@ -155,6 +158,45 @@ std::unique_ptr<CBehavior> ReadAsFile(CBehavior& written) {
     return behavior;
 }
 
+// The frame the view paints after an undo or redo (a view at the origin): the
+// parts the command changed, a few one by one and many as their bounding
+// rectangle, or the whole view when the canvas cannot tell. Its time.
+double PaintChanges(QImage& image, CNetwork& net, const CRect& view) {
+    const auto t0 = Clock::now();
+    std::vector<CRect> damage;
+    std::vector<QRect> parts;
+    QRect all;
+    if (net.TakeUndoDamage(damage)) {
+        for (const CRect& r : damage) {
+            const CRect b(std::max(r.left, view.left), std::max(r.top, view.top), std::min(r.right, view.right),
+                          std::min(r.bottom, view.bottom));
+            if (b.left < b.right && b.top < b.bottom) {
+                parts.emplace_back(b.left, b.top, b.Width(), b.Height());
+                all |= parts.back();
+            }
+        }
+    } else {
+        all = QRect(view.left, view.top, view.Width(), view.Height());
+        parts.push_back(all);
+    }
+    auto paint = [&](const QRect& q) {
+        PaintRect(image, net, CRect(q.left(), q.top(), q.right() + 1, q.bottom() + 1), CPoint());
+    };
+    if (parts.size() > 8) {
+        paint(all);
+    } else {
+        QRegion region;
+        for (const QRect& q : parts)
+            region += q;
+        if (region.rectCount() > 8)
+            paint(region.boundingRect());
+        else
+            for (const QRect& q : region)
+                paint(q);
+    }
+    return Seconds(t0, Clock::now());
+}
+
 CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstPaints) {
     CanvasFigures f;
     const int nRows = nElements / kColumns;
@@ -212,24 +254,29 @@ CanvasFigures MeasureCanvas(QImage& image, int nElements, int nRuns, int nFirstP
         f.nSelected = net.Elements().HasSelection();
     });
 
-    // Moving them as a drag leaves them, then undo alone and redo alone, in turn.
+    // Moving them as a drag leaves them, in a view at the top of the canvas that
+    // showed them before and during the drag; then undo alone and redo alone, in
+    // turn, each followed by the frame the view paints: what the command changed.
+    const CRect top(0, 0, 1600, 1200);
+    PaintRect(image, net, top, CPoint());
     net.MoveSelected(20, 20);
     net.AddCommand(std::make_unique<CMoveCommand>(&net, 20, 20));
+    PaintRect(image, net, top, CPoint());
     f.undo = 1e30;
     f.redo = 1e30;
     for (int i = 0; i < nRuns; ++i) {
         const auto u0 = Clock::now();
         net.Undo();
         f.undo = std::min(f.undo, Seconds(u0, Clock::now()));
-        const auto p0 = Clock::now();
-        PaintRect(image, net, CRect(0, 0, 1600, 1200), CPoint());
-        const double frame = Seconds(p0, Clock::now());
+        const double frame = PaintChanges(image, net, top);
         if (i == 0)
             f.firstFrameAfterUndo = frame;
         f.frameAfterUndo = i == 0 ? frame : std::min(f.frameAfterUndo, frame);
         const auto r0 = Clock::now();
         net.Redo();
         f.redo = std::min(f.redo, Seconds(r0, Clock::now()));
+        const double redoFrame = PaintChanges(image, net, top);
+        f.frameAfterRedo = i == 0 ? redoFrame : std::max(f.frameAfterRedo, redoFrame);
     }
     return f;
 }
@@ -338,8 +385,10 @@ int main(int argc, char** argv) {
                 Verdict(huge.select <= 0.016));
     std::printf("  undo alone of moving %d elements: %.2f ms (target <= 16 ms) %s; its redo %.2f ms\n",
                 huge.nSelected, huge.undo * 1e3, Verdict(huge.undo <= 0.016), huge.redo * 1e3);
-    std::printf("  the frame after the undo: first %.2f ms %s, best %.2f ms %s (target <= 16 ms)\n",
+    std::printf("  the frame after the undo: first %.2f ms %s, best %.2f ms %s; after a redo, worst %.2f ms %s "
+                "(target <= 16 ms)\n",
                 huge.firstFrameAfterUndo * 1e3, Verdict(huge.firstFrameAfterUndo <= 0.016),
-                huge.frameAfterUndo * 1e3, Verdict(huge.frameAfterUndo <= 0.016));
+                huge.frameAfterUndo * 1e3, Verdict(huge.frameAfterUndo <= 0.016), huge.frameAfterRedo * 1e3,
+                Verdict(huge.frameAfterRedo <= 0.016));
     return 0;
 }

@@ -22,6 +22,9 @@ public:
     // The first execution and every Redo.
     virtual void Do() = 0;
     virtual void Undo() = 0;
+    // Whether doing and undoing only move, reshape, reorder and (de)select
+    // objects: then what changes on screen lies within their old and new bounds.
+    virtual bool ChangesOnlyPlaces() const { return false; }
 
     CNetwork* GetNetwork() const { return m_pNetwork; }
 

@@ -145,7 +145,7 @@ void CConnector::ClearTwinsBack(CElement* pFrom, CElement* pTo) {
 void CConnector::SetStartElement(CElement* pElement) {
     if (pElement == m_pStart)
         return;
-    NoteCanvasChange();
+    NoteCanvasChange(this);
     CElement* pOld = m_pStart;
     const bool bWasTwin = m_bTwin != 0;
     if (pOld)
@@ -165,7 +165,7 @@ void CConnector::SetStartElement(CElement* pElement) {
 void CConnector::SetEndElement(CElement* pElement) {
     if (pElement == m_pEnd)
         return;
-    NoteCanvasChange();
+    NoteCanvasChange(this);
     CElement* pOld = m_pEnd;
     const bool bWasTwin = m_bTwin != 0;
     m_pEnd = pElement;
@@ -203,13 +203,13 @@ CRect CConnector::GetEndHandleRect() const {
 }
 
 void CConnector::MoveStartPoint(int dx, int dy) {
-    NoteCanvasChange();
+    NoteCanvasChange(this);
     m_ptStart.Offset(dx, dy);
     Route(nullptr, m_pEnd);
 }
 
 void CConnector::MoveEndPoint(int dx, int dy) {
-    NoteCanvasChange();
+    NoteCanvasChange(this);
     m_ptEnd.Offset(dx, dy);
     Route(m_pStart, nullptr);
 }
@@ -221,6 +221,7 @@ void CConnector::Reroute() {
 }
 
 void CConnector::Route(CElement* s, CElement* e) {
+    NoteTouched(this);
     if (s && IsNodeSelfLoop()) {
         m_ptStart = CPoint(s->m_rect.left, s->m_rect.bottom - 15);
         m_ptEnd = CPoint(s->m_rect.left + 15, s->m_rect.bottom);
@@ -278,7 +279,7 @@ void CConnector::Layout() {
     // A connector still to be laid out is indexed where any route between its
     // ends can lie; one laid out by where it was.
     if (!m_bNeedsLayout)
-        NoteCanvasChange();
+        NoteCanvasChange(this);
     const int g = (m_nPriority != -1 && !m_strLabel.IsEmpty()) ? 5 : 0;
     const int w = m_rcPriority.Width() + m_rcLabel.Width() + g + (m_strReminder.IsEmpty() ? 0 : 12);
 
@@ -553,7 +554,7 @@ void CConnector::Offset(int dx, int dy, bool bOnlySelected) {
     if (bOnlySelected && !m_bSelected)
         return;
     if (!m_pStart || !m_pEnd)
-        NoteCanvasChange();
+        NoteCanvasChange(this);
     if (!m_pStart)
         m_ptStart.Offset(dx, dy);
     if (!m_pEnd)

@@ -22,12 +22,53 @@ thread_local int t_nFreshScopes = 0;
 thread_local bool t_bFreshChanged = false;
 }  // namespace
 
+namespace {
+thread_local CTouchedScope* t_pTouched = nullptr;   // the innermost collection of this thread
+}  // namespace
+
 void NoteCanvasChange() {
+    if (t_pTouched)
+        t_pTouched->m_bUnnamed = true;
     if (t_nFreshScopes > 0) {
         t_bFreshChanged = true;
         return;
     }
     s_nCanvasChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
+void NoteCanvasChange(const CDrawable* pChanged) {
+    if (t_nFreshScopes > 0) {
+        NoteCanvasChange();
+        return;
+    }
+    s_nCanvasChanges.fetch_add(1, std::memory_order_relaxed);
+    if (t_pTouched) {
+        ++t_pTouched->m_nCounted;
+        t_pTouched->m_touched.push_back(pChanged);
+    }
+}
+
+void NoteTouched(const CDrawable* pChanged) {
+    if (t_pTouched)
+        t_pTouched->m_touched.push_back(pChanged);
+}
+
+CTouchedScope::CTouchedScope() : m_pOuter(t_pTouched), m_nStartStamp(GetCanvasChangeStamp()) {
+    t_pTouched = this;
+}
+
+CTouchedScope::~CTouchedScope() {
+    t_pTouched = m_pOuter;
+    // An outer collection learns what this one saw.
+    if (m_pOuter) {
+        m_pOuter->m_bUnnamed = m_pOuter->m_bUnnamed || m_bUnnamed;
+        m_pOuter->m_nCounted += m_nCounted;
+        m_pOuter->m_touched.insert(m_pOuter->m_touched.end(), m_touched.begin(), m_touched.end());
+    }
+}
+
+bool CTouchedScope::IsComplete() const {
+    return !m_bUnnamed && GetCanvasChangeStamp() == m_nStartStamp + m_nCounted;
 }
 
 CFreshCanvasScope::CFreshCanvasScope() {
@@ -90,7 +131,11 @@ CRect CDrawable::UnionBounds(CRect rect, bool) { return rect; }
 CRect CDrawable::GetPaintBounds() { return kUnboundedRect; }
 CPoint CDrawable::GetCenter() { return CPoint(0, 0); }
 bool CDrawable::IsSelected() const { return m_bSelected; }
-void CDrawable::Select(bool bSelect) { m_bSelected = bSelect; }
+void CDrawable::Select(bool bSelect) {
+    if (m_bSelected != bSelect)
+        NoteTouched(this);
+    m_bSelected = bSelect;
+}
 bool CDrawable::GetSavedSelection() const { return m_bSavedSelection; }
 void CDrawable::SetSavedSelection(bool bSaved) { m_bSavedSelection = bSaved; }
 void CDrawable::SaveSelection() { m_bSavedSelection = m_bSelected; }
@@ -209,24 +254,145 @@ void CDrawableComposite::UpdateIndex(CDC* pDC) {
     // hit test (no context) uses the last frame's.
     const bool bOtherFont = pDC && (!m_bIndexEstimated || !(m_indexFont == pDC->GetCurrentFont()));
     const bool bStale = m_nIndexStamp != GetCanvasChangeStamp() || m_indexBounds.size() != m_children.size() || bOtherFont;
-    if (bStale) {
-        if (bOtherFont) {
-            m_indexFont = pDC->GetCurrentFont();
-            pDC->GetTextMetrics(m_indexMetrics);
-            m_bIndexEstimated = true;
-        }
-        PrepareIndex(pDC);
-        // A change while it is built leaves it stale.
-        const uint64_t nStamp = GetCanvasChangeStamp();
-        m_indexBounds.clear();
-        m_indexBounds.reserve(m_children.size());
-        for (size_t i = 0; i < m_children.size(); ++i) {
-            m_children[i]->m_nIndexPos = int32_t(i);
-            m_indexBounds.push_back(GetIndexBounds(*m_children[i], m_bIndexEstimated ? &m_indexMetrics : nullptr));
-        }
-        m_index.Build(m_indexBounds);
-        m_nIndexStamp = nStamp;
+    if (!bStale)
+        return;
+    if (bOtherFont) {
+        m_indexFont = pDC->GetCurrentFont();
+        pDC->GetTextMetrics(m_indexMetrics);
+        m_bIndexEstimated = true;
     }
+    PrepareIndex(pDC);
+    // A change while it is brought in step leaves it stale.
+    const uint64_t nStamp = GetCanvasChangeStamp();
+    const TEXTMETRIC* pMetrics = m_bIndexEstimated ? &m_indexMetrics : nullptr;
+    // Children that left the built grid are tested by every query; once they
+    // are many the grid is built again.
+    const bool bStrays = m_index.GetStrayCount() > 256 + m_children.size() / 16;
+    if (m_nIndexStamp == 0 || bOtherFont || bStrays)
+        BuildIndex(pMetrics);
+    else
+        RefreshIndex(pMetrics);
+    m_nIndexStamp = nStamp;
+}
+
+void CDrawableComposite::BuildIndex(const TEXTMETRIC* pMetrics) {
+    m_indexBounds.clear();
+    m_indexBounds.reserve(m_children.size());
+    m_indexed.clear();
+    m_indexed.reserve(m_children.size());
+    m_indexSelected.assign(m_children.size(), false);
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        CDrawable& child = *m_children[i];
+        child.m_nIndexPos = int32_t(i);
+        m_indexed.push_back(&child);
+        m_indexSelected[i] = child.m_bSelected;
+        m_indexBounds.push_back(GetIndexBounds(child, pMetrics));
+    }
+    m_index.Build(m_indexBounds);
+    m_damage.clear();
+    m_bDamageKnown = false;
+}
+
+void CDrawableComposite::RefreshIndex(const TEXTMETRIC* pMetrics) {
+    const size_t n = m_children.size();
+    bool bSameOrder = m_indexed.size() == n;
+    for (size_t i = 0; bSameOrder && i < n; ++i)
+        bSameOrder = m_indexed[i] == m_children[i].get();
+    // Where each child was indexed: its noted position, when the child indexed
+    // there is this very object (-1: new here).
+    std::vector<int32_t> from;
+    if (!bSameOrder) {
+        from.assign(n, -1);
+        std::vector<int32_t> oldToNew(m_indexed.size(), -1);
+        for (size_t i = 0; i < n; ++i) {
+            const int32_t k = m_children[i]->m_nIndexPos;
+            if (k >= 0 && size_t(k) < m_indexed.size() && m_indexed[size_t(k)] == m_children[i].get() &&
+                oldToNew[size_t(k)] == -1) {
+                oldToNew[size_t(k)] = int32_t(i);
+                from[i] = k;
+            }
+        }
+        for (size_t k = 0; k < oldToNew.size(); ++k)
+            if (oldToNew[k] == -1)
+                AddDamage(m_indexBounds[k]);   // gone
+        m_index.Renumber(oldToNew, int32_t(n));
+    }
+    std::vector<CRect> bounds(n);
+    std::vector<bool> selected(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        CDrawable& child = *m_children[i];
+        child.m_nIndexPos = int32_t(i);
+        bounds[i] = GetIndexBounds(child, pMetrics);
+        selected[i] = child.m_bSelected;
+        const int32_t k = bSameOrder ? int32_t(i) : from[i];
+        if (k < 0) {
+            m_index.Move(int32_t(i), bounds[i], bounds[i]);
+            AddDamage(bounds[i]);
+        } else if (m_indexBounds[size_t(k)] != bounds[i]) {
+            m_index.Move(int32_t(i), m_indexBounds[size_t(k)], bounds[i]);
+            AddDamage(m_indexBounds[size_t(k)]);
+            AddDamage(bounds[i]);
+        } else if (size_t(k) != i || m_indexSelected[size_t(k)] != selected[i]) {
+            AddDamage(bounds[i]);
+        }
+    }
+    m_indexBounds = std::move(bounds);
+    m_indexSelected = std::move(selected);
+    if (!bSameOrder) {
+        m_indexed.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            m_indexed[i] = m_children[i].get();
+    }
+}
+
+void CDrawableComposite::AddDamage(const CRect& rect) {
+    // Many small rectangles cost more to paint one by one than their union.
+    constexpr size_t kMaxDamage = 4096;
+    if (m_damage.size() < kMaxDamage) {
+        m_damage.push_back(rect);
+        return;
+    }
+    CRect all = m_damage.front();
+    for (const CRect& r : m_damage)
+        all.UnionRect(all, r);
+    all.UnionRect(all, rect);
+    m_damage.assign(1, all);
+}
+
+bool CDrawableComposite::UpdateIndexFor(const std::vector<const CDrawable*>& touched, uint64_t nInStepAt) {
+    if (m_nIndexStamp != nInStepAt || m_indexed.size() != m_children.size())
+        return false;
+    const TEXTMETRIC* pMetrics = m_bIndexEstimated ? &m_indexMetrics : nullptr;
+    std::vector<bool> done(m_children.size(), false);   // a route and its layout name a connector twice
+    for (const CDrawable* p : touched) {
+        const int32_t k = p->m_nIndexPos;
+        if (k < 0 || size_t(k) >= m_indexed.size() || m_indexed[size_t(k)] != p || m_children[size_t(k)].get() != p ||
+            done[size_t(k)])
+            continue;   // not a child here, or seen
+        done[size_t(k)] = true;
+        CDrawable& child = *m_children[size_t(k)];
+        const CRect bounds = GetIndexBounds(child, pMetrics);
+        if (bounds != m_indexBounds[size_t(k)]) {
+            m_index.Move(k, m_indexBounds[size_t(k)], bounds);
+            AddDamage(m_indexBounds[size_t(k)]);
+            AddDamage(bounds);
+            m_indexBounds[size_t(k)] = bounds;
+        } else if (m_indexSelected[size_t(k)] != child.m_bSelected) {
+            AddDamage(bounds);
+        }
+        m_indexSelected[size_t(k)] = child.m_bSelected;
+    }
+    m_nIndexStamp = GetCanvasChangeStamp();
+    return true;
+}
+
+bool CDrawableComposite::TakeIndexDamage(std::vector<CRect>& rects) {
+    const bool bKnown = m_bDamageKnown;
+    if (bKnown)
+        rects.insert(rects.end(), m_damage.begin(), m_damage.end());
+    m_damage.clear();
+    m_bDamageKnown = true;
+    return bKnown;
 }
 
 void CDrawableComposite::DrawPlain(CDC* pDC) {

@@ -31,6 +31,7 @@
 class CArchive;
 class CBindings;
 class CDC;
+class CDrawable;
 class CNetwork;
 
 bool IsSelectionMode();
@@ -55,7 +56,41 @@ int32_t GetCanvasReadVersion(CArchive& ar);
 // that changes an object's bounds from outside the object's own operations
 // (a field set directly) calls NoteCanvasChange.
 void NoteCanvasChange();
+// The same for a change of that object alone: its bounds, its route or its
+// selection. NoteTouched names an object that changed with another's change
+// (a route that followed its ends) without counting a change of its own.
+void NoteCanvasChange(const CDrawable* pChanged);
+void NoteTouched(const CDrawable* pChanged);
 uint64_t GetCanvasChangeStamp();
+
+// While one lives, the calling thread collects the objects its changes name, so
+// that the indexes can be brought in step with those alone. A change noted
+// without its object, or a change counted by another thread meanwhile, makes
+// the collection incomplete. The objects are plain pointers: only a caller that
+// knows none was destroyed meanwhile (a command that only moves things) may
+// look at them.
+class CTouchedScope {
+public:
+    CTouchedScope();
+    ~CTouchedScope();
+    CTouchedScope(const CTouchedScope&) = delete;
+    CTouchedScope& operator=(const CTouchedScope&) = delete;
+
+    // Every change since the scope began, on any thread, is among the objects.
+    bool IsComplete() const;
+    uint64_t GetStartStamp() const { return m_nStartStamp; }
+    std::vector<const CDrawable*> Take() { return std::move(m_touched); }
+
+private:
+    friend void NoteCanvasChange();
+    friend void NoteCanvasChange(const CDrawable* pChanged);
+    friend void NoteTouched(const CDrawable* pChanged);
+    CTouchedScope* m_pOuter;
+    uint64_t m_nStartStamp;
+    uint64_t m_nCounted = 0;
+    bool m_bUnnamed = false;
+    std::vector<const CDrawable*> m_touched;
+};
 
 // While one lives, the calling thread builds canvases that nothing shows or
 // indexes yet (a behaviour file being read): their changes are noted once, when
@@ -204,9 +239,19 @@ public:
     // The bounds the child was indexed by, while the index is that of the canvas
     // as it is now; false otherwise.
     bool GetIndexedBounds(const CDrawable& child, CRect& bounds) const;
-    // Builds the index anew when the canvas changed since (or, given a context,
-    // when it was built without one or with another font).
+    // Brings the index in step with the canvas when it changed since: only the
+    // children whose bounds or places changed are indexed again. Given a context,
+    // an index built without one or with another font is built anew.
     void UpdateIndex(CDC* pDC);
+    // What the changes the index was brought in step with since the last call
+    // touched, added to rects: the old and new bounds of each child that moved,
+    // was resized, changed its place in the order or its selection, came or went.
+    // False when that is not known (the index was built anew).
+    bool TakeIndexDamage(std::vector<CRect>& rects);
+    // Brings an index that was in step at the stamp in step with the changes of
+    // the objects alone (those of other composites are passed over); false,
+    // doing nothing, when it was not in step then.
+    bool UpdateIndexFor(const std::vector<const CDrawable*>& touched, uint64_t nInStepAt);
 
 protected:
     // The class every child read from an archive must have.
@@ -220,10 +265,18 @@ protected:
     virtual void PrepareIndex(CDC* pDC);
 
 private:
+    void BuildIndex(const TEXTMETRIC* pMetrics);
+    void RefreshIndex(const TEXTMETRIC* pMetrics);
+    void AddDamage(const CRect& rect);
+
     // Composites smaller than this are walked whole.
     static constexpr size_t kIndexFrom = 32;
     CSpatialIndex m_index;
     std::vector<CRect> m_indexBounds;
+    std::vector<const CDrawable*> m_indexed;   // the children as they were indexed
+    std::vector<bool> m_indexSelected;         // and whether each was selected
+    std::vector<CRect> m_damage;
+    bool m_bDamageKnown = false;
     uint64_t m_nIndexStamp = 0;      // the change count it was built at; 0 never
     CFont m_indexFont;               // the font of the last context, whose metrics estimates use
     TEXTMETRIC m_indexMetrics;

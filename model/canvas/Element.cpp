@@ -273,7 +273,7 @@ void CElement::DrawReminder(CDC* pDC, const CRect& box) const {
 void CElement::Offset(int dx, int dy, bool bOnlySelected) {
     if (!bOnlySelected || m_bSelected) {
         m_rect.OffsetRect(dx, dy);
-        NoteCanvasChange();
+        NoteCanvasChange(this);
     }
 }
 
@@ -413,7 +413,7 @@ void CElement::RenumberPriorities() {
         if (pConnector->m_nPriority != int32_t(i + 1)) {
             pConnector->m_nPriority = int32_t(i + 1);
             pConnector->m_bNeedsLayout = true;
-            NoteCanvasChange();
+            NoteCanvasChange(pConnector);
         }
     }
 }
@@ -426,7 +426,7 @@ CRect CElement::GetSelectionRect() const {
 
 void CElement::MoveCenterTo(CPoint point) {
     CenterOn(point);
-    NoteCanvasChange();
+    NoteCanvasChange(this);
 }
 
 void CElement::CenterOn(CPoint point) {

@@ -440,16 +440,76 @@ void CNetwork::Undo() {
     if (!CanUndo())
         return;
     --m_nHistoryPos;
-    m_history[size_t(m_nHistoryPos)]->Undo();
-    NoteCanvasChange();
+    RunFromHistory(*m_history[size_t(m_nHistoryPos)], false);
 }
 
 void CNetwork::Redo() {
     if (!CanRedo())
         return;
-    m_history[size_t(m_nHistoryPos)]->Do();
+    RunFromHistory(*m_history[size_t(m_nHistoryPos)], true);
     ++m_nHistoryPos;
+}
+
+namespace {
+
+template <class F>
+void ForEachComposite(CNetwork& net, F&& f) {
+    // Frames and connectors after what they follow: a connector is indexed by
+    // its ends as they are indexed.
+    f(static_cast<CDrawableComposite&>(net.Texts()));
+    f(static_cast<CDrawableComposite&>(net.Elements()));
+    f(static_cast<CDrawableComposite&>(net.Connectors()));
+    f(static_cast<CDrawableComposite&>(net.Frames()));
+}
+
+}  // namespace
+
+void CNetwork::RunFromHistory(CCommand& command, bool bDo) {
+    // The indexes as the canvas stands: what the command changes is what they
+    // see change next.
+    std::vector<CRect> before;
+    ForEachComposite(*this, [&before](CDrawableComposite& composite) {
+        composite.UpdateIndex(nullptr);
+        composite.TakeIndexDamage(before);
+    });
+    m_nUndoDamageStamp = 0;
+    m_undoTouched.clear();
+    bool bComplete = false;
+    uint64_t nInStepAt = 0;
+    {
+        CTouchedScope touched;
+        if (bDo)
+            command.Do();
+        else
+            command.Undo();
+        bComplete = command.ChangesOnlyPlaces() && touched.IsComplete();
+        nInStepAt = touched.GetStartStamp();
+        if (bComplete)
+            m_undoTouched = touched.Take();
+    }
+    // What the command did may have set fields directly.
     NoteCanvasChange();
+    if (command.ChangesOnlyPlaces()) {
+        m_nUndoDamageStamp = GetCanvasChangeStamp();
+        m_nUndoInStepAt = bComplete ? nInStepAt : 0;
+    }
+}
+
+bool CNetwork::TakeUndoDamage(std::vector<CRect>& rects) {
+    const bool bKnown = m_nUndoDamageStamp != 0 && m_nUndoDamageStamp == GetCanvasChangeStamp();
+    m_nUndoDamageStamp = 0;
+    const std::vector<const CDrawable*> touched = std::exchange(m_undoTouched, {});
+    if (!bKnown)
+        return false;
+    bool bAll = true;
+    ForEachComposite(*this, [&](CDrawableComposite& composite) {
+        // Only what the command named is indexed again, when it named all it
+        // changed; the metrics of the last frame place what is still to be laid out.
+        if (m_nUndoInStepAt == 0 || !composite.UpdateIndexFor(touched, m_nUndoInStepAt))
+            composite.UpdateIndex(nullptr);
+        bAll = composite.TakeIndexDamage(rects) && bAll;
+    });
+    return bAll;
 }
 
 CCommand* CNetwork::GetCurrentCommand() const {

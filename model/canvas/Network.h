@@ -129,6 +129,12 @@ public:
     bool CanRedo() const { return m_nHistoryPos < int(m_history.size()); }
     void Undo();
     void Redo();
+    // What the last Undo or Redo changed on screen, added to rects in canvas
+    // coordinates: the old and new bounds of the objects it moved, reshaped,
+    // reordered or (de)selected. False when that is not known: the command
+    // changes what objects show, or the canvas changed again since. Answers
+    // once per Undo or Redo.
+    bool TakeUndoDamage(std::vector<CRect>& rects);
     // The last done command, or null.
     CCommand* GetCurrentCommand() const;
     void ClearHistory();
@@ -168,4 +174,11 @@ public:
 
 private:
     void ReadSelected(CArchive& ar);
+    // Undo (bDo false) or Redo of a command of the history, what it touches
+    // told apart from what changed before.
+    void RunFromHistory(CCommand& command, bool bDo);
+
+    uint64_t m_nUndoDamageStamp = 0;       // the change count after the last Undo or Redo; 0 none
+    uint64_t m_nUndoInStepAt = 0;          // when the indexes were in step before it, if it named all it changed
+    std::vector<const CDrawable*> m_undoTouched;
 };

@@ -93,7 +93,7 @@ bool CSubBehavior::HitTestRect(const CRect& rect) {
 }
 
 void CSubBehavior::Offset(int dx, int dy, bool bOnlySelected) {
-    NoteCanvasChange();
+    NoteCanvasChange(this);
     if (!bOnlySelected) {
         // Everything moves, each member in its own composite.
         m_rect.OffsetRect(dx, dy);
@@ -133,7 +133,7 @@ void CSubBehavior::UpdateBounds() {
     r.InflateRect(10, 10);
     r = ClampStoredRect(r);
     if (r != m_rect)
-        NoteCanvasChange();
+        NoteCanvasChange(this);
     m_rect = r;
 }
 

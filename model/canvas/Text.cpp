@@ -87,7 +87,7 @@ bool CText::HitTestRect(const CRect& rect) {
 void CText::Offset(int dx, int dy, bool bOnlySelected) {
     if (!bOnlySelected || m_bSelected) {
         m_rect.OffsetRect(dx, dy);
-        NoteCanvasChange();
+        NoteCanvasChange(this);
     }
 }
 
@@ -130,7 +130,7 @@ void CText::TrackWidthHandle(int x) {
         return;
     }
     m_bNeedsSize = true;
-    NoteCanvasChange();
+    NoteCanvasChange(this);
 }
 
 void CText::SizeToText(CDC* pDC) {

@@ -78,4 +78,68 @@ TEST(SpatialIndex, WithoutBoundedChildrenEveryChildIsACandidate) {
     EXPECT_TRUE(near.empty());
 }
 
+// Children moved, reordered, removed and added after the build are found where
+// they are now, and no longer where they were; the rest stay where they were.
+TEST(SpatialIndex, ChangesAfterTheBuildAreFoundWhereTheyAreNow) {
+    std::mt19937 rng(11);
+    auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto box = [&pick] {
+        const int x = pick(-500, 20000), y = pick(-500, 20000);
+        return CRect(x, y, x + pick(0, 300), y + pick(0, 200));
+    };
+    std::vector<CRect> bounds;
+    for (int i = 0; i < 2000; ++i)
+        bounds.push_back(box());
+    CSpatialIndex index;
+    index.Build(bounds);
+    const CRect kUnbounded(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+    for (int round = 0; round < 40; ++round) {
+        // Moves: within the grid, out of it (far away, unbounded) and back.
+        for (int k = 0; k < 50; ++k) {
+            const int32_t i = pick(0, int(bounds.size()) - 1);
+            const int nKind = pick(0, 9);
+            const CRect after = nKind == 0 ? kUnbounded : nKind == 1 ? CRect(90000, 90000, 90100, 90100) : box();
+            index.Move(i, bounds[size_t(i)], after);
+            bounds[size_t(i)] = after;
+        }
+        // A reorder that drops a few children and brings new ones.
+        std::vector<int32_t> order(bounds.size());
+        for (size_t k = 0; k < order.size(); ++k)
+            order[k] = int32_t(k);
+        std::shuffle(order.begin(), order.end(), rng);
+        order.resize(order.size() - size_t(pick(0, 5)));
+        const size_t nAdded = size_t(pick(0, 5));
+        std::vector<int32_t> oldToNew(bounds.size(), -1);
+        std::vector<CRect> next;
+        for (size_t k = 0; k < order.size(); ++k) {
+            oldToNew[size_t(order[k])] = int32_t(k);
+            next.push_back(bounds[size_t(order[k])]);
+        }
+        index.Renumber(oldToNew, int32_t(next.size() + nAdded));
+        for (size_t k = 0; k < nAdded; ++k) {
+            next.push_back(box());
+            index.Move(int32_t(next.size() - 1), next.back(), next.back());
+        }
+        bounds = std::move(next);
+        ASSERT_EQ(index.GetCount(), int32_t(bounds.size()));
+        for (int q = 0; q < 20; ++q) {
+            const CRect rect = box();
+            ExpectCovers(index, bounds, CRect(rect.left, rect.top, rect.left + pick(1, 1600), rect.top + pick(1, 1200)));
+        }
+    }
+    // What is answered is near: children far from the region are not among them
+    // (the unbounded ones always are).
+    std::vector<int32_t> near;
+    const CRect region(5000, 5000, 5400, 5300);
+    index.Query(region, near);
+    for (const int32_t i : near) {
+        CRect around = region;
+        around.InflateRect(512, 512);   // the cells the region meets
+        const CRect& b = bounds[size_t(i)];
+        EXPECT_TRUE(b == kUnbounded || b == CRect(90000, 90000, 90100, 90100) ||
+                    (b.left < around.right && around.left < b.right && b.top < around.bottom && around.top < b.bottom))
+            << "child " << i << " answered far from where it is";
+    }
+}
+
 }  // namespace

@@ -79,6 +79,7 @@ public:
     CMoveCommand(CNetwork* pNetwork, int dx, int dy);
     void Do() override;
     void Undo() override;
+    bool ChangesOnlyPlaces() const override { return true; }
     // The drag brought them to the front from there: undo puts them back.
     void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
@@ -97,6 +98,7 @@ public:
     CStartPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& start, int dx, int dy, int nPriority);
     void Do() override;
     void Undo() override;
+    bool ChangesOnlyPlaces() const override { return true; }
     void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
 private:
@@ -114,6 +116,7 @@ public:
     CEndPointCommand(CNetwork* pNetwork, int nConnectorId, const CElemRef& end, int dx, int dy);
     void Do() override;
     void Undo() override;
+    bool ChangesOnlyPlaces() const override { return true; }
     void SetRaised(CRaisedObjects raised) { m_raised = std::move(raised); }
 
 private:

@@ -18,16 +18,21 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QRegion>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
 // An empty view still shows a small white page.
 constexpr int kEmptyCanvasSize = 100;
+// Up to this many separate parts of the window are painted one by one.
+constexpr int kMaxPaintParts = 8;
 
 GraphKeys KeysOf(const QInputEvent* pEvent) {
     GraphKeys keys;
@@ -258,7 +263,41 @@ void CGraphView::SetNetwork(CNetwork* pNetwork) {
     viewport()->update();
 }
 
-void CGraphView::Refresh() { viewport()->update(); }
+void CGraphView::Refresh() {
+    // After an undo or redo that only moved things, what they covered before and
+    // cover now is painted again, not the whole window.
+    std::vector<CRect> damage;
+    CNetwork* pNetwork = GetNetwork();
+    if (!pNetwork || !pNetwork->TakeUndoDamage(damage)) {
+        viewport()->update();
+        return;
+    }
+    const CPoint scroll = GetScrollPosition();
+    const QRect client = viewport()->rect();
+    std::vector<QRect> parts;
+    QRect all;
+    for (const CRect& r : damage) {
+        const int64_t left = std::max<int64_t>(r.left - int64_t(scroll.x), client.left());
+        const int64_t top = std::max<int64_t>(r.top - int64_t(scroll.y), client.top());
+        const int64_t right = std::min<int64_t>(r.right - int64_t(scroll.x), client.right() + 1);
+        const int64_t bottom = std::min<int64_t>(r.bottom - int64_t(scroll.y), client.bottom() + 1);
+        if (left < right && top < bottom) {
+            parts.emplace_back(int(left), int(top), int(right - left), int(bottom - top));
+            all |= parts.back();
+        }
+    }
+    // Many parts are painted as their bounding rectangle: a region of thousands
+    // of rectangles costs more to build than the pixels it spares.
+    if (parts.size() > size_t(kMaxPaintParts)) {
+        viewport()->update(all);
+        return;
+    }
+    QRegion region;
+    for (const QRect& part : parts)
+        region += part;
+    if (!region.isEmpty())
+        viewport()->update(region);
+}
 
 void CGraphView::ForgetObjects() {
     CEditText& editor = GetTextEditor();
@@ -326,7 +365,19 @@ void CGraphView::paintEvent(QPaintEvent* pEvent) {
     QPainter painter(viewport());
     const CPoint scroll = GetScrollPosition();
     painter.translate(-scroll.x, -scroll.y);
-    DrawCanvas(painter, pEvent->rect().translated(scroll.x, scroll.y));
+    // A few separate parts (the old and new places of what an undo moved) are
+    // painted one by one; many, as their bounding rectangle.
+    const QRegion& region = pEvent->region();
+    if (region.rectCount() <= 1 || region.rectCount() > kMaxPaintParts) {
+        DrawCanvas(painter, pEvent->rect().translated(scroll.x, scroll.y));
+        return;
+    }
+    for (const QRect& part : region) {
+        painter.save();
+        painter.setClipRect(part.translated(scroll.x, scroll.y), Qt::IntersectClip);
+        DrawCanvas(painter, part.translated(scroll.x, scroll.y));
+        painter.restore();
+    }
 }
 
 // ---------------------------------------------------------------------------
