@@ -19,6 +19,7 @@
 #include "platform/SafeWrite.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -115,7 +116,9 @@ private:
     CString PackageRefusal(const CFileGroup& group, const std::vector<CFileGroup>& groups) const;
     void BeginFile(const CFileGroup& group, std::ostream& sim);
     void EndFile(const CFileGroup& group);
+    void PlaceHeldPackages();
     void Finish(bool bWritten);
+    void FinishCancelled();
     void AbortBeforeWriting(int nErrors = 1);
     CString Summary(const CString& strFile, int nErrors, int nWarnings, const CString& strSuffix) const {
         return FormatCompileSummary(strFile, nErrors, nWarnings, m_project.options.bSuppressWarnings, strSuffix);
@@ -128,6 +131,15 @@ private:
     CHierarchyIndex m_hierarchies;
     CCompiledCounts m_counts;   // of every behaviour written
     std::unique_ptr<COpenPackage> m_pPackage;
+    // What a run that can still be cancelled does to the packages once it
+    // cannot be any more: a written one replaces the old one, a failed one
+    // removes it.
+    struct CHeldPackage {
+        CString strPath;
+        bool bWritten = false;
+    };
+    std::vector<CHeldPackage> m_heldPackages;
+    std::atomic<bool> m_bCancelled{false};
     int m_nErrors = 0;
     int m_nWarnings = 0;
     CCompileResult m_result;
@@ -203,6 +215,11 @@ CCompileResult CCompileRun::Run() {
     m_page.SetTextColor(COutputPage::kBlack);
     sim << "Behaviors ";
     CompileAll(sim);
+    if (m_bCancelled) {
+        sim.Close();
+        FinishCancelled();
+        return m_result;
+    }
 
     const bool bWritten = sim.Close();
     if (!bWritten) {
@@ -210,6 +227,7 @@ CCompileResult CCompileRun::Run() {
         m_context.Error("ERROR: Cannot write '" + m_paths.strTmpPath + "': " + sim.GetError(), COutputLink(),
                         m_nErrors);
     }
+    PlaceHeldPackages();
     Finish(bWritten);
     return m_result;
 }
@@ -327,10 +345,14 @@ void CCompileRun::CompileAll(std::ostream& sim) {
         }
     };
     auto compile = [&](size_t i) {
+        if (m_bCancelled)
+            return;
         compiled[i].lines.SetTextColor(COutputPage::kBlack);
         CompileOnItsOwn(compiled[i], m_context, m_hierarchies, *order[i]);
     };
     auto deliver = [&](size_t i) {
+        if (m_bCancelled)
+            return;
         turnTo(i);
         CCompiledBehavior& one = compiled[i];
         const bool bSim = pOpen->strFile == kMainSimPackage;
@@ -344,9 +366,14 @@ void CCompileRun::CompileAll(std::ostream& sim) {
             m_counts.nConnectors += one.counts.nConnectors;
         }
         std::string().swap(one.text);   // written: the memory can go
+        if (m_project.pProgress && !m_project.pProgress->Continue(i + 1, order.size()))
+            m_bCancelled = true;
     };
     RunLoadJobsInOrder(order.size(), compile, deliver);
-    turnTo(order.size());
+    if (!m_bCancelled)
+        turnTo(order.size());
+    else if (pOpen)
+        EndFile(*pOpen);   // only to drop what it wrote
 }
 
 // Every refused package is reported with a summary of its own, then the run's
@@ -427,7 +454,8 @@ void CCompileRun::BeginFile(const CFileGroup& group, std::ostream& sim) {
 
 // A package's counters and summary add into the run's. Like every failed
 // package, the previous one is removed too, so the engine cannot load a package
-// that no longer matches the compiled file.
+// that no longer matches the compiled file. While the run can be cancelled the
+// replacing and the removing wait for its end.
 void CCompileRun::EndFile(const CFileGroup& group) {
     if (group.strFile == kMainSimPackage)
         return;
@@ -435,6 +463,13 @@ void CCompileRun::EndFile(const CFileGroup& group) {
     const CString strPath = m_paths.GetPackagePath(strName);
     const CString strTmp = strPath + ".tmp";
     COpenPackage& package = *m_pPackage;
+    if (m_bCancelled) {
+        if (package.bOpened)
+            package.out.Close();
+        std::remove(strTmp.GetString());
+        m_pPackage.reset();
+        return;
+    }
     int nErrors = package.nErrors;   // the package goes before the summary
     const int nWarnings = package.nWarnings;
     const bool bWritten = package.bOpened && package.out.Close();
@@ -444,22 +479,61 @@ void CCompileRun::EndFile(const CFileGroup& group) {
     }
     m_nErrors += nErrors;
     m_nWarnings += nWarnings;
-    CString strWhy;
-    if (nErrors == 0 && !SafeRenameOver(strTmp, strPath, &strWhy)) {
+    m_pPackage.reset();
+    const bool bHold = m_project.pProgress != nullptr;
+    if (bHold)
+        m_heldPackages.push_back({strPath, nErrors == 0});
+    else if (CString strWhy; nErrors == 0 && !SafeRenameOver(strTmp, strPath, &strWhy)) {
         m_page.SetTextColor(COutputPage::kRed);
         m_context.Error("ERROR: " + strWhy, COutputLink(), nErrors);
         ++m_nErrors;
     }
-    m_pPackage.reset();
     if (nErrors == 0) {
         m_page.SetTextColor(COutputPage::kBlack);
         m_page.AddLine(Summary(strName, nErrors, nWarnings, ""));
         return;
     }
     std::remove(strTmp.GetString());
-    std::remove(strPath.GetString());
+    if (!bHold)
+        std::remove(strPath.GetString());
     m_page.SetTextColor(COutputPage::kRed);
     m_page.AddLine(Summary(strName, nErrors, nWarnings, kAborted));
+}
+
+// The held packages replace the old ones. One that cannot is reported now,
+// after its summary, and fails the run as a package with errors does.
+void CCompileRun::PlaceHeldPackages() {
+    for (const CHeldPackage& held : m_heldPackages) {
+        const CString& strPath = held.strPath;
+        const CString strTmp = strPath + ".tmp";
+        if (!held.bWritten) {
+            std::remove(strPath.GetString());
+            continue;
+        }
+        if (CString strWhy; !SafeRenameOver(strTmp, strPath, &strWhy)) {
+            m_page.SetTextColor(COutputPage::kRed);
+            m_context.Error("ERROR: " + strWhy, COutputLink(), m_nErrors);
+            std::remove(strTmp.GetString());
+            std::remove(strPath.GetString());
+        }
+    }
+    m_heldPackages.clear();
+}
+
+// Nothing written replaces anything: the temporary files go.
+void CCompileRun::FinishCancelled() {
+    std::remove(m_paths.strTmpPath.GetString());
+    for (const CHeldPackage& held : m_heldPackages)
+        std::remove((held.strPath + ".tmp").GetString());
+    m_heldPackages.clear();
+    m_page.SetTextColor(COutputPage::kRed);
+    m_page.AddLine("Compile cancelled.");
+    m_page.AddLine("");
+    m_page.AddLine(Summary(m_paths.GetSimFileName(), m_nErrors, m_nWarnings, kAborted));
+    m_result.nErrors = m_nErrors;
+    m_result.nWarnings = m_nWarnings;
+    m_result.bAborted = true;
+    m_result.bCancelled = true;
 }
 
 void CCompileRun::Finish(bool bWritten) {

@@ -18,11 +18,14 @@
 // The compiled file is only ever replaced as a whole by a fully written,
 // error-free file: a compile with errors, or one whose file could not be written,
 // leaves the previous file as it was, and its summary ends " (compile aborted)".
+// A compile the window waits for may be cancelled between behaviours; it then
+// leaves the compiled file and every package file as they were.
 #include "build_export/CompileContext.h"
 #include "build_export/SimPaths.h"
 #include "platform/String.h"
 #include "platform/StringArray.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <vector>
@@ -42,6 +45,15 @@ enum : int32_t {
 // "<bim file>": a behaviour's own package, its name + ".bim".
 extern const char* const kOwnBimPackage;
 
+// Told of the behaviours written so far; may ask the compile to stop.
+class CCompileProgress {
+public:
+    virtual ~CCompileProgress() = default;
+    // On the thread that called Compile, after each behaviour is written
+    // (nDone of nTotal). False: the compile stops as cancelled.
+    virtual bool Continue(size_t nDone, size_t nTotal) = 0;
+};
+
 struct CCompileProject {
     CCompileProject(CCatalog& rCatalog, CTypeManager& rTypes, const CDescriptorHierarchies& rDescriptors,
                     COutputPage& rPage)
@@ -60,6 +72,7 @@ struct CCompileProject {
     // entries added, sorted) as every packaging edit does; null for none.
     std::vector<CString>* pPackageList = nullptr;
     CCompileOptions options;
+    CCompileProgress* pProgress = nullptr;   // null: the compile runs to its end
 };
 
 struct CCompileResult {
@@ -67,6 +80,7 @@ struct CCompileResult {
     int nWarnings = 0;
     bool bAborted = false;      // errors: the previous compiled file stays
     bool bUnchanged = false;    // equal to the previous file, which stays with its File-Version
+    bool bCancelled = false;    // stopped by its progress: aborted, no file replaced
     CString strSimPath;
 };
 

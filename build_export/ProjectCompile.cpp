@@ -5,7 +5,8 @@
 #include "model/project/ProjectBar.h"
 #include "platform/TreeIterator.h"
 
-CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride) {
+CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride,
+                              CCompileProgress* pProgress) {
     CProjectSettings& settings = bar.GetSettings();
     CCompileProject project(bar.GetCatalog(), bar.GetTypeManager(), bar.GetDescriptors(), page);
     project.moduleOrder = GetModuleOrder(bar.GetCatalogTree());
@@ -17,6 +18,7 @@ CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString
     project.options.bSuppressWarnings = settings.bSuppressWarnings != 0;
     project.options.bEnableModules = settings.bEnableModules != 0;
     project.options.bEnableClasses = settings.bEnableClasses != 0;
+    project.pProgress = pProgress;
     settings.workingPackages.clear();   // a compile opens and ends a packaging edit
     return Compile(project);
 }

@@ -13,7 +13,9 @@ class CCatTreeCtrl;
 class COutputPage;
 class CProjectBar;
 
-CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride = CString());
+// pProgress, when given, is told of each behaviour and may cancel the compile.
+CCompileResult CompileProject(CProjectBar& bar, COutputPage& page, const CString& strSimOverride = CString(),
+                              CCompileProgress* pProgress = nullptr);
 
 // The names of the module items under the catalog tree's Actions item, in tree
 // order (folders included): the order the compiled declarations follow.

@@ -186,9 +186,13 @@ void CPolyWriter::Write() {
             // The rectangle's link to the behaviour it calls, as relinking after a
             // load makes it, but through the run's name index: a project's every
             // rectangle would otherwise search the whole behaviour list.
+            // Set only when it changes: the window may be painting the canvas.
             const CBehavior* pCalled = m_context.FindBehavior(GetNameBeforeParen(pNode->m_strExpression));
-            pNode->m_bCallsBehavior = pCalled ? 1 : 0;
-            pNode->m_bCallsNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
+            if (const int32_t bCalls = pCalled ? 1 : 0; pNode->m_bCallsBehavior != bCalls)
+                pNode->m_bCallsBehavior = bCalls;
+            if (const int32_t bNonMultiTick = pCalled && pCalled->GetExecMode() != kExecMultiTick ? 1 : 0;
+                pNode->m_bCallsNonMultiTick != bNonMultiTick)
+                pNode->m_bCallsNonMultiTick = bNonMultiTick;
         } else if (auto* pCondition = DynamicDowncast<CCondition>(pElement))
             conditions.push_back(pCondition);
     }

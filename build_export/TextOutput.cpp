@@ -23,6 +23,8 @@ bool WriteUtf8TextFile(const CString& strPath, const std::function<void(std::ost
             CUtf8OStream out(crlf);
             write(out);
             out.flush();
+            if (!out)   // a writer that failed its stream fails the file
+                crlf.setstate(std::ios::badbit);
         },
         pReason);
 }

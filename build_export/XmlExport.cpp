@@ -209,7 +209,7 @@ std::vector<const CBehavior*> BehaviorsOf(const CCatalog& catalog) {
 
 }  // namespace
 
-void WriteProjectXml(std::ostream& out, CProjectBar& bar) {
+void WriteProjectXml(std::ostream& out, CProjectBar& bar, const XmlExportProgress& progress) {
     CCatalog& catalog = bar.GetCatalog();
     const CCatTreeCtrl& tree = bar.GetCatalogTree();
     out << "<project>\n";
@@ -240,16 +240,21 @@ void WriteProjectXml(std::ostream& out, CProjectBar& bar) {
         Element(out, 2, "sim", bar.GetSimPath());
     Line(out, 1, "</dqx>");
 
-    for (const CBehavior* pBehavior : BehaviorsOf(catalog)) {
+    const std::vector<const CBehavior*> behaviors = BehaviorsOf(catalog);
+    for (size_t i = 0; i < behaviors.size(); ++i) {
         Line(out, 1, "<btn>");
-        WriteBehaviorXml(out, *pBehavior);
+        WriteBehaviorXml(out, *behaviors[i]);
         Line(out, 1, "</btn>");
+        if (progress && !progress(i + 1, behaviors.size())) {
+            out.setstate(std::ios::badbit);   // stopped: the document is not written
+            return;
+        }
     }
     out << "</project>\n";
 }
 
-bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason) {
-    return WriteUtf8TextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar); }, pReason);
+bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason, const XmlExportProgress& progress) {
+    return WriteUtf8TextFile(strPath, [&](std::ostream& out) { WriteProjectXml(out, bar, progress); }, pReason);
 }
 
 CString GetDefaultXmlFileName(const CString& strProjectPath) {

@@ -13,6 +13,8 @@
 #include "platform/String.h"
 #include "platform/TreeCtrl.h"
 
+#include <cstddef>
+#include <functional>
 #include <ostream>
 
 class CBETreeCtrl;
@@ -26,10 +28,16 @@ class CFunction;
 class CNetwork;
 class CProjectBar;
 
+// Told after each behaviour written (done, of total); false stops the export,
+// which then fails the stream and leaves the file as it was.
+using XmlExportProgress = std::function<bool(size_t nDone, size_t nTotal)>;
+
 // The whole document.
-void WriteProjectXml(std::ostream& out, CProjectBar& bar);
-// Writes the document to strPath; false (and why) when it could not be written.
-bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason = nullptr);
+void WriteProjectXml(std::ostream& out, CProjectBar& bar, const XmlExportProgress& progress = {});
+// Writes the document to strPath; false (and why) when it could not be written
+// or progress stopped it.
+bool ExportXml(CProjectBar& bar, const CString& strPath, CString* pReason = nullptr,
+               const XmlExportProgress& progress = {});
 
 // The default file the "Export XML" dialog proposes: the project's title, or
 // "Untitled", with ".xml".

@@ -24,6 +24,7 @@
 #include "ui/frame/HtmlExportRunner.h"
 #include "ui/frame/MainFrame.h"
 #include "ui/frame/OutputView.h"
+#include "ui/frame/WorkProgress.h"
 #include "ui/trees/CatalogTreeCommands.h"
 
 #include <QApplication>
@@ -90,7 +91,16 @@ void ExportXml(CMainFrame& frame, UINT) {
     if (strPath.IsEmpty())
         return;
     CString strReason;
-    const bool bOk = ::ExportXml(frame.GetProjectBar(), strPath, &strReason);
+    bool bOk = false;
+    {
+        CWorkProgress wait(frame, "Export XML", "Exporting the project as XML...", 0);
+        bOk = ::ExportXml(frame.GetProjectBar(), strPath, &strReason, [&wait](size_t nDone, size_t nTotal) {
+            wait.SetTotal(int(nTotal));
+            return wait.Update(int(nDone));
+        });
+        if (wait.IsCancelled())
+            return;   // the file stays as it was
+    }
     ReportExport(bOk, strReason);
 }
 

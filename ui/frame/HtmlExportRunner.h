@@ -1,8 +1,8 @@
 #pragma once
 // The HTML documentation exported from the window. The pages are drawn and
-// written on the load threads while the window keeps painting and takes no
-// input; after half a second a modal progress box counts the pages and offers
-// Cancel, which stops the export and leaves the folder as it was.
+// written on other threads while the window keeps painting and takes no input;
+// after half a second a modal progress box counts the pages and offers Cancel,
+// which stops the export and leaves the folder as it was.
 #include "build_export/HtmlExport.h"
 
 class CMainFrame;
@@ -14,6 +14,3 @@ struct CWindowHtmlExport {
     bool bCancelled = false;
 };
 CWindowHtmlExport RunWindowHtmlExport(CMainFrame& frame, const CString& strPath, const CString& strName);
-
-// How long an export runs before its progress box shows.
-constexpr int kHtmlExportProgressAfterMs = 500;

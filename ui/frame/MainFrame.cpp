@@ -26,6 +26,7 @@
 #include "ui/frame/MainFrameCatalog.h"
 #include "ui/frame/QtClassToolLauncher.h"
 #include "ui/frame/OutputView.h"
+#include "ui/frame/WindowCompile.h"
 #include "ui/trees/LocalsPanelWindow.h"
 #include "ui/trees/TreeView.h"
 
@@ -274,7 +275,7 @@ void CMainFrame::OnCompile() {
     build.SetTextColor(0);
     build.AddLine("Compiling...");
     pOutputBar->ShowPage(build, true);
-    CompileProject(*m_pProjectBar, build);
+    RunWindowCompile(*this, build);
     UpdateCommandUI();
 }
 
