@@ -115,7 +115,17 @@ private:
 
     void WriteLocals();
     void MarkInterruptTargets(const std::vector<CConnector*>& connectors);
+    // The call a rectangle's expression names; pCall points into tree.
+    struct CResolvedCall {
+        QX_ParseNodePtr tree;
+        const CFunction* pCalled = nullptr;
+        const QX_FunctionNode* pCall = nullptr;
+    };
+
     void WriteRectangle(const CRectangle& rect);
+    bool ResolveCall(const CRectangle& rect, const CString& strCalled, CResolvedCall& call);
+    void WriteArguments(const CRectangle& rect, const CResolvedCall& call, bool bCallsBehavior);
+    void WriteSegments(const CRectangle& rect);
     void CheckReachability(const CRectangle& rect, bool bCallsBehavior, const CString& strCalled);
     void WriteCondition(const CCondition& condition);
     void CheckIsDone(const std::vector<CNode*>& rectangles);
@@ -299,8 +309,6 @@ void CPolyWriter::WriteBindingLines(const CBindings& bindings, const COutputLink
 }
 
 void CPolyWriter::WriteRectangle(const CRectangle& rect) {
-    CCatalog& catalog = m_context.Catalog();
-    const bool bSegment = rect.pNode == nullptr;
     const CString strCalled = CalledName(rect.strExpression);
     CString strTrimmed = rect.strExpression;
     strTrimmed.Trim();
@@ -328,65 +336,16 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     }
 
     // 2. and 3. The call must parse and name an action, a behaviour or a method.
-    const CFunction* pCalled = nullptr;
-    const QX_FunctionNode* pCall = nullptr;
-    QX_ParseNodePtr tree;
-    if (bHasExpression) {
-        CString strText = rect.strExpression;
-        catalog.SubstituteConstants(strText);
-        // The arguments are written as the parser prints them: a line break in
-        // a string must already be the blank it is everywhere else.
-        strText = SimExpressionText(strText);
-        tree = ParseExpression(strText, m_context.Checks(&m_network).context);
-        if (!tree->IsValid()) {
-            for (const std::string& message : GetErrorMessages(*tree))
-                Error("ERROR: " + CString(message), *rect.pLink);
-            return;
-        }
-        if (const auto* pBinary = dynamic_cast<const QX_BinaryOpNode*>(tree.get())) {
-            if (const auto* pMethod = dynamic_cast<const QX_MethodNode*>(pBinary->GetRight())) {
-                if (const CClass* pClass = catalog.FindClass(CString(pMethod->GetClassName())))
-                    pCalled = pClass->FindMethod(CString(pMethod->GetName()), pMethod->GetOverloadIndex());
-                pCall = pMethod;
-            }
-        } else if (const auto* pFunction = dynamic_cast<const QX_FunctionNode*>(tree.get());
-                   pFunction && !dynamic_cast<const QX_MethodNode*>(pFunction)) {
-            const CString strName(pFunction->GetName());
-            if (CFunction* pAction = m_context.FindModuleFunction(strName); pAction && pAction->IsAction())
-                pCalled = pAction;
-            else
-                pCalled = m_context.FindBehavior(strName);
-            pCall = pFunction;
-        }
-        if (!pCalled) {
-            Error("ERROR: '" + strCalled + "' is not an action, behavior, or class method.", *rect.pLink);
-            return;
-        }
-    }
+    CResolvedCall call;
+    if (bHasExpression && !ResolveCall(rect, strCalled, call))
+        return;
 
     // 4. Reachability and termination (not for segments).
-    if (!bSegment)
+    if (rect.pNode != nullptr)
         CheckReachability(rect, bCallsBehavior, strCalled);
 
     // 5. The arguments, one per parameter, as the parser prints them.
-    const int nArguments = pCalled ? pCalled->GetParams().GetSize() : 0;
-    const int nBindings = rect.pBindings ? rect.pBindings->GetSize() : 0;
-    m_out << "\t\t\t\t\t\tBindings " << nArguments + nBindings << '\n';
-    for (int i = 0; i < nArguments; ++i) {
-        CString strArgument;
-        if (pCall && size_t(i) < pCall->GetArgumentCount()) {
-            const QX_ParseNode* pArgument = pCall->GetArgument(size_t(i));
-            for (const std::string& message : GetErrorMessages(*pArgument))
-                Error("ERROR: " + CString(message), *rect.pLink);
-            strArgument = CString(pArgument->ToString());
-            catalog.SubstituteEnumValues(strArgument);
-        }
-        m_out << "\t\t\t\t\t\t\t" << (bCallsBehavior ? 1 : 2) << ' ';
-        WriteLengthPrefixedString(m_out, pCalled->GetParams().GetAt(i)->GetName());
-        m_out << ' ';
-        WriteLengthPrefixedString(m_out, SimExpressionText(strArgument));
-        m_out << '\n';
-    }
+    WriteArguments(rect, call, bCallsBehavior);
 
     // 6. The rectangle's own bindings.
     if (rect.pBindings)
@@ -396,23 +355,85 @@ void CPolyWriter::WriteRectangle(const CRectangle& rect) {
     WriteTransIndices(rect.pNode ? rect.pNode->m_outgoing : s_none);
 
     if (rect.pCompound) {
-        std::vector<CSegment> segments = CutIntoSegments(rect.pCompound->m_entries);
-        m_out << "\t\t\t\t\t\t" << segments.size() << '\n';
-        for (const CSegment& segment : segments) {
-            CRectangle part;
-            part.nId = rect.nId;
-            part.strExpression = segment.strCall;
-            part.pBindings = &segment.bindings;
-            part.pEntryPositions = &segment.entryPositions;
-            part.pLink = rect.pLink;
-            WriteRectangle(part);
-        }
+        WriteSegments(rect);
         return;
     }
     if (!rect.bFinal) {
         m_out << "\t\t\t\t\t\t";
         WriteLengthPrefixedString(m_out, strCalled);
         m_out << '\n';
+    }
+}
+
+bool CPolyWriter::ResolveCall(const CRectangle& rect, const CString& strCalled, CResolvedCall& call) {
+    CCatalog& catalog = m_context.Catalog();
+    CString strText = rect.strExpression;
+    catalog.SubstituteConstants(strText);
+    // The arguments are written as the parser prints them: a line break in
+    // a string must already be the blank it is everywhere else.
+    strText = SimExpressionText(strText);
+    call.tree = ParseExpression(strText, m_context.Checks(&m_network).context);
+    if (!call.tree->IsValid()) {
+        for (const std::string& message : GetErrorMessages(*call.tree))
+            Error("ERROR: " + CString(message), *rect.pLink);
+        return false;
+    }
+    if (const auto* pBinary = dynamic_cast<const QX_BinaryOpNode*>(call.tree.get())) {
+        if (const auto* pMethod = dynamic_cast<const QX_MethodNode*>(pBinary->GetRight())) {
+            if (const CClass* pClass = catalog.FindClass(CString(pMethod->GetClassName())))
+                call.pCalled = pClass->FindMethod(CString(pMethod->GetName()), pMethod->GetOverloadIndex());
+            call.pCall = pMethod;
+        }
+    } else if (const auto* pFunction = dynamic_cast<const QX_FunctionNode*>(call.tree.get());
+               pFunction && !dynamic_cast<const QX_MethodNode*>(pFunction)) {
+        const CString strName(pFunction->GetName());
+        if (CFunction* pAction = m_context.FindModuleFunction(strName); pAction && pAction->IsAction())
+            call.pCalled = pAction;
+        else
+            call.pCalled = m_context.FindBehavior(strName);
+        call.pCall = pFunction;
+    }
+    if (!call.pCalled) {
+        Error("ERROR: '" + strCalled + "' is not an action, behavior, or class method.", *rect.pLink);
+        return false;
+    }
+    return true;
+}
+
+void CPolyWriter::WriteArguments(const CRectangle& rect, const CResolvedCall& call, bool bCallsBehavior) {
+    CCatalog& catalog = m_context.Catalog();
+    const int nArguments = call.pCalled ? call.pCalled->GetParams().GetSize() : 0;
+    const int nBindings = rect.pBindings ? rect.pBindings->GetSize() : 0;
+    m_out << "\t\t\t\t\t\tBindings " << nArguments + nBindings << '\n';
+    for (int i = 0; i < nArguments; ++i) {
+        CString strArgument;
+        if (call.pCall && size_t(i) < call.pCall->GetArgumentCount()) {
+            const QX_ParseNode* pArgument = call.pCall->GetArgument(size_t(i));
+            for (const std::string& message : GetErrorMessages(*pArgument))
+                Error("ERROR: " + CString(message), *rect.pLink);
+            strArgument = CString(pArgument->ToString());
+            catalog.SubstituteEnumValues(strArgument);
+        }
+        m_out << "\t\t\t\t\t\t\t" << (bCallsBehavior ? 1 : 2) << ' ';
+        WriteLengthPrefixedString(m_out, call.pCalled->GetParams().GetAt(i)->GetName());
+        m_out << ' ';
+        WriteLengthPrefixedString(m_out, SimExpressionText(strArgument));
+        m_out << '\n';
+    }
+}
+
+// A compound's entries run as segments, each written as a rectangle of its own.
+void CPolyWriter::WriteSegments(const CRectangle& rect) {
+    std::vector<CSegment> segments = CutIntoSegments(rect.pCompound->m_entries);
+    m_out << "\t\t\t\t\t\t" << segments.size() << '\n';
+    for (const CSegment& segment : segments) {
+        CRectangle part;
+        part.nId = rect.nId;
+        part.strExpression = segment.strCall;
+        part.pBindings = &segment.bindings;
+        part.pEntryPositions = &segment.entryPositions;
+        part.pLink = rect.pLink;
+        WriteRectangle(part);
     }
 }
 

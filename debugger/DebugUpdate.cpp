@@ -3,6 +3,7 @@
 // Execution Stack bars, and sending breakpoints.
 #include "debugger/DebugFrame.h"
 #include "debugger/DebugMessage.h"
+#include "debugger/FormattedText.h"
 #include "debugger/DebugSession.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
@@ -16,12 +17,6 @@
 #include <utility>
 
 namespace {
-
-CString Formatted(const char* pszFormat, auto... args) {
-    CString text;
-    text.Format(pszFormat, args...);
-    return text;
-}
 
 std::vector<std::string> ToStrings(const CStringArray& array) {
     std::vector<std::string> out;

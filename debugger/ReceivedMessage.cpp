@@ -2,6 +2,7 @@
 
 #include "debugger/DMFieldValue.h"
 #include "debugger/DebugMessage.h"
+#include "debugger/FormattedText.h"
 #include "expr/AI_Param.h"
 
 #include <charconv>
@@ -9,12 +10,6 @@
 #include <string_view>
 
 namespace {
-
-CString Formatted(const char* pszFormat, auto... args) {
-    CString text;
-    text.Format(pszFormat, args...);
-    return text;
-}
 
 // A variable report read straight into its fields, in the order its schema
 // gives them (entity, frame, varName, value) and by the fields' own readers,

@@ -72,6 +72,28 @@ constexpr std::array<uint8_t, 256> MakeClassTable() {
 
 constexpr std::array<uint8_t, 256> kCharClass = MakeClassTable();
 
+// The tokens of one character of class 12, with their subtype.
+struct SingleCharToken {
+    char c;
+    int type;
+    int subtype;
+};
+
+constexpr SingleCharToken kSingleCharTokens[] = {
+    {'+', kTokenAdditive, 0},       {'-', kTokenAdditive, 1},       {'*', kTokenMultiplicative, 0},
+    {'/', kTokenMultiplicative, 1}, {'%', kTokenMultiplicative, 2}, {'(', kTokenParenthesis, 0},
+    {')', kTokenParenthesis, 1},    {',', kTokenComma, 0},          {'[', kTokenBracket, 0},
+    {']', kTokenBracket, 1},        {'{', kTokenBrace, 0},          {'}', kTokenBrace, 1},
+    {'?', kTokenQuestion, 0},       {':', kTokenColon, 0},
+};
+
+const SingleCharToken* FindSingleCharToken(int c) {
+    for (const SingleCharToken& token : kSingleCharTokens)
+        if (token.c == c)
+            return &token;
+    return nullptr;
+}
+
 }  // namespace
 
 int QX_Parser::GetCharClass(int c) {
@@ -293,23 +315,8 @@ inline void QX_Parser::FinishToken(int action, int c, bool overflow) {
     case 53: set(kTokenNot, 0); UnreadChar(); break;
     case 54:
         AppendChar(c);
-        switch (c) {
-        case '+': set(kTokenAdditive, 0); break;
-        case '-': set(kTokenAdditive, 1); break;
-        case '*': set(kTokenMultiplicative, 0); break;
-        case '/': set(kTokenMultiplicative, 1); break;
-        case '%': set(kTokenMultiplicative, 2); break;
-        case '(': set(kTokenParenthesis, 0); break;
-        case ')': set(kTokenParenthesis, 1); break;
-        case ',': set(kTokenComma, 0); break;
-        case '[': set(kTokenBracket, 0); break;
-        case ']': set(kTokenBracket, 1); break;
-        case '{': set(kTokenBrace, 0); break;
-        case '}': set(kTokenBrace, 1); break;
-        case '?': set(kTokenQuestion, 0); break;
-        case ':': set(kTokenColon, 0); break;
-        default: break;
-        }
+        if (const SingleCharToken* pToken = FindSingleCharToken(c))
+            set(pToken->type, pToken->subtype);
         break;
     case 55:
         set(kTokenDot, 0);

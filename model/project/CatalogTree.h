@@ -191,6 +191,10 @@ private:
     void RetextPredicateItems();
     void RefreshFunctionParameters(HTREEITEM hSection, BOOL bPredicates);
     void LiftOldCoreItem(HTREEITEM& hCore, HTREEITEM hSection);
+    void MarkMainBehaviorItem(const CString& strMainBehavior);
+    void AdoptLoadedPolymorphicFolder();
+    // Deletes the first child of hParent, other than hKeep, whose text is strText.
+    void DeleteOtherChildNamed(HTREEITEM hParent, HTREEITEM hKeep, const CString& strText);
 
     CCatTreeHost* m_pHost = nullptr;
 };

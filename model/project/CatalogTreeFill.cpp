@@ -165,6 +165,37 @@ void CCatTreeCtrl::LiftOldCoreItem(HTREEITEM& hCore, HTREEITEM hSection) {
     hCore = hCopy;
 }
 
+void CCatTreeCtrl::MarkMainBehaviorItem(const CString& strMainBehavior) {
+    // The layout keeps each item's image: only the project's main behaviour may
+    // keep the main behaviour's.
+    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next())
+        if (IsMainBehavior(it.GetItem()))
+            SetItemImage(it.GetItem(), kCatBehavior, kCatBehavior);
+    if (!strMainBehavior.IsEmpty())
+        if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
+            SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
+}
+
+void CCatTreeCtrl::AdoptLoadedPolymorphicFolder() {
+    // The file brought its own "Polymorphic" folder; keep the skeleton's when it did not.
+    HTREEITEM hLoaded;
+    for (HTREEITEM h = GetChildItem(m_hGlobals); h && !hLoaded; h = GetNextSiblingItem(h))
+        if (h != m_hPolymorphic && GetItemText(h) == "Polymorphic")
+            hLoaded = h;
+    if (hLoaded) {
+        DeleteItem(m_hPolymorphic);
+        m_hPolymorphic = hLoaded;
+    }
+}
+
+void CCatTreeCtrl::DeleteOtherChildNamed(HTREEITEM hParent, HTREEITEM hKeep, const CString& strText) {
+    for (HTREEITEM h = GetChildItem(hParent); h; h = GetNextSiblingItem(h))
+        if (h != hKeep && GetItemText(h) == strText) {
+            DeleteItem(h);
+            return;
+        }
+}
+
 void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBehavior, int32_t nCoreApdVersion,
                                    int32_t nProjectApdVersion, int32_t nDqxVersion) {
     if (!pCatalog)
@@ -189,14 +220,7 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         AddFunctionItems(m_hBehaviors, pCatalog->GetBehaviorList());
         SortChildren(m_hBehaviors);
     }
-    // The layout keeps each item's image: only the project's main behaviour may
-    // keep the main behaviour's.
-    for (CTreeIterator it(*this, m_hBehaviors); !it.IsDone(); it.Next())
-        if (IsMainBehavior(it.GetItem()))
-            SetItemImage(it.GetItem(), kCatBehavior, kCatBehavior);
-    if (!strMainBehavior.IsEmpty())
-        if (const HTREEITEM hMain = FindItem(strMainBehavior, m_hBehaviors); hMain && hMain != m_hBehaviors)
-            SetItemImage(hMain, kCatMainBehavior, kCatMainBehavior);
+    MarkMainBehaviorItem(strMainBehavior);
     if (nDqxVersion >= kDqxBehaviorFilesFrom)
         ReconcileBehaviorItems();
     if (nProjectApdVersion < kApdConstantsFrom) {
@@ -212,15 +236,7 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         AddGlobalItems();
         SortItemChildren(m_hGlobals);
     } else {
-        // The file brought its own "Polymorphic" folder; keep the skeleton's when it did not.
-        HTREEITEM hLoaded;
-        for (HTREEITEM h = GetChildItem(m_hGlobals); h && !hLoaded; h = GetNextSiblingItem(h))
-            if (h != m_hPolymorphic && GetItemText(h) == "Polymorphic")
-                hLoaded = h;
-        if (hLoaded) {
-            DeleteItem(m_hPolymorphic);
-            m_hPolymorphic = hLoaded;
-        }
+        AdoptLoadedPolymorphicFolder();
     }
     if (nProjectApdVersion >= kApdConstantsFrom && nProjectApdVersion < kApdConstantsLayoutFrom) {
         // constants, but no constants folders stored
@@ -232,16 +248,8 @@ void CCatTreeCtrl::FillFromCatalog(CCatalog* pCatalog, const CString& strMainBeh
         LiftOldCoreItem(m_hCorePredicates, m_hPredicates);
     }
     if (nProjectApdVersion < kApdCoreApartFrom) {   // old project files kept a copy of the core items
-        for (HTREEITEM h = GetChildItem(m_hActions); h; h = GetNextSiblingItem(h))
-            if (h != m_hCoreActions && GetItemText(h) == "Core Actions") {
-                DeleteItem(h);
-                break;
-            }
-        for (HTREEITEM h = GetChildItem(m_hPredicates); h; h = GetNextSiblingItem(h))
-            if (h != m_hCorePredicates && GetItemText(h) == "Core Predicates") {
-                DeleteItem(h);
-                break;
-            }
+        DeleteOtherChildNamed(m_hActions, m_hCoreActions, "Core Actions");
+        DeleteOtherChildNamed(m_hPredicates, m_hCorePredicates, "Core Predicates");
     }
     SortItemChildren(m_hActions);
     SortItemChildren(m_hPredicates);

@@ -25,6 +25,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <array>
+
 namespace {
 
 QTableWidgetItem* StaticItem(bool bStatic) {
@@ -33,6 +35,28 @@ QTableWidgetItem* StaticItem(bool bStatic) {
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     pItem->setCheckState(bStatic ? Qt::Checked : Qt::Unchecked);
     return pItem;
+}
+
+struct CLabelAndName {
+    const char* pszText;
+    const char* pszName;
+};
+
+// A grid below its label, spanning two columns, with its buttons stacked on its right.
+QTableWidget* AddGrid(QDialog& dialog, QGridLayout& layout, int nRow, const CLabelAndName& grid,
+                      const std::array<CLabelAndName, 3>& buttonSpecs, std::array<QPushButton*, 3>& buttons) {
+    auto* pGrid = new QTableWidget(&dialog);
+    layout.addWidget(BuddyLabel(grid.pszText, pGrid, &dialog), nRow, 0, 1, 2);
+    pGrid->setObjectName(grid.pszName);
+    layout.addWidget(pGrid, nRow + 1, 0, 1, 2);
+    auto* pButtons = new QVBoxLayout;
+    for (size_t i = 0; i < buttons.size(); ++i)
+        buttons[i] = CreateGridButton(&dialog, buttonSpecs[i].pszText, buttonSpecs[i].pszName);
+    for (QPushButton* p : buttons)
+        pButtons->addWidget(p);
+    pButtons->addStretch(1);
+    layout.addLayout(pButtons, nRow + 1, 2);
+    return pGrid;
 }
 
 }  // namespace
@@ -59,31 +83,19 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     m_pDescription->setMaximumHeight(60);
     pLayout->addWidget(m_pDescription, 2, 1);
 
-    m_pMembers = new QTableWidget(this);
-    pLayout->addWidget(BuddyLabel("Member Variables:", m_pMembers, this), 3, 0, 1, 2);
-    m_pMembers->setObjectName("members");
-    pLayout->addWidget(m_pMembers, 4, 0, 1, 2);
-    auto* pMemberButtons = new QVBoxLayout;
-    m_pInsertMember = CreateGridButton(this, "&Insert", "insertMember");
-    m_pDeleteMember = CreateGridButton(this, "&Delete", "deleteMember");
-    m_pEditMember = CreateGridButton(this, "&Edit Variable", "editMember");
-    for (QPushButton* p : {m_pInsertMember, m_pDeleteMember, m_pEditMember})
-        pMemberButtons->addWidget(p);
-    pMemberButtons->addStretch(1);
-    pLayout->addLayout(pMemberButtons, 4, 2);
-
-    m_pMethods = new QTableWidget(this);
-    pLayout->addWidget(BuddyLabel("Methods:", m_pMethods, this), 5, 0, 1, 2);
-    m_pMethods->setObjectName("methods");
-    pLayout->addWidget(m_pMethods, 6, 0, 1, 2);
-    auto* pMethodButtons = new QVBoxLayout;
-    m_pInsertMethod = CreateGridButton(this, "I&nsert", "insertMethod");
-    m_pDeleteMethod = CreateGridButton(this, "De&lete", "deleteMethod");
-    m_pEditMethod = CreateGridButton(this, "Edi&t Method", "editMethod");
-    for (QPushButton* p : {m_pInsertMethod, m_pDeleteMethod, m_pEditMethod})
-        pMethodButtons->addWidget(p);
-    pMethodButtons->addStretch(1);
-    pLayout->addLayout(pMethodButtons, 6, 2);
+    std::array<QPushButton*, 3> buttons{};
+    m_pMembers = AddGrid(*this, *pLayout, 3, {"Member Variables:", "members"},
+                         {{{"&Insert", "insertMember"}, {"&Delete", "deleteMember"}, {"&Edit Variable", "editMember"}}},
+                         buttons);
+    m_pInsertMember = buttons[0];
+    m_pDeleteMember = buttons[1];
+    m_pEditMember = buttons[2];
+    m_pMethods = AddGrid(*this, *pLayout, 5, {"Methods:", "methods"},
+                         {{{"I&nsert", "insertMethod"}, {"De&lete", "deleteMethod"}, {"Edi&t Method", "editMethod"}}},
+                         buttons);
+    m_pInsertMethod = buttons[0];
+    m_pDeleteMethod = buttons[1];
+    m_pEditMethod = buttons[2];
 
     QPushButton* pCancel = nullptr;
     pLayout->addLayout(CreateOkCancelRow(this, m_pOk, pCancel), 7, 0, 1, 3);
@@ -93,7 +105,10 @@ CClassDlg::CClassDlg(CClass* pClass, CTypeManager* pTypes, QWidget* pParent)
     m_pMembers->setItemDelegate(m_pMemberDelegate);
     m_pMethodDelegate = new CListCellDelegate(m_pMethods);
     m_pMethods->setItemDelegate(m_pMethodDelegate);
+    ConnectControls(pCancel);
+}
 
+void CClassDlg::ConnectControls(QPushButton* pCancel) {
     connect(m_pOk, &QPushButton::clicked, this, &CClassDlg::accept);
     connect(pCancel, &QPushButton::clicked, this, &CClassDlg::reject);
     connect(m_pInsertMember, &QPushButton::clicked, this, &CClassDlg::OnInsertMember);

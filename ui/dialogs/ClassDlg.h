@@ -82,6 +82,7 @@ private:
     void WriteBackRows();
     void UpdateButtons();
     void OnCellClicked(QTableWidget* pGrid, int nRow, int nColumn);
+    void ConnectControls(QPushButton* pCancel);
 
     CClass* m_pClass;
     CTypeManager* m_pTypes;

@@ -101,93 +101,137 @@ QStyle::PrimitiveElement ArrowOf(const QStyleOptionSlider& option, bool bSubLine
     return bLeft ? QStyle::PE_IndicatorArrowLeft : QStyle::PE_IndicatorArrowRight;
 }
 
+using CStops = std::vector<std::pair<float, QColor>>;
+
+// One bar's painting: the colours and lengths its groove, slider and buttons
+// share, worked out once.
+class CBarPainter {
+public:
+    CBarPainter(const QStyle& style, const QStyleOptionSlider& option, QPainter& painter, const QWidget* pWidget)
+        : m_style(style), m_option(option), m_painter(painter), m_pWidget(pWidget),
+          m_bHorizontal(option.orientation == Qt::Horizontal), m_canvas(painter, m_bHorizontal),
+          m_button(FusionButtonColor(option.palette)),
+          m_alphaOutline(WithAlpha(option.palette.window().color().darker(140), 180)),
+          m_subtleEdge(WithAlpha(m_alphaOutline, 40)), m_innerContrast(255, 255, 255, 30),
+          m_nAcross0(m_canvas.AcrossFirst(option.rect)), m_nAcross1(m_canvas.AcrossLast(option.rect)),
+          m_nAlong0(m_canvas.AlongFirst(option.rect)), m_nAlong1(m_canvas.AlongLast(option.rect)),
+          m_grooveStops({{0.0f, m_button.darker(107)},
+                         {0.1f, m_button.darker(105)},
+                         {0.9f, m_button.darker(105)},
+                         {1.0f, m_button.darker(107)}}),
+          m_first(m_button.lighter(118)), m_last(m_button),
+          m_bSunken((option.state & QStyle::State_Sunken) != 0),
+          m_bHover((option.state & QStyle::State_MouseOver) != 0) {}
+
+    void Paint() {
+        if (m_option.subControls & QStyle::SC_ScrollBarGroove)
+            PaintGroove();
+        m_slider = Part(QStyle::SC_ScrollBarSlider);
+        m_s0 = m_canvas.AcrossFirst(m_slider);
+        m_s1 = m_canvas.AcrossLast(m_slider);
+        if ((m_option.subControls & QStyle::SC_ScrollBarSlider) && m_slider.isValid())
+            PaintSlider();
+        for (const QStyle::SubControl control : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
+            const QRect line = Part(control);
+            if ((m_option.subControls & control) && line.isValid())
+                PaintButton(control, line);
+        }
+    }
+
+private:
+    QRect Part(QStyle::SubControl control) const {
+        return m_style.subControlRect(QStyle::CC_ScrollBar, &m_option, control, m_pWidget);
+    }
+
+    // The groove's colour on a line across: a gradient with an outline along
+    // the bar's first edge.
+    QColor Under(int nAcross) const {
+        const QColor base = CBarCanvas::GradientAt(nAcross, m_nAcross0, m_nAcross1, m_grooveStops);
+        return nAcross == m_nAcross0 ? Over(m_alphaOutline, base) : base;
+    }
+
+    // The slider's and the buttons' face, as it looks in their state.
+    CStops FaceStops(QStyle::SubControl control) const {
+        const bool bActive = (m_option.activeSubControls & control) != 0;
+        if (bActive && m_bSunken)
+            return {{0.0f, Mix(m_first, m_last, 0.4f)}, {1.0f, Mix(m_first, m_last, 0.4f)}};
+        if (bActive && m_bHover)
+            return {{0.0f, m_first.darker(102)}, {1.0f, m_last.lighter(102)}};
+        return {{0.0f, m_first}, {1.0f, m_last}};
+    }
+
+    void PaintGroove() const {
+        const auto under = [this](int nAcross) { return Under(nAcross); };
+        for (int n = m_nAcross0; n <= m_nAcross1; ++n)
+            m_canvas.Fill(m_nAlong0, m_nAlong1, n, n, Under(n));
+        // A faint frame around the groove, as drawRect draws it: one pixel more each way.
+        const QRect groove = Part(QStyle::SC_ScrollBarGroove).adjusted(1, 0, -1, -1);
+        const int g0 = m_canvas.AlongFirst(groove), g1 = m_canvas.AlongLast(groove) + 1;
+        const int c0 = m_canvas.AcrossFirst(groove), c1 = m_canvas.AcrossLast(groove) + 1;
+        m_canvas.Frame(g0, g1, c0, c1, m_subtleEdge, under);
+    }
+
+    void PaintSlider() const {
+        const CStops stops = FaceStops(QStyle::SC_ScrollBarSlider);
+        const CBarCanvas& canvas = m_canvas;
+        // drawRect(slider widened by one towards the start) with an outline pen
+        // and the face as brush.
+        const int a0 = canvas.AlongFirst(m_slider) - 1, a1 = canvas.AlongLast(m_slider);
+        const int f0 = canvas.AcrossFirst(m_slider), f1 = canvas.AcrossLast(m_slider) - 1;
+        canvas.Gradient(a0, a1, f0, f1, m_s0, m_s1, stops);
+        const auto face = [&](int n) { return CBarCanvas::GradientAt(n, m_s0, m_s1, stops); };
+        canvas.Frame(a0, a1 + 1, f0, f1 + 1, m_alphaOutline, face);
+        // The light line inside it.
+        canvas.Frame(canvas.AlongFirst(m_slider), canvas.AlongLast(m_slider), canvas.AcrossFirst(m_slider) + 1,
+                     canvas.AcrossLast(m_slider), m_innerContrast, face);
+    }
+
+    void PaintButton(QStyle::SubControl control, const QRect& line) const {
+        const CStops stops = FaceStops(control);
+        const CBarCanvas& canvas = m_canvas;
+        const int l0 = canvas.AlongFirst(line), l1 = canvas.AlongLast(line);
+        canvas.Gradient(l0, l1, canvas.AcrossFirst(line) + 1, canvas.AcrossLast(line), m_s0, m_s1, stops);
+        // The edge towards the groove.
+        const bool bSub = control == QStyle::SC_ScrollBarSubLine;
+        const bool bAtStart = bSub == (!m_bHorizontal || m_option.direction == Qt::LeftToRight);
+        const int nEdge = bAtStart ? l1 : l0;
+        for (int n = m_s0; n <= m_s1; ++n) {
+            const QColor face =
+                n == canvas.AcrossFirst(line) ? Under(n) : CBarCanvas::GradientAt(n, m_s0, m_s1, stops);
+            canvas.Fill(nEdge, nEdge, n, n, Over(m_alphaOutline, face));
+        }
+        // The light frame inside the button and its arrow.
+        const bool bH = m_bHorizontal;
+        const QRect inner = line.adjusted(bH ? 0 : 1, bH ? 1 : 0, bH ? -2 : -1, bH ? -1 : -2);
+        canvas.Frame(canvas.AlongFirst(inner), canvas.AlongLast(inner) + 1, canvas.AcrossFirst(inner),
+                     canvas.AcrossLast(inner) + 1, m_innerContrast,
+                     [&](int n) { return CBarCanvas::GradientAt(n, m_s0, m_s1, stops); });
+        // The style's arrows are small images, drawn translucent.
+        QStyleOption arrowOption(m_option);
+        arrowOption.rect = inner;
+        m_style.drawPrimitive(ArrowOf(m_option, bSub), &arrowOption, &m_painter, m_pWidget);
+    }
+
+    const QStyle& m_style;
+    const QStyleOptionSlider& m_option;
+    QPainter& m_painter;
+    const QWidget* m_pWidget;
+    const bool m_bHorizontal;
+    const CBarCanvas m_canvas;
+    const QColor m_button;
+    const QColor m_alphaOutline;
+    const QColor m_subtleEdge;
+    const QColor m_innerContrast;
+    const int m_nAcross0, m_nAcross1, m_nAlong0, m_nAlong1;
+    const CStops m_grooveStops;
+    const QColor m_first, m_last;
+    const bool m_bSunken, m_bHover;
+    QRect m_slider;
+    int m_s0 = 0, m_s1 = 0;   // the slider's lines across, which the buttons' faces also span
+};
+
 }  // namespace
 
 void PaintScrollBar(const QStyle& style, const QStyleOptionSlider& option, QPainter& painter, const QWidget* pWidget) {
-    const bool bHorizontal = option.orientation == Qt::Horizontal;
-    const QRect rect = option.rect;
-    const CBarCanvas canvas(painter, bHorizontal);
-    const QPalette& palette = option.palette;
-    const QColor button = FusionButtonColor(palette);
-    const QColor alphaOutline = WithAlpha(palette.window().color().darker(140), 180);
-    const QColor subtleEdge = WithAlpha(alphaOutline, 40);
-    const QColor innerContrast(255, 255, 255, 30);
-    auto part = [&](QStyle::SubControl control) {
-        return style.subControlRect(QStyle::CC_ScrollBar, &option, control, pWidget);
-    };
-    const int nAcross0 = canvas.AcrossFirst(rect), nAcross1 = canvas.AcrossLast(rect);
-    const int nAlong0 = canvas.AlongFirst(rect), nAlong1 = canvas.AlongLast(rect);
-
-    // The groove: a gradient across with an outline along the bar's first edge.
-    const std::vector<std::pair<float, QColor>> grooveStops = {
-        {0.0f, button.darker(107)}, {0.1f, button.darker(105)}, {0.9f, button.darker(105)}, {1.0f, button.darker(107)}};
-    auto under = [&](int nAcross) {
-        const QColor base = CBarCanvas::GradientAt(nAcross, nAcross0, nAcross1, grooveStops);
-        return nAcross == nAcross0 ? Over(alphaOutline, base) : base;
-    };
-    if (option.subControls & QStyle::SC_ScrollBarGroove) {
-        for (int n = nAcross0; n <= nAcross1; ++n)
-            canvas.Fill(nAlong0, nAlong1, n, n, under(n));
-        // A faint frame around the groove, as drawRect draws it: one pixel more each way.
-        const QRect groove = part(QStyle::SC_ScrollBarGroove).adjusted(1, 0, -1, -1);
-        const int g0 = canvas.AlongFirst(groove), g1 = canvas.AlongLast(groove) + 1;
-        const int c0 = canvas.AcrossFirst(groove), c1 = canvas.AcrossLast(groove) + 1;
-        canvas.Frame(g0, g1, c0, c1, subtleEdge, under);
-    }
-
-    const QRect slider = part(QStyle::SC_ScrollBarSlider);
-    const int s0 = canvas.AcrossFirst(slider), s1 = canvas.AcrossLast(slider);
-    const QColor first = button.lighter(118), last = button;
-    const bool bSunken = (option.state & QStyle::State_Sunken) != 0;
-    const bool bHover = (option.state & QStyle::State_MouseOver) != 0;
-    // The slider's and the buttons' face, as it looks in their state.
-    auto faceStops = [&](QStyle::SubControl control) -> std::vector<std::pair<float, QColor>> {
-        const bool bActive = (option.activeSubControls & control) != 0;
-        if (bActive && bSunken)
-            return {{0.0f, Mix(first, last, 0.4f)}, {1.0f, Mix(first, last, 0.4f)}};
-        if (bActive && bHover)
-            return {{0.0f, first.darker(102)}, {1.0f, last.lighter(102)}};
-        return {{0.0f, first}, {1.0f, last}};
-    };
-
-    if ((option.subControls & QStyle::SC_ScrollBarSlider) && slider.isValid()) {
-        const auto stops = faceStops(QStyle::SC_ScrollBarSlider);
-        // drawRect(slider widened by one towards the start) with an outline pen
-        // and the face as brush.
-        const int a0 = canvas.AlongFirst(slider) - 1, a1 = canvas.AlongLast(slider);
-        const int f0 = canvas.AcrossFirst(slider), f1 = canvas.AcrossLast(slider) - 1;
-        canvas.Gradient(a0, a1, f0, f1, s0, s1, stops);
-        const auto face = [&](int n) { return CBarCanvas::GradientAt(n, s0, s1, stops); };
-        canvas.Frame(a0, a1 + 1, f0, f1 + 1, alphaOutline, face);
-        // The light line inside it.
-        canvas.Frame(canvas.AlongFirst(slider), canvas.AlongLast(slider), canvas.AcrossFirst(slider) + 1,
-                     canvas.AcrossLast(slider), innerContrast, face);
-    }
-
-    for (const QStyle::SubControl control : {QStyle::SC_ScrollBarSubLine, QStyle::SC_ScrollBarAddLine}) {
-        const QRect line = part(control);
-        if (!(option.subControls & control) || !line.isValid())
-            continue;
-        const auto stops = faceStops(control);
-        const int l0 = canvas.AlongFirst(line), l1 = canvas.AlongLast(line);
-        canvas.Gradient(l0, l1, canvas.AcrossFirst(line) + 1, canvas.AcrossLast(line), s0, s1, stops);
-        // The edge towards the groove.
-        const bool bSub = control == QStyle::SC_ScrollBarSubLine;
-        const bool bAtStart = bSub == (!bHorizontal || option.direction == Qt::LeftToRight);
-        const int nEdge = bAtStart ? l1 : l0;
-        for (int n = s0; n <= s1; ++n) {
-            const QColor face = n == canvas.AcrossFirst(line) ? under(n) : CBarCanvas::GradientAt(n, s0, s1, stops);
-            canvas.Fill(nEdge, nEdge, n, n, Over(alphaOutline, face));
-        }
-        // The light frame inside the button and its arrow.
-        const QRect inner = line.adjusted(bHorizontal ? 0 : 1, bHorizontal ? 1 : 0, bHorizontal ? -2 : -1,
-                                          bHorizontal ? -1 : -2);
-        canvas.Frame(canvas.AlongFirst(inner), canvas.AlongLast(inner) + 1, canvas.AcrossFirst(inner),
-                     canvas.AcrossLast(inner) + 1, innerContrast,
-                     [&](int n) { return CBarCanvas::GradientAt(n, s0, s1, stops); });
-        // The style's arrows are small images, drawn translucent.
-        QStyleOption arrowOption(option);
-        arrowOption.rect = inner;
-        style.drawPrimitive(ArrowOf(option, bSub), &arrowOption, &painter, pWidget);
-    }
+    CBarPainter(style, option, painter, pWidget).Paint();
 }
