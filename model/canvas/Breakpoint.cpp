@@ -286,29 +286,57 @@ void CBreakpoint::ValidateConstraint() {
 
 bool CBreakpoint::Serialize(CArchive& ar, bool bPrevId, CCatalog* pCatalog, CNetwork* pCanvas) {
     if (ar.IsStoring()) {
-        const CBreakpointTarget target = Locate();
-        ar.WriteCString(GetBehaviorName());
-        ar.WriteStringArray(target.pCanvas ? target.pCanvas->GetIndices() : CStringArray());
-        const bool bElement = !IsVariable();
-        ar.WriteInt32(bElement ? 1 : 0);
-        if (bElement) {
-            ar.WriteInt32(m_elemRef.m_nType == CElemRef::kRectangle || m_elemRef.m_nType == CElemRef::kMultiNode ? 1 : 0);
-            const CDrawable* pElement = target.pElement;
-            int32_t nId = pElement ? pElement->m_nId : m_elemRef.m_nId;
-            if (bPrevId && pElement && pElement->m_nPrevId != -1)
-                nId = pElement->m_nPrevId;
-            ar.WriteInt32(nId);
-        } else {
-            ar.WriteCString(target.pVariable ? target.pVariable->GetDisplayText() : m_strVariable);
-        }
-        ar.WriteInt32(m_nEntity);
-        ar.WriteInt32(m_nIterations);
-        ar.WriteCString(m_strConstraint);
-        ar.WriteInt32(m_nId);
-        ar.WriteInt32(m_bEnabled);
+        Store(ar, bPrevId);
         return true;
     }
+    return Load(ar, pCatalog, pCanvas);
+}
 
+void CBreakpoint::Store(CArchive& ar, bool bPrevId) const {
+    const CBreakpointTarget target = Locate();
+    ar.WriteCString(GetBehaviorName());
+    ar.WriteStringArray(target.pCanvas ? target.pCanvas->GetIndices() : CStringArray());
+    const bool bElement = !IsVariable();
+    ar.WriteInt32(bElement ? 1 : 0);
+    if (bElement) {
+        ar.WriteInt32(m_elemRef.m_nType == CElemRef::kRectangle || m_elemRef.m_nType == CElemRef::kMultiNode ? 1 : 0);
+        const CDrawable* pElement = target.pElement;
+        int32_t nId = pElement ? pElement->m_nId : m_elemRef.m_nId;
+        if (bPrevId && pElement && pElement->m_nPrevId != -1)
+            nId = pElement->m_nPrevId;
+        ar.WriteInt32(nId);
+    } else {
+        ar.WriteCString(target.pVariable ? target.pVariable->GetDisplayText() : m_strVariable);
+    }
+    ar.WriteInt32(m_nEntity);
+    ar.WriteInt32(m_nIterations);
+    ar.WriteCString(m_strConstraint);
+    ar.WriteInt32(m_nId);
+    ar.WriteInt32(m_bEnabled);
+}
+
+namespace {
+
+// The variable a watch breakpoint names by its display text: a local of the
+// canvas, a parameter of the behaviour, a polymorphic global, a global.
+CVariable* FindWatchedVariable(const CString& strDisplay, CNetwork* pCanvas, CBehavior* pBehavior,
+                               CCatalog* pCatalog) {
+    CVariable* pVariable = nullptr;
+    if (pCanvas)
+        pVariable = pCanvas->m_locals.FindByDisplayText(strDisplay);
+    if (!pVariable && pBehavior)
+        pVariable = pBehavior->GetParams().FindByDisplayText(strDisplay);
+    if (!pVariable && pCatalog) {
+        pVariable = pCatalog->GetPolymorphicGlobals().FindByDisplayText(strDisplay);
+        if (!pVariable)
+            pVariable = pCatalog->GetGlobals().FindByDisplayText(strDisplay);
+    }
+    return pVariable;
+}
+
+}  // namespace
+
+bool CBreakpoint::Load(CArchive& ar, CCatalog* pCatalog, CNetwork* pCanvas) {
     const CString strBehavior = ar.ReadCString();
     CStringArray indices;
     ar.ReadStringArray(indices);
@@ -351,16 +379,7 @@ bool CBreakpoint::Serialize(CArchive& ar, bool bPrevId, CCatalog* pCatalog, CNet
         m_elemRef = ref;
         return true;
     }
-    CVariable* pVariable = nullptr;
-    if (pFound)
-        pVariable = pFound->m_locals.FindByDisplayText(strDisplay);
-    if (!pVariable && pBehavior)
-        pVariable = pBehavior->GetParams().FindByDisplayText(strDisplay);
-    if (!pVariable && pCatalog) {
-        pVariable = pCatalog->GetPolymorphicGlobals().FindByDisplayText(strDisplay);
-        if (!pVariable)
-            pVariable = pCatalog->GetGlobals().FindByDisplayText(strDisplay);
-    }
+    CVariable* pVariable = FindWatchedVariable(strDisplay, pFound, pBehavior, pCatalog);
     // A variable carries one breakpoint at most.
     if (!pVariable || pVariable->GetWatchBreakpoint())
         return false;

@@ -146,6 +146,8 @@ public:
     CBreakpointList* m_pOwner = nullptr;   // the list holding the row; set when added
 
 private:
+    void Store(CArchive& ar, bool bPrevId) const;
+    bool Load(CArchive& ar, CCatalog* pCatalog, CNetwork* pCanvas);
     void SetVariable(const CVariable* pVariable);
     CVariable* FindVariable(CCatalog& catalog, CBehavior* pBehavior, CNetwork* pCanvas) const;
     // Whether a target whose pointer back names that breakpoint is ours.
