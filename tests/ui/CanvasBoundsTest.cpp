@@ -7,13 +7,16 @@
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
+#include "model/canvas/Text.h"
 #include "ui/canvas/GraphView.h"
+#include "ui/canvas/InPlaceEdit.h"
 #include "ui/dialogs/CanvasDialogs.h"
 #include "ui/frame/Commands.h"
 #include "ui/frame/ToolbarEdits.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -43,6 +46,7 @@ protected:
         EXPECT_LE(r.bottom, Net().m_nHeight);
     }
     CElement* Newest() { return Net().Elements().GetElements().back(); }
+    CText& TheText() { return dynamic_cast<CText&>(*Net().Texts().m_children.front()); }
 
     CGraphView* m_pView = nullptr;
 };
@@ -134,6 +138,32 @@ TEST_F(CanvasBoundsTest, ALabelGrownByTypingStaysOnTheCanvas) {
             shown.push_back(pElement->m_rect);
     EXPECT_EQ(saved.size(), std::size(cases));
     EXPECT_EQ(saved, shown);
+}
+
+// A text typed in place near the canvas's right edge lands on the canvas, and
+// undo and redo take it away and bring it back there.
+TEST_F(CanvasBoundsTest, ATextTypedAtTheRightEdgeStaysOnTheCanvas) {
+    QScrollBar* pScroll = m_pView->horizontalScrollBar();
+    pScroll->setValue(pScroll->maximum());
+    m_frame->ExecuteCommand(ID_TEXT_MODE);
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(m_pView->viewport()->width() - 30, 200));
+    auto* pEditor = dynamic_cast<CEditText*>(QApplication::focusWidget());
+    ASSERT_NE(pEditor, nullptr) << "the in-place editor has the focus";
+    QTest::keyClicks(pEditor, "A note that runs on well past the edge of the canvas");
+    m_pView->setFocus();
+    Paint();
+    ASSERT_EQ(Net().Texts().m_children.size(), 1u);
+    const CRect placed = TheText().m_rect;
+    EXPECT_GT(placed.Width(), 200);
+    EXPECT_GE(placed.left, 0);
+    EXPECT_LE(placed.right, Net().m_nWidth);
+    QTest::keyClick(m_pView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Net().Texts().m_children.size(), 0u);
+    QTest::keyClick(m_pView, Qt::Key_Y, Qt::ControlModifier);
+    Paint();
+    ASSERT_EQ(Net().Texts().m_children.size(), 1u);
+    EXPECT_EQ(TheText().m_rect, placed);
 }
 
 // The dialog refuses, names the smallest size and stays open; that size is taken.
