@@ -1,6 +1,7 @@
 #include "model/canvas/Network.h"
 
 #include "model/canvas/Breakpoint.h"
+#include "model/canvas/CanvasLimits.h"
 
 #include "model/project/LoadContext.h"
 #include "model/canvas/Behavior.h"
@@ -287,6 +288,28 @@ void CNetwork::MoveSelected(int dx, int dy) {
     for (CElement* pElement : moved)
         pElement->m_bRouteMark = false;
     m_pConnectors->RerouteAttachedTo(moved);
+}
+
+void CNetwork::LayoutOnCanvas(CElement& element, CDC* pDC) {
+    const CRect before = element.m_rect;
+    element.LayoutLabel(pDC);
+    const CSize d = OffsetIntoCanvas(element.m_rect, m_nWidth, m_nHeight);
+    element.m_rect.OffsetRect(d);
+    if (element.m_rect != before)
+        BoxChanged(element);
+}
+
+void CNetwork::RestoreBox(CElement& element, const CRect& box) {
+    if (element.m_rect == box)
+        return;
+    element.m_rect = box;
+    BoxChanged(element);
+}
+
+void CNetwork::BoxChanged(CElement& element) {
+    NoteCanvasChange();
+    m_pConnectors->RerouteAttachedTo({&element});
+    m_pFrames->UpdateBounds();
 }
 
 void CNetwork::ResetIds() {

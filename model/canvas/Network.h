@@ -94,6 +94,14 @@ public:
     // its members is selected) and routes again only the connectors whose ends
     // moved with them.
     void MoveSelected(int dx, int dy);
+    // Lays out at once the label of an element whose text changed; a box that
+    // grew past an edge of the canvas moves back onto it as a drag would keep it
+    // (one wider or taller than the canvas keeps its left or top edge on the
+    // canvas's). Connectors and frames follow the box.
+    void LayoutOnCanvas(CElement& element, CDC* pDC);
+    // The element takes a box it had (undo and redo of a label change);
+    // connectors and frames follow.
+    void RestoreBox(CElement& element, const CRect& box);
     void ResetIds();
     bool EnsureInitialNode();
     bool HasMovableSelection() const;
@@ -177,6 +185,7 @@ private:
     // Undo (bDo false) or Redo of a command of the history, what it touches
     // told apart from what changed before.
     void RunFromHistory(CCommand& command, bool bDo);
+    void BoxChanged(CElement& element);
 
     uint64_t m_nUndoDamageStamp = 0;       // the change count after the last Undo or Redo; 0 none
     uint64_t m_nUndoInStepAt = 0;          // when the indexes were in step before it, if it named all it changed

@@ -1,18 +1,25 @@
-// Objects stay on the canvas in the started editor: new elements, pasted copies
-// and a smaller canvas size.
+// Objects stay on the canvas in the started editor: new elements, pasted copies,
+// labels that grow with a long expression, and a smaller canvas size.
 #include "ModalDriver.h"
 #include "StartedFrameTest.h"
+#include "model/canvas/Behavior.h"
+#include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Element.h"
 #include "model/canvas/Network.h"
+#include "model/canvas/Text.h"
 #include "ui/canvas/GraphView.h"
+#include "ui/canvas/InPlaceEdit.h"
 #include "ui/dialogs/CanvasDialogs.h"
 #include "ui/frame/Commands.h"
+#include "ui/frame/ToolbarEdits.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -39,6 +46,7 @@ protected:
         EXPECT_LE(r.bottom, Net().m_nHeight);
     }
     CElement* Newest() { return Net().Elements().GetElements().back(); }
+    CText& TheText() { return dynamic_cast<CText&>(*Net().Texts().m_children.front()); }
 
     CGraphView* m_pView = nullptr;
 };
@@ -72,6 +80,90 @@ TEST_F(CanvasBoundsTest, APasteAtTheRightAndBottomEdgeStaysOnTheCanvas) {
         ASSERT_EQ(Net().Elements().GetElements().size(), size_t(2 + i));
         ExpectInside(*Newest());
     }
+}
+
+// Typed into the expression field, a long expression widens the box around its
+// centre; near an edge the box is moved back onto the canvas, and that move is
+// part of the change: one undo gives the old box back, redo the placed one,
+// and the file holds the placed one.
+TEST_F(CanvasBoundsTest, ALabelGrownByTypingStaysOnTheCanvas) {
+    const CString strLong("ReachTheFarCornerOfTheArenaAndWaitThere(Speed, 10, 20, 30)");
+    struct Case {
+        const char* pszName;
+        UINT nCommand;
+        bool bRightEdge;
+    } cases[] = {
+        {"rectangle at the left edge", ID_NEW_RECTANGLE, false},
+        {"rectangle at the right edge", ID_NEW_RECTANGLE, true},
+        {"condition at the left edge", ID_NEW_CONDITION, false},
+        {"condition at the right edge", ID_NEW_CONDITION, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pszName);
+        m_frame->ExecuteCommand(c.nCommand);
+        CElement* pElement = Newest();
+        if (c.bRightEdge)
+            pElement->m_rect.OffsetRect(Net().m_nWidth - 5 - pElement->m_rect.right, 0);
+        Paint();
+        const CRect before = pElement->m_rect;
+        QLineEdit* pEdit = m_frame->Edits().GetExpressionEdit();
+        pEdit->setFocus();
+        pEdit->selectAll();
+        QTest::keyClicks(pEdit, QString::fromStdString(strLong.str()));
+        QTest::keyClick(pEdit, Qt::Key_Return);
+        Paint();
+        ASSERT_EQ(pElement->GetExpression(), strLong);
+        const CRect placed = pElement->m_rect;
+        EXPECT_GT(placed.Width(), 300);
+        ExpectInside(*pElement);
+
+        m_pView->setFocus();
+        QTest::keyClick(m_pView, Qt::Key_Z, Qt::ControlModifier);
+        Paint();
+        EXPECT_NE(pElement->GetExpression(), strLong);
+        EXPECT_EQ(pElement->m_rect, before);
+        m_frame->ExecuteCommand(ID_EDIT_REDO);
+        Paint();
+        EXPECT_EQ(pElement->m_rect, placed);
+    }
+    m_frame->ExecuteCommand(ID_FILE_SAVE);
+    std::unique_ptr<CBehavior> pSaved = CBehaviorComposite::ReadBehaviorImageFile(ProjectFile("Main.btn"), "Main");
+    ASSERT_TRUE(pSaved);
+    std::vector<CRect> saved, shown;
+    for (CElement* pElement : pSaved->GetPolymorphism(0)->Elements().GetElements())
+        if (pElement->GetExpression() == strLong)
+            saved.push_back(pElement->m_rect);
+    for (CElement* pElement : Net().Elements().GetElements())
+        if (pElement->GetExpression() == strLong)
+            shown.push_back(pElement->m_rect);
+    EXPECT_EQ(saved.size(), std::size(cases));
+    EXPECT_EQ(saved, shown);
+}
+
+// A text typed in place near the canvas's right edge lands on the canvas, and
+// undo and redo take it away and bring it back there.
+TEST_F(CanvasBoundsTest, ATextTypedAtTheRightEdgeStaysOnTheCanvas) {
+    QScrollBar* pScroll = m_pView->horizontalScrollBar();
+    pScroll->setValue(pScroll->maximum());
+    m_frame->ExecuteCommand(ID_TEXT_MODE);
+    QTest::mouseClick(m_pView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(m_pView->viewport()->width() - 30, 200));
+    auto* pEditor = dynamic_cast<CEditText*>(QApplication::focusWidget());
+    ASSERT_NE(pEditor, nullptr) << "the in-place editor has the focus";
+    QTest::keyClicks(pEditor, "A note that runs on well past the edge of the canvas");
+    m_pView->setFocus();
+    Paint();
+    ASSERT_EQ(Net().Texts().m_children.size(), 1u);
+    const CRect placed = TheText().m_rect;
+    EXPECT_GT(placed.Width(), 200);
+    EXPECT_GE(placed.left, 0);
+    EXPECT_LE(placed.right, Net().m_nWidth);
+    QTest::keyClick(m_pView, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Net().Texts().m_children.size(), 0u);
+    QTest::keyClick(m_pView, Qt::Key_Y, Qt::ControlModifier);
+    Paint();
+    ASSERT_EQ(Net().Texts().m_children.size(), 1u);
+    EXPECT_EQ(TheText().m_rect, placed);
 }
 
 // The dialog refuses, names the smallest size and stays open; that size is taken.

@@ -426,8 +426,8 @@ TEST_F(OutputLinksTest, AReplacementOnATabNotShownLeavesTheBindingsBoxAlone) {
 }
 
 // An element beyond the shown part of the canvas has not been laid out; Replace
-// All lengthens its binding until its label reaches into the view, and the next
-// frame lays it out and draws it there.
+// All lengthens its binding until its label reaches into the view: the
+// replacement lays it out, on the canvas, and the next frame draws it there.
 TEST_F(OutputLinksTest, ALabelThatReplaceGrowsIntoTheViewIsDrawnThere) {
     m_frame->Navigator().SetCurrent(m_pPatrol, true);
     CGraphView* pView = m_frame->GetActiveGraphView();
@@ -447,7 +447,8 @@ TEST_F(OutputLinksTest, ALabelThatReplaceGrowsIntoTheViewIsDrawnThere) {
     ASSERT_TRUE(RunReplace("Far", "Farther + Farther + Farther + Farther + Farther + Farther", {"Replace &All"}));
     ASSERT_EQ(pFar->m_bindings.GetAt(0)->GetText(),
               CString("Speed = Farther + Farther + Farther + Farther + Farther + Farther"));
-    EXPECT_LT(pView->GetScrollPosition().x + pView->viewport()->width(), pFar->m_rect.left) << "scrolled to it";
+    EXPECT_GT(pView->GetScrollPosition().x + pView->viewport()->width(), pFar->m_rect.left) << "reaches into the view";
+    EXPECT_LE(pFar->m_rect.right, Patrol().m_nWidth);
     pView->viewport()->repaint();
     EXPECT_FALSE(pFar->m_bNeedsLayout) << "not drawn although its label reaches into the view";
 }

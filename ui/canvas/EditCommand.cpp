@@ -53,6 +53,31 @@ void ForgetCurrentObject(CNetwork& network) {
 
 using namespace edit_command;
 
+// ---------------------------------------------------------------- label boxes
+
+CElement* CLabelBoxSwap::LaidOutElement(CDrawable* pObject) {
+    auto* pElement = dynamic_cast<CElement*>(pObject);
+    return pElement && !dynamic_cast<CMultiNode*>(pElement) ? pElement : nullptr;
+}
+
+void CLabelBoxSwap::Begin(CDrawable* pObject) {
+    if (CElement* pElement = LaidOutElement(pObject))
+        m_rcBefore = pElement->m_rect;
+}
+
+void CLabelBoxSwap::End(CNetwork& network, CDrawable* pObject) {
+    CElement* pElement = LaidOutElement(pObject);
+    if (!pElement)
+        return;
+    if (m_bLaidOut) {
+        network.RestoreBox(*pElement, m_rcBox);
+    } else if (CDC* pDC = CommandSinkOf(network).GetMeasureDC()) {
+        network.LayoutOnCanvas(*pElement, pDC);
+        m_bLaidOut = true;
+    }
+    m_rcBox = m_rcBefore;
+}
+
 // ---------------------------------------------------------------- bindings
 
 CBindingsCommand::CBindingsCommand(CNetwork* pNetwork, const CElemRef& ref, const CBindings& bindings, int nNewSel)
@@ -71,9 +96,11 @@ void CBindingsCommand::Apply(int nSel) {
     SelectOnly(*m_pNetwork, pObject);
     CommandSinkOf(*m_pNetwork).RefreshCurrent(*m_pNetwork);
     CBindings previous = pData->m_bindings;
+    m_box.Begin(pObject);
     pData->m_bindings = m_bindings;
     CommandSinkOf(*m_pNetwork).ShowBindings(*m_pNetwork, pData->m_bindings, nSel);
     pData->m_bNeedsLayout = true;
+    m_box.End(*m_pNetwork, pObject);
     m_bindings = std::move(previous);
 }
 
@@ -91,9 +118,11 @@ void CBindingCommand::Swap() {
     if (!pBinding)
         return;
     CBinding previous = *pBinding;
+    m_box.Begin(pObject);
     *pBinding = m_binding;
     CommandSinkOf(*m_pNetwork).ShowBindings(*m_pNetwork, pData->m_bindings, m_nIndex);
     pData->m_bNeedsLayout = true;
+    m_box.End(*m_pNetwork, pObject);
     m_binding = std::move(previous);
 }
 
@@ -107,7 +136,9 @@ void CExprCommand::Swap() {
     if (!pElement)
         return;
     CString previous = pElement->GetExpression();
+    m_box.Begin(pElement);
     pElement->SetExpression(m_strExpression);
+    m_box.End(*m_pNetwork, pElement);
     CommandSinkOf(*m_pNetwork).ShowExpression(*m_pNetwork, m_strExpression);
     // Only the called name decides what the rectangle calls: a change of its
     // arguments (most replacements) needs no look-up among the behaviours.

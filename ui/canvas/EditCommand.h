@@ -25,6 +25,8 @@
 #include <vector>
 
 class CConnector;
+class CDC;
+class CDrawable;
 class CElement;
 class CNetwork;
 class CSubBehavior;
@@ -55,6 +57,9 @@ public:
     // The view's current object was on the canvas and is going: the fields
     // that show it are cleared.
     virtual void CurrentObjectGone(CNetwork& network) { (void)network; }
+    // A context that measures labels as the canvas is drawn, so that a command
+    // lays out at once the label it changes; null leaves that to the next paint.
+    virtual CDC* GetMeasureDC() { return nullptr; }
 };
 
 // The sink of the view that shows the canvas; a sink that shows nothing when
@@ -190,6 +195,26 @@ private:
     std::vector<uint64_t> m_serials;   // of the objects in the image, in its order
 };
 
+// The box of an element whose label a command changes. The first change lays
+// the grown or shrunk label out at once and keeps it on the canvas, so that the
+// move is part of the change; from then on each swap exchanges the element's
+// box with the one held, and undo and redo give each box back as it was.
+class CLabelBoxSwap {
+public:
+    // Before the label of the object changes, and after.
+    void Begin(CDrawable* pObject);
+    void End(CNetwork& network, CDrawable* pObject);
+
+private:
+    // Elements that lay their label out from their own fields: a compound
+    // action takes its label from its entries when it is drawn.
+    static CElement* LaidOutElement(CDrawable* pObject);
+
+    CRect m_rcBefore;
+    CRect m_rcBox;
+    bool m_bLaidOut = false;
+};
+
 class CBindingsCommand : public CCommand {
 public:
     CBindingsCommand(CNetwork* pNetwork, const CElemRef& ref, const CBindings& bindings, int nNewSel);
@@ -202,6 +227,7 @@ private:
     CBindings m_bindings;
     int m_nNewSel;
     int m_nOldSel;
+    CLabelBoxSwap m_box;
 };
 
 class CBindingCommand : public CSwapCommand {
@@ -213,6 +239,7 @@ private:
     CElemRef m_ref;
     CBinding m_binding;
     int m_nIndex;
+    CLabelBoxSwap m_box;
 };
 
 class CExprCommand : public CSwapCommand {
@@ -223,6 +250,7 @@ private:
     void Swap() override;
     CElemRef m_ref;
     CString m_strExpression;
+    CLabelBoxSwap m_box;
 };
 
 class CReprioritizeCommand : public CSwapCommand {

@@ -150,14 +150,7 @@ public:
             m_view.m_pTip->hide();
     }
     CDC* GetMeasureDC() override {
-        if (!m_view.m_pMeasureDC) {
-            m_view.m_measureImage = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
-            m_view.m_pMeasurePainter = std::make_unique<QPainter>(&m_view.m_measureImage);
-            m_view.m_pMeasureDC = std::make_unique<CPainterDC>(*m_view.m_pMeasurePainter);
-            m_view.m_pMeasureDC->SelectObject(CFont("Arial", 14));
-        }
-        m_view.m_pMeasureDC->SetEnvironment(m_view.m_hooks.environment ? m_view.m_hooks.environment() : nullptr);
-        return m_view.m_pMeasureDC.get();
+        return m_view.m_measure.Get(m_view.m_hooks.environment ? m_view.m_hooks.environment() : nullptr);
     }
     uint64_t GetTickCount() const override {
         using namespace std::chrono;
@@ -203,9 +196,6 @@ CGraphView::~CGraphView() {
     if (CNetwork* pNetwork = GetNetwork(); pNetwork && pNetwork->m_pView == this)
         pNetwork->m_pView = nullptr;
     m_interaction.ForgetObjects();
-    // The measuring painter must end before its image goes.
-    m_pMeasureDC.reset();
-    m_pMeasurePainter.reset();
 }
 
 namespace {

@@ -5,9 +5,9 @@
 // its bars through Hooks; without them the tool flags live in the view.
 #include "platform/StringArray.h"
 #include "ui/canvas/GraphInteraction.h"
+#include "ui/canvas/MeasureDC.h"
 
 #include <QAbstractScrollArea>
-#include <QImage>
 #include <QPointer>
 #include <QTimer>
 
@@ -16,7 +16,6 @@
 
 class CEditCommandSink;
 class CEditText;
-class CPainterDC;
 class QLabel;
 class CDrawEnvironment;
 class QMimeData;
@@ -138,7 +137,5 @@ private:
     QTimer m_tipTimer;
     QString m_tipText;
     bool m_bTipReminder = false;
-    QImage m_measureImage;
-    std::unique_ptr<QPainter> m_pMeasurePainter;
-    std::unique_ptr<CPainterDC> m_pMeasureDC;
+    CMeasureDC m_measure;
 };

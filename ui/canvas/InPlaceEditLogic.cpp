@@ -1,5 +1,6 @@
 #include "ui/canvas/InPlaceEditLogic.h"
 
+#include "model/canvas/CanvasLimits.h"
 #include "model/canvas/Network.h"
 #include "model/canvas/Text.h"
 #include "ui/canvas/EditCommand.h"
@@ -21,8 +22,12 @@ CSize FitEditorSize(CSize measured) {
     return CSize(measured.cx < 11 ? 17 : measured.cx + 7, measured.cy < 17 ? 22 : measured.cy + 6);
 }
 
-TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const CString& strText, const CRect& rcText,
+TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const CString& strText, const CRect& rcTyped,
                           const CString& strOriginal, CRect rcOriginal) {
+    // Typed past an edge of the canvas, the text moves back onto it as a drag
+    // would keep it; the command records the box where it lands.
+    CRect rcText = rcTyped;
+    rcText.OffsetRect(OffsetIntoCanvas(rcTyped, network.m_nWidth, network.m_nHeight));
     text.m_strText = strText;
     text.m_rect = rcText;
     text.m_nHandle = kTextHandleNone;

@@ -25,9 +25,10 @@ enum class TextCommit {
     Discarded,   // a new text left empty: gone without a trace
 };
 
-// Writes the edit back into the text (its handle mark cleared) and records what
-// changed on the canvas's history. Stored strings break lines with CR LF.
-TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const CString& strText, const CRect& rcText,
+// Writes the edit back into the text (its handle mark cleared), its box kept on
+// the canvas, and records what changed on the canvas's history. Stored strings
+// break lines with CR LF.
+TextCommit CommitTextEdit(CNetwork& network, CText& text, bool bNewText, const CString& strText, const CRect& rcTyped,
                           const CString& strOriginal, CRect rcOriginal);
 
 // The expression delimiters: blank , ( ) [ ] { } = < > * / + - & | ! " ' and the full stop.

@@ -25,6 +25,7 @@
 #include "ui/canvas/EditCommandRules.h"
 #include "ui/canvas/GraphContainer.h"
 #include "ui/canvas/GraphView.h"
+#include "ui/canvas/MeasureDC.h"
 #include "ui/dialogs/MultiNodeDlg.h"
 #include "ui/frame/BehaviorNavigator.h"
 #include "ui/frame/ComboKeys.h"
@@ -87,6 +88,7 @@ public:
         if (CGraphView* pView = ViewOf(network))
             pView->ClearSelectionInfo();
     }
+    CDC* GetMeasureDC() override { return m_measure.Get(&m_frame.CurrentCanvasEnvironment()); }
 
 private:
     // The active view when it shows that canvas.
@@ -96,6 +98,7 @@ private:
     }
 
     CMainFrame& m_frame;
+    CMeasureDC m_measure;
 };
 
 // New Rectangle, New Condition and New Compound Action put the element here in
