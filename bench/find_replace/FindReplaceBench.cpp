@@ -131,11 +131,7 @@ Times Measure(const CString& strProject, const CString& strProgram) {
         t.replaceCpu = std::min(t.replaceCpu, cpu);
         ReplaceAll(*frame, kOther, kName, nReplaced, cpu);
     }
-    CMessageBoxRecorder closing;
-    closing.Answer(IDNO);
-    frame->close();
-    frame.reset();
-    RunUntilIdle();
+    CloseWithoutSaving(frame);
     return t;
 }
 

@@ -66,12 +66,7 @@ double MeasureIdlePercent(const std::filesystem::path& root, int nBehaviors, dou
     Idle(int(seconds * 1000));
     const double cpu = ProcessCpuSeconds() - cpu0;
     const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    {
-        CMessageBoxRecorder closing;
-        closing.Answer(IDNO);
-        frame->close();
-        frame.reset();
-    }
+    CloseWithoutSaving(frame);
     return 100.0 * cpu / elapsed;
 }
 

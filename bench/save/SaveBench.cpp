@@ -190,11 +190,7 @@ Times Measure(const fs::path& root, int nBehaviors, const CString& strProgram) {
         t.floor = std::min(t.floor, Floor(files, root / ("floor" + std::to_string(nBehaviors))));
     }
     t.nFiles = files.size();
-    CMessageBoxRecorder closing;
-    closing.Answer(IDNO);
-    frame->close();
-    frame.reset();
-    RunUntilIdle();
+    CloseWithoutSaving(frame);
     return t;
 }
 
