@@ -3,14 +3,11 @@
 // queries that go unanswered, and breakpoint edits during a session.
 #include "WaitUntil.h"
 #include "SessionFixture.h"
+#include "StalledListener.h"
 
 #include "debugger/NetInterface.h"
 #include "model/canvas/BreakpointList.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <climits>
@@ -251,44 +248,9 @@ TEST_F(WaitTest, ASilentHandshakeLetsTheWindowRunUntilCancelled) {
     EXPECT_EQ(engine.Connections(), 1);
 }
 
-// A server whose queue of waiting connections is full: a connect to it hangs
-// until its time-out.
-class StalledListener {
-public:
-    StalledListener() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(m_listener, 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
-        port = ntohs(a.sin_port);
-        // Fill the queue; the fillers that got in are writable once connected.
-        for (int i = 0; i < 4; ++i) {
-            const int f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-            connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
-            m_fillers.push_back(f);
-        }
-        pollfd fd{m_fillers[0], POLLOUT, 0};
-        poll(&fd, 1, 5000);
-    }
-    ~StalledListener() {
-        for (int f : m_fillers)
-            close(f);
-        close(m_listener);
-    }
-    int port = 0;
-
-private:
-    int m_listener = -1;
-    std::vector<int> m_fillers;
-};
-
 TEST_F(WaitTest, CancelDuringConnectTakesTheFailurePath) {
-    StalledListener stalled;
-    session->SetPort(stalled.port);
+    CStalledListener stalled;
+    session->SetPort(stalled.Port());
     frame.nTimeout = 30;
     int nPumps = 0;
     waiter.onPump = [&](const CString&) { return ++nPumps < 10; };
@@ -296,7 +258,7 @@ TEST_F(WaitTest, CancelDuringConnectTakesTheFailurePath) {
     EXPECT_EQ(nPumps, 10);
     ASSERT_FALSE(waiter.GetWaits().empty());
     EXPECT_EQ(waiter.GetWaits().front(),
-              "Contacting the debugging server at 127.0.0.1:" + CString(std::to_string(stalled.port)) + "...");
+              "Contacting the debugging server at 127.0.0.1:" + CString(std::to_string(stalled.Port())) + "...");
     EXPECT_EQ(DebugLines().back(), "Unable to connect to the debugging server!");
     EXPECT_TRUE(HasLine("Unable to connect to the debugging server!", CDebugSession::kRed));
     EXPECT_EQ(boxes, (std::vector<std::string>{

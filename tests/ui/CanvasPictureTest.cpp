@@ -3,6 +3,7 @@
 // does, and leave the boxes that are saved as they were.
 #include "ModalDriver.h"
 #include "StartedFrameTest.h"
+#include "tests/model/BtnTestCanvas.h"
 #include "model/canvas/Behavior.h"
 #include "model/canvas/BehaviorComposite.h"
 #include "model/canvas/DebugMode.h"
@@ -26,15 +27,6 @@
 #include <vector>
 
 namespace {
-
-// What a save writes of the canvas now (a save paints nothing first).
-std::vector<uint8_t> CanvasBytes(CNetwork& network) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    network.Serialize(ar);
-    ar.Close();
-    return file.Detach();
-}
 
 class CanvasPictureTest : public StartedFrameTest {
 protected:
@@ -61,14 +53,14 @@ protected:
         m_pElement = m_pView->GetNetwork()->Elements().GetElements().front();
         m_rcShown = m_pElement->m_rect;
         m_strShown = m_pElement->m_strDisplay;
-        m_saved = CanvasBytes(*m_pView->GetNetwork());
+        m_saved = btn_test::WriteCanvas(*m_pView->GetNetwork());
         ASSERT_NE(m_strShown.Find("12345678"), -1) << "the canvas shows the full binding";
     }
     // The element as the last drawing left it, and what a save would write.
     void ExpectAsShown() {
         EXPECT_EQ(m_pElement->m_strDisplay, m_strShown);
         EXPECT_EQ(m_pElement->m_rect, m_rcShown);
-        EXPECT_EQ(CanvasBytes(*m_pView->GetNetwork()), m_saved);
+        EXPECT_EQ(btn_test::WriteCanvas(*m_pView->GetNetwork()), m_saved);
     }
 
     CGraphView* m_pView = nullptr;

@@ -5,6 +5,7 @@
 #include "ui/frame/MainFrame.h"
 
 #include "ScriptedEngine.h"
+#include "StalledListener.h"
 #include "UiTestSupport.h"
 
 #include "debugger/DebugMessage.h"
@@ -38,10 +39,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,41 +56,6 @@ std::vector<std::unique_ptr<QX_DebugMessage>> Decode(const ScriptedEngine& engin
                 out.push_back(std::move(p));
     return out;
 }
-
-// A server whose queue of waiting connections is full: a connect to it hangs.
-class CHangingServer {
-public:
-    CHangingServer() {
-        m_listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof a;
-        bind(m_listener, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(m_listener, 0);
-        getsockname(m_listener, reinterpret_cast<sockaddr*>(&a), &size);
-        m_nPort = ntohs(a.sin_port);
-        for (int i = 0; i < 4; ++i) {
-            m_fillers.push_back(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0));
-            connect(m_fillers.back(), reinterpret_cast<sockaddr*>(&a), sizeof a);
-        }
-        pollfd fd{m_fillers[0], POLLOUT, 0};
-        poll(&fd, 1, 5000);
-    }
-    ~CHangingServer() {
-        for (int f : m_fillers)
-            close(f);
-        close(m_listener);
-    }
-    CHangingServer(const CHangingServer&) = delete;
-    CHangingServer& operator=(const CHangingServer&) = delete;
-    int Port() const { return m_nPort; }
-
-private:
-    int m_listener = -1;
-    int m_nPort = 0;
-    std::vector<int> m_fillers;
-};
 
 // Asks the window to close, as the window manager's close box and Alt+F4 do,
 // once, as soon as the debugger's wait window shows.
@@ -781,7 +743,7 @@ TEST_F(DebuggerFrameTest, ClosingTheWindowDuringAWaitEndsTheWaitAndCloses) {
 }
 
 TEST_F(DebuggerFrameTest, CancelInTheWaitWindowEndsAConnect) {
-    CHangingServer server;
+    CStalledListener server;
     frame->GetDebugSession().SetPort(server.Port());
 
     QString label;
@@ -811,7 +773,7 @@ TEST_F(DebuggerFrameTest, CancelInTheWaitWindowEndsAConnect) {
 // answer: the connect fails as Cancel makes it fail, its message shown over the
 // window, and only then does the window close as at any exit.
 TEST_F(DebuggerFrameTest, ClosingTheWindowDuringTheConnectTakesCancelsPathThenCloses) {
-    CHangingServer server;
+    CStalledListener server;
     frame->GetDebugSession().SetPort(server.Port());
     frame->GetDocument().SetModifiedFlag(true);
 

@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "TypingDriver.h"
 #include "StartedFrameTest.h"
+#include "tests/model/BtnTestCanvas.h"
 #include "model/OutputWindow.h"
 #include "model/canvas/DebugMode.h"
 #include "model/canvas/Element.h"
@@ -43,14 +44,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<uint8_t> CanvasBytes(CNetwork& network) {
-    CMemFile file;
-    CArchive ar(&file, CArchive::store);
-    network.Serialize(ar);
-    ar.Close();
-    return file.Detach();
-}
 
 class OutputLinksTest : public StartedFrameTest {
 protected:
@@ -284,7 +277,7 @@ TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
     m_frame->Navigator().SetCurrent(m_pPatrol, true);
     m_frame->GetActiveGraphView()->setFocus();
     m_frame->GetActiveGraphView()->viewport()->repaint();   // labels laid out as the user sees them
-    const std::vector<uint8_t> before = CanvasBytes(Patrol());
+    const std::vector<uint8_t> before = btn_test::WriteCanvas(Patrol());
 
     CMessageBoxRecorder messages;
     messages.Answer(IDOK);
@@ -309,7 +302,7 @@ TEST_F(OutputLinksTest, ReplaceChangesExpressionsAndBindingsAndEachStepUndoes) {
         m_frame->GetAction(ID_EDIT_UNDO)->trigger();
     }
     m_frame->GetActiveGraphView()->viewport()->repaint();
-    EXPECT_EQ(CanvasBytes(Patrol()), before);
+    EXPECT_EQ(btn_test::WriteCanvas(Patrol()), before);
 }
 
 // Replace All over many hits: every one replaced, the Find page laid out once
